@@ -1,0 +1,14 @@
+#include "editor/MainFrame.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    CMainFrame mainFrame;
+    g_pMainFrame = &mainFrame;
+    mainFrame.showMaximized();
+    const int status = app.exec();
+    g_pMainFrame = nullptr;
+    return status;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds from a steady clock; wraps like the 32-bit tick count it replaces.
+uint32_t TickCount();
+
+// Waits the given number of milliseconds.
+void Delay(uint32_t milliseconds);
+
+// Seconds since 1970-01-01 UTC, by the wall clock.
+int64_t WallClockSeconds();
+
+}  // namespace platform

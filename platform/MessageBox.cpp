@@ -1,0 +1,46 @@
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+MessageBoxHandler& Handler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+const char* KindName(MessageKind kind)
+{
+    switch (kind)
+    {
+    case MessageKind::Stop:
+        return "error";
+    case MessageKind::Information:
+        return "information";
+    case MessageKind::Question:
+        return "question";
+    }
+    return "message";
+}
+
+}  // namespace
+
+MessageButton MessageBox(std::string_view text, std::string_view caption, MessageKind kind)
+{
+    if (Handler())
+        return Handler()(text, caption, kind);
+    std::fprintf(stderr, "%s: %.*s: %.*s\n", KindName(kind), static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+    return kind == MessageKind::Question ? MessageButton::No : MessageButton::Ok;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    Handler() = std::move(handler);
+}
+
+}  // namespace platform

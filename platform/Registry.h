@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The settings store, addressed like the registry it replaces: a key path such as
+// "SOFTWARE\Velmoran" or "SOFTWARE\Oskavell\VelmoranEditor" and a value name.
+// Settings are per user: INI files under $XDG_CONFIG_HOME, or under VELMORAN_CONFIG_DIR when set.
+// A key root ("SOFTWARE\<organisation>[\<application>]") is one file; deeper keys are groups in it.
+namespace platform {
+
+bool RegCreateKey(std::string_view keyPath);
+bool RegKeyExists(std::string_view keyPath);
+// Deletes the key with its values and subkeys; true when it existed and is gone.
+bool RegDeleteKey(std::string_view keyPath);
+
+// The value as a 32-bit number; the default when it is missing or not a number.
+int32_t RegReadInt(std::string_view keyPath, std::string_view name, int32_t defaultValue);
+bool RegWriteInt(std::string_view keyPath, std::string_view name, int32_t value);
+
+// The value as text; the default when it is missing.
+std::string RegReadString(std::string_view keyPath, std::string_view name, std::string_view defaultValue);
+bool RegWriteString(std::string_view keyPath, std::string_view name, std::string_view text);
+
+bool RegDeleteValue(std::string_view keyPath, std::string_view name);
+
+}  // namespace platform

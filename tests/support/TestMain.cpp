@@ -1,0 +1,60 @@
+// The main of every test executable: each test runs with a fresh, empty data folder and config folder
+// (VELMORAN_DATA_DIR, VELMORAN_CONFIG_DIR), removed again when the test ends.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#ifdef VELMORAN_TEST_GUI
+#include <QApplication>
+#endif
+
+namespace {
+
+class FreshFolders : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        m_root = MakeTempFolder();
+        std::filesystem::create_directory(m_root / "data");
+        std::filesystem::create_directory(m_root / "config");
+        setenv("VELMORAN_DATA_DIR", (m_root / "data").c_str(), 1);
+        setenv("VELMORAN_CONFIG_DIR", (m_root / "config").c_str(), 1);
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+private:
+    static std::filesystem::path MakeTempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmoran-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+        {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        return pattern;
+    }
+
+    std::filesystem::path m_root;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+#ifdef VELMORAN_TEST_GUI
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+#endif
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
+    return RUN_ALL_TESTS();
+}
