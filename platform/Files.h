@@ -7,7 +7,8 @@
 
 // Files of the data folder. The data folder is the folder of the running program;
 // the environment variable VELMORAN_DATA_DIR replaces it.
-namespace platform {
+namespace platform
+{
 
 // The data folder, ending in '/'.
 std::string DataFolder();
@@ -19,7 +20,7 @@ std::string ResolvePath(std::string_view name);
 // One open file. Created by OpenRead or OpenWrite, freed by Close.
 struct FileHandle;
 
-// Opens an existing file for reading; null when it cannot be opened.
+// Opens an existing file for reading; null when it cannot be opened or is a folder.
 FileHandle* OpenRead(std::string_view name);
 // Creates the file, or truncates an existing one, for writing; null on failure.
 FileHandle* OpenWrite(std::string_view name);
@@ -37,14 +38,16 @@ bool Write(FileHandle* file, const void* data, size_t n);
 
 // Deletes the file; true on success.
 bool DeleteFile(std::string_view name);
+// True for an existing file that is not a folder.
 bool FileExists(std::string_view name);
 
 // Writes a whole file atomically: a temporary file in the same folder is written, flushed and
 // renamed over the old one. On failure the old file is left as it was and the result is false.
 bool WriteFileAtomic(std::string_view name, const void* data, size_t n);
 
-// The file names (without folder) that match the pattern, whose last component may hold the
-// wildcards '*' and '?'; letters compare case-insensitively. Sorted by name.
+// The names (without folder) of the regular files that match the pattern. The pattern is resolved like
+// a name; its last component may hold the wildcards '*' and '?', and its letters match either case.
+// Sorted by name; empty when the folder cannot be read.
 std::vector<std::string> ListFiles(std::string_view pattern);
 
-}  // namespace platform
+} // namespace platform

@@ -33,7 +33,7 @@ public:
     Status Load(std::string_view path);
 
     // A message for the last failure, naming the file's real format where it is known
-    // (for example "not an 8-bit palettized picture (24 bits per pixel)").
+    // (for example "not an 8-bit palettized picture (PNG, 24 bits per pixel)"); empty after a success.
     const std::string& Error() const { return m_error; }
 
     int Width() const { return m_width; }

@@ -37,16 +37,18 @@ public:
     static std::unique_ptr<SoundKit> Create();
 
     // Opens the output; 0 on success. Sound channels play samples; music channels are the
-    // channels a module may use.
+    // channels a module may use. One kit at a time holds the output.
     virtual int Open(int rate, int bits, bool stereo, int soundChannels, int musicChannels) = 0;
-    // Stops playback and releases the output and its channels.
+    // Stops playback and releases the output and its channels. Samples and modules may outlive
+    // it; they play again once a kit is open.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 
     virtual void SetSoundVolume(int volume) = 0;  // master volume of all samples, 0..64
     virtual void SetMusicVolume(int volume) = 0;  // master volume of music, 0..64
 
-    // A sample from the bytes of a WAV file (copied); null when they are not a WAV the kit plays.
+    // A sample from the bytes of a WAV file (copied); null when they are not a WAV the kit plays
+    // or the kit is not open.
     virtual std::unique_ptr<SoundSample> LoadSample(const void* wav, size_t size) = 0;
     // Plays the sample on a free sound channel (kAnyChannel) or on the given one;
     // the channel used, or kPlayFailed.
@@ -55,7 +57,7 @@ public:
     // A module from a MOD file split in two: the header with the patterns, then the sample data
     // (both copied); null when they do not make a module the kit plays.
     virtual std::unique_ptr<MusicModule> LoadModule(const void* music, size_t musicSize, const void* samples,
-                                                     size_t sampleSize) = 0;
+                                                    size_t sampleSize) = 0;
     // Plays the module on a music channel; the channel used, or kPlayFailed.
     virtual int PlayModule(MusicModule& module, int channel) = 0;
 
@@ -67,7 +69,7 @@ public:
 
     // Channels are numbered from 0: the sound channels first, then the music channels.
     virtual bool HasChannel(int channel) const = 0;
-    virtual bool IsChannelPlaying(int channel) const = 0;
+    virtual bool IsChannelPlaying(int channel) const = 0;  // also while paused
     virtual void StopChannel(int channel) = 0;
     virtual void PauseChannel(int channel) = 0;
     virtual void ResumeChannel(int channel) = 0;
