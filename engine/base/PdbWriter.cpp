@@ -1,0 +1,144 @@
+#include "engine/base/PdbWriter.h"
+
+#include "engine/base/FileSystem.h"
+#include "engine/base/GameString.h"
+#include "engine/base/Serializer.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+
+#include <cstring>
+
+namespace
+{
+
+// name, or name + ".pdb" when the name holds no ".pdb".
+CGameString DatabaseFileName(const char* pName)
+{
+    CGameString fileName(pName);
+    if (StrFind(pName, ".pdb") < 0)
+        fileName.Append(".pdb");
+    return fileName;
+}
+
+uint64_t AlignTo4(uint64_t n)
+{
+    return (n + 3) & ~uint64_t{3};
+}
+
+void CopyCode(char* pField, const char* pCode)
+{
+    for (int i = 0; pCode && i < 4 && pCode[i]; ++i)
+        pField[i] = pCode[i];
+}
+
+} // namespace
+
+CPdbPendingRecord::~CPdbPendingRecord()
+{
+    delete[] m_pData;
+}
+
+void CPdbWriter::Init(CGame* pGame)
+{
+    m_pGame = pGame;
+    m_pFileSystem = pGame ? pGame->m_pFileSystem : nullptr;
+}
+
+void CPdbWriter::SetHeader(const char* pName, const char* pType, const char* pCreator, bool bBackup,
+                           bool bBundle)
+{
+    m_Header.Reset(true, bBackup, bBundle);
+    if (pName)
+    {
+        std::memset(m_Header.m_szName, 0, sizeof(m_Header.m_szName));
+        StrNCopy(m_Header.m_szName, pName, sizeof(m_Header.m_szName) - 1);
+    }
+    CopyCode(m_Header.m_type, pType);
+    CopyCode(m_Header.m_creator, pCreator);
+    m_Header.m_nRecordCount = static_cast<uint16_t>(m_records.GetCount());
+}
+
+void CPdbWriter::AddRecord(uint32_t nId, CSerializer* pSerializer)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CPdbWriter::AddRecord without a serializer");
+        m_bRecordLost = true;
+        return;
+    }
+    AddRecordData(nId, pSerializer->GetData(), pSerializer->GetSize());
+}
+
+void CPdbWriter::AddRecordData(uint32_t nId, const void* pData, uint32_t n)
+{
+    if (!pData && n > 0)
+    {
+        DebugHalt("CPdbWriter::AddRecordData without data");
+        m_bRecordLost = true;
+        return;
+    }
+    CPdbPendingRecord* pRecord = new CPdbPendingRecord;
+    pRecord->m_nId = nId;
+    pRecord->m_pData = new uint8_t[n];
+    if (n > 0)
+        std::memcpy(pRecord->m_pData, pData, n);
+    pRecord->m_nSize = n;
+    if (!m_records.Add(pRecord))
+    {
+        DebugHalt("CPdbWriter::AddRecordData: the database is full");
+        delete pRecord;
+        m_bRecordLost = true;
+        return;
+    }
+    m_Header.m_nRecordCount = static_cast<uint16_t>(m_records.GetCount());
+}
+
+int CPdbWriter::Write(const char* pName)
+{
+    if (!pName || !m_pFileSystem || m_bRecordLost)
+        return 0;
+
+    // Layout: header, entries, then each record on a multiple of 4 followed by two zero bytes.
+    const uint32_t nCount = static_cast<uint32_t>(m_records.GetCount());
+    const uint64_t nRecordsStart = kPdbHeaderSize + uint64_t{kPdbEntrySize} * nCount;
+    std::vector<uint32_t> offsets(nCount);
+    uint64_t nEnd = nRecordsStart;
+    for (uint32_t i = 0; i < nCount; ++i)
+    {
+        nEnd = AlignTo4(nEnd);
+        offsets[i] = static_cast<uint32_t>(nEnd);
+        nEnd += uint64_t{m_records.GetAt(i)->m_nSize} + 2;
+        if (nEnd > UINT32_MAX)
+            return 0;
+    }
+
+    std::vector<uint8_t> buffer(nEnd);
+    m_Header.m_nRecordCount = static_cast<uint16_t>(nCount);
+    m_Header.Encode(buffer.data());
+    for (uint32_t i = 0; i < nCount; ++i)
+    {
+        CPdbRecordEntry entry;
+        entry.m_nOffset = offsets[i];
+        entry.m_uniqueId[1] = static_cast<uint8_t>(m_records.GetAt(i)->m_nId >> 8);
+        entry.m_uniqueId[2] = static_cast<uint8_t>(m_records.GetAt(i)->m_nId);
+        entry.Encode(&buffer[kPdbHeaderSize + kPdbEntrySize * i]);
+        if (m_records.GetAt(i)->m_nSize > 0)
+            std::memcpy(&buffer[offsets[i]], m_records.GetAt(i)->m_pData, m_records.GetAt(i)->m_nSize);
+    }
+
+    CGameString fileName = DatabaseFileName(pName);
+    return m_pFileSystem->WriteAll(fileName.GetString(), static_cast<uint32_t>(buffer.size()), buffer.data());
+}
+
+bool CPdbWriter::DeleteDatabase(const char* pName)
+{
+    if (!pName || !m_pFileSystem)
+        return false;
+    CGameString fileName = DatabaseFileName(pName);
+    return m_pFileSystem->DeleteFile(fileName.GetString());
+}
+
+bool CPdbWriter::DeleteDatabase(const CGameString& name)
+{
+    return DeleteDatabase(name.GetString());
+}

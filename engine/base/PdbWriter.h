@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/base/GameArray.h"
+#include "engine/base/PdbFile.h"
+
+#include <cstdint>
+
+class CFileSystem;
+class CGame;
+class CGameString;
+class CSerializer;
+
+// One record queued for writing: a copy of its bytes and its id (only the low 16 bits reach the file).
+class CPdbPendingRecord
+{
+public:
+    CPdbPendingRecord() = default;
+    ~CPdbPendingRecord();
+    CPdbPendingRecord(const CPdbPendingRecord&) = delete;
+    CPdbPendingRecord& operator=(const CPdbPendingRecord&) = delete;
+
+    uint32_t m_nId = 0;
+    uint8_t* m_pData = nullptr; // owned
+    uint32_t m_nSize = 0;
+};
+
+// Collects records in memory and writes a whole Palm database in one go; also deletes databases.
+class CPdbWriter
+{
+public:
+    CPdbWriter() = default;
+    ~CPdbWriter() = default;
+    CPdbWriter(const CPdbWriter&) = delete;
+    CPdbWriter& operator=(const CPdbWriter&) = delete;
+
+    void Init(CGame* pGame);
+    // Resets the header as a resource database; the name keeps at most 31 characters.
+    void SetHeader(const char* pName, const char* pType, const char* pCreator, bool bBackup, bool bBundle);
+    void AddRecord(uint32_t nId, CSerializer* pSerializer);
+    void AddRecordData(uint32_t nId, const void* pData, uint32_t n);
+    // Writes name, or name + ".pdb" when the name holds no ".pdb", replacing any old file atomically.
+    // 1 when the whole file was written; 0 leaves an old file as it was.
+    int Write(const char* pName);
+    bool DeleteDatabase(const char* pName);
+    bool DeleteDatabase(const CGameString& name);
+
+    const CPdbHeader& GetHeader() const { return m_Header; }
+
+private:
+    CGame* m_pGame = nullptr;
+    CFileSystem* m_pFileSystem = nullptr;
+    CPdbHeader m_Header;
+    CGameArray<CPdbPendingRecord> m_records{4}; // in the order they were added
+    bool m_bRecordLost = false;                 // a record could not be queued
+};
