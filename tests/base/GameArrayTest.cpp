@@ -3,6 +3,8 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 
+#include "tests/support/TestWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,13 +16,7 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-struct TestWorld
-{
-    explicit TestWorld(const char* pId) : m_prefix(std::string(pId) + "_") {}
-    const char* GetPrefix() const { return m_prefix.c_str(); }
-    uint16_t GetPrefixHash() const { return HashNamePrefix(m_prefix.c_str()); }
-    std::string m_prefix;
-};
+using testing_support::TestWorld;
 
 // A named record: marker 'T' and one byte of value. Counts the live records to check deletion.
 class CThing : public CNamedRef

@@ -4,6 +4,8 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 
+#include "tests/support/TestWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,14 +17,7 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-// A world as the id tests see it: its prefix text and the prefix's hash.
-struct TestWorld
-{
-    explicit TestWorld(const char* pId) : m_prefix(std::string(pId) + "_") {}
-    const char* GetPrefix() const { return m_prefix.c_str(); }
-    uint16_t GetPrefixHash() const { return HashNamePrefix(m_prefix.c_str()); }
-    std::string m_prefix;
-};
+using testing_support::TestWorld;
 
 // Counts the names that reach the virtual SetName.
 class CountingRef : public CNamedRef

@@ -169,7 +169,7 @@ TEST(PictureFile, GarbageIsNotAPicture)
         for (const std::vector<uint8_t>& bytes : contents)
         {
             SCOPED_TRACE(std::string(name) + ", " + std::to_string(bytes.size()) + " bytes");
-            ASSERT_TRUE(testing_support::WritePictureBytes(DataPath(name), bytes));
+            ASSERT_TRUE(testing_support::WriteFileBytes(DataPath(name), bytes));
             PictureFile file;
             EXPECT_EQ(file.Load(DataPath(name)), PictureFile::Status::NotAPicture);
             EXPECT_NE(file.Error(), "");
@@ -193,12 +193,12 @@ TEST(PictureFile, TruncatedFilesAreRefused)
 
     for (const std::string& name : files)
     {
-        const std::vector<uint8_t> bytes = testing_support::ReadPictureBytes(DataPath(name));
+        const std::vector<uint8_t> bytes = testing_support::ReadFileBytes(DataPath(name));
         const std::string cut = DataPath("cut-" + name);
         for (size_t size = 0; size < bytes.size(); ++size)
         {
             SCOPED_TRACE(name + " cut to " + std::to_string(size) + " bytes");
-            ASSERT_TRUE(testing_support::WritePictureBytes(
+            ASSERT_TRUE(testing_support::WriteFileBytes(
                 cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))));
             PictureFile file;
             EXPECT_EQ(file.Load(cut), PictureFile::Status::NotAPicture);

@@ -1,8 +1,6 @@
 #include "tests/support/PdbFixtures.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace testing_support
 {
@@ -44,16 +42,6 @@ uint32_t GetBigEndian32(const std::vector<uint8_t>& bytes, size_t offset)
     return value;
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 } // namespace testing_support

@@ -22,7 +22,5 @@ std::vector<uint8_t> MakePdbBytes(const char* pType, const char* pCreator,
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);
 uint32_t GetBigEndian32(const std::vector<uint8_t>& bytes, size_t offset);
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace testing_support

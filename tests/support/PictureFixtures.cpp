@@ -1,4 +1,5 @@
 #include "tests/support/PictureFixtures.h"
+#include "tests/support/TestFolders.h"
 
 #include <QColor>
 #include <QImage>
@@ -140,7 +141,7 @@ bool WriteBmp8(const std::string& path, const IndexedPicture& picture)
         out.insert(out.end(), RowOf(picture, y), RowOf(picture, y) + picture.width);
         out.resize(out.size() + (stride - picture.width), 0);
     }
-    return WritePictureBytes(path, out);
+    return WriteFileBytes(path, out);
 }
 
 bool WritePcx8(const std::string& path, const IndexedPicture& picture)
@@ -172,7 +173,7 @@ bool WritePcx8(const std::string& path, const IndexedPicture& picture)
         const RgbColour c = i < picture.palette.size() ? picture.palette[i] : RgbColour{};
         out.insert(out.end(), {c.red, c.green, c.blue});
     }
-    return WritePictureBytes(path, out);
+    return WriteFileBytes(path, out);
 }
 
 bool WriteTga8(const std::string& path, const IndexedPicture& picture)
@@ -193,7 +194,7 @@ bool WriteTga8(const std::string& path, const IndexedPicture& picture)
         out.insert(out.end(), {c.blue, c.green, c.red});
     for (int y = picture.height - 1; y >= 0; --y)
         out.insert(out.end(), RowOf(picture, y), RowOf(picture, y) + picture.width);
-    return WritePictureBytes(path, out);
+    return WriteFileBytes(path, out);
 }
 
 bool WriteGif8(const std::string& path, const IndexedPicture& picture)
@@ -251,7 +252,7 @@ bool WriteGif8(const std::string& path, const IndexedPicture& picture)
     }
     out.push_back(0);    // block terminator
     out.push_back(0x3B); // trailer
-    return WritePictureBytes(path, out);
+    return WriteFileBytes(path, out);
 }
 
 bool WritePng8(const std::string& path, const IndexedPicture& picture)
@@ -267,7 +268,7 @@ bool WritePng8(const std::string& path, const IndexedPicture& picture)
         std::memcpy(image.scanLine(y), RowOf(picture, y), static_cast<size_t>(picture.width));
     if (!image.save(QString::fromStdString(path), "PNG"))
         return false;
-    const std::vector<uint8_t> bytes = ReadPictureBytes(path);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
     return bytes.size() > kPngColourTypeOffset && bytes[kPngBitDepthOffset] == 8 &&
            bytes[kPngColourTypeOffset] == kPngColourTypePalette;
 }
@@ -306,23 +307,11 @@ bool WriteTrueColourPng(const std::string& path, bool alpha)
     image.setPixel(2, 1, qRgba(250, 5, 100, 255));
     if (!image.save(QString::fromStdString(path), "PNG"))
         return false;
-    const std::vector<uint8_t> bytes = ReadPictureBytes(path);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
     return bytes.size() > kPngColourTypeOffset &&
            bytes[kPngColourTypeOffset] == (alpha ? kPngColourTypeRgba : kPngColourTypeRgb);
 }
 
-std::vector<uint8_t> ReadPictureBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-bool WritePictureBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
 
 } // namespace testing_support

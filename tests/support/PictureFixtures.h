@@ -46,7 +46,5 @@ bool WriteColourJpeg(const std::string& path);
 // A true-colour PNG, with an alpha channel (colour type 6) or without (colour type 2), written by Qt.
 bool WriteTrueColourPng(const std::string& path, bool alpha);
 
-std::vector<uint8_t> ReadPictureBytes(const std::string& path);
-bool WritePictureBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace testing_support
