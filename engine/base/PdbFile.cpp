@@ -242,10 +242,20 @@ const CPdbFile::CEntry* CPdbFile::FindEntry(uint16_t nId) const
 
 CMemBlock* CPdbFile::ReadRecord(uint16_t nId)
 {
+    return ReadRecordWithSpare(nId, 0);
+}
+
+CMemBlock* CPdbFile::ReadRecordText(uint16_t nId)
+{
+    return ReadRecordWithSpare(nId, 1);
+}
+
+CMemBlock* CPdbFile::ReadRecordWithSpare(uint16_t nId, uint32_t nSpare)
+{
     const CEntry* pEntry = FindEntry(nId);
     if (!pEntry || !m_pFile)
         return nullptr;
-    CMemBlock* pBlock = new CMemBlock(pEntry->m_nSize);
+    CMemBlock* pBlock = new CMemBlock(pEntry->m_nSize, nSpare);
     if (!m_pFileSystem->ReadAt(m_pFile, pEntry->m_nOffset, pEntry->m_nSize, pBlock->GetData()))
     {
         delete pBlock;

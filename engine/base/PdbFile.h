@@ -87,6 +87,8 @@ public:
     bool IsType(const char* pCode) const;
     // The first record with the id (its bytes up to the next record), or null. The caller deletes it.
     CMemBlock* ReadRecord(uint16_t nId);
+    // As ReadRecord, with a NUL after the bytes that the block's size does not count.
+    CMemBlock* ReadRecordText(uint16_t nId);
     void Close();
 
     const CPdbHeader& GetHeader() const { return m_Header; }
@@ -102,6 +104,7 @@ private:
 
     int OpenFile(const char* pFileName, const char* pCreator);
     const CEntry* FindEntry(uint16_t nId) const;
+    CMemBlock* ReadRecordWithSpare(uint16_t nId, uint32_t nSpare);
 
     CGame* m_pGame = nullptr;
     CFileSystem* m_pFileSystem = nullptr;

@@ -42,6 +42,12 @@ int Scale565(int c, int nMax)
 
 CMemBlock::CMemBlock(uint32_t nSize) : m_pData(static_cast<uint8_t*>(MemAlloc(nSize))), m_nSize(nSize) {}
 
+CMemBlock::CMemBlock(uint32_t nSize, uint32_t nSpare)
+    : m_pData(static_cast<uint8_t*>(MemAlloc(nSize + nSpare))), m_nSize(nSize)
+{
+    MemSet(m_pData + nSize, nSpare, 0);
+}
+
 CMemBlock::~CMemBlock()
 {
     Free();

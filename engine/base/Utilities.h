@@ -9,6 +9,8 @@ class CMemBlock
 public:
     CMemBlock() = default;
     explicit CMemBlock(uint32_t nSize);
+    // nSpare zero bytes follow the data and are not counted in its size (a NUL after a text).
+    CMemBlock(uint32_t nSize, uint32_t nSpare);
     ~CMemBlock();
     CMemBlock(const CMemBlock&) = delete;
     CMemBlock& operator=(const CMemBlock&) = delete;

@@ -66,6 +66,19 @@ TEST_F(PdbFile, RecordsReadBackWithTheBytesUpToTheNextRecord)
     EXPECT_EQ(m_reader.ReadRecord(4001), nullptr);
 }
 
+TEST_F(PdbFile, RecordTextEndsInANulThatItsSizeDoesNotCount)
+{
+    WriteFileBytes(DataPath("world.pdb"), MakePdbBytes("VrLW", "VrLm", {{3000, {'a', 'b', 'c', 'd'}}}));
+    ASSERT_EQ(m_reader.Open("world"), 1);
+
+    std::unique_ptr<CMemBlock> pText(m_reader.ReadRecordText(3000));
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->GetSize(), 6u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pText->GetData()), "abcd");
+    EXPECT_EQ(pText->GetData()[6], 0);
+    EXPECT_EQ(m_reader.ReadRecordText(3001), nullptr);
+}
+
 TEST_F(PdbFile, HeaderNumbersAreBigEndian)
 {
     std::vector<uint8_t> bytes = TwoRecordWorld();
