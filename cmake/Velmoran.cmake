@@ -1,17 +1,22 @@
 # Build helpers shared by every folder.
 
-# velmoran_library(NAME FOLDER DEPS...): a static library of FOLDER/*.cpp.
-# A folder with no sources yet becomes an interface library that passes its dependencies on,
-# so the chain of libraries stays whole while subsystems are still to come.
+# velmoran_library(NAME FOLDER): a static library of FOLDER/*.cpp, added to the engine when it has sources.
+# The engine's subsystems call each other both ways, so they are linked as one group (velmoran_engine).
 function(velmoran_library name folder)
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_link_libraries(${name} PUBLIC ${ARGN})
-    else()
-        add_library(${name} INTERFACE)
-        target_link_libraries(${name} INTERFACE ${ARGN})
+        target_link_libraries(${name} PUBLIC platform)
+        set_property(GLOBAL APPEND PROPERTY VELMORAN_ENGINE_LIBRARIES ${name})
     endif()
+endfunction()
+
+# velmoran_engine(): the interface target `engine` that links every engine library as one group.
+function(velmoran_engine)
+    get_property(libraries GLOBAL PROPERTY VELMORAN_ENGINE_LIBRARIES)
+    list(JOIN libraries "," joined)
+    add_library(engine INTERFACE)
+    target_link_libraries(engine INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" platform)
 endfunction()
 
 # velmoran_test_suite(FOLDER [GUI] LIBS...): one GoogleTest executable of tests/FOLDER/*.cpp,
@@ -33,5 +38,5 @@ function(velmoran_test_suite folder)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300)
 endfunction()

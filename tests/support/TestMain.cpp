@@ -51,8 +51,10 @@ private:
 int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
-#ifdef VELMORAN_TEST_GUI
+    // Headless however the tests are started.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef VELMORAN_TEST_GUI
     QApplication app(argc, argv);
 #endif
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
