@@ -23,6 +23,8 @@ const char* KindName(MessageKind kind)
         return "information";
     case MessageKind::Question:
         return "question";
+    case MessageKind::Plain:
+        return "message";
     }
     return "message";
 }

@@ -10,6 +10,7 @@ enum class MessageKind
     Stop,         // an error: OK button, stop icon
     Information,  // OK button, information icon
     Question,     // Yes and No buttons, question icon
+    Plain,        // OK button, no icon
 };
 
 enum class MessageButton

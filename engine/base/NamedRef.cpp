@@ -3,6 +3,8 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/EditorHost.h"
+#include "engine/world/World.h"
 
 #include <cstdlib>
 
@@ -145,6 +147,21 @@ bool CNamedRef::HasPrefix(const char* pPrefix) const
 bool CNamedRef::IsInWorld(const char* pPrefix, uint16_t nPrefixHash) const
 {
     return m_nPrefixHash == nPrefixHash && HasPrefix(pPrefix);
+}
+
+void CNamedRef::RebaseToCurrentWorld()
+{
+    CWorld* pWorld = g_pEditorHost ? g_pEditorHost->GetCurrentWorld() : nullptr;
+    if (!pWorld)
+        return;
+    CGameString copy(m_pName);
+    if (StrNCmp(copy.GetString(), pWorld->GetPrefix(), kWorldPrefixLength) != 0)
+    {
+        if (copy.GetLength() > 4 && copy.GetAt(4) == '_')
+            copy.Delete(0, kWorldPrefixLength);
+        copy.Insert(0, pWorld->GetPrefix());
+    }
+    SetName(copy.GetString());
 }
 
 namespace

@@ -53,6 +53,9 @@ public:
     {
         return pWorld && IsInWorld(pWorld->GetPrefix(), pWorld->GetPrefixHash());
     }
+    // Editor: puts the prefix of the editor's current world in place of the id's world prefix (or in front
+    // of an id without one). Nothing happens when no editor runs or it has no current world.
+    void RebaseToCurrentWorld();
 
 private:
     char* m_pName = nullptr; // malloc text; null for no name

@@ -7,6 +7,8 @@ class CFileSystem;
 class CGame;
 class CGameString;
 class CMemBlock;
+class CWorldInfo;
+template <class T> class CGameValueArray;
 
 // Palm database files: a big-endian 78-byte header, 8-byte record entries, then the records, each
 // starting on a multiple of 4 and followed by two zero bytes.
@@ -90,6 +92,9 @@ public:
     // As ReadRecord, with a NUL after the bytes that the block's size does not count.
     CMemBlock* ReadRecordText(uint16_t nId);
     void Close();
+    // Fills the list with the worlds of the data folder whose databases have the creator and type: one
+    // entry per world id (the most recently modified database), the base worlds left out.
+    void ScanWorlds(const char* pCreator, const char* pType, CGameValueArray<CWorldInfo>& list);
 
     const CPdbHeader& GetHeader() const { return m_Header; }
     int GetRecordCount() const { return m_nRecordCount; }

@@ -66,6 +66,13 @@ void CPdbWriter::AddRecord(uint32_t nId, CSerializer* pSerializer)
         m_bRecordLost = true;
         return;
     }
+    // A record that did not fit its buffer is not written as a cut one: the whole database fails.
+    if (pSerializer->HasFailed())
+    {
+        DebugHalt("CPdbWriter::AddRecord: the record could not be made");
+        m_bRecordLost = true;
+        return;
+    }
     AddRecordData(nId, pSerializer->GetData(), pSerializer->GetSize());
 }
 

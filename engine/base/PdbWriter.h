@@ -35,6 +35,7 @@ public:
     void Init(CGame* pGame);
     // Resets the header as a resource database; the name keeps at most 31 characters.
     void SetHeader(const char* pName, const char* pType, const char* pCreator, bool bBackup, bool bBundle);
+    // A failed serializer queues nothing and makes Write fail.
     void AddRecord(uint32_t nId, CSerializer* pSerializer);
     void AddRecordData(uint32_t nId, const void* pData, uint32_t n);
     // Writes name, or name + ".pdb" when the name holds no ".pdb", replacing any old file atomically.

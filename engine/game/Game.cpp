@@ -2,15 +2,29 @@
 
 #include "engine/base/FileSystem.h"
 #include "engine/base/Utilities.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/World.h"
 #include "platform/Files.h"
+
+CGame::CGame()
+{
+    m_WorldList.SetGame(this);
+}
 
 CGame::~CGame()
 {
+    // The worlds go first, while the records their maps point at still exist.
+    m_WorldList.DeleteAll();
     Cleanup();
 }
 
 void CGame::Init(int32_t)
 {
+    if (m_pMainGameScreen)
+        DebugHalt();
+    else
+        m_pMainGameScreen = new CMainGameScreen;
+
     m_DataFolder.Assign(platform::DataFolder().c_str());
 
     // A second Init keeps the objects it made the first time: readers and writers hold pointers to them.
@@ -27,6 +41,11 @@ void CGame::Init(int32_t)
     m_pRandom->Init(this);
 
     SetDeviceKind(kDeviceKindEditor);
+
+    m_PictureCatalog.Init(this);
+    m_ItemTypeTable.SetGame(this);
+    m_MonsterTypeTable.Init(this);
+    m_MapObjectTypes.InitCatalogue(this);
 }
 
 void CGame::Cleanup()
@@ -35,4 +54,11 @@ void CGame::Cleanup()
     m_pRandom = nullptr;
     delete m_pFileSystem;
     m_pFileSystem = nullptr;
+    delete m_pMainGameScreen;
+    m_pMainGameScreen = nullptr;
+}
+
+CWorld* CGame::CreateWorld()
+{
+    return m_WorldList.AddWorld();
 }

@@ -1,19 +1,27 @@
 #pragma once
 #include "engine/base/GameString.h"
+#include "engine/imaging/PictureCatalog.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/WorldList.h"
 
 #include <cstdint>
 
 class CFileSystem;
+class CMainGameScreen;
 class CRandom;
+class CWorld;
 
 // The device kind of the desktop editor; it selects interface layouts and picture sets.
 constexpr int32_t kDeviceKindEditor = 4;
 
-// The engine's root object. Every engine object reaches the rest of the engine through it.
+// The engine's root object. Every engine object reaches the rest of the engine through it. Data members
+// are embedded and live with the object; run-time services are made by Init and released by Cleanup.
 class CGame
 {
 public:
-    CGame() = default;
+    CGame();
     ~CGame();
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
@@ -24,8 +32,21 @@ public:
     void Cleanup();
     void SetDeviceKind(int32_t nDeviceKind) { m_nDeviceKind = nDeviceKind; }
 
-    CRandom* m_pRandom = nullptr;         // owned
-    CGameString m_DataFolder{10};         // the program's own folder, ending in a separator
-    CFileSystem* m_pFileSystem = nullptr; // owned; files relative to m_DataFolder
+    // A new empty world in the world list, attached to this game.
+    CWorld* CreateWorld();
+    // Screen 1; null before Init.
+    CMainGameScreen* GetMainGameScreen() const { return m_pMainGameScreen; }
+
+    CRandom* m_pRandom = nullptr;                 // owned
+    CGameString m_DataFolder{10};                 // the program's own folder, ending in a separator
+    CFileSystem* m_pFileSystem = nullptr;         // owned; files relative to m_DataFolder
+    CMainGameScreen* m_pMainGameScreen = nullptr; // owned; screen 1, the first-person play screen
     int32_t m_nDeviceKind = 0;
+    CWorldList m_WorldList;            // owns every loaded world
+    CWorld* m_pCurrentWorld = nullptr; // the world of the current map; null when none
+    CPictureCatalog m_PictureCatalog;  // the worlds' pictures and palettes
+    // Record tables, in the game's order.
+    CItemTypeTable m_ItemTypeTable;
+    CMonsterTypeTable m_MonsterTypeTable;
+    CMapObjectTypes m_MapObjectTypes;
 };

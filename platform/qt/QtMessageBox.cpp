@@ -32,6 +32,9 @@ MessageButton ShowQtMessageBox(std::string_view text, std::string_view caption, 
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No;
         break;
+    case MessageKind::Plain:
+        icon = QMessageBox::NoIcon;
+        break;
     }
     QMessageBox box(icon, FromEngineText(caption), FromEngineText(text), buttons,
                     QApplication::activeWindow());

@@ -167,6 +167,23 @@ TEST_F(PdbWriter, RecordThatCannotBeQueuedFailsTheWrite)
     DebugHaltReset();
 }
 
+TEST_F(PdbWriter, RecordThatOverranItsBufferFailsTheWrite)
+{
+    DebugHaltReset();
+    uint8_t buffer[2];
+    CSerializer serializer(&m_game);
+    serializer.AttachForWrite(buffer, sizeof(buffer));
+    uint32_t nValue = 7;
+    serializer.Long(nValue);
+    m_writer.SetHeader("cut", "VrLW", "VrLm", false, false);
+    m_writer.AddRecord(4000, &serializer);
+    EXPECT_EQ(DebugHaltCount(), 1);
+    EXPECT_EQ(m_writer.GetHeader().m_nRecordCount, 0);
+    EXPECT_EQ(m_writer.Write("cut"), 0);
+    EXPECT_FALSE(std::filesystem::exists(DataPath("cut.pdb")));
+    DebugHaltReset();
+}
+
 TEST_F(PdbWriter, DeleteDatabaseAddsTheExtensionWhenMissing)
 {
     for (const char* pFile : {"VelmoranSave2.pdb", "old.pdb.bak"})

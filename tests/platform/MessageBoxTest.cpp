@@ -119,7 +119,7 @@ protected:
 
 } // namespace
 
-TEST_F(QtMessageBoxTest, StopAndInformationShowTheirIconWithOk)
+TEST_F(QtMessageBoxTest, StopInformationAndPlainShowTheirIconWithOk)
 {
     EXPECT_EQ(ShowAndPress("Cannot open file.", "Error", MessageKind::Stop, QMessageBox::Ok),
               MessageButton::Ok);
@@ -131,6 +131,11 @@ TEST_F(QtMessageBoxTest, StopAndInformationShowTheirIconWithOk)
     EXPECT_EQ(ShowAndPress("World saved.", "Velmoran Editor", MessageKind::Information, QMessageBox::Ok),
               MessageButton::Ok);
     EXPECT_EQ(m_shown.icon, QMessageBox::Information);
+    EXPECT_EQ(m_shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    EXPECT_EQ(ShowAndPress("The world needs a newer editor version.", "", MessageKind::Plain, QMessageBox::Ok),
+              MessageButton::Ok);
+    EXPECT_EQ(m_shown.icon, QMessageBox::NoIcon);
     EXPECT_EQ(m_shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 

@@ -1,0 +1,3 @@
+#include "engine/game/EditorHost.h"
+
+CEditorHost* g_pEditorHost = nullptr;

@@ -1,0 +1,86 @@
+#include "engine/screens/MainGameScreen.h"
+
+#include "engine/base/GameString.h"
+
+namespace
+{
+constexpr uint32_t kMinutesPerHour = 60;
+constexpr uint32_t kMinutesPerDay = 1440;
+constexpr uint32_t kFirstDayHour = 6;
+constexpr uint32_t kLastDayHour = 21;
+} // namespace
+
+uint32_t CMainGameScreen::GetDay() const
+{
+    return m_gameMinutes / kMinutesPerDay + 1;
+}
+
+uint32_t CMainGameScreen::GetHour() const
+{
+    return m_gameMinutes % kMinutesPerDay / kMinutesPerHour;
+}
+
+uint32_t CMainGameScreen::GetMinute() const
+{
+    return m_gameMinutes % kMinutesPerHour;
+}
+
+bool CMainGameScreen::IsDaytime() const
+{
+    const uint32_t nHour = GetHour();
+    return nHour >= kFirstDayHour && nHour <= kLastDayHour;
+}
+
+bool CMainGameScreen::IsNight() const
+{
+    return !IsDaytime();
+}
+
+uint32_t CMainGameScreen::GetMinutesSince(uint32_t nStamp) const
+{
+    return nStamp > m_gameMinutes ? 0 : m_gameMinutes - nStamp;
+}
+
+uint32_t CMainGameScreen::GetHoursSince(uint32_t nStamp) const
+{
+    return GetMinutesSince(nStamp) / kMinutesPerHour;
+}
+
+uint32_t CMainGameScreen::GetDaysSince(uint32_t nStamp) const
+{
+    return GetMinutesSince(nStamp) / kMinutesPerDay;
+}
+
+const char* CMainGameScreen::GetAmPm() const
+{
+    return GetHour() > 11 ? "pm" : "am";
+}
+
+void CMainGameScreen::FormatDayTime(CGameString& text) const
+{
+    const uint32_t nHour = GetHour() % 12;
+    text.Format("Day %u, %u:%02u %s", GetDay(), nHour ? nHour : 12, GetMinute(), GetAmPm());
+}
+
+uint16_t CMainGameScreen::NextPileNumber()
+{
+    return m_pileNumber++;
+}
+
+int CMainGameScreen::ParseDirection(const char* pText)
+{
+    switch (pText ? pText[0] : 0)
+    {
+    case 'E':
+    case 'e':
+        return 3;
+    case 'S':
+    case 's':
+        return 2;
+    case 'W':
+    case 'w':
+        return 1;
+    default:
+        return 0;
+    }
+}

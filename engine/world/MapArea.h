@@ -1,0 +1,251 @@
+#pragma once
+#include "engine/base/GameArray.h"
+#include "engine/base/NamedRef.h"
+#include "engine/world/MapCell.h"
+
+#include <cstdint>
+#include <vector>
+
+class CActiveEffectList;
+class CGame;
+class CItemPile;
+class CMapObject;
+class CMapObjectType;
+class CMonsterInstance;
+class CMonsterType;
+class CPalette;
+class CPdbFile;
+class CPdbWriter;
+class CSaveReferences;
+class CSerializer;
+class CWorld;
+
+// Map sizes and flags.
+constexpr int kSurfaceMapSize = 21;
+constexpr int kDungeonMapSize = 35;
+constexpr uint16_t kMapDenyMapping = 0x0001;
+constexpr uint16_t kMapDenyMagic = 0x0002;
+constexpr uint16_t kMapDenyAttack = 0x0004;
+constexpr uint16_t kMapDenyMark = 0x0008;
+constexpr uint16_t kMapDenySleep = 0x0010;
+constexpr uint16_t kMapSurface = 0x0080;
+constexpr uint16_t kMapSwamp = 0x0100;
+constexpr uint16_t kMapCity = 0x0200;
+constexpr uint16_t kMapDenyTeleport = 0x0400;
+constexpr uint16_t kMapSnow = 0x0800;
+constexpr uint16_t kMapRainHurts = 0x1000;
+
+// Record numbers of a map, counted from its first record.
+constexpr int kMapRecordCells = 0;
+constexpr int kMapRecordCellOffsets = 1;
+constexpr int kMapRecordMonsters = 2;
+constexpr int kMapRecordMapObjects = 3;
+constexpr int kMapRecordItemPiles = 4;
+constexpr int kMapRecordCount = 5;
+
+// Format versions of the map records.
+constexpr int kVersionMapTypeIndexes = 13; // the header names floor and ceiling types and palettes
+constexpr int kVersionMapViewValues = 117; // the header stores fog and view distance in use, rain colours
+constexpr int kVersionMapFixedCloud = 118;
+constexpr int kVersionStateEffects = 92; // the save-game delta stores active effect lists
+constexpr int kVersionStateNextIds = 93; // the save-game delta stores the next monster and pile ids
+// First byte of a map's save-game delta.
+constexpr uint8_t kMapStateTag = 2;
+
+// One map of a world: its cells (a base and a high cell per position) and the things placed on it, each
+// with an 8-bit id unique in its list (1..255, 0 none).
+class CMapArea
+{
+public:
+    CMapArea();
+    ~CMapArea();
+    CMapArea(const CMapArea&) = delete;
+    CMapArea& operator=(const CMapArea&) = delete;
+
+    void SetGame(CGame* pGame) { m_pGame = pGame; }
+    // Sets id and title, makes the map 21 x 21 (surface) or 35 x 35 with empty cells.
+    void Create(const char* pId, const char* pTitle, bool bSurface);
+    CNamedRef& GetId() { return m_Id; }
+    const CNamedRef& GetId() const { return m_Id; }
+    bool IsSurface() const { return (m_nFlags & kMapSurface) != 0; }
+
+    // Null outside the map.
+    CMapCell* GetCell(int x, int y) const;
+    CMapCellHigh* GetHighCell(int x, int y) const;
+    void SetCell(int x, int y, const CMapCell& cell);
+
+    // Map objects.
+    CMapObject* CreateMapObject(uint8_t nClassFlags, int x, int y);
+    bool CanAddMapObjects(int n) const;
+    CMapObject* FindMapObject(uint8_t nId) const;
+    CMapObject* FindMapObjectByName(const char* pId) const;
+    CMapObject* FindMapObjectAndMonster(const char* pId, CMonsterInstance*& pMonster) const;
+    void DeleteMapObject(uint8_t nId);
+    void ClearObjectMarks();
+    // The object with its cell, side (-1 the position, 0..3 a face) and level (1 base, 2 high).
+    CMapObject* LocateMapObject(uint8_t nId, int& x, int& y, int& nSide, int& nLevel) const;
+    CMapObject* LocateMapObjectByName(const char* pId, int& x, int& y, int& nSide, int& nLevel) const;
+    int CountScriptUses(const char* pScriptId) const;
+    void RenameScriptUses(const char* pOldId, const char* pNewId);
+    void ResetMapObjects();
+    uint8_t AllocMapObjectId();
+
+    // Monsters.
+    CMonsterInstance* CreateMonster(CMonsterType* pType, int x, int y);
+    CMonsterInstance* CreateSpawnedMonster(CMonsterType* pType, int x, int y);
+    void AddMonster(CMonsterInstance* pMonster);
+    void RemoveMonster(CMonsterInstance* pMonster);
+    CMonsterInstance* FindMonster(uint8_t nId) const;
+    CMonsterInstance* FindMonsterByObject(const CMapObject* pObject) const;
+    void DeleteMonster(uint8_t nId);
+    void DeleteAllMonsters();
+    void RemoveSpawnedMonsters(const CMonsterType* pType);
+    CItemPile* GetMonsterItemPile(const CMonsterInstance* pMonster) const;
+    void ResetMonsters();
+    int CountMonsterTypeUses(const CMonsterType* pType) const;
+    uint8_t AllocMonsterId();
+
+    // Active effects, one list per monster id.
+    CActiveEffectList* FindActiveEffects(uint8_t nMonsterId) const;
+    CActiveEffectList* CreateActiveEffects(uint8_t nMonsterId);
+    void DeleteActiveEffects(uint8_t nMonsterId);
+    CActiveEffectList* DetachActiveEffects(uint8_t nMonsterId);
+    void AttachActiveEffects(CActiveEffectList* pList);
+
+    // Item piles.
+    CItemPile* CreateItemPile();
+    bool CanAddItemPiles(int n) const;
+    CItemPile* FindItemPile(uint8_t nId) const;
+    void DeleteItemPile(uint8_t nId);
+    void DeleteAllItemPiles();
+    void DeleteTemporaryItemPiles();
+    bool PlaceItemPile(CItemPile* pPile, int x, int y);
+    bool PlaceMonster(CMonsterInstance* pMonster, int x, int y);
+    uint8_t AllocItemPileId();
+
+    // Cell queries of the editor's placement rules; false outside the map.
+    bool IsSolidAt(int nLevel, int x, int y) const;
+    bool IsWallAt(int nLevel, int x, int y) const;
+    static bool IsBlockCell(const CMapCell* pCell);
+    static bool IsHighBlockCell(const CMapCellHigh* pCell);
+    bool IsWallCorner(int nLevel, int x, int y, int nSide) const;
+    bool IsPassage(int nLevel, int x, int y) const;
+    bool BlocksMovement(const CMapCell* pCell) const;
+    int CountTypeUses(const CMapObjectType* pType) const;
+
+    // Every cell counts as explored.
+    bool IsCellExplored(int x, int y) const;
+    void MarkCellExplored(int x, int y);
+    void AllocExploredMask();
+    void ClearExploredMask();
+    void FillExploredMask();
+    // 0 never visited, 1 every cell explored.
+    uint8_t GetExploredState() const;
+
+    // The smallest rectangle holding every non-empty position; 20 (or 34), 1 x 1 for an empty map.
+    void ComputeUsedRect();
+
+    // Use marks for a save: each adds 1 to the use mark of every record the map uses (floor and ceiling
+    // types and palettes, cells, monsters, item pile entries). The world sets the marks to 0 before and
+    // numbers after.
+    void MarkMapObjectTypeUses();
+    void MarkMonsterTypeUses();
+    void MarkItemTypeUses();
+    void MarkPaletteUses();
+    // Calls visit(CPalette*) for every palette the map uses, once per use: the floor palette, the ceiling
+    // palette (not on surface maps) and the palettes of every base and high cell.
+    template <class TVisit> void VisitPalettes(TVisit visit) const
+    {
+        auto use = [&](CPalette* pPalette)
+        {
+            if (pPalette)
+                visit(pPalette);
+        };
+        use(m_pFloorPalette);
+        if (!IsSurface())
+            use(m_pCeilingPalette);
+        const int nCells = m_pCells ? m_nWidth * m_nHeight : 0;
+        for (int i = 0; i < nCells; ++i)
+        {
+            const CMapCell& cell = m_pCells[i];
+            const CMapCellHigh& high = m_pHighCells[i];
+            for (CPalette* pPalette :
+                 {cell.m_pFloorPalette, cell.m_pRoadPalette, cell.m_pBlockPalette, cell.m_pOverlayPalette,
+                  high.m_pFloorPalette, high.m_pBlockPalette, high.m_pOverlayPalette})
+                use(pPalette);
+            for (int nSide = 0; nSide < 4; ++nSide)
+            {
+                use(cell.m_pWallPalettes[nSide]);
+                use(cell.m_pWallLinePalettes[nSide]);
+                use(high.m_pWallPalettes[nSide]);
+                use(high.m_pWallLinePalettes[nSide]);
+            }
+        }
+    }
+
+    // Records. Each gives false when the serializer failed or the record is damaged.
+    bool SerializeHeader(CSerializer* pSerializer, int nVersion, bool bWriting);
+    bool SerializeCells(CSerializer* pSerializer, int nVersion, bool bWriting);
+    bool SerializeMonsters(CSerializer* pSerializer, int nVersion, bool bWriting);
+    bool SerializeMapObjects(CSerializer* pSerializer, int nVersion, bool bWriting);
+    bool SerializeItemPiles(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // Queues the map's records at the counter (which becomes its first record) and advances it by 5;
+    // false when a record did not fit the serializer's buffer.
+    bool SaveContents(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+    // False when the cell record is missing or a record is damaged.
+    bool LoadContents(CPdbFile* pDatabase, CSerializer* pSerializer, int nVersion);
+    // The save-game delta; the caller provides the record.
+    bool SaveState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences);
+    bool LoadState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences);
+
+    // Called by the map editor after every change.
+    void OnEdited() {}
+
+    int GetWidth() const { return m_nWidth; }
+    int GetHeight() const { return m_nHeight; }
+
+    CGame* m_pGame = nullptr;
+    CWorld* m_pWorld = nullptr;
+    CNamedRef m_Id;
+    char* m_pTitle = nullptr; // malloc text; null when none
+    uint16_t m_nFirstRecord = 0;
+    uint32_t m_nLastVisit = 0;              // game time of the last copy into the view; 0 never
+    CMapObjectType* m_pFloorType = nullptr; // on cells without a floor of their own
+    CPalette* m_pFloorPalette = nullptr;
+    CMapObjectType* m_pCeilingType = nullptr; // non-surface maps
+    CPalette* m_pCeilingPalette = nullptr;
+    uint8_t m_nWidth = 0;
+    uint8_t m_nHeight = 0;
+    uint8_t m_nUsedX = 0;
+    uint8_t m_nUsedY = 0;
+    uint8_t m_nUsedWidth = 0;
+    uint8_t m_nUsedHeight = 0;
+    uint16_t m_nMaskRowBytes = 0;
+    uint8_t* m_pExploredMask = nullptr; // not kept: null
+    uint16_t m_nFlags = 0;
+    uint16_t m_nFogColor = 0;
+    uint8_t m_nViewDistance = 100;
+    uint16_t m_nConfigFogColor = 0;      // non-surface maps
+    uint8_t m_nConfigViewDistance = 100; // percent
+    uint16_t m_nRainColor = 0xA534;
+    uint16_t m_nRainColorNight = 0x6B4D;
+    uint8_t m_nFixedCloud = 255; // 0..100; 255 none
+    CGameArray<CMapObject> m_MapObjects{4};
+    uint8_t m_nNextMapObjectId = 1;
+    CGameArray<CMonsterInstance> m_Monsters{4};
+    uint8_t m_nNextMonsterId = 1;
+    CGameArray<CActiveEffectList> m_ActiveEffects{4};
+    CGameArray<CItemPile> m_ItemPiles{4};
+    uint8_t m_nNextItemPileId = 1;
+    CMapCell* m_pCells = nullptr;         // width x height, index x + y x width
+    CMapCellHigh* m_pHighCells = nullptr; // likewise
+
+private:
+    void AllocCells();
+    void FreeCells();
+    bool IsPositionEmpty(int x, int y) const;
+    // The mask of explored state 2: into the mask when the map keeps one, else passed over.
+    void ReadExploredMask(CSerializer* pSerializer);
+    // Offsets of the base cells in the last written cell record, per position of a surface map.
+    std::vector<uint16_t> m_cellOffsets;
+};

@@ -1,0 +1,459 @@
+#include "engine/world/MapArea.h"
+
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Serializer.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/SaveReferences.h"
+
+namespace
+{
+
+// Raises a next-id byte past an id read from a save game; an id of 255 leaves it at 255.
+void RaiseNextId(uint8_t& nNext, uint8_t nId)
+{
+    const uint8_t nWanted = nId == 255 ? 255 : static_cast<uint8_t>(nId + 1);
+    if (nNext != 255 && nWanted > nNext)
+        nNext = nWanted;
+}
+
+} // namespace
+
+bool CMapArea::SerializeHeader(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::SerializeHeader: no serializer");
+        return false;
+    }
+    if (bWriting)
+        ComputeUsedRect();
+    pSerializer->Tag('G');
+    pSerializer->CString(m_pTitle);
+    pSerializer->Object(m_Id);
+    pSerializer->Short(m_nFlags);
+    m_nLastVisit = 0;
+    if (nVersion >= kVersionMapViewValues)
+    {
+        pSerializer->Short(m_nFogColor);
+        pSerializer->Byte(m_nViewDistance);
+    }
+    pSerializer->Short(m_nConfigFogColor);
+    pSerializer->Byte(m_nConfigViewDistance);
+    if (nVersion >= kVersionMapViewValues)
+    {
+        pSerializer->Short(m_nRainColor);
+        pSerializer->Short(m_nRainColorNight);
+    }
+    else if (!bWriting)
+    {
+        m_nFogColor = m_nConfigFogColor;
+        m_nViewDistance = m_nConfigViewDistance;
+    }
+    if (nVersion >= kVersionMapFixedCloud)
+        pSerializer->Byte(m_nFixedCloud);
+    pSerializer->Byte(m_nUsedX);
+    pSerializer->Byte(m_nUsedY);
+    pSerializer->Byte(m_nUsedWidth);
+    pSerializer->Byte(m_nUsedHeight);
+
+    const bool bSurface = IsSurface();
+    uint16_t indexes[4] = {};
+    if (bWriting)
+    {
+        indexes[0] = MapTypeIndex(m_pFloorType);
+        indexes[1] = MapPaletteIndex(m_pFloorPalette);
+        indexes[2] = bSurface ? 0 : MapTypeIndex(m_pCeilingType);
+        indexes[3] = bSurface ? 0 : MapPaletteIndex(m_pCeilingPalette);
+    }
+    if (nVersion >= kVersionMapTypeIndexes)
+    {
+        for (uint16_t& nIndex : indexes)
+            pSerializer->Short(nIndex);
+    }
+    if (bWriting || pSerializer->HasFailed())
+        return !pSerializer->HasFailed();
+
+    const int nSize = bSurface ? kSurfaceMapSize : kDungeonMapSize;
+    m_nWidth = static_cast<uint8_t>(nSize);
+    m_nHeight = static_cast<uint8_t>(nSize);
+    m_nMaskRowBytes = static_cast<uint16_t>((nSize + 7) / 8);
+    if (m_nUsedX + m_nUsedWidth > nSize || m_nUsedY + m_nUsedHeight > nSize)
+        return pSerializer->Fail();
+    CMapObjectTypes* pTypes = m_pGame ? &m_pGame->m_MapObjectTypes : nullptr;
+    m_pFloorType = MapTypeAt(m_pWorld, indexes[0]);
+    if (!m_pFloorType && pTypes)
+        m_pFloorType = pTypes->FindFirstTexture();
+    m_pFloorPalette = MapPaletteAt(m_pWorld, indexes[1]);
+    m_pCeilingType = MapTypeAt(m_pWorld, indexes[2]);
+    if (!m_pCeilingType && !bSurface && pTypes)
+        m_pCeilingType = pTypes->FindFirstTexture();
+    m_pCeilingPalette = MapPaletteAt(m_pWorld, indexes[3]);
+    return true;
+}
+
+bool CMapArea::SerializeCells(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::SerializeCells: no serializer");
+        return false;
+    }
+    if (!bWriting)
+    {
+        if (m_nWidth == 0 || m_nHeight == 0)
+            return pSerializer->Fail();
+        AllocCells();
+    }
+    else if (!m_pCells)
+    {
+        DebugHalt("CMapArea::SerializeCells: map without cells");
+        return pSerializer->Fail();
+    }
+    const bool bSurface = IsSurface();
+    if (bWriting && bSurface)
+        m_cellOffsets.assign(kSurfaceMapSize * kSurfaceMapSize, 0xFFFF);
+    if (!pSerializer->Tag('H'))
+        return false;
+    for (int y = m_nUsedY; y < m_nUsedY + m_nUsedHeight; ++y)
+    {
+        for (int x = m_nUsedX; x < m_nUsedX + m_nUsedWidth; ++x)
+        {
+            CMapCell* pCell = GetCell(x, y);
+            CMapCellHigh* pHigh = GetHighCell(x, y);
+            if (!pCell)
+                return pSerializer->Fail();
+            if (bWriting && bSurface)
+                m_cellOffsets[x + y * kSurfaceMapSize] = static_cast<uint16_t>(pSerializer->GetSize());
+            uint16_t nFlags = bWriting && !pHigh->IsEmpty() ? kCellHighFollows : 0;
+            if (!pCell->Serialize(nFlags, m_pWorld, pSerializer, nVersion, bWriting))
+                return false;
+            if (((nFlags & kCellHighFollows) || nVersion < kVersionCellPaletteBits) &&
+                !pHigh->Serialize(m_pWorld, pSerializer, nVersion, bWriting))
+                return false;
+        }
+    }
+    return !pSerializer->HasFailed();
+}
+
+bool CMapArea::SerializeMonsters(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::SerializeMonsters: no serializer");
+        return false;
+    }
+    if (!bWriting)
+        DeleteAllMonsters();
+    uint32_t nCount = static_cast<uint32_t>(m_Monsters.GetCount());
+    pSerializer->Long(nCount);
+    pSerializer->Byte(m_nNextMonsterId);
+    if (bWriting)
+    {
+        for (int i = 0; i < m_Monsters.GetCount(); ++i)
+            m_Monsters.GetAt(i)->Serialize(pSerializer, nVersion, true);
+        return !pSerializer->HasFailed();
+    }
+    for (uint32_t i = 0; i < nCount && !pSerializer->HasFailed(); ++i)
+    {
+        CMonsterInstance* pMonster = new CMonsterInstance;
+        pMonster->Serialize(pSerializer, nVersion, false);
+        // A monster whose type is not in the world's index is read and dropped.
+        if (pSerializer->HasFailed() || !pMonster->m_pType || !m_Monsters.Add(pMonster))
+        {
+            delete pMonster;
+            continue;
+        }
+        pMonster->RestoreHp();
+    }
+    return !pSerializer->HasFailed();
+}
+
+bool CMapArea::SerializeMapObjects(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::SerializeMapObjects: no serializer");
+        return false;
+    }
+    pSerializer->Tag('I');
+    pSerializer->Byte(m_nNextMapObjectId);
+    if (pSerializer->HasFailed())
+        return false;
+    return m_MapObjects.Serialize(pSerializer, nVersion, bWriting);
+}
+
+bool CMapArea::SerializeItemPiles(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::SerializeItemPiles: no serializer");
+        return false;
+    }
+    if (!bWriting)
+        DeleteAllItemPiles();
+    uint16_t nCount = static_cast<uint16_t>(m_ItemPiles.GetCount());
+    pSerializer->Short(nCount);
+    pSerializer->Byte(m_nNextItemPileId);
+    if (bWriting)
+    {
+        for (int i = 0; i < m_ItemPiles.GetCount(); ++i)
+            m_ItemPiles.GetAt(i)->Serialize(pSerializer, nVersion, true);
+        return !pSerializer->HasFailed();
+    }
+    for (int i = 0; i < nCount && !pSerializer->HasFailed(); ++i)
+    {
+        CItemPile* pPile = new CItemPile;
+        if (!pPile->Serialize(pSerializer, nVersion, false) || !m_ItemPiles.Add(pPile))
+        {
+            delete pPile;
+            return pSerializer->Fail();
+        }
+    }
+    return !pSerializer->HasFailed();
+}
+
+bool CMapArea::SaveContents(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    if (!pWriter || !pSerializer)
+    {
+        DebugHalt("CMapArea::SaveContents: no writer");
+        return false;
+    }
+    m_nFirstRecord = nRecord;
+    bool bWritten = true;
+    auto queue = [&](int nOffset, bool bOk)
+    {
+        if (bOk && !pSerializer->HasFailed())
+            pWriter->AddRecord(static_cast<uint16_t>(m_nFirstRecord + nOffset), pSerializer);
+        else
+            bWritten = false;
+    };
+
+    pSerializer->Rewind();
+    queue(kMapRecordCells, SerializeCells(pSerializer, nVersion, true));
+    if (IsSurface())
+    {
+        pSerializer->Rewind();
+        pSerializer->Tag('J');
+        for (int y = m_nUsedY; y < m_nUsedY + m_nUsedHeight; ++y)
+        {
+            for (int x = m_nUsedX; x < m_nUsedX + m_nUsedWidth; ++x)
+            {
+                const size_t nAt = static_cast<size_t>(x + y * kSurfaceMapSize);
+                uint16_t nOffset = nAt < m_cellOffsets.size() ? m_cellOffsets[nAt] : 0xFFFF;
+                if (nOffset == 0xFFFF)
+                    DebugHalt("CMapArea::SaveContents: cell without offset");
+                pSerializer->Short(nOffset);
+            }
+        }
+        queue(kMapRecordCellOffsets, true);
+    }
+    if (m_Monsters.GetCount())
+    {
+        pSerializer->Rewind();
+        queue(kMapRecordMonsters, SerializeMonsters(pSerializer, nVersion, true));
+    }
+    if (m_MapObjects.GetCount())
+    {
+        pSerializer->Rewind();
+        queue(kMapRecordMapObjects, SerializeMapObjects(pSerializer, nVersion, true));
+    }
+    if (m_ItemPiles.GetCount())
+    {
+        pSerializer->Rewind();
+        queue(kMapRecordItemPiles, SerializeItemPiles(pSerializer, nVersion, true));
+    }
+    nRecord = static_cast<uint16_t>(nRecord + kMapRecordCount);
+    return bWritten;
+}
+
+bool CMapArea::LoadContents(CPdbFile* pDatabase, CSerializer* pSerializer, int nVersion)
+{
+    if (!pDatabase || !pSerializer)
+    {
+        DebugHalt("CMapArea::LoadContents: no database");
+        return false;
+    }
+    using Reader = bool (CMapArea::*)(CSerializer*, int, bool);
+    auto read = [&](int nOffset, Reader reader, bool bRequired)
+    {
+        CMemBlock* pBlock = pDatabase->ReadRecord(static_cast<uint16_t>(m_nFirstRecord + nOffset));
+        if (!pBlock)
+            return !bRequired;
+        pSerializer->AttachBlock(pBlock);
+        const bool bOk = (this->*reader)(pSerializer, nVersion, false);
+        pSerializer->AttachForRead(nullptr, 0);
+        delete pBlock;
+        return bOk;
+    };
+    return read(kMapRecordCells, &CMapArea::SerializeCells, true) &&
+           read(kMapRecordMonsters, &CMapArea::SerializeMonsters, false) &&
+           read(kMapRecordMapObjects, &CMapArea::SerializeMapObjects, false) &&
+           read(kMapRecordItemPiles, &CMapArea::SerializeItemPiles, false);
+}
+
+// Save-game delta.
+
+bool CMapArea::SaveState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::SaveState: no serializer");
+        return false;
+    }
+    pSerializer->Rewind();
+    pSerializer->Tag(kMapStateTag);
+    pSerializer->Long(m_nLastVisit);
+    if (nVersion >= kVersionStateNextIds)
+    {
+        pSerializer->Byte(m_nNextMonsterId);
+        pSerializer->Byte(m_nNextItemPileId);
+    }
+    uint16_t nCount = static_cast<uint16_t>(m_MapObjects.GetCount());
+    pSerializer->Short(nCount);
+    for (int i = 0; i < m_MapObjects.GetCount(); ++i)
+        m_MapObjects.GetAt(i)->SaveState(pSerializer);
+    uint8_t nExplored = GetExploredState();
+    pSerializer->Byte(nExplored);
+    if (m_nLastVisit == 0)
+        return !pSerializer->HasFailed();
+
+    nCount = static_cast<uint16_t>(m_Monsters.GetCount());
+    pSerializer->Short(nCount);
+    for (int i = 0; i < m_Monsters.GetCount(); ++i)
+        m_Monsters.GetAt(i)->SaveState(pSerializer, pReferences);
+    nCount = static_cast<uint16_t>(m_ItemPiles.GetCount());
+    pSerializer->Short(nCount);
+    for (int i = 0; i < m_ItemPiles.GetCount(); ++i)
+        m_ItemPiles.GetAt(i)->SaveState(pSerializer, nVersion, pReferences);
+    if (nVersion >= kVersionStateEffects)
+    {
+        nCount = static_cast<uint16_t>(m_ActiveEffects.GetCount());
+        pSerializer->Short(nCount);
+        for (int i = 0; i < m_ActiveEffects.GetCount(); ++i)
+            m_ActiveEffects.GetAt(i)->Write(pSerializer);
+    }
+    return !pSerializer->HasFailed();
+}
+
+bool CMapArea::LoadState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMapArea::LoadState: no serializer");
+        return false;
+    }
+    if (!pSerializer->Tag(kMapStateTag) || !pSerializer->Long(m_nLastVisit))
+        return false;
+    if (nVersion >= kVersionStateNextIds)
+    {
+        pSerializer->Byte(m_nNextMonsterId);
+        pSerializer->Byte(m_nNextItemPileId);
+    }
+    uint16_t nCount = 0;
+    if (!pSerializer->Short(nCount))
+        return false;
+    for (int i = 0; i < nCount; ++i)
+    {
+        uint8_t nId = 0;
+        if (!pSerializer->Byte(nId))
+            return false;
+        CMapObject* pObject = FindMapObject(nId);
+        if (pObject)
+        {
+            pObject->LoadState(pSerializer);
+        }
+        else
+        {
+            CMapObject scratch;
+            scratch.LoadState(pSerializer);
+        }
+        if (pSerializer->HasFailed())
+            return false;
+    }
+    uint8_t nExplored = 0;
+    if (!pSerializer->Byte(nExplored))
+        return false;
+    if (nExplored == 0)
+        ClearExploredMask();
+    else if (nExplored == 1)
+        FillExploredMask();
+    else if (nExplored == 2)
+        ReadExploredMask(pSerializer);
+    else
+        DebugHalt("CMapArea::LoadState: bad explored state");
+    if (pSerializer->HasFailed())
+        return false;
+    if (m_nLastVisit == 0)
+        return true;
+
+    DeleteAllMonsters();
+    DeleteAllItemPiles();
+    if (!pSerializer->Short(nCount))
+        return false;
+    for (int i = 0; i < nCount; ++i)
+    {
+        uint8_t nId = 0;
+        uint16_t nTypeRef = 0;
+        if (!pSerializer->Byte(nId) || !pSerializer->Short(nTypeRef))
+            return false;
+        CMonsterType* pType = pReferences ? pReferences->MonsterTypeAt(nTypeRef) : nullptr;
+        CMonsterInstance* pMonster = new CMonsterInstance;
+        pMonster->m_nId = nId;
+        pMonster->m_pType = pType;
+        pMonster->LoadState(pSerializer, pReferences);
+        if (!pType || pSerializer->HasFailed() || !m_Monsters.Add(pMonster))
+            delete pMonster;
+        if (pSerializer->HasFailed())
+            return false;
+        RaiseNextId(m_nNextMonsterId, nId);
+    }
+    if (!pSerializer->Short(nCount))
+        return false;
+    for (int i = 0; i < nCount; ++i)
+    {
+        uint8_t nId = 0;
+        if (!pSerializer->Byte(nId))
+            return false;
+        CItemPile* pPile = new CItemPile;
+        pPile->m_nId = nId;
+        if (!pPile->LoadState(pSerializer, nVersion, pReferences) || !m_ItemPiles.Add(pPile))
+        {
+            delete pPile;
+            return pSerializer->Fail();
+        }
+        RaiseNextId(m_nNextItemPileId, nId);
+    }
+    if (nVersion >= kVersionStateEffects)
+    {
+        if (!pSerializer->Short(nCount))
+            return false;
+        for (int i = 0; i < nCount; ++i)
+        {
+            CActiveEffectList* pList = new CActiveEffectList;
+            if (!pList->Read(pSerializer))
+            {
+                delete pList;
+                return pSerializer->Fail();
+            }
+            AttachActiveEffects(pList);
+        }
+    }
+    return !pSerializer->HasFailed();
+}
+
+void CMapArea::ReadExploredMask(CSerializer* pSerializer)
+{
+    const uint32_t nBytes = static_cast<uint32_t>((m_nWidth + 7) / 8) * m_nHeight;
+    if (m_pExploredMask && m_nMaskRowBytes == (m_nWidth + 7) / 8)
+    {
+        pSerializer->Bytes(m_pExploredMask, static_cast<uint16_t>(nBytes));
+        return;
+    }
+    pSerializer->Skip(static_cast<int>(nBytes));
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CGame;
+class CWorld;
+
+namespace testing_support
+{
+
+// The id of the test world; its records are named "mine_...".
+constexpr const char* kTestWorldId = "mine";
+// Surface maps of the test world are this id followed by four grid digits.
+constexpr const char* kTestSurfaceBase = "mine_surf";
+
+// Item and monster types that the test world's maps and monster types name. Their tables do not load
+// from a world file, so every game that loads the test world gets the same set in code.
+void AddTestRecordTypes(CGame& game);
+
+// The test world: three pictures, three palettes, a world picture, five map object types (one of them
+// the water type) and three maps ("mine_hall", "mine_cave" and the surface map "mine_surf0101") with
+// floors, walls, a high block, map objects, monsters and item piles. The game must have been
+// initialised and must hold AddTestRecordTypes' types.
+CWorld* BuildTestWorld(CGame& game);
+
+// Saves the world as a database of the data folder; the writer's result.
+int SaveWorldFile(CWorld* pWorld, const char* pName);
+
+// Loads the database into a new world of the game; the world's Load result.
+int LoadWorldFile(CGame& game, const char* pName, CWorld** ppWorld = nullptr);
+
+// Where each record of a database file lies: its id, offset and size (up to the next record or the end
+// of the file). Empty when the file is too short for its record list.
+struct RecordSpan
+{
+    uint16_t id;
+    uint32_t offset;
+    uint32_t size;
+};
+std::vector<RecordSpan> DatabaseRecordSpans(const std::vector<uint8_t>& file);
+
+} // namespace testing_support
