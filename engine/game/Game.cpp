@@ -46,6 +46,19 @@ void CGame::Init(int32_t)
     m_ItemTypeTable.SetGame(this);
     m_MonsterTypeTable.Init(this);
     m_MapObjectTypes.InitCatalogue(this);
+    m_globals.SetOwner(this);
+    m_quests.SetOwner(this);
+    m_scripts.Init(this);
+    m_sounds.SetOwner(this);
+    m_spellAnims.SetOwner(this);
+    m_spells.Init(this);
+    m_attributes.Init(this);
+    m_skills.Init(this);
+    m_races.Init(this);
+    m_charClasses.Init(this);
+    m_effectKinds.Init(this);
+    m_abilities.SetOwner(this);
+    m_diseases.SetOwner(this);
 }
 
 void CGame::Cleanup()

@@ -1,10 +1,21 @@
 #pragma once
 #include "engine/base/GameString.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/AbilityTable.h"
+#include "engine/world/AttributeTable.h"
+#include "engine/world/DiseaseTable.h"
+#include "engine/world/EffectKindTable.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/RaceTable.h"
+#include "engine/world/ScriptTable.h"
+#include "engine/world/SoundTable.h"
+#include "engine/world/SpellAnimTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/WorldList.h"
+#include "engine/world/ZaredTable.h"
 
 #include <cstdint>
 
@@ -49,4 +60,17 @@ public:
     CItemTypeTable m_ItemTypeTable;
     CMonsterTypeTable m_MonsterTypeTable;
     CMapObjectTypes m_MapObjectTypes;
+    CAttributeTable m_attributes;
+    CSkillTable m_skills;
+    CRaceTable m_races;
+    CCharClassTable m_charClasses;
+    CGlobalTable m_globals;
+    CZaredTable m_quests;
+    CScriptTable m_scripts;
+    CSoundTable m_sounds;
+    CSpellAnimTable m_spellAnims;
+    CSpellTable m_spells;
+    CEffectKindTable m_effectKinds;
+    CAbilityTable m_abilities;
+    CDiseaseTable m_diseases;
 };

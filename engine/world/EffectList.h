@@ -3,7 +3,45 @@
 
 #include <cstdint>
 
+class CExportPackage;
+class CGame;
 class CSerializer;
+
+constexpr uint8_t kEffectTag = 5;
+constexpr uint8_t kEffectListTag = 6;
+// From this format version on an entry stores its radius.
+constexpr int kVersionEffectRadius = 25;
+// Before this format version a list stored a 16-bit value after its price value.
+constexpr int kVersionEffectListWithoutExtra = 84;
+
+// Effect usage codes: the kind of owner that holds an entry.
+constexpr int kUsageNone = 0;
+constexpr int kUsageMonster = 1;
+constexpr int kUsageSpell = 5;
+constexpr int kUsagePotion = 6;
+constexpr int kUsageAbility = 8;
+constexpr int kUsageDisease = 9;
+constexpr int kUsageCount = 17; // codes 0 to 16
+
+// Modes of an entry.
+constexpr uint8_t kEffectModeOnHit = 1;
+constexpr uint8_t kEffectModeCastSpell = 2;
+constexpr uint8_t kEffectModeConstant = 3;
+constexpr uint8_t kEffectModeOnce = 4;
+
+// Effect kinds that the entries themselves look at.
+constexpr uint8_t kEffectFortifySkill = 1;
+constexpr uint8_t kEffectFortifyAttribute = 2;
+constexpr uint8_t kEffectRestoreHp = 3;
+constexpr uint8_t kEffectCureDisease = 14;
+constexpr uint8_t kEffectResistDisease = 17;
+constexpr uint8_t kEffectDamageBase = 23;
+constexpr uint8_t kEffectCastSpell = 31;
+constexpr uint8_t kEffectInfectDisease = 32;
+constexpr uint8_t kEffectResistSpell = 34;
+constexpr uint8_t kEffectFortifySpell = 35;
+constexpr uint8_t kEffectPermanentAttribute = 56;
+constexpr int kEffectKindCount = 59; // kinds 0 to 58
 
 // One effect entry: an effect kind with its strength, duration and what it refers to.
 class CEffect
@@ -14,17 +52,31 @@ public:
     CEffect(const CEffect&) = delete;
     CEffect& operator=(const CEffect&) = delete;
 
+    // The defaults of a new entry of an owner with the usage code; a code outside 0..16 is a consistency
+    // failure and gives the defaults of code 0.
+    CEffect* InitForUsage(int nUsage);
     CEffect* CopyFrom(const CEffect& other);
     CEffect* Clone() const;
     // Every number equal and both arguments none or equal texts.
     bool IsEqual(const CEffect& other) const;
+    // The kind equal, and the sub-index for kinds 1 and 2, the argument for kind 17.
+    bool Matches(int nKind, int nSubIndex, const char* pArgument) const;
+    // Magnitude base + level x magnitude per level / 100, truncated toward zero.
+    int GetMagnitude(int nLevel) const;
+    // The kind harms its target.
+    bool IsOffensive() const;
 
     const char* GetArgument() const { return m_pArgument; }
     void SetArgument(const char* pText);
 
+    // The world form: marker, argument, the four numbers, sub-index, mode, kind and (from version 25) the
+    // radius.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     // The save-game form: argument, the four numbers, sub-index, mode, kind and radius.
     bool SaveState(CSerializer* pSerializer);
     bool LoadState(CSerializer* pSerializer);
+    // Reports the record that the argument names (a disease, base monster type or spell).
+    void VisitDependencies(CExportPackage* pPackage);
 
     int16_t m_nMagnitudeBase = 0;
     int16_t m_nMagnitudePerLevel = 0; // hundredths per level
@@ -55,11 +107,25 @@ public:
     CEffect* GetAt(int nIndex) const;
     // The list takes the entry over.
     void Add(CEffect* pEffect);
+    // A negative index counts as 0; one at or past the end appends. The list takes the entry over.
+    void InsertAt(CEffect* pEffect, int nIndex);
+    // Takes the entry out without deleting it.
+    void Remove(CEffect* pEffect);
+    // Takes the entry out and deletes it.
+    void Delete(CEffect* pEffect);
     void CopyFrom(const CEffectList& other);
     CEffectList* Clone() const;
     // Same number of entries and entry i equal to entry i; the price value is not compared.
     bool IsEqual(const CEffectList* pOther) const;
+    // Every entry loses its argument text.
+    void FreeArguments();
+    bool HasPermanentAttribute() const;
+    // Some cast-spell entry names a spell of the game's spell table of the heal (undead) school.
+    bool CastsHealSpell(const CGame* pGame) const;
+    bool CastsUndeadSpell(const CGame* pGame) const;
 
+    // The world form: marker, price value and the entries. Reading appends. False for a damaged record.
+    bool Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     // The save-game form: price value, count and each entry. Reading appends.
     bool SaveState(CSerializer* pSerializer);
     bool LoadState(CSerializer* pSerializer);
@@ -67,5 +133,7 @@ public:
     int32_t m_nPriceValue = 0;
 
 private:
+    bool CastsSpellOfSchool(const CGame* pGame, int nSchool) const;
+
     CGameArray<CEffect> m_entries{4};
 };

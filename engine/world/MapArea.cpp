@@ -67,6 +67,20 @@ void MarkType(CMapObjectType* pType)
         ++pType->m_nUseMark;
 }
 
+// The type flags of a base or high cell's block; 0 without a cell or a block.
+template <class TCell> uint16_t BlockTypeFlags(const TCell* pCell)
+{
+    return pCell && pCell->m_pBlock ? pCell->m_pBlock->m_nTypeFlags : 0;
+}
+
+// The map object id of a cell's block (side -1) or face; 0 without a cell.
+template <class TCell> uint8_t ObjectIdAt(const TCell* pCell, int nSide)
+{
+    if (!pCell)
+        return 0;
+    return nSide < 0 ? pCell->m_nBlockObject : pCell->m_faceObjects[nSide];
+}
+
 } // namespace
 
 CMapArea::CMapArea() = default;
@@ -208,30 +222,13 @@ CMapObject* CMapArea::LocateMapObject(uint8_t nId, int& x, int& y, int& nSide, i
     const CMapCellHigh* pHigh = GetHighCell(pObject->m_nX, pObject->m_nY);
     x = pObject->m_nX;
     y = pObject->m_nY;
-    if (pCell && pCell->m_nBlockObject == nId)
+    // The block before the faces, the base level before the high one.
+    for (int nAt = -1; nAt < 4; ++nAt)
     {
-        nSide = -1;
-        nLevel = 1;
-        return pObject;
-    }
-    if (pHigh && pHigh->m_nBlockObject == nId)
-    {
-        nSide = -1;
-        nLevel = 2;
-        return pObject;
-    }
-    for (int j = 0; j < 4; ++j)
-    {
-        if (pCell && pCell->m_faceObjects[j] == nId)
+        if (ObjectIdAt(pCell, nAt) == nId || ObjectIdAt(pHigh, nAt) == nId)
         {
-            nSide = j;
-            nLevel = 1;
-            return pObject;
-        }
-        if (pHigh && pHigh->m_faceObjects[j] == nId)
-        {
-            nSide = j;
-            nLevel = 2;
+            nSide = nAt;
+            nLevel = ObjectIdAt(pCell, nAt) == nId ? 1 : 2;
             return pObject;
         }
     }
@@ -567,12 +564,12 @@ bool CMapArea::PlaceMonster(CMonsterInstance* pMonster, int x, int y)
 
 bool CMapArea::IsBlockCell(const CMapCell* pCell)
 {
-    return pCell && pCell->m_pBlock && (pCell->m_pBlock->m_nTypeFlags & (kTypeFlagBlock | kTypeFlagWall));
+    return (BlockTypeFlags(pCell) & (kTypeFlagBlock | kTypeFlagWall)) != 0;
 }
 
 bool CMapArea::IsHighBlockCell(const CMapCellHigh* pCell)
 {
-    return pCell && pCell->m_pBlock && (pCell->m_pBlock->m_nTypeFlags & (kTypeFlagBlock | kTypeFlagWall));
+    return (BlockTypeFlags(pCell) & (kTypeFlagBlock | kTypeFlagWall)) != 0;
 }
 
 bool CMapArea::IsSolidAt(int nLevel, int x, int y) const
@@ -582,18 +579,8 @@ bool CMapArea::IsSolidAt(int nLevel, int x, int y) const
 
 bool CMapArea::IsWallAt(int nLevel, int x, int y) const
 {
-    const CMapObjectType* pBlock = nullptr;
-    if (nLevel == 1)
-    {
-        const CMapCell* pCell = GetCell(x, y);
-        pBlock = pCell ? pCell->m_pBlock : nullptr;
-    }
-    else
-    {
-        const CMapCellHigh* pCell = GetHighCell(x, y);
-        pBlock = pCell ? pCell->m_pBlock : nullptr;
-    }
-    return pBlock && (pBlock->m_nTypeFlags & kTypeFlagWall);
+    const uint16_t nFlags = nLevel == 1 ? BlockTypeFlags(GetCell(x, y)) : BlockTypeFlags(GetHighCell(x, y));
+    return (nFlags & kTypeFlagWall) != 0;
 }
 
 bool CMapArea::IsWallCorner(int nLevel, int x, int y, int nSide) const

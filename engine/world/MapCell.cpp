@@ -8,6 +8,8 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/World.h"
 
+#include <array>
+
 uint16_t MapTypeIndex(const CMapObjectType* pType)
 {
     if (!pType)
@@ -49,29 +51,143 @@ CPalette* MapPaletteAt(const CWorld* pWorld, uint16_t nIndex)
 namespace
 {
 
-// One u16 index in either direction.
-void TypeSlot(CSerializer* pSerializer, CWorld* pWorld, CMapObjectType*& pType, bool bWriting)
+// The index slots of one stored cell, read or written in the order of the calls.
+class CCellSlots
 {
-    uint16_t nIndex = bWriting ? MapTypeIndex(pType) : 0;
-    if (pSerializer->Short(nIndex) && !bWriting)
-        pType = MapTypeAt(pWorld, nIndex);
+public:
+    CCellSlots(CSerializer* pSerializer, CWorld* pWorld, bool bWriting)
+        : m_pSerializer(pSerializer), m_pWorld(pWorld), m_bWriting(bWriting)
+    {
+    }
+
+    void Type(CMapObjectType*& pType) const
+    {
+        uint16_t nIndex = m_bWriting ? MapTypeIndex(pType) : 0;
+        if (m_pSerializer->Short(nIndex) && !m_bWriting)
+            pType = MapTypeAt(m_pWorld, nIndex);
+    }
+
+    void Palette(CPalette*& pPalette) const
+    {
+        uint16_t nIndex = m_bWriting ? MapPaletteIndex(pPalette) : 0;
+        if (m_pSerializer->Short(nIndex) && !m_bWriting)
+            pPalette = MapPaletteAt(m_pWorld, nIndex);
+    }
+
+    // A type, then its palette when the cell stores one.
+    void Layer(CMapObjectType*& pType, CPalette*& pPalette, bool bWithPalette) const
+    {
+        Type(pType);
+        if (bWithPalette)
+            Palette(pPalette);
+    }
+
+    // The face of a side: type, palette (0 when none) and object id.
+    template <class TCell> void Face(TCell& cell, int nSide) const
+    {
+        Layer(cell.m_pWalls[nSide], cell.m_pWallPalettes[nSide], true);
+        m_pSerializer->Byte(cell.m_faceObjects[nSide]);
+    }
+
+    // The line of a side: type and palette (0 when none).
+    template <class TCell> void Line(TCell& cell, int nSide) const
+    {
+        Layer(cell.m_pWallLines[nSide], cell.m_pWallLinePalettes[nSide], true);
+    }
+
+private:
+    CSerializer* m_pSerializer;
+    CWorld* m_pWorld;
+    bool m_bWriting;
+};
+
+// The templates below serve both levels: the base and the high cell name the members they share alike.
+
+// Face and line bits of the four sides.
+template <class TCell> uint16_t SideFlags(const TCell& cell)
+{
+    uint16_t nFlags = 0;
+    for (int nSide = 0; nSide < 4; ++nSide)
+    {
+        if (cell.m_pWalls[nSide])
+            nFlags |= kCellWallFace << nSide;
+        if (cell.m_pWallLines[nSide])
+            nFlags |= kCellWallLine << nSide;
+    }
+    return nFlags;
 }
 
-void PaletteSlot(CSerializer* pSerializer, CWorld* pWorld, CPalette*& pPalette, bool bWriting)
+// False, after reporting pWhere, for a side outside 0..3.
+bool IsSide(int nSide, const char* pWhere)
 {
-    uint16_t nIndex = bWriting ? MapPaletteIndex(pPalette) : 0;
-    if (pSerializer->Short(nIndex) && !bWriting)
-        pPalette = MapPaletteAt(pWorld, nIndex);
+    if (nSide >= 0 && nSide <= 3)
+        return true;
+    DebugHalt(pWhere);
+    return false;
 }
 
-int CountIn(const CMapObjectType* pType, CMapObjectType* const* ppSlots, int nCount)
+template <class TCell> void ClearCellSide(TCell& cell, int nSide)
+{
+    cell.m_pWalls[nSide] = nullptr;
+    cell.m_pWallPalettes[nSide] = nullptr;
+    cell.m_faceObjects[nSide] = 0;
+    cell.m_pWallLines[nSide] = nullptr;
+    cell.m_pWallLinePalettes[nSide] = nullptr;
+}
+
+template <class TTo, class TFrom> void CopyCellSide(TTo& to, const TFrom& from, int nSide)
+{
+    to.m_pWalls[nSide] = from.m_pWalls[nSide];
+    to.m_pWallPalettes[nSide] = from.m_pWallPalettes[nSide];
+    to.m_faceObjects[nSide] = from.m_faceObjects[nSide];
+    to.m_pWallLines[nSide] = from.m_pWallLines[nSide];
+    to.m_pWallLinePalettes[nSide] = from.m_pWallLinePalettes[nSide];
+}
+
+// What moves between the levels: the block with its palette and object id, the overlay and the sides.
+template <class TTo, class TFrom> void CopyBlockAndSides(TTo& to, const TFrom& from)
+{
+    to.m_pBlock = from.m_pBlock;
+    to.m_pBlockPalette = from.m_pBlockPalette;
+    to.m_nBlockObject = from.m_nBlockObject;
+    to.m_pOverlay = from.m_pOverlay;
+    to.m_pOverlayPalette = from.m_pOverlayPalette;
+    for (int nSide = 0; nSide < 4; ++nSide)
+        CopyCellSide(to, from, nSide);
+}
+
+std::array<CMapObjectType*, 6> CentreTypes(const CMapCell& cell)
+{
+    return {cell.m_pFloor, cell.m_pFloorMask, cell.m_pRoad, cell.m_pRoadMask, cell.m_pBlock, cell.m_pOverlay};
+}
+
+std::array<CMapObjectType*, 3> CentreTypes(const CMapCellHigh& cell)
+{
+    return {cell.m_pFloor, cell.m_pBlock, cell.m_pOverlay};
+}
+
+// Calls visit for every type slot of the cell, null or not: the centre ones, then per side the face and
+// its line.
+template <class TCell, class TVisit> void VisitTypes(const TCell& cell, TVisit visit)
+{
+    for (CMapObjectType* pType : CentreTypes(cell))
+        visit(pType);
+    for (int nSide = 0; nSide < 4; ++nSide)
+    {
+        visit(cell.m_pWalls[nSide]);
+        visit(cell.m_pWallLines[nSide]);
+    }
+}
+
+template <class TCell> int CountUses(const TCell& cell, const CMapObjectType* pType)
 {
     int nUses = 0;
-    for (int i = 0; i < nCount; ++i)
-    {
-        if (ppSlots[i] && ppSlots[i] == pType)
-            ++nUses;
-    }
+    VisitTypes(cell,
+               [&](const CMapObjectType* pSlot)
+               {
+                   if (pSlot && pSlot == pType)
+                       ++nUses;
+               });
     return nUses;
 }
 
@@ -137,16 +253,8 @@ void CMapCell::ClearBlock()
 
 void CMapCell::ClearSide(int nSide)
 {
-    if (nSide < 0 || nSide > 3)
-    {
-        DebugHalt("CMapCell::ClearSide: bad side");
-        return;
-    }
-    m_pWalls[nSide] = nullptr;
-    m_pWallPalettes[nSide] = nullptr;
-    m_faceObjects[nSide] = 0;
-    m_pWallLines[nSide] = nullptr;
-    m_pWallLinePalettes[nSide] = nullptr;
+    if (IsSide(nSide, "CMapCell::ClearSide: bad side"))
+        ClearCellSide(*this, nSide);
 }
 
 bool CMapCell::IsEmpty() const
@@ -167,63 +275,30 @@ CMapCell* CMapCell::Clone() const
 CMapCell* CMapCell::CloneSide(int nSide) const
 {
     CMapCell* pCell = new CMapCell;
-    if (nSide < 0 || nSide > 3)
-    {
-        DebugHalt("CMapCell::CloneSide: bad side");
-        return pCell;
-    }
-    pCell->m_pWalls[nSide] = m_pWalls[nSide];
-    pCell->m_pWallPalettes[nSide] = m_pWallPalettes[nSide];
-    pCell->m_faceObjects[nSide] = m_faceObjects[nSide];
-    pCell->m_pWallLines[nSide] = m_pWallLines[nSide];
-    pCell->m_pWallLinePalettes[nSide] = m_pWallLinePalettes[nSide];
+    if (IsSide(nSide, "CMapCell::CloneSide: bad side"))
+        CopyCellSide(*pCell, *this, nSide);
     return pCell;
 }
 
 void CMapCell::CopyFromHigh(const CMapCellHigh& high)
 {
     RemoveTopLayer(true);
-    m_pBlock = high.m_pBlock;
-    m_pBlockPalette = high.m_pBlockPalette;
-    m_nBlockObject = high.m_nBlockObject;
-    m_pOverlay = high.m_pOverlay;
-    m_pOverlayPalette = high.m_pOverlayPalette;
-    for (int nSide = 0; nSide < 4; ++nSide)
-    {
-        m_pWalls[nSide] = high.m_pWalls[nSide];
-        m_pWallPalettes[nSide] = high.m_pWallPalettes[nSide];
-        m_faceObjects[nSide] = high.m_faceObjects[nSide];
-        m_pWallLines[nSide] = high.m_pWallLines[nSide];
-        m_pWallLinePalettes[nSide] = high.m_pWallLinePalettes[nSide];
-    }
+    CopyBlockAndSides(*this, high);
 }
 
 int CMapCell::CountTypeUses(const CMapObjectType* pType) const
 {
-    CMapObjectType* const centre[] = {m_pFloor, m_pFloorMask, m_pRoad, m_pRoadMask, m_pBlock, m_pOverlay};
-    return CountIn(pType, centre, 6) + CountIn(pType, m_pWalls, 4) + CountIn(pType, m_pWallLines, 4);
+    return CountUses(*this, pType);
 }
 
 void CMapCell::TallyTypeUses(CGame* pGame, int* pCounts) const
 {
-    for (CMapObjectType* pType : {m_pFloor, m_pFloorMask, m_pRoad, m_pRoadMask, m_pBlock, m_pOverlay})
-        Tally(pGame, pCounts, pType);
-    for (int nSide = 0; nSide < 4; ++nSide)
-    {
-        Tally(pGame, pCounts, m_pWalls[nSide]);
-        Tally(pGame, pCounts, m_pWallLines[nSide]);
-    }
+    VisitTypes(*this, [&](CMapObjectType* pType) { Tally(pGame, pCounts, pType); });
 }
 
 void CMapCell::PreloadTypes(CGame*) const
 {
-    for (CMapObjectType* pType : {m_pFloor, m_pFloorMask, m_pRoad, m_pRoadMask, m_pBlock, m_pOverlay})
-        Preload(pType);
-    for (int nSide = 0; nSide < 4; ++nSide)
-    {
-        Preload(m_pWalls[nSide]);
-        Preload(m_pWallLines[nSide]);
-    }
+    VisitTypes(*this, Preload);
 }
 
 bool CMapCell::Serialize(uint16_t& nFlags, CWorld* pWorld, CSerializer* pSerializer, int nVersion,
@@ -245,13 +320,7 @@ bool CMapCell::Serialize(uint16_t& nFlags, CWorld* pWorld, CSerializer* pSeriali
             nFlags |= kCellBlock | (m_pBlockPalette ? kCellBlockPalette : 0);
         if (m_pOverlay)
             nFlags |= kCellOverlay;
-        for (int nSide = 0; nSide < 4; ++nSide)
-        {
-            if (m_pWalls[nSide])
-                nFlags |= kCellWallFace << nSide;
-            if (m_pWallLines[nSide])
-                nFlags |= kCellWallLine << nSide;
-        }
+        nFlags |= SideFlags(*this);
     }
     else
     {
@@ -262,51 +331,37 @@ bool CMapCell::Serialize(uint16_t& nFlags, CWorld* pWorld, CSerializer* pSeriali
     if (nFlags == 0)
         return true;
     const bool bOldPalettes = nVersion < kVersionCellPaletteBits;
+    const CCellSlots slots(pSerializer, pWorld, bWriting);
 
     if (nFlags & kCellFloor)
     {
-        TypeSlot(pSerializer, pWorld, m_pFloor, bWriting);
-        if ((nFlags & kCellFloorPalette) || bOldPalettes)
-            PaletteSlot(pSerializer, pWorld, m_pFloorPalette, bWriting);
-        TypeSlot(pSerializer, pWorld, m_pFloorMask, bWriting);
+        slots.Layer(m_pFloor, m_pFloorPalette, (nFlags & kCellFloorPalette) || bOldPalettes);
+        slots.Type(m_pFloorMask);
     }
     if (nFlags & kCellRoad)
     {
-        TypeSlot(pSerializer, pWorld, m_pRoad, bWriting);
-        if ((nFlags & kCellRoadPalette) || bOldPalettes)
-            PaletteSlot(pSerializer, pWorld, m_pRoadPalette, bWriting);
-        TypeSlot(pSerializer, pWorld, m_pRoadMask, bWriting);
+        slots.Layer(m_pRoad, m_pRoadPalette, (nFlags & kCellRoadPalette) || bOldPalettes);
+        slots.Type(m_pRoadMask);
     }
     if (nFlags & kCellBlock)
     {
-        TypeSlot(pSerializer, pWorld, m_pBlock, bWriting);
-        if ((nFlags & kCellBlockPalette) || bOldPalettes)
-            PaletteSlot(pSerializer, pWorld, m_pBlockPalette, bWriting);
+        slots.Layer(m_pBlock, m_pBlockPalette, (nFlags & kCellBlockPalette) || bOldPalettes);
         pSerializer->Byte(m_nBlockObject);
         if (nVersion >= kVersionBlockOptionByte)
             pSerializer->Byte(m_nBlockOption);
     }
     if (nFlags & kCellOverlay)
-    {
-        TypeSlot(pSerializer, pWorld, m_pOverlay, bWriting);
-        PaletteSlot(pSerializer, pWorld, m_pOverlayPalette, bWriting);
-    }
+        slots.Layer(m_pOverlay, m_pOverlayPalette, true);
+    // All four faces come before the lines.
     for (int nSide = 0; nSide < 4; ++nSide)
     {
         if (nFlags & (kCellWallFace << nSide))
-        {
-            TypeSlot(pSerializer, pWorld, m_pWalls[nSide], bWriting);
-            PaletteSlot(pSerializer, pWorld, m_pWallPalettes[nSide], bWriting);
-            pSerializer->Byte(m_faceObjects[nSide]);
-        }
+            slots.Face(*this, nSide);
     }
     for (int nSide = 0; nSide < 4; ++nSide)
     {
         if (nFlags & (kCellWallLine << nSide))
-        {
-            TypeSlot(pSerializer, pWorld, m_pWallLines[nSide], bWriting);
-            PaletteSlot(pSerializer, pWorld, m_pWallLinePalettes[nSide], bWriting);
-        }
+            slots.Line(*this, nSide);
     }
     pSerializer->Align(2);
     return !pSerializer->HasFailed();
@@ -332,16 +387,8 @@ void CMapCellHigh::ClearCenter()
 
 void CMapCellHigh::ClearSide(int nSide)
 {
-    if (nSide < 0 || nSide > 3)
-    {
-        DebugHalt("CMapCellHigh::ClearSide: bad side");
-        return;
-    }
-    m_pWalls[nSide] = nullptr;
-    m_pWallPalettes[nSide] = nullptr;
-    m_faceObjects[nSide] = 0;
-    m_pWallLines[nSide] = nullptr;
-    m_pWallLinePalettes[nSide] = nullptr;
+    if (IsSide(nSide, "CMapCellHigh::ClearSide: bad side"))
+        ClearCellSide(*this, nSide);
 }
 
 bool CMapCellHigh::IsEmpty() const
@@ -362,63 +409,30 @@ CMapCellHigh* CMapCellHigh::Clone() const
 CMapCellHigh* CMapCellHigh::CloneSide(int nSide) const
 {
     CMapCellHigh* pCell = new CMapCellHigh;
-    if (nSide < 0 || nSide > 3)
-    {
-        DebugHalt("CMapCellHigh::CloneSide: bad side");
-        return pCell;
-    }
-    pCell->m_pWalls[nSide] = m_pWalls[nSide];
-    pCell->m_pWallPalettes[nSide] = m_pWallPalettes[nSide];
-    pCell->m_faceObjects[nSide] = m_faceObjects[nSide];
-    pCell->m_pWallLines[nSide] = m_pWallLines[nSide];
-    pCell->m_pWallLinePalettes[nSide] = m_pWallLinePalettes[nSide];
+    if (IsSide(nSide, "CMapCellHigh::CloneSide: bad side"))
+        CopyCellSide(*pCell, *this, nSide);
     return pCell;
 }
 
 void CMapCellHigh::CopyFromBase(const CMapCell& base)
 {
     Clear();
-    m_pBlock = base.m_pBlock;
-    m_pBlockPalette = base.m_pBlockPalette;
-    m_nBlockObject = base.m_nBlockObject;
-    m_pOverlay = base.m_pOverlay;
-    m_pOverlayPalette = base.m_pOverlayPalette;
-    for (int nSide = 0; nSide < 4; ++nSide)
-    {
-        m_pWalls[nSide] = base.m_pWalls[nSide];
-        m_pWallPalettes[nSide] = base.m_pWallPalettes[nSide];
-        m_faceObjects[nSide] = base.m_faceObjects[nSide];
-        m_pWallLines[nSide] = base.m_pWallLines[nSide];
-        m_pWallLinePalettes[nSide] = base.m_pWallLinePalettes[nSide];
-    }
+    CopyBlockAndSides(*this, base);
 }
 
 int CMapCellHigh::CountTypeUses(const CMapObjectType* pType) const
 {
-    CMapObjectType* const centre[] = {m_pFloor, m_pBlock, m_pOverlay};
-    return CountIn(pType, centre, 3) + CountIn(pType, m_pWalls, 4) + CountIn(pType, m_pWallLines, 4);
+    return CountUses(*this, pType);
 }
 
 void CMapCellHigh::TallyTypeUses(CGame* pGame, int* pCounts) const
 {
-    for (CMapObjectType* pType : {m_pFloor, m_pBlock, m_pOverlay})
-        Tally(pGame, pCounts, pType);
-    for (int nSide = 0; nSide < 4; ++nSide)
-    {
-        Tally(pGame, pCounts, m_pWalls[nSide]);
-        Tally(pGame, pCounts, m_pWallLines[nSide]);
-    }
+    VisitTypes(*this, [&](CMapObjectType* pType) { Tally(pGame, pCounts, pType); });
 }
 
 void CMapCellHigh::PreloadTypes(CGame*) const
 {
-    for (CMapObjectType* pType : {m_pFloor, m_pBlock, m_pOverlay})
-        Preload(pType);
-    for (int nSide = 0; nSide < 4; ++nSide)
-    {
-        Preload(m_pWalls[nSide]);
-        Preload(m_pWallLines[nSide]);
-    }
+    VisitTypes(*this, Preload);
 }
 
 bool CMapCellHigh::Serialize(CWorld* pWorld, CSerializer* pSerializer, int nVersion, bool bWriting)
@@ -437,52 +451,31 @@ bool CMapCellHigh::Serialize(CWorld* pWorld, CSerializer* pSerializer, int nVers
             nFlags |= kCellBlock | (m_pBlockPalette ? kCellBlockPalette : 0);
         if (m_pOverlay)
             nFlags |= kCellOverlay | (m_pOverlayPalette ? kCellOverlayPalette : 0);
-        for (int nSide = 0; nSide < 4; ++nSide)
-        {
-            if (m_pWalls[nSide])
-                nFlags |= kCellWallFace << nSide;
-            if (m_pWallLines[nSide])
-                nFlags |= kCellWallLine << nSide;
-        }
+        nFlags |= SideFlags(*this);
     }
     if (!pSerializer->Short(nFlags))
         return false;
     if (nFlags == 0)
         return true;
     const bool bOldPalettes = nVersion < kVersionCellPaletteBits;
+    const CCellSlots slots(pSerializer, pWorld, bWriting);
 
     if (nFlags & kCellFloor)
-    {
-        TypeSlot(pSerializer, pWorld, m_pFloor, bWriting);
-        if ((nFlags & kCellFloorPalette) || bOldPalettes)
-            PaletteSlot(pSerializer, pWorld, m_pFloorPalette, bWriting);
-    }
+        slots.Layer(m_pFloor, m_pFloorPalette, (nFlags & kCellFloorPalette) || bOldPalettes);
     if (nFlags & kCellBlock)
     {
-        TypeSlot(pSerializer, pWorld, m_pBlock, bWriting);
-        if ((nFlags & kCellBlockPalette) || bOldPalettes)
-            PaletteSlot(pSerializer, pWorld, m_pBlockPalette, bWriting);
+        slots.Layer(m_pBlock, m_pBlockPalette, (nFlags & kCellBlockPalette) || bOldPalettes);
         pSerializer->Byte(m_nBlockObject);
     }
     if (nFlags & kCellOverlay)
-    {
-        TypeSlot(pSerializer, pWorld, m_pOverlay, bWriting);
-        if (nFlags & kCellOverlayPalette)
-            PaletteSlot(pSerializer, pWorld, m_pOverlayPalette, bWriting);
-    }
+        slots.Layer(m_pOverlay, m_pOverlayPalette, (nFlags & kCellOverlayPalette) != 0);
+    // Face and line alternate per side.
     for (int nSide = 0; nSide < 4; ++nSide)
     {
         if (nFlags & (kCellWallFace << nSide))
-        {
-            TypeSlot(pSerializer, pWorld, m_pWalls[nSide], bWriting);
-            PaletteSlot(pSerializer, pWorld, m_pWallPalettes[nSide], bWriting);
-            pSerializer->Byte(m_faceObjects[nSide]);
-        }
+            slots.Face(*this, nSide);
         if (nFlags & (kCellWallLine << nSide))
-        {
-            TypeSlot(pSerializer, pWorld, m_pWallLines[nSide], bWriting);
-            PaletteSlot(pSerializer, pWorld, m_pWallLinePalettes[nSide], bWriting);
-        }
+            slots.Line(*this, nSide);
     }
     pSerializer->Align(2);
     return !pSerializer->HasFailed();

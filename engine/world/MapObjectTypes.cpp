@@ -16,6 +16,12 @@ struct CKindConstants
     CMapObjectKindInfo m_info;
 };
 
+// Descriptions that two kinds share: the block and the high block, the door and the high door.
+constexpr const char* kFloorObjectText = "Objects on the floor, shouldn't be wider than 336 pixels.";
+constexpr const char* kDoorDrawingOrderText =
+    "Drawing order: 'back', 'door inner', 'front'. The 'back' will be centered and positioned to the bottom "
+    "of the 'front'.";
+
 // The kind catalogue, one row per kind byte 0..43.
 constexpr CKindConstants kKindConstants[CMapObjectTypes::kKindCount] = {
     {0, {0x0, 0x0, 0, 0, "", "", "", 0}},
@@ -42,11 +48,10 @@ constexpr CKindConstants kKindConstants[CMapObjectTypes::kKindCount] = {
       "wall picture.",
       0}},
     {7,
-     {0x04080881, 0x0001, 1, 8, "block", "--block------------ (statue,tree,floor object)",
-      "Objects on the floor, shouldn't be wider than 336 pixels.", 571}},
+     {0x04080881, 0x0001, 1, 8, "block", "--block------------ (statue,tree,floor object)", kFloorObjectText,
+      571}},
     {8,
-     {0x04080881, 0x0001, 1, 8, "block", "--block high------- (large statue, ...)",
-      "Objects on the floor, shouldn't be wider than 336 pixels.", 571}},
+     {0x04080881, 0x0001, 1, 8, "block", "--block high------- (large statue, ...)", kFloorObjectText, 571}},
     {9,
      {0x80100080, 0x0002, 16, 9, "wall", "--walldecor-------- (decorations)",
       "Objects on walls, shouldn't be larger than 336x240 pixels. Can be animated.", 56}},
@@ -84,17 +89,12 @@ constexpr CKindConstants kKindConstants[CMapObjectTypes::kKindCount] = {
      {0x04080001, 0x0001, 1, 20, "block", "--table------------ (table)",
       "Signs to be placed on the ground, probably in a forest.", 56}},
     {20,
-     {0x054A0A84, 0x0005, 3, 21, "block", "--door------------- (dungeon door)",
-      "Drawing order: 'back', 'door inner', 'front'. The 'back' will be centered and positioned to the "
-      "bottom of the 'front'.",
-      568}},
+     {0x054A0A84, 0x0005, 3, 21, "block", "--door------------- (dungeon door)", kDoorDrawingOrderText, 568}},
     {21,
      {0x00008082, 0x0010, 2, 0, "?", "--door inner------- (in dungeon door)",
       "The 2nd part is optional, and each of them must be 194x140.", 0}},
     {22,
-     {0x054A0A90, 0x0005, 3, 21, "block", "--door high-------- (high dungeon door)",
-      "Drawing order: 'back', 'door inner', 'front'. The 'back' will be centered and positioned to the "
-      "bottom of the 'front'.",
+     {0x054A0A90, 0x0005, 3, 21, "block", "--door high-------- (high dungeon door)", kDoorDrawingOrderText,
       568}},
     {23,
      {0x00008082, 0x0010, 2, 0, "?", "--door high inner-- (in high dungeon door)",

@@ -21,6 +21,24 @@ void RaiseNextId(uint8_t& nNext, uint8_t nId)
         nNext = nWanted;
 }
 
+// The elements of a placed list in list order, as their records store them.
+template <class T> bool WriteEach(CSerializer* pSerializer, const CGameArray<T>& list, int nVersion)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        list.GetAt(i)->Serialize(pSerializer, nVersion, true);
+    return !pSerializer->HasFailed();
+}
+
+// A u16 count, then write(element) for each element.
+template <class T, class TWrite>
+void WriteCounted(CSerializer* pSerializer, const CGameArray<T>& list, TWrite write)
+{
+    uint16_t nCount = static_cast<uint16_t>(list.GetCount());
+    pSerializer->Short(nCount);
+    for (int i = 0; i < list.GetCount(); ++i)
+        write(list.GetAt(i));
+}
+
 } // namespace
 
 bool CMapArea::SerializeHeader(CSerializer* pSerializer, int nVersion, bool bWriting)
@@ -153,11 +171,7 @@ bool CMapArea::SerializeMonsters(CSerializer* pSerializer, int nVersion, bool bW
     pSerializer->Long(nCount);
     pSerializer->Byte(m_nNextMonsterId);
     if (bWriting)
-    {
-        for (int i = 0; i < m_Monsters.GetCount(); ++i)
-            m_Monsters.GetAt(i)->Serialize(pSerializer, nVersion, true);
-        return !pSerializer->HasFailed();
-    }
+        return WriteEach(pSerializer, m_Monsters, nVersion);
     for (uint32_t i = 0; i < nCount && !pSerializer->HasFailed(); ++i)
     {
         CMonsterInstance* pMonster = new CMonsterInstance;
@@ -200,11 +214,7 @@ bool CMapArea::SerializeItemPiles(CSerializer* pSerializer, int nVersion, bool b
     pSerializer->Short(nCount);
     pSerializer->Byte(m_nNextItemPileId);
     if (bWriting)
-    {
-        for (int i = 0; i < m_ItemPiles.GetCount(); ++i)
-            m_ItemPiles.GetAt(i)->Serialize(pSerializer, nVersion, true);
-        return !pSerializer->HasFailed();
-    }
+        return WriteEach(pSerializer, m_ItemPiles, nVersion);
     for (int i = 0; i < nCount && !pSerializer->HasFailed(); ++i)
     {
         CItemPile* pPile = new CItemPile;
@@ -314,30 +324,19 @@ bool CMapArea::SaveState(CSerializer* pSerializer, int nVersion, CSaveReferences
         pSerializer->Byte(m_nNextMonsterId);
         pSerializer->Byte(m_nNextItemPileId);
     }
-    uint16_t nCount = static_cast<uint16_t>(m_MapObjects.GetCount());
-    pSerializer->Short(nCount);
-    for (int i = 0; i < m_MapObjects.GetCount(); ++i)
-        m_MapObjects.GetAt(i)->SaveState(pSerializer);
+    WriteCounted(pSerializer, m_MapObjects, [&](CMapObject* pObject) { pObject->SaveState(pSerializer); });
     uint8_t nExplored = GetExploredState();
     pSerializer->Byte(nExplored);
     if (m_nLastVisit == 0)
         return !pSerializer->HasFailed();
 
-    nCount = static_cast<uint16_t>(m_Monsters.GetCount());
-    pSerializer->Short(nCount);
-    for (int i = 0; i < m_Monsters.GetCount(); ++i)
-        m_Monsters.GetAt(i)->SaveState(pSerializer, pReferences);
-    nCount = static_cast<uint16_t>(m_ItemPiles.GetCount());
-    pSerializer->Short(nCount);
-    for (int i = 0; i < m_ItemPiles.GetCount(); ++i)
-        m_ItemPiles.GetAt(i)->SaveState(pSerializer, nVersion, pReferences);
+    WriteCounted(pSerializer, m_Monsters,
+                 [&](CMonsterInstance* pMonster) { pMonster->SaveState(pSerializer, pReferences); });
+    WriteCounted(pSerializer, m_ItemPiles,
+                 [&](CItemPile* pPile) { pPile->SaveState(pSerializer, nVersion, pReferences); });
     if (nVersion >= kVersionStateEffects)
-    {
-        nCount = static_cast<uint16_t>(m_ActiveEffects.GetCount());
-        pSerializer->Short(nCount);
-        for (int i = 0; i < m_ActiveEffects.GetCount(); ++i)
-            m_ActiveEffects.GetAt(i)->Write(pSerializer);
-    }
+        WriteCounted(pSerializer, m_ActiveEffects,
+                     [&](CActiveEffectList* pList) { pList->Write(pSerializer); });
     return !pSerializer->HasFailed();
 }
 

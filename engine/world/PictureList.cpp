@@ -100,6 +100,25 @@ const char* CPictureList::AddName(const char* pText)
     return pCopy;
 }
 
+bool CPictureList::DeleteName(const char* pText)
+{
+    char* pName = m_names.RemoveText(pText);
+    if (!pName)
+        return false;
+    std::free(pName);
+    return true;
+}
+
+bool CPictureList::HasName(const char* pText) const
+{
+    if (!pText)
+    {
+        DebugHalt("CPictureList::HasName: no text");
+        return false;
+    }
+    return m_names.Find(pText) >= 0;
+}
+
 void CPictureList::RemovePalettes(CPictureCatalog* pCatalog)
 {
     while (m_names.GetCount() > 0)

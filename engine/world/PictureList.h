@@ -40,6 +40,12 @@ public:
     const char* GetName(int nIndex) const;
     // Appends a copy of the text and returns the copy.
     const char* AddName(const char* pText);
+    // Removes the first name equal to the text and frees it; the caller's text stays the caller's.
+    void RemoveName(const char* pText) { DeleteName(pText); }
+    // Removes the first name equal to the text and frees it; false when none is equal.
+    bool DeleteName(const char* pText);
+    // A non-null name equals the text; a null text is a consistency failure.
+    bool HasName(const char* pText) const;
     // Empties the list from the front; every non-empty name is first removed from the catalogue as a
     // palette.
     void RemovePalettes(CPictureCatalog* pCatalog);

@@ -251,18 +251,36 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
         return 0;
     if (!LoadWorldPicture(pDb, nRecord, pSer, nVersion))
         return 0;
-    // Abilities, alchemy recipes, diseases, globals and item types are read here, in this order, once
-    // their tables can load themselves.
-    if (!m_pGame->m_MapObjectTypes.Load(pDb, nRecord, pSer, nVersion))
+    CGame* pGame = m_pGame;
+    if (!pGame->m_abilities.Load(pDb, nRecord, pSer, nVersion))
+        return 0;
+    // Alchemy recipes are read here once their table can load itself.
+    if (!pGame->m_diseases.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_globals.Load(pDb, nRecord, pSer, nVersion))
+        return 0;
+    // Item types are read here once their table can load itself.
+    if (!pGame->m_MapObjectTypes.Load(pDb, nRecord, pSer, nVersion))
         return 0;
     if (nVersion >= kVersionIndexesAfterTypes && !LoadTypeIndexes(pDb, nRecord, pSer, nVersion))
         return 0;
     // Monster types are read here once their table can load itself.
     if (nVersion >= kVersionIndexesAfterTypes && !LoadMonsterTypeIndex(pDb, nRecord, pSer, nVersion))
         return 0;
-    // The shared conversation block, NPC faces, NPC types, quests, scenes, sky types, scripts, sounds,
-    // spell animations, spells, interior pictures and (from version 50) races, skills and attributes are
-    // read here, in this order, once their tables can load themselves.
+    // The shared conversation block, NPC faces and NPC types are read here once their tables can load
+    // themselves.
+    if (!pGame->m_quests.Load(pDb, nRecord, pSer, nVersion))
+        return 0;
+    // Scenes and sky types are read here once their tables can load themselves.
+    if (!pGame->m_scripts.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_sounds.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_spellAnims.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_spells.Load(pDb, nRecord, pSer, nVersion))
+        return 0;
+    // Interior pictures are read here once their table can load itself.
+    if (nVersion >= kVersionRecordTables50 && (!pGame->m_races.Load(pDb, nRecord, pSer, nVersion) ||
+                                               !pGame->m_skills.Load(pDb, nRecord, pSer, nVersion) ||
+                                               !pGame->m_attributes.Load(pDb, nRecord, pSer, nVersion)))
+        return 0;
     if (nVersion < kVersionIndexesAfterTypes && !LoadTypeIndexes(pDb, nRecord, pSer, nVersion))
         return 0;
 
@@ -394,15 +412,28 @@ int CWorld::Save(CPdbWriter* pWriter)
     uint16_t nRecord = kWorldFirstTableRecord;
     bOk = m_pGame->m_PictureCatalog.Save(this, pWriter, &nRecord, pSer) && bOk;
     bOk = SaveWorldPicture(pWriter, nRecord, pSer, nVersion) && bOk;
-    // Abilities, alchemy recipes, diseases, globals and item types are written here, in this order, once
-    // their tables can save themselves.
-    bOk = m_pGame->m_MapObjectTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    CGame* pGame = m_pGame;
+    bOk = pGame->m_abilities.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    // Alchemy recipes are written here once their table can save itself.
+    bOk = pGame->m_diseases.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_globals.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    // Item types are written here once their table can save itself.
+    bOk = pGame->m_MapObjectTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = SaveTypeIndexes(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
     // Monster types are written here once their table can save itself.
     bOk = SaveMonsterTypeIndex(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
-    // The shared conversation block, NPC faces, NPC types, quests, scenes, sky types, scripts, sounds,
-    // spell animations, spells, interior pictures, races, skills and attributes are written here, in this
-    // order, once their tables can save themselves.
+    // The shared conversation block, NPC faces and NPC types are written here once their tables can save
+    // themselves.
+    bOk = pGame->m_quests.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    // Scenes and sky types are written here once their tables can save themselves.
+    bOk = pGame->m_scripts.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_sounds.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_spellAnims.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_spells.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    // Interior pictures are written here once their table can save itself.
+    bOk = pGame->m_races.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_skills.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_attributes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
 
     // The map directory.
     pSer->Rewind();

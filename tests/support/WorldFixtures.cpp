@@ -280,4 +280,11 @@ std::vector<RecordSpan> DatabaseRecordSpans(const std::vector<uint8_t>& file)
     return spans;
 }
 
+std::vector<uint8_t> WithoutDates(std::vector<uint8_t> file)
+{
+    for (size_t i = 36; i < 52 && i < file.size(); ++i)
+        file[i] = 0;
+    return file;
+}
+
 } // namespace testing_support

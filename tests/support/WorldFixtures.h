@@ -30,6 +30,9 @@ int SaveWorldFile(CWorld* pWorld, const char* pName);
 // Loads the database into a new world of the game; the world's Load result.
 int LoadWorldFile(CGame& game, const char* pName, CWorld** ppWorld = nullptr);
 
+// The file without the database header's dates and modification number, which differ between two saves.
+std::vector<uint8_t> WithoutDates(std::vector<uint8_t> file);
+
 // Where each record of a database file lies: its id, offset and size (up to the next record or the end
 // of the file). Empty when the file is too short for its record list.
 struct RecordSpan

@@ -297,14 +297,24 @@ TEST_F(MapAreaTest, LocatingObjectsOnBlocksFacesAndMonsters)
     pMonster->m_nLinkedObject = pNpc->m_nId;
     CMapObject* pLost = map->CreateMapObject(kObjectClassObject, 1, 1);
     pLost->SetName("test_lost");
+    CMapObject* pBolt = map->CreateMapObject(kObjectClassObject, 8, 9);
+    pBolt->SetName("test_bolt");
+    map->GetHighCell(8, 9)->m_nBlockObject = pBolt->m_nId;
+    map->GetCell(8, 9)->m_faceObjects[0] = pBolt->m_nId;
+    CMapObject* pTorch = map->CreateMapObject(kObjectClassObject, 2, 3);
+    pTorch->SetName("test_torch");
+    map->GetCell(2, 3)->m_faceObjects[3] = pTorch->m_nId;
+    map->GetHighCell(2, 3)->m_faceObjects[3] = pTorch->m_nId;
 
     struct Case
     {
         const char* id;
         int x, y, side, level;
     };
+    // The block comes before the faces and the base level before the high one.
     for (const Case& c :
-         {Case{"test_door", 4, 5, -1, 1}, Case{"test_sign", 6, 7, 2, 2}, Case{"test_npc", 12, 13, -1, 1}})
+         {Case{"test_door", 4, 5, -1, 1}, Case{"test_sign", 6, 7, 2, 2}, Case{"test_npc", 12, 13, -1, 1},
+          Case{"test_bolt", 8, 9, -1, 2}, Case{"test_torch", 2, 3, 3, 1}})
     {
         int x = 0, y = 0, nSide = 0, nLevel = 0;
         ASSERT_NE(map->LocateMapObjectByName(c.id, x, y, nSide, nLevel), nullptr) << c.id;

@@ -8,6 +8,7 @@
 #include <vector>
 
 using map_testing::ExpectSameCell;
+using map_testing::ExpectSameHighCell;
 using map_testing::MapFixture;
 using map_testing::Written;
 
@@ -192,11 +193,7 @@ TEST_F(MapCellTest, FullCellsRoundTripButMonstersAndPileAreNotStored)
     EXPECT_EQ(highBytes[0] | highBytes[1] << 8, 0xDFFD);
     CMapCellHigh highRead;
     ASSERT_TRUE(ReadHigh(highBytes, highRead));
-    CMapCell a;
-    CMapCell b;
-    a.CopyFromHigh(high);
-    b.CopyFromHigh(highRead);
-    ExpectSameCell(a, b);
+    ExpectSameHighCell(highRead, high);
     EXPECT_EQ(highRead.m_pFloor, f.Type(1));
     EXPECT_EQ(highRead.m_pFloorPalette, f.Palette(2));
     EXPECT_EQ(DebugHaltCount(), 0);
@@ -250,11 +247,7 @@ TEST_F(MapCellTest, HighCellStoredForms)
         EXPECT_EQ(written, c.want) << c.name;
         CMapCellHigh read;
         EXPECT_TRUE(ReadHigh(written, read)) << c.name;
-        CMapCell a;
-        CMapCell b;
-        a.CopyFromHigh(cell);
-        b.CopyFromHigh(read);
-        ExpectSameCell(a, b);
+        ExpectSameHighCell(read, cell);
     }
 }
 

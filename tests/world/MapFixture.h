@@ -115,19 +115,13 @@ inline std::vector<uint8_t> Written(const CSerializer& serializer)
     return std::vector<uint8_t>(serializer.GetData(), serializer.GetData() + serializer.GetSize());
 }
 
-// Every field of two base cells.
-inline void ExpectSameCell(const CMapCell& a, const CMapCell& b)
+// What the two levels share, of two cells of either level: the block with its palette and object id, the
+// overlay with its palette and the four sides.
+template <class TCellA, class TCellB> void ExpectSameBlockAndSides(const TCellA& a, const TCellB& b)
 {
-    EXPECT_EQ(a.m_pFloor, b.m_pFloor);
-    EXPECT_EQ(a.m_pFloorPalette, b.m_pFloorPalette);
-    EXPECT_EQ(a.m_pFloorMask, b.m_pFloorMask);
-    EXPECT_EQ(a.m_pRoad, b.m_pRoad);
-    EXPECT_EQ(a.m_pRoadPalette, b.m_pRoadPalette);
-    EXPECT_EQ(a.m_pRoadMask, b.m_pRoadMask);
     EXPECT_EQ(a.m_pBlock, b.m_pBlock);
     EXPECT_EQ(a.m_pBlockPalette, b.m_pBlockPalette);
     EXPECT_EQ(a.m_nBlockObject, b.m_nBlockObject);
-    EXPECT_EQ(a.m_nBlockOption, b.m_nBlockOption);
     EXPECT_EQ(a.m_pOverlay, b.m_pOverlay);
     EXPECT_EQ(a.m_pOverlayPalette, b.m_pOverlayPalette);
     for (int nSide = 0; nSide < 4; ++nSide)
@@ -138,9 +132,30 @@ inline void ExpectSameCell(const CMapCell& a, const CMapCell& b)
         EXPECT_EQ(a.m_pWallLines[nSide], b.m_pWallLines[nSide]) << nSide;
         EXPECT_EQ(a.m_pWallLinePalettes[nSide], b.m_pWallLinePalettes[nSide]) << nSide;
     }
+}
+
+// Every field of two base cells.
+inline void ExpectSameCell(const CMapCell& a, const CMapCell& b)
+{
+    EXPECT_EQ(a.m_pFloor, b.m_pFloor);
+    EXPECT_EQ(a.m_pFloorPalette, b.m_pFloorPalette);
+    EXPECT_EQ(a.m_pFloorMask, b.m_pFloorMask);
+    EXPECT_EQ(a.m_pRoad, b.m_pRoad);
+    EXPECT_EQ(a.m_pRoadPalette, b.m_pRoadPalette);
+    EXPECT_EQ(a.m_pRoadMask, b.m_pRoadMask);
+    EXPECT_EQ(a.m_nBlockOption, b.m_nBlockOption);
+    ExpectSameBlockAndSides(a, b);
     EXPECT_EQ(a.m_nMonster1, b.m_nMonster1);
     EXPECT_EQ(a.m_nMonster2, b.m_nMonster2);
     EXPECT_EQ(a.m_nItemPile, b.m_nItemPile);
+}
+
+// Every field of two high cells.
+inline void ExpectSameHighCell(const CMapCellHigh& a, const CMapCellHigh& b)
+{
+    EXPECT_EQ(a.m_pFloor, b.m_pFloor);
+    EXPECT_EQ(a.m_pFloorPalette, b.m_pFloorPalette);
+    ExpectSameBlockAndSides(a, b);
 }
 
 } // namespace map_testing

@@ -45,15 +45,16 @@ protected:
         return pType;
     }
 
-    // The types record as Save makes it.
-    std::vector<uint8_t> SaveRecord(const TestWorld& world, int nVersion = 124)
+    // The types record as Save makes it, of the game's types or of another collection.
+    std::vector<uint8_t> SaveRecord(const TestWorld& world) { return SaveRecord(Types(), world); }
+    std::vector<uint8_t> SaveRecord(CMapObjectTypes& types, const TestWorld& world, int nVersion = 124)
     {
         CSerializer serializer(&m_game);
         serializer.CreateForWrite(256);
         CPdbWriter writer;
         writer.Init(&m_game);
         uint16_t nRecord = 4008;
-        EXPECT_EQ(Types().Save(&world, &writer, nRecord, &serializer, nVersion), 1);
+        EXPECT_EQ(types.Save(&world, &writer, nRecord, &serializer, nVersion), 1);
         EXPECT_EQ(nRecord, 4009);
         return std::vector<uint8_t>(serializer.GetData(), serializer.GetData() + serializer.GetSize());
     }
@@ -163,6 +164,12 @@ TEST_F(MapObjectTypes, CatalogueRows)
     EXPECT_STREQ(
         Types().GetKindInfo(28).m_pDescription,
         "Should be small! The side pictures can be empty (as they normally are for a \"secret\" button).");
+    EXPECT_STREQ(Types().GetKindInfo(8).m_pDescription,
+                 "Objects on the floor, shouldn't be wider than 336 pixels.");
+    EXPECT_STREQ(
+        Types().GetKindInfo(22).m_pDescription,
+        "Drawing order: 'back', 'door inner', 'front'. The 'back' will be centered and positioned to the "
+        "bottom of the 'front'.");
     EXPECT_EQ(Types().GetDefaultTypeFlags(37), 0x4001);
     EXPECT_EQ(&Types().GetKindInfo(44), &Types().GetKindInfo(0));
 }
@@ -355,15 +362,7 @@ TEST_F(MapObjectTypes, SaveAndLoadRoundTrip)
     CMapObjectTypes& original = Types();
     original.DeleteAll();
     EXPECT_EQ(original.GetCount(), 0);
-    CSerializer serializer(&m_game);
-    serializer.CreateForWrite(256);
-    CPdbWriter writer;
-    writer.Init(&m_game);
-    uint16_t nRecord = 1;
-    const TestWorld world("wrld");
-    ASSERT_EQ(loaded.Save(&world, &writer, nRecord, &serializer, 124), 1);
-    EXPECT_EQ(std::vector<uint8_t>(serializer.GetData(), serializer.GetData() + serializer.GetSize()),
-              record);
+    EXPECT_EQ(SaveRecord(loaded, TestWorld("wrld")), record);
 }
 
 TEST_F(MapObjectTypes, OldWorldsHaveNoPaletteAdditions)

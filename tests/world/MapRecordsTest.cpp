@@ -13,6 +13,7 @@
 #include <string>
 
 using map_testing::ExpectSameCell;
+using map_testing::ExpectSameHighCell;
 using map_testing::MapFixture;
 using map_testing::Written;
 
@@ -111,6 +112,19 @@ protected:
     testing_support::SaveReferencesDouble references;
 };
 
+// View values unlike the defaults: fog 0x1234 and distance 80 in use, configured 0x5678 and 90, rain
+// 0x1111 by day and 0x2222 by night, cloud 50.
+void SetViewValues(CMapArea& map)
+{
+    map.m_nFogColor = 0x1234;
+    map.m_nViewDistance = 80;
+    map.m_nConfigFogColor = 0x5678;
+    map.m_nConfigViewDistance = 90;
+    map.m_nRainColor = 0x1111;
+    map.m_nRainColorNight = 0x2222;
+    map.m_nFixedCloud = 50;
+}
+
 void ExpectSameCells(const CMapArea& a, const CMapArea& b)
 {
     ASSERT_EQ(a.GetWidth(), b.GetWidth());
@@ -124,12 +138,7 @@ void ExpectSameCells(const CMapArea& a, const CMapArea& b)
             base.m_nMonster2 = 0;
             base.m_nItemPile = 0;
             ExpectSameCell(base, *b.GetCell(x, y));
-            CMapCell highA;
-            CMapCell highB;
-            highA.CopyFromHigh(*a.GetHighCell(x, y));
-            highB.CopyFromHigh(*b.GetHighCell(x, y));
-            ExpectSameCell(highA, highB);
-            EXPECT_EQ(a.GetHighCell(x, y)->m_pFloor, b.GetHighCell(x, y)->m_pFloor);
+            ExpectSameHighCell(*a.GetHighCell(x, y), *b.GetHighCell(x, y));
         }
     }
 }
@@ -138,13 +147,7 @@ TEST_F(MapRecordsTest, HeaderStoredFormAtTheCurrentVersion)
 {
     auto map = f.NewMap("test_m", false);
     map->Create("test_m", "T", false);
-    map->m_nFogColor = 0x1234;
-    map->m_nViewDistance = 80;
-    map->m_nConfigFogColor = 0x5678;
-    map->m_nConfigViewDistance = 90;
-    map->m_nRainColor = 0x1111;
-    map->m_nRainColorNight = 0x2222;
-    map->m_nFixedCloud = 50;
+    SetViewValues(*map);
     map->m_nLastVisit = 77;
     map->m_pFloorType = f.Type(1);
     map->m_pFloorPalette = f.Palette(2);
@@ -184,12 +187,7 @@ TEST_F(MapRecordsTest, HeaderStoredFormAtTheCurrentVersion)
 TEST_F(MapRecordsTest, HeaderVersionGates)
 {
     auto map = f.NewMap("test_m", false);
-    map->m_nFogColor = 0x1234;
-    map->m_nViewDistance = 80;
-    map->m_nConfigFogColor = 0x5678;
-    map->m_nConfigViewDistance = 90;
-    map->m_nRainColor = 0x1111;
-    map->m_nFixedCloud = 50;
+    SetViewValues(*map);
     map->m_pFloorType = f.Type(3);
     map->m_pCeilingType = f.Type(3);
 

@@ -131,13 +131,7 @@ protected:
     CGame m_game;
 };
 
-// The file without the header's dates and modification number, which differ between two saves.
-std::vector<uint8_t> WithoutDates(std::vector<uint8_t> file)
-{
-    for (size_t i = 36; i < 52 && i < file.size(); ++i)
-        file[i] = 0;
-    return file;
-}
+using testing_support::WithoutDates;
 
 TEST_F(World, SavedWorldLoadsBackToTheSameBytes)
 {
@@ -174,9 +168,11 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
     CWorld* pWorld = testing_support::BuildTestWorld(m_game);
     ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "dir"), 1);
 
-    // Picture list, 3 pictures, palette list, 3 palettes, world picture (2), map object types, index
-    // records 'C', 'D', 'F', then 'E'.
-    const uint16_t nDirectory = 4000 + 8 + 2 + 1 + 3 + 1;
+    // Picture list, 3 pictures, palette list, 3 palettes, world picture (2), abilities, diseases, globals,
+    // map object types, index records 'C', 'D', 'F', then 'E'; quests, scripts, sounds, spell animations,
+    // spells, races, skills and attributes; then the directory.
+    const uint16_t nFirstIndex = 4000 + 8 + 2 + 3 + 1;
+    const uint16_t nDirectory = nFirstIndex + 4 + 8;
     CPdbFile db;
     db.Init(&m_game);
     ASSERT_EQ(db.Open("dir"), 1);
@@ -185,12 +181,12 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
     EXPECT_EQ(pDirectory->GetData()[0], 1);
     struct Index
     {
-        int before;
+        int after;
         uint8_t tag;
     };
-    for (const Index& index : {Index{4, 'C'}, Index{3, 'D'}, Index{2, 'F'}, Index{1, 'E'}})
+    for (const Index& index : {Index{0, 'C'}, Index{1, 'D'}, Index{2, 'F'}, Index{3, 'E'}})
     {
-        std::unique_ptr<CMemBlock> pIndex(db.ReadRecord(static_cast<uint16_t>(nDirectory - index.before)));
+        std::unique_ptr<CMemBlock> pIndex(db.ReadRecord(static_cast<uint16_t>(nFirstIndex + index.after)));
         ASSERT_NE(pIndex, nullptr);
         EXPECT_EQ(pIndex->GetData()[0], index.tag);
     }
@@ -231,7 +227,7 @@ TEST_F(World, WorldPictureTakesTwoRecordNumbersWhetherOrNotItIsThere)
         CWorld* pLoaded = nullptr;
         ASSERT_EQ(testing_support::LoadWorldFile(*pGame, "picture", &pLoaded), 1) << c.surfaceBase;
         EXPECT_EQ(pLoaded->m_pWorldPicture != nullptr, c.picture) << c.surfaceBase;
-        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 1 + 3 + 1 + 1) << c.surfaceBase;
+        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 3 + 1 + 4 + 8 + 1) << c.surfaceBase;
         if (c.picture && pLoaded->m_pWorldPicture)
         {
             EXPECT_EQ(pLoaded->m_pWorldPicture->m_nDataSize, pWorld->m_pWorldPicture->m_nDataSize);
@@ -310,9 +306,20 @@ TEST_F(World, LoadHeaderFailsOnAMissingOrShortHeader)
     }
 }
 
+// A table record that holds nothing: its marker and the given number of zero counts.
+std::vector<uint8_t> EmptyTable(uint8_t nMarker, int nCounts = 1)
+{
+    RecordBuilder record;
+    record.U8(nMarker);
+    for (int i = 0; i < nCounts; ++i)
+        record.U16(0);
+    return record.Bytes();
+}
+
 // An empty world of an old version whose monster type index names "mine_orc": below version 72 the four
 // index records follow the tables in the order C, D, E, F; from version 72 'E' comes after 'F' (it
-// follows the monster types). Below version 33 the directory has no water indexes.
+// follows the monster types). Races, skills and attributes are stored from version 50. Below version 33
+// the directory has no water indexes.
 void WriteOldWorld(int nVersion)
 {
     RecordBuilder types;
@@ -326,15 +333,43 @@ void WriteOldWorld(int nVersion)
     directory.U8(0);
     const std::vector<uint8_t> monsters = RecordBuilder().U8('E').U16(1).Str("mine_orc").Bytes();
     const bool bOld = nVersion < 72;
-    const std::vector<PdbRecordBytes> records{{3999, HeaderRecord(nVersion)},
-                                              {4000, CountRecord('<')},
-                                              {4001, CountRecord('=')},
-                                              {4004, types.Bytes()},
-                                              {4005, CountRecord('C')},
-                                              {4006, CountRecord('D')},
-                                              {4007, bOld ? monsters : CountRecord('F')},
-                                              {4008, bOld ? CountRecord('F') : monsters},
-                                              {4009, directory.Bytes()}};
+
+    std::vector<PdbRecordBytes> records{{3999, HeaderRecord(nVersion)}};
+    uint16_t nRecord = 4000;
+    auto add = [&](std::vector<uint8_t> bytes) { records.push_back({nRecord++, std::move(bytes)}); };
+    add(CountRecord('<'));
+    add(CountRecord('='));
+    nRecord += 2; // no world picture
+    add(EmptyTable(10)); // abilities
+    add(EmptyTable(12)); // diseases
+    add(EmptyTable(16)); // globals
+    add(types.Bytes());
+    if (!bOld)
+    {
+        add(CountRecord('C'));
+        add(CountRecord('D'));
+        add(CountRecord('F'));
+        add(monsters);
+    }
+    add(EmptyTable(8));     // quests
+    add(EmptyTable(39));    // scripts
+    add(EmptyTable(44, 3)); // sounds and music
+    add(EmptyTable(48, 2)); // spell animations and their picture additions
+    add(EmptyTable(3));     // spells
+    if (nVersion >= 50)
+    {
+        add(EmptyTable(78)); // races
+        add(EmptyTable(80)); // skills
+        add(EmptyTable(82)); // attributes
+    }
+    if (bOld)
+    {
+        add(CountRecord('C'));
+        add(CountRecord('D'));
+        add(monsters);
+        add(CountRecord('F'));
+    }
+    add(directory.Bytes());
     ASSERT_TRUE(WriteFileBytes(DataPath("old.pdb"), testing_support::MakePdbBytes("VrLW", "VrLm", records)));
 }
 

@@ -1,0 +1,174 @@
+#pragma once
+#include "engine/base/NamedRef.h"
+#include "engine/world/RecordTable.h"
+
+#include <cstdint>
+
+class CGame;
+class CPdbFile;
+class CPdbWriter;
+class CSerializer;
+
+constexpr uint8_t kAttributeTableTag = 82;
+constexpr uint8_t kAttributeTag = 83;
+constexpr uint8_t kSkillTableTag = 80;
+constexpr uint8_t kSkillTag = 81;
+
+// Attributes are numbered 1 to 5 and skills 1 to 20 everywhere in the game.
+constexpr int kAttributeCount = 5;
+constexpr int kSkillCount = 20;
+
+// Format versions from which a skill record holds the field.
+constexpr int kVersionSkillShortName = 74;
+constexpr int kVersionSkillPrice = 83;
+constexpr int kVersionSkillDescription = 86;
+constexpr int kVersionSkillVeryShortName = 110;
+
+// One of the five built-in attributes; a world may change its texts.
+class CAttribute
+{
+public:
+    CAttribute() = default;
+    ~CAttribute();
+    CAttribute(const CAttribute&) = delete;
+    CAttribute& operator=(const CAttribute&) = delete;
+
+    CNamedRef& GetId() { return m_Id; }
+    const CNamedRef& GetId() const { return m_Id; }
+    const char* GetName() const { return m_pName; }
+    const char* GetAbbreviation() const { return m_pAbbreviation; }
+    void SetName(const char* pText);
+    void SetAbbreviation(const char* pText);
+
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    void CopyFrom(const CAttribute& other);
+    CAttribute* Clone() const;
+
+private:
+    CNamedRef m_Id;
+    char* m_pName = nullptr;         // malloc texts; null when none
+    char* m_pAbbreviation = nullptr; // the short name
+};
+
+// The five attributes at indexes 1 to 5.
+class CAttributeTable
+{
+public:
+    CAttributeTable() = default;
+    ~CAttributeTable() = default;
+    CAttributeTable(const CAttributeTable&) = delete;
+    CAttributeTable& operator=(const CAttributeTable&) = delete;
+
+    // Stores the owner and builds the built-in attributes.
+    void Init(CGame* pGame);
+    // The built-in attributes again.
+    void Reset() { Init(m_pGame); }
+    CGame* GetOwner() const { return m_pGame; }
+
+    // Null outside 1..5.
+    CAttribute* GetAttribute(int nIndex);
+    const char* GetName(int nIndex) const;
+    // The first attribute whose id is the text exactly, or whose name or abbreviation is the text in any
+    // letter case; null (index 0) when none.
+    CAttribute* FindAttribute(const char* pText);
+    int FindIndex(const char* pText) const;
+
+    // The attributes record at the counter, which it advances; 1 when read whole.
+    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+    // The world "base" writes all five attributes, any other world the count 0.
+    template <class TWorld = CWorld>
+    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
+             int nVersion)
+    {
+        return SaveFixedEntries(m_attributes, kAttributeCount, kAttributeTableTag, pWorld, pWriter, nRecord,
+                                pSerializer, nVersion);
+    }
+
+private:
+    CGame* m_pGame = nullptr;
+    CAttribute m_attributes[kAttributeCount]; // attribute n at n - 1
+};
+
+// One of the twenty built-in skills; a world may change its texts, governing attribute and price.
+class CSkill
+{
+public:
+    CSkill() = default;
+    ~CSkill();
+    CSkill(const CSkill&) = delete;
+    CSkill& operator=(const CSkill&) = delete;
+
+    CNamedRef& GetId() { return m_Id; }
+    const CNamedRef& GetId() const { return m_Id; }
+    const char* GetName() const { return m_pName; }
+    const char* GetShortName() const { return m_pShortName; }
+    const char* GetVeryShortName() const { return m_pVeryShortName; }
+    const char* GetDescription() const { return m_pDescription; }
+    void SetName(const char* pText);
+    void SetShortName(const char* pText);
+    void SetVeryShortName(const char* pText);
+    void SetDescription(const char* pText);
+
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    void CopyFrom(const CSkill& other);
+    CSkill* Clone() const;
+
+    uint8_t m_nAttribute = 1; // the governing attribute, 1..5
+    uint8_t m_nPrice = 10;    // learning relative price, 5..15 in the editor
+
+private:
+    CNamedRef m_Id;
+    char* m_pName = nullptr; // malloc texts; null when none
+    char* m_pShortName = nullptr;
+    char* m_pVeryShortName = nullptr;
+    char* m_pDescription = nullptr;
+};
+
+// The twenty skills at indexes 1 to 20 and the training price points.
+class CSkillTable
+{
+public:
+    // Price points for the skill levels 0, 10, ..., 100.
+    static constexpr int kPricePoints = 11;
+    static constexpr int kMaxTrainingLevel = 100;
+
+    CSkillTable() = default;
+    ~CSkillTable() = default;
+    CSkillTable(const CSkillTable&) = delete;
+    CSkillTable& operator=(const CSkillTable&) = delete;
+
+    // Stores the owner, then SetDefaults.
+    void Init(CGame* pGame);
+    // The built-in skills and price points; descriptions stay as they are.
+    void SetDefaults();
+    CGame* GetOwner() const { return m_pGame; }
+
+    // An index outside 1..20 is a consistency failure and gives null.
+    CSkill* GetSkill(int nIndex);
+    const char* GetName(int nIndex) const;
+    const char* GetShortName(int nIndex) const;
+    // The first skill whose id is the text exactly or whose name is the text in any letter case; null
+    // (index 0) when none.
+    CSkill* FindSkill(const char* pText);
+    int FindIndex(const char* pText) const;
+    // The base price of training one level from the level; levels are taken as 0..100.
+    int GetTrainingCost(int nSkill, int nLevel) const;
+
+    // The skills record at the counter, which it advances; 1 when read whole.
+    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+    // The world "base" writes all twenty skills, any other world the count 0.
+    template <class TWorld = CWorld>
+    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
+             int nVersion)
+    {
+        return SaveFixedEntries(m_skills, kSkillCount, kSkillTableTag, pWorld, pWriter, nRecord, pSerializer,
+                                nVersion);
+    }
+
+private:
+    const CSkill* SkillAt(int nIndex) const;
+
+    CGame* m_pGame = nullptr;
+    CSkill m_skills[kSkillCount]; // skill n at n - 1
+    int m_prices[kPricePoints] = {};
+};

@@ -1,0 +1,117 @@
+#pragma once
+#include "engine/base/GameArray.h"
+#include "engine/base/GameString.h"
+
+class CGame;
+class CNamedRef;
+
+// Export types: the kind of record an export names.
+enum EExportType
+{
+    kExportZared = 1,
+    kExportGlobal = 2,
+    kExportScript = 3,
+    kExportAlchemyRecipe = 4,
+    kExportSpell = 5,
+    kExportDisease = 6,
+    kExportAbility = 7,
+    kExportItemType = 8,
+    kExportNpcType = 9,
+    kExportMonsterType = 10,
+    kExportSharedTopic = 11,
+    kExportSharedGreeting = 12,
+    kExportBaseMonsterType = 13,
+    kExportBaseItemType = 14,
+    kExportItemPalette = 15,    // owner: a base item type
+    kExportMonsterPalette = 16, // owner: a base monster type
+    kExportFpsPalette = 17,     // owner: a first-person item picture set
+    kExportMap = 18,
+    kExportNpcFace = 19,
+    kExportSpellAnim = 20,
+    kExportSpellAnimPalette = 21, // owner: a spell animation
+    kExportMapObjectType = 22,
+    kExportMapObjectPalette = 23, // owner: a map object type
+    kExportInteriorPicture = 24
+};
+
+// One entry of a package list.
+class CExportDependency
+{
+public:
+    CExportDependency() = default;
+    ~CExportDependency();
+    CExportDependency(const CExportDependency&) = delete;
+    CExportDependency& operator=(const CExportDependency&) = delete;
+
+    const char* GetId() const { return m_pId; }
+    const char* GetOwnerId() const { return m_pOwnerId; }
+    void SetId(const char* pText);
+    void SetOwnerId(const char* pText);
+
+    int m_nType = 0;
+    int m_bSelected = 0; // the export dialog's candidate lists only
+
+private:
+    char* m_pId = nullptr;      // malloc text
+    char* m_pOwnerId = nullptr; // malloc text; palettes only, else null
+};
+
+// The records that an export collects, and in an import the rewriting of ids to the open world. Record
+// kinds report the ids they hold through VisitId and VisitRef from their VisitDependencies.
+class CExportPackage
+{
+public:
+    static constexpr int kModeImport = 0;
+    static constexpr int kModeExport = 1;
+
+    CExportPackage(CGame* pGame, int nMode);
+    ~CExportPackage() = default;
+    CExportPackage(const CExportPackage&) = delete;
+    CExportPackage& operator=(const CExportPackage&) = delete;
+
+    int GetMode() const { return m_nMode; }
+    CGame* GetGame() const { return m_pGame; }
+
+    // A null or empty id, or one already selected, is ignored; the entry leaves the referenced list.
+    void AddSelected(int nType, const char* pId, const char* pOwnerId = nullptr);
+    // Ignored for a null or empty id and for a (type, id) already selected or referenced.
+    void AddReferenced(int nType, const char* pId, const char* pOwnerId);
+    // Ignored for a null or empty id and for a (type, id) already in the dependency list.
+    void AddDependency(int nType, const char* pId, const char* pOwnerId);
+    bool HasDependency(int nType, const char* pId) const;
+    bool HasReferenced(int nType, const char* pId) const;
+    bool HasSelected(int nType, const char* pId) const;
+    // Removes and deletes the entry.
+    void RemoveReferenced(int nType, const char* pId);
+    // Runs VisitDependencies of the game's record of that type and id; nothing when the game lacks it.
+    void VisitObject(int nType, const char* pId);
+
+    // Export: records the reference. Import: rewrites the id (a malloc text or a record id) to the open
+    // world's prefix; an owner is left alone.
+    void VisitId(int nType, char*& pId);
+    void VisitId(int nType, char*& pId, char*& pOwnerId);
+    void VisitRef(int nType, CNamedRef& id);
+    void VisitRef(int nType, CNamedRef& id, CNamedRef& owner);
+
+    // The id moved to the prefix of the game's current world: empty ids, base ids ("base_", "bres_") and
+    // ids of that world stay; an id with a world prefix loses it; the prefix goes in front. Unchanged
+    // when the game has no current world.
+    void RewriteId(CGameString& id) const;
+
+    const CGameArray<CExportDependency>& GetDependencies() const { return m_dependencies; }
+    const CGameArray<CExportDependency>& GetReferenced() const { return m_referenced; }
+    const CGameArray<CExportDependency>& GetSelected() const { return m_selected; }
+
+private:
+    // Export mode: an object the game holds as referenced, a dependency, a palette with its owner.
+    void Record(int nType, const char* pId, const char* pOwnerId);
+    bool HoldsObject(int nType, const char* pId) const;
+    static int FindEntry(const CGameArray<CExportDependency>& list, int nType, const char* pId);
+    static void Append(CGameArray<CExportDependency>& list, int nType, const char* pId, const char* pOwnerId);
+
+    int m_nMode;
+    CGame* m_pGame;
+    CGameArray<CExportDependency> m_dependencies{4};
+    CGameArray<CExportDependency> m_referenced{4};
+    CGameArray<CExportDependency> m_selected{4};
+};

@@ -1,0 +1,220 @@
+// Every record table of this world saves and loads back inside a whole world, byte for byte.
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/world/AbilityTable.h"
+#include "engine/world/AttributeTable.h"
+#include "engine/world/DiseaseTable.h"
+#include "engine/world/EffectList.h"
+#include "engine/world/GlobalTable.h"
+#include "engine/world/RaceTable.h"
+#include "engine/world/ScriptTable.h"
+#include "engine/world/SoundTable.h"
+#include "engine/world/SpellAnimTable.h"
+#include "engine/world/SpellTable.h"
+#include "engine/world/TextField.h"
+#include "engine/world/World.h"
+#include "engine/world/ZaredTable.h"
+
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testing_support::DataPath;
+using testing_support::ReadFileBytes;
+
+const std::string kPrefix = std::string(testing_support::kTestWorldId) + "_";
+
+std::string Id(const char* pName)
+{
+    return kPrefix + pName;
+}
+
+void FillGlobals(CGame& game)
+{
+    CGlobal* pGlobal = new CGlobal;
+    pGlobal->GetId().SetName(Id("gold").c_str());
+    game.m_globals.Add(pGlobal);
+}
+
+void FillQuests(CGame& game)
+{
+    CZared* pRing = new CZared;
+    pRing->GetId().SetName(Id("ring").c_str());
+    pRing->SetTitle("The ring");
+    pRing->SetDescription("Find it.");
+    game.m_quests.Add(pRing);
+    CZared* pBare = new CZared;
+    pBare->GetId().SetName(Id("q").c_str());
+    game.m_quests.Add(pBare);
+}
+
+void FillScripts(CGame& game)
+{
+    const uint8_t code[] = {1, 2, 3};
+    CScript* pDoor = new CScript;
+    pDoor->GetId().SetName(Id("door").c_str());
+    pDoor->SetCode(code, 3);
+    pDoor->m_nKind = kScriptKindItem;
+    game.m_scripts.Add(pDoor);
+    CScript* pNever = new CScript;
+    pNever->GetId().SetName(Id("never").c_str());
+    game.m_scripts.Add(pNever);
+}
+
+void FillAbilities(CGame& game)
+{
+    CAbility* pAbility = new CAbility;
+    pAbility->GetId().SetName(Id("fly").c_str());
+    pAbility->SetName("Fly");
+    CEffect* pEffect = (new CEffect)->InitForUsage(kUsageAbility);
+    pEffect->m_nKind = 31;
+    pEffect->m_nMode = 2;
+    pEffect->SetArgument("base_spell");
+    pAbility->AddEffect(pEffect);
+    game.m_abilities.Add(pAbility);
+}
+
+void FillDiseases(CGame& game)
+{
+    CDisease* pDisease = new CDisease;
+    pDisease->GetId().SetName(Id("pox").c_str());
+    pDisease->SetName("Pox");
+    pDisease->m_nSeriousness = 40;
+    pDisease->m_bEnchantable = 0;
+    CEffect* pSick = (new CEffect)->InitForUsage(kUsageDisease);
+    pSick->m_nKind = 2;
+    pSick->m_nSubIndex = 1;
+    pSick->m_nMagnitudeBase = -2;
+    pSick->m_nRadius = 1;
+    pDisease->AddEffect(pSick);
+    game.m_diseases.Add(pDisease);
+}
+
+void FillSounds(CGame& game)
+{
+    const std::vector<uint8_t> mod = testing_support::MakeProTrackerMod(2, 64).Whole();
+    CModBase* pBase = new CModBase;
+    pBase->GetId().SetName(Id("bank").c_str());
+    pBase->ParseMod(mod.data(), static_cast<uint32_t>(mod.size()));
+    game.m_sounds.AddModBase(pBase);
+    CModMusic* pMusic = new CModMusic;
+    pMusic->GetId().SetName(Id("song").c_str());
+    pMusic->m_ModBaseId.Assign(Id("bank").c_str());
+    pMusic->ParseMod(mod.data(), static_cast<uint32_t>(mod.size()));
+    game.m_sounds.AddModMusic(pMusic);
+    const std::vector<uint8_t> wav = testing_support::MakePcmWav(16, 22050, 100);
+    CWavSound* pWav = new CWavSound;
+    pWav->GetId().SetName(Id("click").c_str());
+    pWav->SetData(wav.data(), static_cast<uint32_t>(wav.size()));
+    pWav->m_nDuration = 4;
+    pWav->m_nFormat = 3;
+    pWav->m_nRate = 4;
+    pWav->m_nChannels = 1;
+    game.m_sounds.AddWavSound(pWav);
+}
+
+void FillSpellAnimations(CGame& game)
+{
+    CSpellAnim* pAnim = new CSpellAnim;
+    pAnim->GetId().SetName(Id("fire").c_str());
+    pAnim->AddName(""); // entry 0, as the editor makes it
+    pAnim->AddName(Id("red").c_str());
+    pAnim->AddFrame(Id("fire1").c_str());
+    game.m_spellAnims.Add(pAnim);
+}
+
+void FillSpells(CGame& game)
+{
+    CSpell* pSpell = new CSpell;
+    pSpell->GetId().SetName(Id("zap").c_str());
+    AssignTextField(pSpell->m_pName, "Zap");
+    AssignTextField(pSpell->m_pMoveAnim, Id("fire").c_str());
+    pSpell->m_nManaBase = 5;
+    CEffect* pEffect = new CEffect;
+    pEffect->m_nKind = 25;
+    pEffect->m_nMode = 4;
+    pEffect->m_nMagnitudeBase = 10;
+    pSpell->AddEffect(pEffect);
+    game.m_spells.Add(pSpell);
+}
+
+// The fixed tables are stored only by the world "base": a test world writes them empty, whatever the
+// game holds.
+void ChangeFixedTables(CGame& game)
+{
+    game.m_attributes.GetAttribute(1)->SetName("Might");
+    game.m_skills.GetSkill(3)->SetDescription("Axes and maces");
+    game.m_races.GetRace(2)->SetIntroText("You wake.");
+}
+
+struct TableCase
+{
+    const char* table;
+    std::function<void(CGame&)> fill;
+    std::function<bool(CGame&)> loaded; // the loaded game holds the table's records
+};
+
+std::unique_ptr<CGame> NewGame()
+{
+    auto pGame = std::make_unique<CGame>();
+    pGame->Init(0);
+    testing_support::AddTestRecordTypes(*pGame);
+    return pGame;
+}
+
+} // namespace
+
+TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
+{
+    const std::vector<TableCase> cases{
+        {"globals", FillGlobals,
+         [](CGame& g) { return g.m_globals.FindById(Id("gold").c_str()) != nullptr; }},
+        {"quests", FillQuests, [](CGame& g) { return g.m_quests.FindById(Id("ring").c_str()) != nullptr; }},
+        {"scripts", FillScripts,
+         [](CGame& g) { return g.m_scripts.FindById(Id("door").c_str()) != nullptr; }},
+        {"abilities", FillAbilities,
+         [](CGame& g) { return g.m_abilities.FindById(Id("fly").c_str()) != nullptr; }},
+        {"diseases", FillDiseases,
+         [](CGame& g) { return g.m_diseases.FindById(Id("pox").c_str()) != nullptr; }},
+        {"sounds", FillSounds,
+         [](CGame& g)
+         {
+             return g.m_sounds.FindModBase(Id("bank").c_str()) &&
+                    g.m_sounds.FindModMusic(Id("song").c_str()) &&
+                    g.m_sounds.FindWavSound(Id("click").c_str());
+         }},
+        {"spell animations", FillSpellAnimations,
+         [](CGame& g) { return g.m_spellAnims.FindById(Id("fire").c_str()) != nullptr; }},
+        {"spells", FillSpells, [](CGame& g) { return g.m_spells.FindById(Id("zap").c_str()) != nullptr; }},
+        {"attributes, skills and races", ChangeFixedTables, [](CGame&) { return true; }},
+    };
+    for (const TableCase& c : cases)
+    {
+        DebugHaltReset();
+        auto pGame = NewGame();
+        CWorld* pWorld = testing_support::BuildTestWorld(*pGame);
+        c.fill(*pGame);
+        ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "first"), 1) << c.table;
+
+        auto pLoadedGame = NewGame();
+        CWorld* pLoaded = nullptr;
+        ASSERT_EQ(testing_support::LoadWorldFile(*pLoadedGame, "first", &pLoaded), 1) << c.table;
+        EXPECT_TRUE(c.loaded(*pLoadedGame)) << c.table;
+        ASSERT_EQ(testing_support::SaveWorldFile(pLoaded, "second"), 1) << c.table;
+        EXPECT_EQ(testing_support::WithoutDates(ReadFileBytes(DataPath("second.pdb"))),
+                  testing_support::WithoutDates(ReadFileBytes(DataPath("first.pdb"))))
+            << c.table;
+        EXPECT_EQ(DebugHaltCount(), 0) << c.table << ": " << DebugHaltLastMessage();
+    }
+    DebugHaltReset();
+}
