@@ -16,6 +16,7 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/RecordTable.h"
 #include "platform/MessageBox.h"
 
 #include <cstdlib>
@@ -52,26 +53,6 @@ constexpr int kSurfaceSize = 21;
 
 const char* const kNewerVersionMessage = "The world needs a newer editor version.";
 
-// A record of the database attached to a serializer; the block lives as long as this object.
-class CRecordReader
-{
-public:
-    CRecordReader(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer)
-        : m_pBlock(pDb ? pDb->ReadRecord(nRecord) : nullptr)
-    {
-        if (m_pBlock)
-            pSerializer->AttachBlock(m_pBlock);
-    }
-    ~CRecordReader() { delete m_pBlock; }
-    CRecordReader(const CRecordReader&) = delete;
-    CRecordReader& operator=(const CRecordReader&) = delete;
-
-    bool IsPresent() const { return m_pBlock != nullptr; }
-
-private:
-    CMemBlock* m_pBlock;
-};
-
 // Reads one index record into a table of count + 1 slots (slot 0 null). An id that names no record is a
 // consistency failure and leaves its slot null.
 template <class T, class TFind>
@@ -81,7 +62,7 @@ bool ReadIndexRecord(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer, 
     delete[] ppTable;
     ppTable = nullptr;
     nCount = 0;
-    CRecordReader record(pDb, nRecord, pSerializer);
+    CTableRecordReader record(pDb, nRecord, pSerializer);
     if (!record.IsPresent())
         return false;
     uint16_t nStored = 0;
@@ -207,7 +188,7 @@ bool CWorld::ReadHeader(CSerializer* pSerializer, bool bRefuseNewer, int& nVersi
 int CWorld::LoadHeader(CPdbFile* pDb)
 {
     CSerializer serializer(m_pGame);
-    CRecordReader record(pDb, kWorldHeaderRecord, &serializer);
+    CTableRecordReader record(pDb, kWorldHeaderRecord, &serializer);
     int nVersion = 0;
     return record.IsPresent() && ReadHeader(&serializer, false, nVersion) ? 1 : 0;
 }
@@ -223,7 +204,7 @@ int CWorld::Load(CPdbFile* pDb)
     CSerializer* pSer = &serializer;
     int nVersion = 0;
     {
-        CRecordReader record(pDb, kWorldHeaderRecord, pSer);
+        CTableRecordReader record(pDb, kWorldHeaderRecord, pSer);
         if (!record.IsPresent())
             return 0;
         if (!ReadHeader(pSer, true, nVersion))
@@ -286,7 +267,7 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
 
     // The map directory.
     {
-        CRecordReader record(pDb, nRecord, pSer);
+        CTableRecordReader record(pDb, nRecord, pSer);
         if (!record.IsPresent() || !pSer->Tag(kTagMapDirectory))
             return 0;
         if (nVersion >= kVersionWaterIndexes)
@@ -333,7 +314,7 @@ bool CWorld::LoadWorldPicture(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSe
         return true;
     uint16_t nSize = 0;
     {
-        CRecordReader record(pDb, nFirst, pSerializer);
+        CTableRecordReader record(pDb, nFirst, pSerializer);
         if (!record.IsPresent())
             return true;
         if (!pSerializer->Tag(kTagWorldPicture) || !pSerializer->Short(nSize))
