@@ -49,6 +49,8 @@ void CGame::Init(int32_t)
     m_globals.SetOwner(this);
     m_quests.SetOwner(this);
     m_scripts.Init(this);
+    m_scenes.SetOwner(this);
+    m_skyTypes.SetOwner(this);
     m_sounds.SetOwner(this);
     m_spellAnims.SetOwner(this);
     m_spells.Init(this);
@@ -59,6 +61,10 @@ void CGame::Init(int32_t)
     m_effectKinds.Init(this);
     m_abilities.SetOwner(this);
     m_diseases.SetOwner(this);
+    m_dialogue.Init(this);
+    m_npcFaces.SetOwner(this);
+    m_recipes.SetOwner(this);
+    m_interiorPictures.SetOwner(this);
 }
 
 void CGame::Cleanup()

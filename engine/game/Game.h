@@ -2,15 +2,21 @@
 #include "engine/base/GameString.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/AbilityTable.h"
+#include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/AttributeTable.h"
+#include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/EffectKindTable.h"
 #include "engine/world/GlobalTable.h"
+#include "engine/world/InteriorPictureTable.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcFaceTable.h"
 #include "engine/world/RaceTable.h"
+#include "engine/world/SceneTable.h"
 #include "engine/world/ScriptTable.h"
+#include "engine/world/SkyTypeTable.h"
 #include "engine/world/SoundTable.h"
 #include "engine/world/SpellAnimTable.h"
 #include "engine/world/SpellTable.h"
@@ -67,10 +73,16 @@ public:
     CGlobalTable m_globals;
     CZaredTable m_quests;
     CScriptTable m_scripts;
+    CSceneTable m_scenes;
+    CSkyTypeTable m_skyTypes;
     CSoundTable m_sounds;
     CSpellAnimTable m_spellAnims;
     CSpellTable m_spells;
     CEffectKindTable m_effectKinds;
     CAbilityTable m_abilities;
     CDiseaseTable m_diseases;
+    CDialogue m_dialogue; // the shared conversation block
+    CNpcFaceTable m_npcFaces;
+    CAlchemyRecipeTable m_recipes;
+    CInteriorPictureTable m_interiorPictures;
 };

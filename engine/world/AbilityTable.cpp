@@ -2,51 +2,6 @@
 
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
-#include "engine/world/TextField.h"
-
-#include <cstdlib>
-
-CAbility::~CAbility()
-{
-    std::free(m_pName);
-}
-
-void CAbility::SetName(const char* pText)
-{
-    AssignTextField(m_pName, pText);
-}
-
-CEffect* CAbility::GetEffect(int nIndex) const
-{
-    if (nIndex < 0 || nIndex >= m_effects.GetCount())
-    {
-        DebugHalt("CAbility::GetEffect: bad index");
-        return nullptr;
-    }
-    return m_effects.GetAt(nIndex);
-}
-
-void CAbility::AddEffect(CEffect* pEffect)
-{
-    if (!pEffect)
-    {
-        DebugHalt("CAbility::AddEffect: null entry");
-        return;
-    }
-    if (!m_effects.Add(pEffect))
-        delete pEffect;
-}
-
-void CAbility::RemoveEffect(CEffect* pEffect)
-{
-    if (!pEffect)
-    {
-        DebugHalt("CAbility::RemoveEffect: null entry");
-        return;
-    }
-    m_effects.Remove(pEffect);
-    delete pEffect;
-}
 
 void CAbility::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
 {
@@ -74,14 +29,4 @@ CAbility* CAbility::Clone() const
     CAbility* pCopy = new CAbility;
     pCopy->CopyFrom(*this);
     return pCopy;
-}
-
-void CAbility::VisitDependencies(CExportPackage* pPackage)
-{
-    if (!pPackage)
-    {
-        DebugHalt("CAbility::VisitDependencies: no package");
-        return;
-    }
-    m_effects.VisitRefs(pPackage);
 }

@@ -111,9 +111,9 @@ void CAttributeTable::Init(CGame* pGame)
     m_pGame = pGame;
     for (int i = 0; i < kAttributeCount; ++i)
     {
-        m_attributes[i].GetId().SetNameText(kBuiltInAttributes[i].pId);
-        m_attributes[i].SetName(kBuiltInAttributes[i].pName);
-        m_attributes[i].SetAbbreviation(kBuiltInAttributes[i].pAbbreviation);
+        m_entries[i].GetId().SetNameText(kBuiltInAttributes[i].pId);
+        m_entries[i].SetName(kBuiltInAttributes[i].pName);
+        m_entries[i].SetAbbreviation(kBuiltInAttributes[i].pAbbreviation);
     }
 }
 
@@ -121,14 +121,14 @@ CAttribute* CAttributeTable::GetAttribute(int nIndex)
 {
     if (nIndex < 1 || nIndex > kAttributeCount)
         return nullptr;
-    return &m_attributes[nIndex - 1];
+    return &m_entries[nIndex - 1];
 }
 
 const char* CAttributeTable::GetName(int nIndex) const
 {
     if (nIndex < 1 || nIndex > kAttributeCount)
         return nullptr;
-    return m_attributes[nIndex - 1].GetName();
+    return m_entries[nIndex - 1].GetName();
 }
 
 CAttribute* CAttributeTable::FindAttribute(const char* pText)
@@ -142,7 +142,7 @@ int CAttributeTable::FindIndex(const char* pText) const
         return 0;
     for (int i = 0; i < kAttributeCount; ++i)
     {
-        const CAttribute& attribute = m_attributes[i];
+        const CAttribute& attribute = m_entries[i];
         // A missing name or abbreviation matches nothing.
         if (attribute.GetId().NameEquals(pText) ||
             (attribute.GetName() && StrCmpNoCase(attribute.GetName(), pText) == 0) ||
@@ -150,12 +150,6 @@ int CAttributeTable::FindIndex(const char* pText) const
             return i + 1;
     }
     return 0;
-}
-
-int CAttributeTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
-{
-    return LoadFixedEntries(m_attributes, kAttributeCount, kAttributeTableTag, pDb, nRecord, pSerializer,
-                            nVersion);
 }
 
 CSkill::~CSkill()
@@ -238,7 +232,7 @@ void CSkillTable::SetDefaults()
     for (int i = 0; i < kSkillCount; ++i)
     {
         const BuiltInSkill& builtIn = kBuiltInSkills[i];
-        CSkill& skill = m_skills[i];
+        CSkill& skill = m_entries[i];
         skill.GetId().SetNameText(builtIn.pId);
         skill.SetName(builtIn.pName);
         skill.SetShortName(builtIn.pShortName);
@@ -257,7 +251,7 @@ const CSkill* CSkillTable::SkillAt(int nIndex) const
         DebugHalt("CSkillTable: bad skill index");
         return nullptr;
     }
-    return &m_skills[nIndex - 1];
+    return &m_entries[nIndex - 1];
 }
 
 CSkill* CSkillTable::GetSkill(int nIndex)
@@ -280,7 +274,7 @@ const char* CSkillTable::GetShortName(int nIndex) const
 CSkill* CSkillTable::FindSkill(const char* pText)
 {
     const int nIndex = FindIndex(pText);
-    return nIndex ? &m_skills[nIndex - 1] : nullptr;
+    return nIndex ? &m_entries[nIndex - 1] : nullptr;
 }
 
 int CSkillTable::FindIndex(const char* pText) const
@@ -290,7 +284,7 @@ int CSkillTable::FindIndex(const char* pText) const
     const uint16_t nHash = HashName(pText);
     for (int i = 0; i < kSkillCount; ++i)
     {
-        const CSkill& skill = m_skills[i];
+        const CSkill& skill = m_entries[i];
         if (skill.GetId().Matches(pText, nHash) ||
             (skill.GetName() && StrCmpNoCase(skill.GetName(), pText) == 0))
             return i + 1;
@@ -309,9 +303,4 @@ int CSkillTable::GetTrainingCost(int nSkill, int nLevel) const
     const int nStep = nLevel / 10;
     const int nFraction = nLevel % 10;
     return m_prices[nStep] + (m_prices[nStep + 1] - m_prices[nStep]) * nFraction / 10;
-}
-
-int CSkillTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
-{
-    return LoadFixedEntries(m_skills, kSkillCount, kSkillTableTag, pDb, nRecord, pSerializer, nVersion);
 }

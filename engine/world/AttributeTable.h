@@ -5,8 +5,6 @@
 #include <cstdint>
 
 class CGame;
-class CPdbFile;
-class CPdbWriter;
 class CSerializer;
 
 constexpr uint8_t kAttributeTableTag = 82;
@@ -50,20 +48,14 @@ private:
     char* m_pAbbreviation = nullptr; // the short name
 };
 
-// The five attributes at indexes 1 to 5.
-class CAttributeTable
+// The five attributes at indexes 1 to 5 (attribute n at n - 1).
+class CAttributeTable : public CFixedRecordTable<CAttribute, kAttributeCount, kAttributeTableTag>
 {
 public:
-    CAttributeTable() = default;
-    ~CAttributeTable() = default;
-    CAttributeTable(const CAttributeTable&) = delete;
-    CAttributeTable& operator=(const CAttributeTable&) = delete;
-
     // Stores the owner and builds the built-in attributes.
     void Init(CGame* pGame);
     // The built-in attributes again.
     void Reset() { Init(m_pGame); }
-    CGame* GetOwner() const { return m_pGame; }
 
     // Null outside 1..5.
     CAttribute* GetAttribute(int nIndex);
@@ -72,21 +64,6 @@ public:
     // letter case; null (index 0) when none.
     CAttribute* FindAttribute(const char* pText);
     int FindIndex(const char* pText) const;
-
-    // The attributes record at the counter, which it advances; 1 when read whole.
-    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
-    // The world "base" writes all five attributes, any other world the count 0.
-    template <class TWorld = CWorld>
-    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
-             int nVersion)
-    {
-        return SaveFixedEntries(m_attributes, kAttributeCount, kAttributeTableTag, pWorld, pWriter, nRecord,
-                                pSerializer, nVersion);
-    }
-
-private:
-    CGame* m_pGame = nullptr;
-    CAttribute m_attributes[kAttributeCount]; // attribute n at n - 1
 };
 
 // One of the twenty built-in skills; a world may change its texts, governing attribute and price.
@@ -124,24 +101,18 @@ private:
     char* m_pDescription = nullptr;
 };
 
-// The twenty skills at indexes 1 to 20 and the training price points.
-class CSkillTable
+// The twenty skills at indexes 1 to 20 (skill n at n - 1) and the training price points.
+class CSkillTable : public CFixedRecordTable<CSkill, kSkillCount, kSkillTableTag>
 {
 public:
     // Price points for the skill levels 0, 10, ..., 100.
     static constexpr int kPricePoints = 11;
     static constexpr int kMaxTrainingLevel = 100;
 
-    CSkillTable() = default;
-    ~CSkillTable() = default;
-    CSkillTable(const CSkillTable&) = delete;
-    CSkillTable& operator=(const CSkillTable&) = delete;
-
     // Stores the owner, then SetDefaults.
     void Init(CGame* pGame);
     // The built-in skills and price points; descriptions stay as they are.
     void SetDefaults();
-    CGame* GetOwner() const { return m_pGame; }
 
     // An index outside 1..20 is a consistency failure and gives null.
     CSkill* GetSkill(int nIndex);
@@ -154,21 +125,8 @@ public:
     // The base price of training one level from the level; levels are taken as 0..100.
     int GetTrainingCost(int nSkill, int nLevel) const;
 
-    // The skills record at the counter, which it advances; 1 when read whole.
-    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
-    // The world "base" writes all twenty skills, any other world the count 0.
-    template <class TWorld = CWorld>
-    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
-             int nVersion)
-    {
-        return SaveFixedEntries(m_skills, kSkillCount, kSkillTableTag, pWorld, pWriter, nRecord, pSerializer,
-                                nVersion);
-    }
-
 private:
     const CSkill* SkillAt(int nIndex) const;
 
-    CGame* m_pGame = nullptr;
-    CSkill m_skills[kSkillCount]; // skill n at n - 1
     int m_prices[kPricePoints] = {};
 };

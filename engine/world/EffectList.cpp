@@ -372,3 +372,55 @@ bool CEffectList::LoadState(CSerializer* pSerializer)
     }
     return true;
 }
+
+CEffect* CEffectOwner::GetEffect(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_effects.GetCount())
+    {
+        DebugHalt("CEffectOwner::GetEffect: bad index");
+        return nullptr;
+    }
+    return m_effects.GetAt(nIndex);
+}
+
+void CEffectOwner::AddEffect(CEffect* pEffect)
+{
+    if (!pEffect)
+    {
+        DebugHalt("CEffectOwner::AddEffect: null entry");
+        return;
+    }
+    if (!m_effects.Add(pEffect))
+        delete pEffect;
+}
+
+void CEffectOwner::RemoveEffect(CEffect* pEffect)
+{
+    if (!pEffect)
+    {
+        DebugHalt("CEffectOwner::RemoveEffect: null entry");
+        return;
+    }
+    m_effects.Remove(pEffect);
+    delete pEffect;
+}
+
+CEffectBundle::~CEffectBundle()
+{
+    std::free(m_pName);
+}
+
+void CEffectBundle::SetName(const char* pText)
+{
+    AssignTextField(m_pName, pText);
+}
+
+void CEffectBundle::VisitDependencies(CExportPackage* pPackage)
+{
+    if (!pPackage)
+    {
+        DebugHalt("CEffectBundle::VisitDependencies: no package");
+        return;
+    }
+    m_effects.VisitRefs(pPackage);
+}

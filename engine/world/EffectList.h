@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/GameArray.h"
+#include "engine/base/NamedRef.h"
 
 #include <cstdint>
 
@@ -136,4 +137,56 @@ private:
     bool CastsSpellOfSchool(const CGame* pGame, int nSchool) const;
 
     CGameArray<CEffect> m_entries{4};
+};
+
+// The owned effect entries, in order, of an ability, a disease or a spell; stored as a count and the
+// entries.
+class CEffectOwner
+{
+public:
+    int GetEffectCount() const { return m_effects.GetCount(); }
+    // Null (a consistency failure) outside the list.
+    CEffect* GetEffect(int nIndex) const;
+    // The owner takes the entry over; null is a consistency failure.
+    void AddEffect(CEffect* pEffect);
+    // Takes the entry out and deletes it; null is a consistency failure.
+    void RemoveEffect(CEffect* pEffect);
+    // Some entry passes the test (called with a const CEffect&).
+    template <class TTest> bool HasEffect(TTest test) const
+    {
+        for (int i = 0; i < m_effects.GetCount(); ++i)
+        {
+            if (test(*m_effects.GetAt(i)))
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    CEffectOwner() = default;
+    ~CEffectOwner() = default;
+    CEffectOwner(const CEffectOwner&) = delete;
+    CEffectOwner& operator=(const CEffectOwner&) = delete;
+
+    CGameArray<CEffect> m_effects{4};
+};
+
+// A named bundle of effects: what an ability and a disease share.
+class CEffectBundle : public CEffectOwner
+{
+public:
+    CNamedRef& GetId() { return m_Id; }
+    const CNamedRef& GetId() const { return m_Id; }
+    const char* GetName() const { return m_pName; }
+    void SetName(const char* pText);
+
+    // Reports the records that the entries' arguments name.
+    void VisitDependencies(CExportPackage* pPackage);
+
+protected:
+    CEffectBundle() = default;
+    ~CEffectBundle();
+
+    CNamedRef m_Id;
+    char* m_pName = nullptr; // malloc text shown in the game; null when none
 };

@@ -98,7 +98,7 @@ void CRaceTable::Init(CGame* pGame)
     m_pGame = pGame;
     for (int i = 0; i < kRaceCount; ++i)
     {
-        CRace& race = m_races[i];
+        CRace& race = m_entries[i];
         race.GetId().SetNameText(kBuiltInRaces[i].pId);
         race.m_Name.Assign(kBuiltInRaces[i].pName);
         race.SetInitialAbility(nullptr);
@@ -114,7 +114,7 @@ CRace* CRaceTable::GetRace(int nIndex)
         DebugHalt("CRaceTable: bad race index");
         return nullptr;
     }
-    return &m_races[nIndex];
+    return &m_entries[nIndex];
 }
 
 const char* CRaceTable::GetName(int nIndex) const
@@ -124,7 +124,7 @@ const char* CRaceTable::GetName(int nIndex) const
         DebugHalt("CRaceTable: bad race index");
         return nullptr;
     }
-    return m_races[nIndex].m_Name.GetString();
+    return m_entries[nIndex].m_Name.GetString();
 }
 
 CRace* CRaceTable::FindById(const char* pId)
@@ -132,17 +132,12 @@ CRace* CRaceTable::FindById(const char* pId)
     if (!pId)
         return nullptr;
     const uint16_t nHash = HashName(pId);
-    for (CRace& race : m_races)
+    for (CRace& race : m_entries)
     {
         if (race.GetId().Matches(pId, nHash))
             return &race;
     }
     return nullptr;
-}
-
-int CRaceTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
-{
-    return LoadFixedEntries(m_races, kRaceCount, kRaceTableTag, pDb, nRecord, pSerializer, nVersion);
 }
 
 CCharClass::~CCharClass()

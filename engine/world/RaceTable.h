@@ -6,8 +6,6 @@
 #include <cstdint>
 
 class CGame;
-class CPdbFile;
-class CPdbWriter;
 class CSerializer;
 
 constexpr uint8_t kRaceTableTag = 78;
@@ -54,38 +52,17 @@ private:
 };
 
 // The six races at indexes 0 to 5.
-class CRaceTable
+class CRaceTable : public CFixedRecordTable<CRace, kRaceCount, kRaceTableTag>
 {
 public:
-    CRaceTable() = default;
-    ~CRaceTable() = default;
-    CRaceTable(const CRaceTable&) = delete;
-    CRaceTable& operator=(const CRaceTable&) = delete;
-
     // Stores the owner and builds the built-in races.
     void Init(CGame* pGame);
-    CGame* GetOwner() const { return m_pGame; }
 
     // An index outside 0..5 is a consistency failure and gives null.
     CRace* GetRace(int nIndex);
     const char* GetName(int nIndex) const;
     // The race whose id is the text (hash first); null when none.
     CRace* FindById(const char* pId);
-
-    // The races record at the counter, which it advances; 1 when read whole.
-    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
-    // The world "base" writes all six races, any other world the count 0.
-    template <class TWorld = CWorld>
-    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
-             int nVersion)
-    {
-        return SaveFixedEntries(m_races, kRaceCount, kRaceTableTag, pWorld, pWriter, nRecord, pSerializer,
-                                nVersion);
-    }
-
-private:
-    CGame* m_pGame = nullptr;
-    CRace m_races[kRaceCount];
 };
 
 // One of the six built-in character classes; never stored, and of no world.

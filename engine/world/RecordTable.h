@@ -248,6 +248,38 @@ int LoadFixedEntries(T* pEntries, int nEntries, uint8_t nTableTag, CPdbFile* pDb
     return 1;
 }
 
+// A fixed table: the owner and the kCount built-in entries, stored in one record with the table marker.
+template <class T, int kCount, uint8_t kTableTag> class CFixedRecordTable
+{
+public:
+    CFixedRecordTable(const CFixedRecordTable&) = delete;
+    CFixedRecordTable& operator=(const CFixedRecordTable&) = delete;
+
+    CGame* GetOwner() const { return m_pGame; }
+
+    // The record at the counter, which it advances; 1 when read whole.
+    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+    {
+        return LoadFixedEntries(m_entries, kCount, kTableTag, pDb, nRecord, pSerializer, nVersion);
+    }
+
+    // The world "base" writes every entry, any other world the count 0.
+    template <class TWorld = CWorld>
+    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
+             int nVersion)
+    {
+        return SaveFixedEntries(m_entries, kCount, kTableTag, pWorld, pWriter, nRecord, pSerializer,
+                                nVersion);
+    }
+
+protected:
+    CFixedRecordTable() = default;
+    ~CFixedRecordTable() = default;
+
+    CGame* m_pGame = nullptr;
+    T m_entries[kCount];
+};
+
 // A growing table of one list: the common operations over an owned CGameArray<T> of grow step 4.
 template <class T, uint8_t kTableTag> class CRecordTable
 {

@@ -77,6 +77,28 @@ int LoadList(CGameArray<T>& list, int nCount, CPdbFile* pDb, uint16_t& nRecord, 
     return 1;
 }
 
+// The header of a MOD file and its channel and pattern counts; false when the file is short, its tag names
+// no channels or it has more than 128 patterns.
+bool ParseModHeader(const uint8_t* pFile, uint32_t nSize, CModHeader& header, int& nChannels, int& nPatterns)
+{
+    if (!pFile || nSize < kModHeaderSize)
+        return false;
+    header.SetBytes(pFile);
+    nChannels = header.GetChannelCount();
+    nPatterns = header.GetPatternCount();
+    return nChannels != 0 && nPatterns != 0;
+}
+
+template <class T> int AddElement(CGameArray<T>& list, T* pElement, const char* pWhat)
+{
+    if (!pElement)
+    {
+        DebugHalt(pWhat);
+        return 0;
+    }
+    return list.Add(pElement);
+}
+
 template <class T> void RemoveElement(CGameArray<T>& list, T* pElement, const char* pWhat)
 {
     if (!pElement)
@@ -190,12 +212,8 @@ void CWavSound::DeleteVoices()
         pVoice.reset();
 }
 
-int CWavSound::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+void CWavSound::SerializeFields(CSerializer* pSerializer, int nVersion, uint16_t& nSize)
 {
-    CTableRecordReader record(pDb, nRecord++, pSerializer);
-    if (!record.IsPresent())
-        return 0;
-    uint16_t nSize = 0;
     pSerializer->Object(m_Id);
     pSerializer->Short(nSize);
     pSerializer->Short(m_nDuration);
@@ -204,6 +222,15 @@ int CWavSound::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, 
     pSerializer->Byte(m_nChannels);
     if (nVersion >= kVersionWavAligned)
         pSerializer->Align(4);
+}
+
+int CWavSound::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    CTableRecordReader record(pDb, nRecord++, pSerializer);
+    if (!record.IsPresent())
+        return 0;
+    uint16_t nSize = 0;
+    SerializeFields(pSerializer, nVersion, nSize);
     std::vector<uint8_t> data(nSize);
     if (pSerializer->HasFailed() || !pSerializer->Bytes(data.data(), nSize))
         return 0;
@@ -216,14 +243,7 @@ int CWavSound::Save(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerial
 {
     pSerializer->Rewind();
     uint16_t nSize = GetDataSize();
-    pSerializer->Object(m_Id);
-    pSerializer->Short(nSize);
-    pSerializer->Short(m_nDuration);
-    pSerializer->Byte(m_nFormat);
-    pSerializer->Byte(m_nRate);
-    pSerializer->Byte(m_nChannels);
-    if (nVersion >= kVersionWavAligned)
-        pSerializer->Align(4);
+    SerializeFields(pSerializer, nVersion, nSize);
     pSerializer->Bytes(m_data.data(), nSize);
     return QueueRecord(pWriter, nRecord, pSerializer);
 }
@@ -255,13 +275,10 @@ bool CModSample::Assign(uint16_t nWords, const uint8_t* pData)
 
 int CModBase::ParseMod(const uint8_t* pFile, uint32_t nSize)
 {
-    if (!pFile || nSize < kModHeaderSize)
-        return 0;
     CModHeader header;
-    header.SetBytes(pFile);
-    const int nChannels = header.GetChannelCount();
-    const int nPatterns = header.GetPatternCount();
-    if (nChannels == 0 || nPatterns == 0)
+    int nChannels = 0;
+    int nPatterns = 0;
+    if (!ParseModHeader(pFile, nSize, header, nChannels, nPatterns))
         return 0;
     uint64_t nAt = kModHeaderSize + static_cast<uint64_t>(nPatterns) * nChannels * kModPatternBytesPerChannel;
     CModSample samples[kModSampleCount];
@@ -281,20 +298,25 @@ int CModBase::ParseMod(const uint8_t* pFile, uint32_t nSize)
     return 1;
 }
 
+void CModBase::SerializeFields(CSerializer* pSerializer, int nVersion)
+{
+    pSerializer->Object(m_Id);
+    m_Header.Serialize(pSerializer);
+    pSerializer->Short(m_nSampleCount);
+    if (nVersion >= kVersionModBaseCounts)
+    {
+        pSerializer->Short(m_nMaxPatterns);
+        pSerializer->Short(m_nChannelCount);
+    }
+}
+
 int CModBase::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
     {
         CTableRecordReader record(pDb, nRecord++, pSerializer);
         if (!record.IsPresent())
             return 0;
-        pSerializer->Object(m_Id);
-        m_Header.Serialize(pSerializer);
-        pSerializer->Short(m_nSampleCount);
-        if (nVersion >= kVersionModBaseCounts)
-        {
-            pSerializer->Short(m_nMaxPatterns);
-            pSerializer->Short(m_nChannelCount);
-        }
+        SerializeFields(pSerializer, nVersion);
         if (pSerializer->HasFailed() || m_nSampleCount > kModSampleCount)
             return 0;
     }
@@ -319,14 +341,7 @@ int CModBase::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, i
 int CModBase::Save(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
     pSerializer->Rewind();
-    pSerializer->Object(m_Id);
-    m_Header.Serialize(pSerializer);
-    pSerializer->Short(m_nSampleCount);
-    if (nVersion >= kVersionModBaseCounts)
-    {
-        pSerializer->Short(m_nMaxPatterns);
-        pSerializer->Short(m_nChannelCount);
-    }
+    SerializeFields(pSerializer, nVersion);
     int nResult = QueueRecord(pWriter, nRecord, pSerializer);
     for (int i = 0; i < std::min<int>(m_nSampleCount, kModSampleCount); ++i)
     {
@@ -367,14 +382,13 @@ uint32_t CModBase::GetSampleBytes() const
 
 int CModMusic::ParseMod(const uint8_t* pFile, uint32_t nSize)
 {
-    if (!pFile || nSize < kModHeaderSize)
-        return 0;
     CModHeader header;
-    header.SetBytes(pFile);
-    const int nChannels = header.GetChannelCount();
-    const int nPatterns = header.GetPatternCount();
+    int nChannels = 0;
+    int nPatterns = 0;
+    if (!ParseModHeader(pFile, nSize, header, nChannels, nPatterns))
+        return 0;
     const uint32_t nPatternSize = static_cast<uint32_t>(nChannels) * kModPatternBytesPerChannel;
-    if (nChannels == 0 || nPatterns == 0 || kModHeaderSize + uint64_t{nPatternSize} * nPatterns > nSize)
+    if (kModHeaderSize + uint64_t{nPatternSize} * nPatterns > nSize)
         return 0;
     std::vector<std::vector<uint8_t>> patterns(nPatterns);
     for (int i = 0; i < nPatterns; ++i)
@@ -389,6 +403,15 @@ int CModMusic::ParseMod(const uint8_t* pFile, uint32_t nSize)
     return 1;
 }
 
+void CModMusic::SerializeInfo(CSerializer* pSerializer, uint16_t& nPatterns)
+{
+    pSerializer->Object(m_Id);
+    pSerializer->String(m_ModBaseId);
+    pSerializer->Short(nPatterns);
+    pSerializer->Short(m_nChannelCount);
+    pSerializer->Short(m_nPatternSize);
+}
+
 int CModMusic::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int)
 {
     uint16_t nPatterns = 0;
@@ -396,11 +419,7 @@ int CModMusic::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, 
         CTableRecordReader record(pDb, nRecord++, pSerializer);
         if (!record.IsPresent())
             return 0;
-        pSerializer->Object(m_Id);
-        pSerializer->String(m_ModBaseId);
-        pSerializer->Short(nPatterns);
-        pSerializer->Short(m_nChannelCount);
-        pSerializer->Short(m_nPatternSize);
+        SerializeInfo(pSerializer, nPatterns);
         if (pSerializer->HasFailed() || nPatterns > kModMaxPatterns)
             return 0;
     }
@@ -422,11 +441,7 @@ int CModMusic::Save(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerial
 {
     pSerializer->Rewind();
     uint16_t nPatterns = GetPatternCount();
-    pSerializer->Object(m_Id);
-    pSerializer->String(m_ModBaseId);
-    pSerializer->Short(nPatterns);
-    pSerializer->Short(m_nChannelCount);
-    pSerializer->Short(m_nPatternSize);
+    SerializeInfo(pSerializer, nPatterns);
     int nResult = QueueRecord(pWriter, nRecord, pSerializer);
     pSerializer->Rewind();
     m_Header.Serialize(pSerializer);
@@ -471,22 +486,12 @@ void CSoundTable::Clear()
 
 int CSoundTable::AddWavSound(CWavSound* pSound)
 {
-    if (!pSound)
-    {
-        DebugHalt("CSoundTable::AddWavSound: null sound");
-        return 0;
-    }
-    return m_wavSounds.Add(pSound);
+    return AddElement(m_wavSounds, pSound, "CSoundTable::AddWavSound: null sound");
 }
 
 int CSoundTable::AddModBase(CModBase* pBase)
 {
-    if (!pBase)
-    {
-        DebugHalt("CSoundTable::AddModBase: null base");
-        return 0;
-    }
-    return m_modBases.Add(pBase);
+    return AddElement(m_modBases, pBase, "CSoundTable::AddModBase: null base");
 }
 
 int CSoundTable::AddModMusic(CModMusic* pMusic)

@@ -111,6 +111,8 @@ public:
 private:
     // Record bytes before the data, for the present id.
     uint32_t GetHeaderSize() const;
+    // The record's fields before the data, the same calls in both directions.
+    void SerializeFields(CSerializer* pSerializer, int nVersion, uint16_t& nSize);
 
     CNamedRef m_Id;
     std::vector<uint8_t> m_data;
@@ -167,6 +169,9 @@ public:
     uint16_t m_nMaxPatterns = 0; // the most patterns of its file and of the musics added on it
 
 private:
+    // The header record's fields, the same calls in both directions.
+    void SerializeFields(CSerializer* pSerializer, int nVersion);
+
     CNamedRef m_Id;
     CModHeader m_Header;
     uint16_t m_nSampleCount = 0; // 31 for every uploaded file
@@ -207,6 +212,9 @@ public:
     CGameString m_ModBaseId{10}; // the mod base whose samples it plays
 
 private:
+    // The info record's fields, the same calls in both directions.
+    void SerializeInfo(CSerializer* pSerializer, uint16_t& nPatterns);
+
     CNamedRef m_Id;
     CModHeader m_Header;
     uint16_t m_nChannelCount = 0;

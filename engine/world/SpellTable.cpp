@@ -175,38 +175,6 @@ void CSpell::VisitDependencies(CExportPackage* pPackage)
     pPackage->VisitId(kExportScript, m_pScript);
 }
 
-CEffect* CSpell::GetEffect(int nIndex) const
-{
-    if (nIndex < 0 || nIndex >= m_effects.GetCount())
-    {
-        DebugHalt("CSpell::GetEffect: bad index");
-        return nullptr;
-    }
-    return m_effects.GetAt(nIndex);
-}
-
-void CSpell::AddEffect(CEffect* pEffect)
-{
-    if (!pEffect)
-    {
-        DebugHalt("CSpell::AddEffect: null entry");
-        return;
-    }
-    if (!m_effects.Add(pEffect))
-        delete pEffect;
-}
-
-void CSpell::RemoveEffect(CEffect* pEffect)
-{
-    if (!pEffect)
-    {
-        DebugHalt("CSpell::RemoveEffect: null entry");
-        return;
-    }
-    m_effects.Remove(pEffect);
-    delete pEffect;
-}
-
 int CSpell::GetSchoolSkill(const CGame* pGame) const
 {
     return pGame ? pGame->m_spells.GetSchoolSkill(m_nSchool) : 0;
@@ -274,32 +242,17 @@ int CSpell::ComputeDamage(int nLevel, const CMonsterInstance* pTarget, int nMagi
 
 bool CSpell::IsAreaSpell() const
 {
-    for (int i = 0; i < m_effects.GetCount(); ++i)
-    {
-        if (m_effects.GetAt(i)->m_nRadius != 0)
-            return true;
-    }
-    return false;
+    return HasEffect([](const CEffect& effect) { return effect.m_nRadius != 0; });
 }
 
 bool CSpell::DependsOnSkill() const
 {
-    for (int i = 0; i < m_effects.GetCount(); ++i)
-    {
-        if (!IsSkillFreeKind(m_effects.GetAt(i)->m_nKind))
-            return true;
-    }
-    return false;
+    return HasEffect([](const CEffect& effect) { return !IsSkillFreeKind(effect.m_nKind); });
 }
 
 bool CSpell::HasRechargeWand() const
 {
-    for (int i = 0; i < m_effects.GetCount(); ++i)
-    {
-        if (m_effects.GetAt(i)->m_nKind == kFxRechargeWand)
-            return true;
-    }
-    return false;
+    return HasEffect([](const CEffect& effect) { return effect.m_nKind == kFxRechargeWand; });
 }
 
 const char* CSpellTable::GetSchoolName(int nSchool) const
@@ -328,14 +281,7 @@ void CSpellTable::Remove(CSpell* pSpell)
 bool CSpellTable::IsOffensive(const char* pId) const
 {
     const CSpell* pSpell = FindById(pId);
-    if (!pSpell)
-        return false;
-    for (int i = 0; i < pSpell->GetEffectCount(); ++i)
-    {
-        if (pSpell->GetEffect(i)->IsOffensive())
-            return true;
-    }
-    return false;
+    return pSpell && pSpell->HasEffect([](const CEffect& effect) { return effect.IsOffensive(); });
 }
 
 int CSpellTable::CountScriptUses(const char* pScriptId) const

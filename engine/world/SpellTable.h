@@ -32,13 +32,11 @@ constexpr uint8_t kSpellTargetLine = 4;
 
 // A spell that the player or a monster casts, or that an item or an ability casts: texts, school, target,
 // costs, the effects it applies and how it looks and sounds.
-class CSpell
+class CSpell : public CEffectOwner
 {
 public:
     CSpell() = default;
     ~CSpell();
-    CSpell(const CSpell&) = delete;
-    CSpell& operator=(const CSpell&) = delete;
 
     CNamedRef& GetId() { return m_Id; }
     const CNamedRef& GetId() const { return m_Id; }
@@ -47,14 +45,6 @@ public:
     void CopyFrom(const CSpell& other);
     CSpell* Clone() const;
     void VisitDependencies(CExportPackage* pPackage);
-
-    int GetEffectCount() const { return m_effects.GetCount(); }
-    // Null (a consistency failure) outside the list.
-    CEffect* GetEffect(int nIndex) const;
-    // The spell takes the entry over; null is a consistency failure.
-    void AddEffect(CEffect* pEffect);
-    // Takes the entry out and deletes it; null is a consistency failure.
-    void RemoveEffect(CEffect* pEffect);
 
     // The skill index of the spell's school; 0 for none.
     int GetSchoolSkill(const CGame* pGame) const;
@@ -91,7 +81,6 @@ public:
 
 private:
     CNamedRef m_Id;
-    CGameArray<CEffect> m_effects{4}; // in the order they apply
 };
 
 // The game's spells of every loaded world, each stored in a record of its own after the table record,

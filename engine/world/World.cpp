@@ -233,10 +233,9 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
     if (!LoadWorldPicture(pDb, nRecord, pSer, nVersion))
         return 0;
     CGame* pGame = m_pGame;
-    if (!pGame->m_abilities.Load(pDb, nRecord, pSer, nVersion))
-        return 0;
-    // Alchemy recipes are read here once their table can load itself.
-    if (!pGame->m_diseases.Load(pDb, nRecord, pSer, nVersion) ||
+    if (!pGame->m_abilities.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_recipes.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_diseases.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_globals.Load(pDb, nRecord, pSer, nVersion))
         return 0;
     // Item types are read here once their table can load itself.
@@ -247,17 +246,19 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
     // Monster types are read here once their table can load itself.
     if (nVersion >= kVersionIndexesAfterTypes && !LoadMonsterTypeIndex(pDb, nRecord, pSer, nVersion))
         return 0;
-    // The shared conversation block, NPC faces and NPC types are read here once their tables can load
-    // themselves.
-    if (!pGame->m_quests.Load(pDb, nRecord, pSer, nVersion))
+    // NPC types are read after NPC faces once their table can load itself.
+    if (!pGame->m_dialogue.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_npcFaces.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_quests.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_scenes.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_skyTypes.Load(pDb, nRecord, pSer, nVersion))
         return 0;
-    // Scenes and sky types are read here once their tables can load themselves.
     if (!pGame->m_scripts.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_sounds.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_spellAnims.Load(pDb, nRecord, pSer, nVersion) ||
-        !pGame->m_spells.Load(pDb, nRecord, pSer, nVersion))
+        !pGame->m_spells.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_interiorPictures.Load(pDb, nRecord, pSer, nVersion))
         return 0;
-    // Interior pictures are read here once their table can load itself.
     if (nVersion >= kVersionRecordTables50 && (!pGame->m_races.Load(pDb, nRecord, pSer, nVersion) ||
                                                !pGame->m_skills.Load(pDb, nRecord, pSer, nVersion) ||
                                                !pGame->m_attributes.Load(pDb, nRecord, pSer, nVersion)))
@@ -395,7 +396,7 @@ int CWorld::Save(CPdbWriter* pWriter)
     bOk = SaveWorldPicture(pWriter, nRecord, pSer, nVersion) && bOk;
     CGame* pGame = m_pGame;
     bOk = pGame->m_abilities.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    // Alchemy recipes are written here once their table can save itself.
+    bOk = pGame->m_recipes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_diseases.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_globals.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     // Item types are written here once their table can save itself.
@@ -403,15 +404,17 @@ int CWorld::Save(CPdbWriter* pWriter)
     bOk = SaveTypeIndexes(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
     // Monster types are written here once their table can save itself.
     bOk = SaveMonsterTypeIndex(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
-    // The shared conversation block, NPC faces and NPC types are written here once their tables can save
-    // themselves.
+    bOk = pGame->m_dialogue.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_npcFaces.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    // NPC types are written here once their table can save itself.
     bOk = pGame->m_quests.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    // Scenes and sky types are written here once their tables can save themselves.
+    bOk = pGame->m_scenes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    bOk = pGame->m_skyTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_scripts.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_sounds.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_spellAnims.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_spells.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    // Interior pictures are written here once their table can save itself.
+    bOk = pGame->m_interiorPictures.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_races.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_skills.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_attributes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;

@@ -17,6 +17,18 @@ class AttributeTable : public fixed_table_testing::FixedTableTest
 protected:
     CAttributeTable& Attributes() { return m_game.m_attributes; }
     CSkillTable& Skills() { return m_game.m_skills; }
+
+    // Every shorter piece of the record fails to load into a fresh table.
+    template <class TTable> void ExpectEveryCutFails(const std::vector<uint8_t>& record)
+    {
+        for (size_t nCut = 0; nCut < record.size(); ++nCut)
+        {
+            TTable table;
+            table.Init(&m_game);
+            EXPECT_EQ(LoadRecord(table, std::vector<uint8_t>(record.begin(), record.begin() + nCut)), 0)
+                << nCut;
+        }
+    }
 };
 
 // The base skills record of version 73: marker, id, name and governing attribute per skill.
@@ -301,19 +313,8 @@ TEST_F(AttributeTable, DamagedOrMissingRecordsFail)
     Skills().GetSkill(20)->SetDescription("Sneaking");
     const std::vector<uint8_t> attributes = SaveRecord(Attributes(), "base");
     const std::vector<uint8_t> skills = SaveRecord(Skills(), "base");
-    for (size_t nCut = 0; nCut < attributes.size(); ++nCut)
-    {
-        CAttributeTable table;
-        table.Init(&m_game);
-        EXPECT_EQ(LoadRecord(table, std::vector<uint8_t>(attributes.begin(), attributes.begin() + nCut)), 0)
-            << nCut;
-    }
-    for (size_t nCut = 0; nCut < skills.size(); ++nCut)
-    {
-        CSkillTable table;
-        table.Init(&m_game);
-        EXPECT_EQ(LoadRecord(table, std::vector<uint8_t>(skills.begin(), skills.begin() + nCut)), 0) << nCut;
-    }
+    ExpectEveryCutFails<CAttributeTable>(attributes);
+    ExpectEveryCutFails<CSkillTable>(skills);
 
     // A wrong table or element marker.
     std::vector<uint8_t> wrongTable = attributes;

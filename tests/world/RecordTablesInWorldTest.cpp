@@ -2,12 +2,18 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/AbilityTable.h"
+#include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/AttributeTable.h"
+#include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/GlobalTable.h"
+#include "engine/world/InteriorPictureTable.h"
+#include "engine/world/NpcFaceTable.h"
 #include "engine/world/RaceTable.h"
+#include "engine/world/SceneTable.h"
 #include "engine/world/ScriptTable.h"
+#include "engine/world/SkyTypeTable.h"
 #include "engine/world/SoundTable.h"
 #include "engine/world/SpellAnimTable.h"
 #include "engine/world/SpellTable.h"
@@ -148,6 +154,102 @@ void FillSpells(CGame& game)
     game.m_spells.Add(pSpell);
 }
 
+void FillRecipes(CGame& game)
+{
+    CAlchemyRecipe* pRecipe = new CAlchemyRecipe;
+    pRecipe->GetId().SetName(Id("heal").c_str());
+    pRecipe->m_nRequirementKinds[0] = 17;
+    pRecipe->SetRequirementArgument(0, Id("pox").c_str());
+    pRecipe->m_nRequirementKinds[1] = 2;
+    pRecipe->m_nRequirementSubIndexes[1] = 3;
+    pRecipe->SetResult(Id("potion").c_str());
+    pRecipe->m_nValueBase = 10;
+    pRecipe->m_nValuePerSkill = 50;
+    pRecipe->m_nDurationBase = -1;
+    pRecipe->m_nMinSkill = 25;
+    game.m_recipes.Add(pRecipe);
+}
+
+void FillInteriorPictures(CGame& game)
+{
+    CInteriorPicture* pShop = new CInteriorPicture;
+    pShop->GetId().SetName(Id("shop").c_str());
+    pShop->SetMusic(Id("song").c_str());
+    for (const char* pName : {"base", "fire"})
+    {
+        CInteriorPicturePart* pPart = new CInteriorPicturePart;
+        pPart->SetPicture(Id(pName).c_str());
+        pPart->m_nX = 120;
+        pPart->m_nDelay = 25;
+        pShop->AddPart(pPart);
+    }
+    game.m_interiorPictures.Add(pShop);
+}
+
+void FillScenes(CGame& game)
+{
+    CScenePicture* pPicture = new CScenePicture;
+    pPicture->GetId().SetName(Id("intro").c_str());
+    game.m_scenes.AddPicture(pPicture);
+    CScene* pScene = new CScene;
+    pScene->GetId().SetName(Id("opening").c_str());
+    pScene->SetTitle("The beginning");
+    pScene->SetMusicId(Id("tune").c_str());
+    CSceneView* pView = new CSceneView;
+    pView->SetPictureId(Id("intro").c_str());
+    pView->SetMessage("Long ago...");
+    pView->SetScriptId(Id("door").c_str());
+    pScene->GetViews().Add(pView);
+    pScene->GetViews().Add(new CSceneView);
+    game.m_scenes.AddScene(pScene);
+}
+
+void FillSkyTypes(CGame& game)
+{
+    CSkyType* pSky = new CSkyType;
+    pSky->GetId().SetName(Id("dusk").c_str());
+    pSky->SetSecondPictureId(Id("dusk2").c_str());
+    pSky->m_nDayKind = kSkyMorningEvening;
+    pSky->m_nCloud = 40;
+    pSky->m_nScroll = 1;
+    pSky->m_nFogColor = 0x1234;
+    pSky->m_nViewDistance = 70;
+    game.m_skyTypes.Add(pSky);
+}
+
+void FillNpcFaces(CGame& game)
+{
+    CNpcFace* pFace = new CNpcFace;
+    pFace->GetId().SetName(Id("face").c_str());
+    pFace->m_bPlayerFace = 1;
+    game.m_npcFaces.Add(pFace);
+}
+
+void FillDialogue(CGame& game)
+{
+    CTopicList* pTopic = new CTopicList;
+    pTopic->GetId().SetName(Id("topic").c_str());
+    pTopic->SetTitle("Work");
+    pTopic->SetQuestion("Any work?");
+    CTopicCondition* pInitial = new CTopicCondition;
+    pInitial->m_nKind = 11;
+    pInitial->m_nOperator = 4;
+    pInitial->m_nValue = 2;
+    pTopic->SetCondition(pInitial);
+    CTopic* pResponse = new CTopic;
+    pResponse->SetText("Yes.");
+    CTopicAnswer* pAnswer = new CTopicAnswer;
+    pAnswer->SetCondition(new CTopicCondition);
+    pAnswer->SetText("Ok");
+    pResponse->SetAnswer(0, pAnswer);
+    pTopic->AddTopic(pResponse);
+    game.m_dialogue.AddTopicList(pTopic);
+    CTopicList* pGreeting = new CTopicList;
+    pGreeting->GetId().SetName(Id("hello").c_str());
+    pGreeting->SetTitle("Hello");
+    game.m_dialogue.AddGreetingList(pGreeting);
+}
+
 // The fixed tables are stored only by the world "base": a test world writes them empty, whatever the
 // game holds.
 void ChangeFixedTables(CGame& game)
@@ -196,6 +298,22 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
         {"spell animations", FillSpellAnimations,
          [](CGame& g) { return g.m_spellAnims.FindById(Id("fire").c_str()) != nullptr; }},
         {"spells", FillSpells, [](CGame& g) { return g.m_spells.FindById(Id("zap").c_str()) != nullptr; }},
+        {"alchemy recipes", FillRecipes,
+         [](CGame& g) { return g.m_recipes.FindById(Id("heal").c_str()) != nullptr; }},
+        {"interior pictures", FillInteriorPictures,
+         [](CGame& g) { return g.m_interiorPictures.FindById(Id("shop").c_str()) != nullptr; }},
+        {"scenes", FillScenes,
+         [](CGame& g) { return g.m_scenes.FindById(Id("opening").c_str()) != nullptr; }},
+        {"NPC faces", FillNpcFaces,
+         [](CGame& g) { return g.m_npcFaces.FindById(Id("face").c_str()) != nullptr; }},
+        {"shared conversation", FillDialogue,
+         [](CGame& g)
+         {
+             return g.m_dialogue.FindTopicList(Id("topic").c_str()) &&
+                    g.m_dialogue.FindGreetingList(Id("hello").c_str());
+         }},
+        {"sky types", FillSkyTypes,
+         [](CGame& g) { return g.m_skyTypes.FindById(Id("dusk").c_str()) != nullptr; }},
         {"attributes, skills and races", ChangeFixedTables, [](CGame&) { return true; }},
     };
     for (const TableCase& c : cases)

@@ -168,11 +168,12 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
     CWorld* pWorld = testing_support::BuildTestWorld(m_game);
     ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "dir"), 1);
 
-    // Picture list, 3 pictures, palette list, 3 palettes, world picture (2), abilities, diseases, globals,
-    // map object types, index records 'C', 'D', 'F', then 'E'; quests, scripts, sounds, spell animations,
-    // spells, races, skills and attributes; then the directory.
-    const uint16_t nFirstIndex = 4000 + 8 + 2 + 3 + 1;
-    const uint16_t nDirectory = nFirstIndex + 4 + 8;
+    // Picture list, 3 pictures, palette list, 3 palettes, world picture (2), abilities, alchemy recipes,
+    // diseases, globals, map object types, index records 'C', 'D', 'F', then 'E'; the shared
+    // conversation, NPC faces, quests, scenes, sky types, scripts, sounds, spell animations, spells,
+    // interior pictures, races, skills and attributes; then the directory.
+    const uint16_t nFirstIndex = 4000 + 8 + 2 + 4 + 1;
+    const uint16_t nDirectory = nFirstIndex + 4 + 13;
     CPdbFile db;
     db.Init(&m_game);
     ASSERT_EQ(db.Open("dir"), 1);
@@ -227,7 +228,7 @@ TEST_F(World, WorldPictureTakesTwoRecordNumbersWhetherOrNotItIsThere)
         CWorld* pLoaded = nullptr;
         ASSERT_EQ(testing_support::LoadWorldFile(*pGame, "picture", &pLoaded), 1) << c.surfaceBase;
         EXPECT_EQ(pLoaded->m_pWorldPicture != nullptr, c.picture) << c.surfaceBase;
-        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 3 + 1 + 4 + 8 + 1) << c.surfaceBase;
+        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 4 + 1 + 4 + 13 + 1) << c.surfaceBase;
         if (c.picture && pLoaded->m_pWorldPicture)
         {
             EXPECT_EQ(pLoaded->m_pWorldPicture->m_nDataSize, pWorld->m_pWorldPicture->m_nDataSize);
@@ -341,6 +342,7 @@ void WriteOldWorld(int nVersion)
     add(CountRecord('='));
     nRecord += 2; // no world picture
     add(EmptyTable(10)); // abilities
+    add(EmptyTable(14)); // alchemy recipes
     add(EmptyTable(12)); // diseases
     add(EmptyTable(16)); // globals
     add(types.Bytes());
@@ -351,11 +353,16 @@ void WriteOldWorld(int nVersion)
         add(CountRecord('F'));
         add(monsters);
     }
+    add(EmptyTable(36, 2)); // shared conversation: topic lists and greeting lists
+    add(EmptyTable(37));    // NPC faces
     add(EmptyTable(8));     // quests
+    add(EmptyTable(53, 2)); // scenes: pictures and scenes
+    add(EmptyTable(66));    // sky types
     add(EmptyTable(39));    // scripts
     add(EmptyTable(44, 3)); // sounds and music
     add(EmptyTable(48, 2)); // spell animations and their picture additions
     add(EmptyTable(3));     // spells
+    add(EmptyTable(59));    // interior pictures
     if (nVersion >= 50)
     {
         add(EmptyTable(78)); // races

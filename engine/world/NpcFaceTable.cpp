@@ -1,0 +1,48 @@
+#include "engine/world/NpcFaceTable.h"
+
+#include "engine/base/GameString.h"
+#include "engine/base/Serializer.h"
+#include "engine/base/Utilities.h"
+
+void CNpcFace::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CNpcFace::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Tag(kNpcFaceTag) || !pSerializer->Object(m_Id))
+        return;
+    if (bWriting || nVersion >= kVersionPlayerFace)
+        pSerializer->Byte(m_bPlayerFace);
+    else
+        m_bPlayerFace = 0;
+}
+
+void CNpcFace::CopyFrom(const CNpcFace& other)
+{
+    if (&other == this)
+        return;
+    m_Id.CopyFrom(other.m_Id);
+    m_bPlayerFace = other.m_bPlayerFace;
+}
+
+CNpcFace* CNpcFace::Clone() const
+{
+    CNpcFace* pCopy = new CNpcFace;
+    pCopy->CopyFrom(*this);
+    return pCopy;
+}
+
+CNpcFace* CNpcFaceTable::FindById(const char* pId) const
+{
+    if (!pId)
+        return nullptr;
+    for (int i = 0; i < m_list.GetCount(); ++i)
+    {
+        CNpcFace* pFace = m_list.GetAt(i);
+        if (pFace && StrCmp(pFace->GetId().GetName(), pId) == 0)
+            return pFace;
+    }
+    return nullptr;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/base/NamedRef.h"
+#include "engine/world/RecordTable.h"
+
+#include <cstdint>
+
+class CExportPackage;
+class CSerializer;
+
+constexpr uint8_t kNpcFaceTableTag = 37;
+constexpr uint8_t kNpcFaceTag = 38;
+// From this format version on a face stores its player face flag.
+constexpr int kVersionPlayerFace = 11;
+
+// A portrait of the picture catalogue that conversations show for a speaker, and that the player may
+// choose when the flag says so.
+class CNpcFace
+{
+public:
+    CNpcFace() = default;
+    ~CNpcFace() = default;
+    CNpcFace(const CNpcFace&) = delete;
+    CNpcFace& operator=(const CNpcFace&) = delete;
+
+    // The id is the name of the face picture.
+    CNamedRef& GetId() { return m_Id; }
+    const CNamedRef& GetId() const { return m_Id; }
+
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    void CopyFrom(const CNpcFace& other);
+    CNpcFace* Clone() const;
+    void VisitDependencies(CExportPackage*) {}
+
+    uint8_t m_bPlayerFace = 0; // 1 when the player may choose this face
+
+private:
+    CNamedRef m_Id;
+};
+
+// The faces of every loaded world.
+class CNpcFaceTable : public CRecordTable<CNpcFace, kNpcFaceTableTag>
+{
+public:
+    // The first face whose id equals the text exactly, without the hash test; null for null or none.
+    CNpcFace* FindById(const char* pId) const;
+};
