@@ -1,4 +1,4 @@
-#include "platform/qt/DisplayWidget.h"
+#include "editor/DisplayWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace platform
-{
 
 DisplayWidget::DisplayWidget(QWidget* parent) : QWidget(parent)
 {
@@ -70,7 +67,7 @@ void DisplayWidget::mousePressEvent(QMouseEvent* event)
     }
     m_penDown = true;
     const QPoint at = ToFrame(event);
-    SendPen(at.x(), at.y(), PenAction::Down);
+    SendPen(at.x(), at.y(), platform::PenAction::Down);
 }
 
 void DisplayWidget::mouseMoveEvent(QMouseEvent* event)
@@ -81,7 +78,7 @@ void DisplayWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = ToFrame(event);
-    SendPen(at.x(), at.y(), PenAction::Move);
+    SendPen(at.x(), at.y(), platform::PenAction::Move);
 }
 
 void DisplayWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -93,7 +90,6 @@ void DisplayWidget::mouseReleaseEvent(QMouseEvent* event)
     }
     m_penDown = false;
     const QPoint at = ToFrame(event);
-    SendPen(at.x(), at.y(), PenAction::Up);
+    SendPen(at.x(), at.y(), platform::PenAction::Up);
 }
 
-} // namespace platform

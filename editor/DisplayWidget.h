@@ -7,12 +7,9 @@
 class QMouseEvent;
 class QPaintEvent;
 
-namespace platform
-{
-
-// A window that shows a display's RGB565 frame 1:1 from its top-left corner and turns the left mouse
-// button into pen input in frame coordinates.
-class DisplayWidget : public QWidget, public DisplayTarget
+// The editor window a display presents into: it shows the display's RGB565 frame 1:1 from its top-left
+// corner and turns the left mouse button into pen input in frame coordinates.
+class DisplayWidget : public QWidget, public platform::DisplayTarget
 {
     Q_OBJECT
 
@@ -41,4 +38,3 @@ private:
     bool m_penDown = false;
 };
 
-} // namespace platform

@@ -1,5 +1,5 @@
 #include "platform/Display.h"
-#include "platform/qt/DisplayWidget.h"
+#include "editor/DisplayWidget.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -15,7 +15,6 @@
 
 using platform::Display;
 using platform::DisplayParameters;
-using platform::DisplayWidget;
 using platform::PenAction;
 
 namespace
