@@ -65,6 +65,7 @@ void CGame::Init(int32_t)
     m_npcFaces.SetOwner(this);
     m_recipes.SetOwner(this);
     m_interiorPictures.SetOwner(this);
+    m_npcTypes.SetOwner(this);
 }
 
 void CGame::Cleanup()

@@ -13,6 +13,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcFaceTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/ScriptTable.h"
@@ -85,4 +86,5 @@ public:
     CNpcFaceTable m_npcFaces;
     CAlchemyRecipeTable m_recipes;
     CInteriorPictureTable m_interiorPictures;
+    CNpcTypeTable m_npcTypes;
 };

@@ -4,6 +4,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/EffectList.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
@@ -78,6 +79,142 @@ CItemEntry* CItemEntry::Clone() const
     return pEntry;
 }
 
+void CItemEntry::VisitDependencies(CExportPackage* pPackage)
+{
+    if (pPackage && m_pItemType)
+        pPackage->VisitId(kExportItemType, m_pItemType);
+}
+
+void CBaseItemPicture::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CBaseItemPicture::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Tag(kBaseItemPictureTag) || !pSerializer->Object(GetId()) ||
+        !pSerializer->Byte(m_nInventory))
+        return;
+    if (!bWriting && m_nInventory == 0 && nVersion >= kVersionDroppedPictureExtraFrom &&
+        nVersion <= kVersionDroppedPictureExtraTo && !pSerializer->Skip(1))
+        return;
+    SerializeNames(pSerializer, nVersion, bWriting);
+}
+
+CFpsItem::~CFpsItem()
+{
+    for (char* pText : {m_pParalyzedPalette, m_pActionSound, m_pBaseAnimation})
+        std::free(pText);
+}
+
+void CFpsItem::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CFpsItem::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Tag(kFpsItemTag) || !pSerializer->Object(GetId()) || !pSerializer->Byte(m_nKind) ||
+        !pSerializer->CString(m_pBaseAnimation) || !pSerializer->Short(m_nBaseX) ||
+        !pSerializer->Short(m_nBaseY))
+        return;
+    if (nVersion >= kVersionFpsDefaultFrame && !pSerializer->Byte(m_nDefaultFrame))
+        return;
+    if (nVersion >= kVersionFpsPierce && (!pSerializer->Byte(m_nPierceFrame) || !pSerializer->Byte(m_nSlash)))
+        return;
+    if (nVersion >= kVersionFpsSlideX && !pSerializer->Byte(m_nSlideX))
+        return;
+    if (nVersion >= kVersionFpsSlideY && !pSerializer->Byte(m_nSlideY))
+        return;
+    if (nVersion >= kVersionFpsParalyzedPalette && !pSerializer->CString(m_pParalyzedPalette))
+        return;
+    if (nVersion >= kVersionFpsActionSound && !pSerializer->CString(m_pActionSound))
+        return;
+    if (!m_frames.Serialize(pSerializer, bWriting))
+        return;
+    if (nVersion >= kVersionFpsPalettes)
+        SerializeNames(pSerializer, nVersion, bWriting);
+}
+
+const char* CFpsItem::GetFrameName(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_frames.GetCount())
+    {
+        DebugHalt("CFpsItem::GetFrameName: bad index");
+        return nullptr;
+    }
+    return m_frames.GetAt(nIndex);
+}
+
+void CFpsItem::AddFrame(char* pText)
+{
+    if (!m_frames.Add(pText))
+        std::free(pText);
+}
+
+void CFpsItem::RemoveFrame(const char* pText)
+{
+    std::free(m_frames.RemoveText(pText));
+}
+
+void CFpsItem::SetParalyzedPalette(const char* pText)
+{
+    AssignTextField(m_pParalyzedPalette, pText);
+}
+
+void CFpsItem::SetActionSound(const char* pText)
+{
+    AssignTextField(m_pActionSound, pText);
+}
+
+void CFpsItem::SetBaseAnimation(const char* pText)
+{
+    AssignTextField(m_pBaseAnimation, pText);
+}
+
+CBaseItemType::~CBaseItemType()
+{
+    for (char* pText : {m_pInventoryPicture, m_pDroppedPicture, m_pFpsItem})
+        std::free(pText);
+}
+
+void CBaseItemType::Serialize(CSerializer* pSerializer, int nVersion, bool)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CBaseItemType::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Object(m_Id) || !pSerializer->CString(m_pInventoryPicture) ||
+        !pSerializer->CString(m_pDroppedPicture) || !pSerializer->CString(m_pFpsItem) ||
+        !pSerializer->Long(m_nValue))
+        return;
+    for (uint16_t* pValue : {&m_nWeight, &m_nEnchantStorage, &m_nMinDamage, &m_nMaxDamage, &m_nArmorClass})
+    {
+        if (!pSerializer->Short(*pValue))
+            return;
+    }
+    if (nVersion >= kVersionBaseItemMaxCondition && !pSerializer->Short(m_nMaxCondition))
+        return;
+    if (pSerializer->Byte(m_nCategory))
+        pSerializer->Byte(m_nSubtype);
+}
+
+void CBaseItemType::SetInventoryPicture(const char* pText)
+{
+    AssignTextField(m_pInventoryPicture, pText);
+}
+
+void CBaseItemType::SetDroppedPicture(const char* pText)
+{
+    AssignTextField(m_pDroppedPicture, pText);
+}
+
+void CBaseItemType::SetFpsItem(const char* pText)
+{
+    AssignTextField(m_pFpsItem, pText);
+}
+
 CItemType::CItemType() = default;
 
 CItemType::~CItemType()
@@ -121,6 +258,123 @@ void CItemType::SetFpsPalette(const char* pText)
 void CItemType::SetPotionSpell(const char* pText)
 {
     AssignTextField(m_pPotionSpell, pText);
+}
+
+void CItemType::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CItemType::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Tag(kItemTypeTag) || !pSerializer->Object(m_Id) || !pSerializer->CString(m_pScript) ||
+        !pSerializer->CString(m_pBaseType) || !pSerializer->CString(m_pName))
+        return;
+    if (!bWriting && nVersion >= kVersionItemTypeOldTextFrom && nVersion <= kVersionItemTypeOldTextTo)
+    {
+        char* pDropped = nullptr;
+        const bool bRead = pSerializer->CString(pDropped);
+        std::free(pDropped);
+        if (!bRead)
+            return;
+    }
+    if (!pSerializer->CString(m_pDescription) || !pSerializer->CString(m_pInventoryPalette) ||
+        !pSerializer->CString(m_pFpsPalette))
+        return;
+    if (nVersion >= kVersionItemTypePotionSpell && !pSerializer->CString(m_pPotionSpell))
+        return;
+    uint8_t nEnchanted = m_pEffects ? 1 : 0;
+    if (!pSerializer->Byte(nEnchanted))
+        return;
+    if (!bWriting)
+    {
+        delete m_pEffects;
+        m_pEffects = nEnchanted ? new CEffectList : nullptr;
+    }
+    if (m_pEffects && !m_pEffects->Serialize(pSerializer, nVersion, bWriting))
+        return;
+    if (!pSerializer->Long(m_nValue))
+        return;
+    for (uint16_t* pValue :
+         {&m_nWeight, &m_nMinDamage, &m_nMaxDamage, &m_nArmorClass, &m_nEnchantStorage, &m_nMaxCondition})
+    {
+        if (!pSerializer->Short(*pValue))
+            return;
+    }
+    for (uint8_t* pValue : {&m_nAutoStyle, &m_nCategory, &m_nSubtype, &m_nAlignment, &m_nFlags})
+    {
+        if (!pSerializer->Byte(*pValue))
+            return;
+    }
+    if (nVersion >= kVersionItemTypeOutfit && !pSerializer->Byte(m_nOutfit))
+        return;
+    if (nVersion >= kVersionItemTypeRandomChance)
+        pSerializer->Byte(m_nRandomChance);
+}
+
+void CItemType::CopyFrom(const CItemType& other)
+{
+    if (&other == this)
+        return;
+    m_pGame = other.m_pGame;
+    m_Id.CopyFrom(other.m_Id);
+    SetScript(other.m_pScript);
+    SetBaseType(other.m_pBaseType);
+    SetName(other.m_pName);
+    SetDescription(other.m_pDescription);
+    SetInventoryPalette(other.m_pInventoryPalette);
+    SetFpsPalette(other.m_pFpsPalette);
+    SetPotionSpell(other.m_pPotionSpell);
+    m_nValue = other.m_nValue;
+    m_nWeight = other.m_nWeight;
+    m_nReferenceIndex = other.m_nReferenceIndex;
+    m_nMinDamage = other.m_nMinDamage;
+    m_nMaxDamage = other.m_nMaxDamage;
+    m_nArmorClass = other.m_nArmorClass;
+    m_nEnchantStorage = other.m_nEnchantStorage;
+    m_nMaxCondition = other.m_nMaxCondition;
+    m_nOutfit = other.m_nOutfit;
+    m_nAutoStyle = other.m_nAutoStyle;
+    m_nRandomChance = other.m_nRandomChance;
+    m_nCategory = other.m_nCategory;
+    m_nSubtype = other.m_nSubtype;
+    m_nAlignment = other.m_nAlignment;
+    m_nFlags = other.m_nFlags;
+    delete m_pEffects;
+    m_pEffects = other.m_pEffects ? other.m_pEffects->Clone() : nullptr;
+}
+
+CItemType* CItemType::Clone() const
+{
+    CItemType* pCopy = new CItemType;
+    pCopy->CopyFrom(*this);
+    return pCopy;
+}
+
+void CItemType::VisitDependencies(CExportPackage* pPackage)
+{
+    if (!pPackage)
+        return;
+    // The owner of the first-person palette is found before the base type id is rewritten.
+    CBaseItemType* pBase =
+        m_pGame && m_pBaseType ? m_pGame->m_ItemTypeTable.FindBaseItemType(m_pBaseType) : nullptr;
+    if (m_pScript)
+        pPackage->VisitId(kExportScript, m_pScript);
+    if (m_pBaseType)
+    {
+        pPackage->VisitId(kExportBaseItemType, m_pBaseType);
+        if (m_pInventoryPalette)
+            pPackage->VisitId(kExportItemPalette, m_pInventoryPalette, m_pBaseType);
+    }
+    if (m_pFpsPalette)
+    {
+        if (pBase)
+            pPackage->VisitId(kExportFpsPalette, m_pFpsPalette, pBase->m_pFpsItem);
+        else
+            DebugHalt("CItemType::VisitDependencies: no base type");
+    }
+    if (m_pPotionSpell)
+        pPackage->VisitId(kExportSpell, m_pPotionSpell);
 }
 
 CItem* CItemType::CreateItem(int nPercent)
@@ -205,7 +459,168 @@ void CItemTypeTable::RemoveItemType(CItemType* pType)
 
 void CItemTypeTable::Clear()
 {
+    m_baseItemPictures.RemoveAll();
+    m_fpsItems.RemoveAll();
+    m_baseTypes.RemoveAll();
     m_itemTypes.RemoveAll();
+}
+
+namespace
+{
+template <class T> void AddRecord(CGameArray<T>& list, T* pRecord, const char* pWhat)
+{
+    if (!pRecord)
+    {
+        DebugHalt(pWhat);
+        return;
+    }
+    if (!list.Add(pRecord))
+    {
+        DebugHalt(pWhat);
+        delete pRecord;
+    }
+}
+
+template <class T> T* RecordAt(const CGameArray<T>& list, int nIndex, const char* pWhat)
+{
+    if (nIndex < 0 || nIndex >= list.GetCount())
+    {
+        DebugHalt(pWhat);
+        return nullptr;
+    }
+    return list.GetAt(nIndex);
+}
+
+template <class T> void RemoveRecord(CGameArray<T>& list, T* pRecord, const char* pWhat)
+{
+    if (!pRecord)
+    {
+        DebugHalt(pWhat);
+        return;
+    }
+    list.Remove(pRecord);
+    delete pRecord;
+}
+
+// A table record of picture-list elements, followed by the palettes its world adds to others.
+template <class T>
+int LoadPictureRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint16_t& nRecord,
+                      CSerializer* pSerializer, int nVersion)
+{
+    const uint16_t nThis = nRecord++;
+    if (!pDb || !pSerializer)
+    {
+        DebugHalt("CItemTypeTable::Load: no database");
+        return 0;
+    }
+    CTableRecordReader record(pDb, nThis, pSerializer);
+    uint16_t nCount = 0;
+    if (!record.IsPresent() || !pSerializer->Tag(nTableTag) || !pSerializer->Short(nCount))
+        return 0;
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (!ReadRecordElement(list, pSerializer, nVersion))
+            return 0;
+    }
+    return list.LoadPictureAdditions(pSerializer, nVersion) ? 1 : 0;
+}
+} // namespace
+
+void CItemTypeTable::AddBaseItemType(CBaseItemType* pType)
+{
+    AddRecord(m_baseTypes, pType, "CItemTypeTable::AddBaseItemType: not added");
+}
+
+void CItemTypeTable::AddBaseItemPicture(CBaseItemPicture* pPicture)
+{
+    AddRecord(m_baseItemPictures, pPicture, "CItemTypeTable::AddBaseItemPicture: not added");
+}
+
+void CItemTypeTable::AddFpsItem(CFpsItem* pItem)
+{
+    AddRecord(m_fpsItems, pItem, "CItemTypeTable::AddFpsItem: not added");
+}
+
+CBaseItemType* CItemTypeTable::GetBaseItemTypeAt(int nIndex) const
+{
+    return RecordAt(m_baseTypes, nIndex, "CItemTypeTable::GetBaseItemTypeAt: bad index");
+}
+
+CBaseItemPicture* CItemTypeTable::GetBaseItemPictureAt(int nIndex) const
+{
+    return RecordAt(m_baseItemPictures, nIndex, "CItemTypeTable::GetBaseItemPictureAt: bad index");
+}
+
+CFpsItem* CItemTypeTable::GetFpsItemAt(int nIndex) const
+{
+    return RecordAt(m_fpsItems, nIndex, "CItemTypeTable::GetFpsItemAt: bad index");
+}
+
+void CItemTypeTable::RemoveBaseItemType(CBaseItemType* pType)
+{
+    RemoveRecord(m_baseTypes, pType, "CItemTypeTable::RemoveBaseItemType: null");
+}
+
+void CItemTypeTable::RemoveFpsItem(CFpsItem* pItem)
+{
+    RemoveRecord(m_fpsItems, pItem, "CItemTypeTable::RemoveFpsItem: null");
+}
+
+bool CItemTypeTable::ReadItemType(CSerializer* pSerializer, int nVersion)
+{
+    CItemType* pType = new CItemType;
+    pType->SetOwner(m_pGame);
+    pType->Serialize(pSerializer, nVersion, false);
+    if (pSerializer->HasFailed() || !m_itemTypes.Add(pType))
+    {
+        delete pType;
+        return false;
+    }
+    return true;
+}
+
+int CItemTypeTable::LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    const uint16_t nThis = nRecord++;
+    if (!pDb || !pSerializer)
+    {
+        DebugHalt("CItemTypeTable::Load: no database");
+        return 0;
+    }
+    uint16_t nCount = 0;
+    {
+        CTableRecordReader record(pDb, nThis, pSerializer);
+        if (!record.IsPresent() || !pSerializer->Tag(kItemTypeTableTag) || !pSerializer->Short(nCount))
+            return 0;
+        if (nVersion < kVersionItemTypeRecords)
+        {
+            for (int i = 0; i < nCount; ++i)
+            {
+                if (!ReadItemType(pSerializer, nVersion))
+                    return 0;
+            }
+            return 1;
+        }
+    }
+    const uint16_t nFirst = nRecord;
+    nRecord = static_cast<uint16_t>(nRecord + nCount);
+    for (int i = 0; i < nCount; ++i)
+    {
+        CTableRecordReader record(pDb, static_cast<uint16_t>(nFirst + i), pSerializer);
+        if (!record.IsPresent() || !ReadItemType(pSerializer, nVersion))
+            return 0;
+    }
+    return 1;
+}
+
+int CItemTypeTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    int nResult =
+        LoadPictureRecord(m_baseItemPictures, kBaseItemPictureTableTag, pDb, nRecord, pSerializer, nVersion);
+    nResult &= LoadPictureRecord(m_fpsItems, kFpsItemTableTag, pDb, nRecord, pSerializer, nVersion);
+    nResult &= LoadTableRecord(m_baseTypes, kBaseItemTypeTableTag, pDb, nRecord, pSerializer, nVersion);
+    nResult &= LoadItemTypes(pDb, nRecord, pSerializer, nVersion);
+    return nResult;
 }
 
 CItem* CItemTypeTable::CreateItemById(const char* pId, int nPercent) const

@@ -1,14 +1,19 @@
 #pragma once
 #include "engine/base/GameArray.h"
 #include "engine/base/NamedRef.h"
+#include "engine/base/ValueArray.h"
+#include "engine/world/PictureList.h"
+#include "engine/world/RecordTable.h"
 
 #include <cstdint>
 
 class CEffectList;
+class CExportPackage;
 class CGame;
 class CItem;
 class CItemPile;
 class CSerializer;
+class CWorld;
 
 // Item categories that the engine tells apart.
 constexpr uint8_t kItemCategoryWeapon = 1;
@@ -28,6 +33,37 @@ constexpr uint8_t kMagicWand = 4;
 // The format version from which an item entry stores its condition.
 constexpr int kVersionItemEntryCondition = 28;
 
+// Markers of the item type table's records and of their elements.
+constexpr uint8_t kBaseItemPictureTableTag = 22;
+constexpr uint8_t kBaseItemPictureTag = 23;
+constexpr uint8_t kFpsItemTableTag = 56;
+constexpr uint8_t kFpsItemTag = 57;
+constexpr uint8_t kBaseItemTypeTableTag = 18;
+constexpr uint8_t kItemTypeTableTag = 20;
+constexpr uint8_t kItemTypeTag = 21;
+
+// Format versions that changed the item records.
+constexpr int kVersionFpsDefaultFrame = 4;
+constexpr int kVersionFpsPalettes = 18;
+constexpr int kVersionBaseItemMaxCondition = 29;
+constexpr int kVersionDroppedPictureExtraFrom = 45;
+constexpr int kVersionDroppedPictureExtraTo = 46;
+constexpr int kVersionItemTypeRecords = 48; // one record per item type
+constexpr int kVersionItemTypeOldTextFrom = 62;
+constexpr int kVersionItemTypeOldTextTo = 72;
+constexpr int kVersionItemTypeOutfit = 64;
+constexpr int kVersionFpsPierce = 75;
+constexpr int kVersionFpsSlideX = 77;
+constexpr int kVersionFpsSlideY = 78;
+constexpr int kVersionFpsParalyzedPalette = 82;
+constexpr int kVersionItemTypeRandomChance = 85;
+constexpr int kVersionFpsActionSound = 107;
+constexpr int kVersionItemTypePotionSpell = 114;
+
+// Kinds of first-person picture sets.
+constexpr uint8_t kFpsWeaponAttack = 1;
+constexpr uint8_t kFpsCrossbowArrow = 14;
+
 // One line of a random-fill list: up to n items of one type (or of a random type of an auto style), each
 // drawn with a chance.
 class CItemEntry
@@ -43,6 +79,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CItemEntry& other);
     CItemEntry* Clone() const;
+    // The item type, when one is named.
+    void VisitDependencies(CExportPackage* pPackage);
 
     const char* GetItemType() const { return m_pItemType; }
     void SetItemType(const char* pId);
@@ -54,6 +92,107 @@ public:
 
 private:
     char* m_pItemType = nullptr; // malloc id; null for a random type of the auto style
+};
+
+// A picture of base item types with its palettes: shown in the inventory or drawn on the floor. The id is
+// the picture's name in the catalogue.
+class CBaseItemPicture : public CPictureList
+{
+public:
+    CBaseItemPicture() = default;
+    ~CBaseItemPicture() override = default;
+
+    // Marker 23, id, inventory flag and the palettes.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+
+    uint16_t m_nPictureIndex = 0; // catalogue index of a dropped picture; not stored
+    uint8_t m_nInventory = 1;     // 1 inventory picture, 0 dropped picture
+};
+
+// A first-person picture set drawn over the view: the frames of a swing, a shield, a bow, a cast.
+class CFpsItem : public CPictureList
+{
+public:
+    CFpsItem() = default;
+    ~CFpsItem() override;
+
+    // Marker 57; the stored order differs from the member order.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+
+    int GetFrameCount() const { return m_frames.GetCount(); }
+    // Null (a consistency failure) outside the frames.
+    const char* GetFrameName(int nIndex) const;
+    // The set takes the malloc text over.
+    void AddFrame(char* pText);
+    // Removes and frees the first frame equal to the text.
+    void RemoveFrame(const char* pText);
+    const CGameValueArray<int>& GetFrameIndexes() const { return m_frameIndexes; }
+
+    const char* GetParalyzedPalette() const { return m_pParalyzedPalette; }
+    const char* GetActionSound() const { return m_pActionSound; }
+    const char* GetBaseAnimation() const { return m_pBaseAnimation; }
+    void SetParalyzedPalette(const char* pText);
+    void SetActionSound(const char* pText);
+    void SetBaseAnimation(const char* pText);
+
+    int16_t m_nBaseX = 0; // position over the base animation
+    int16_t m_nBaseY = 0;
+    uint8_t m_nDefaultFrame = 0;
+    int8_t m_nSlideX = 0; // percent
+    int8_t m_nSlideY = 0;
+    int8_t m_nPierceFrame = 0;
+    uint8_t m_nSlash = 0;
+    uint8_t m_nKind = kFpsWeaponAttack; // 1..14
+
+private:
+    CStrArray m_frames{4};                  // picture names in drawing order
+    CGameValueArray<int> m_frameIndexes{4}; // catalogue indexes of the frames; not stored
+    // malloc texts; null when none
+    char* m_pParalyzedPalette = nullptr;
+    char* m_pActionSound = nullptr;
+    char* m_pBaseAnimation = nullptr;
+};
+
+// The template of a family of item types: category, subtype, pictures and starting values.
+class CBaseItemType
+{
+public:
+    CBaseItemType() = default;
+    ~CBaseItemType();
+    CBaseItemType(const CBaseItemType&) = delete;
+    CBaseItemType& operator=(const CBaseItemType&) = delete;
+
+    CNamedRef& GetId() { return m_Id; }
+    const CNamedRef& GetId() const { return m_Id; }
+
+    // No marker of its own.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+
+    const char* GetInventoryPicture() const { return m_pInventoryPicture; }
+    const char* GetDroppedPicture() const { return m_pDroppedPicture; }
+    const char* GetFpsItem() const { return m_pFpsItem; }
+    void SetInventoryPicture(const char* pText);
+    void SetDroppedPicture(const char* pText);
+    void SetFpsItem(const char* pText);
+
+    uint32_t m_nValue = 100;
+    uint16_t m_nWeight = 10; // hundredths
+    uint16_t m_nEnchantStorage = 100;
+    uint16_t m_nMinDamage = 5;
+    uint16_t m_nMaxDamage = 10;
+    uint16_t m_nArmorClass = 5;
+    uint16_t m_nMaxCondition = 1000;
+    uint8_t m_nCategory = kItemCategoryHeavyArmor;
+    uint8_t m_nSubtype = 3; // armour
+
+private:
+    friend class CItemType;
+
+    CNamedRef m_Id;
+    // malloc ids; null when none
+    char* m_pInventoryPicture = nullptr;
+    char* m_pDroppedPicture = nullptr;
+    char* m_pFpsItem = nullptr;
 };
 
 // One kind of thing the player can carry; the items (CItem) point at their type.
@@ -68,6 +207,14 @@ public:
     void SetOwner(CGame* pGame) { m_pGame = pGame; }
     CNamedRef& GetId() { return m_Id; }
     const CNamedRef& GetId() const { return m_Id; }
+
+    // Marker 21 and the fields; the effect list follows an enchanted flag.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // Everything but the run-time use count and drop picture index.
+    void CopyFrom(const CItemType& other);
+    CItemType* Clone() const;
+    // Script, base type, the two palettes with their owners, potion spell; the effects are not reported.
+    void VisitDependencies(CExportPackage* pPackage);
 
     // A new item of this type (the caller owns it); its condition is set by the category: full or the
     // percentage (-1 for full) of the maximum for wearing types, a count for ammunition, charges for wands.
@@ -142,12 +289,83 @@ public:
     // Removes and deletes the type; nothing for null.
     void RemoveItemType(CItemType* pType);
     void Clear();
+    CBaseItemType* FindBaseItemType(const char* pId) const { return m_baseTypes.FindByName(pId); }
+    CBaseItemPicture* FindBaseItemPicture(const char* pId) const
+    {
+        return m_baseItemPictures.FindByName(pId);
+    }
+    CFpsItem* FindFpsItem(const char* pId) const { return m_fpsItems.FindByName(pId); }
+    // The table takes the record over (a null or one that does not fit is a consistency failure).
+    void AddBaseItemType(CBaseItemType* pType);
+    void AddBaseItemPicture(CBaseItemPicture* pPicture);
+    void AddFpsItem(CFpsItem* pItem);
+    int GetBaseItemTypeCount() const { return m_baseTypes.GetCount(); }
+    int GetBaseItemPictureCount() const { return m_baseItemPictures.GetCount(); }
+    int GetFpsItemCount() const { return m_fpsItems.GetCount(); }
+    // Null (a consistency failure) outside 0..count - 1.
+    CBaseItemType* GetBaseItemTypeAt(int nIndex) const;
+    CBaseItemPicture* GetBaseItemPictureAt(int nIndex) const;
+    CFpsItem* GetFpsItemAt(int nIndex) const;
+    // Removes and deletes the record; null is a consistency failure.
+    void RemoveBaseItemType(CBaseItemType* pType);
+    void RemoveFpsItem(CFpsItem* pItem);
+    void MakeUniqueItemTypeId(const char* pBase, CGameString& result) const
+    {
+        MakeUniqueRecordId(m_itemTypes, pBase, result);
+    }
+
+    // Four record groups from the counter, which passes every record they span: base item pictures,
+    // first-person sets, base item types, then the item types (in the marker-20 record before format
+    // version 48, one record each after it). Loading appends; 1 when all were read whole.
+    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+    template <class TWorld = CWorld>
+    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
+             int nVersion)
+    {
+        int nResult = SavePictureRecord(m_baseItemPictures, kBaseItemPictureTableTag, pWorld, pWriter,
+                                        nRecord, pSerializer, nVersion);
+        nResult &=
+            SavePictureRecord(m_fpsItems, kFpsItemTableTag, pWorld, pWriter, nRecord, pSerializer, nVersion);
+        nResult &= SaveTableRecord(m_baseTypes, kBaseItemTypeTableTag, pWorld, pWriter, nRecord, pSerializer,
+                                   nVersion);
+        nResult &= SaveElementRecords(m_itemTypes, kItemTypeTableTag, pWorld, pWriter, nRecord, pSerializer,
+                                      nVersion);
+        return nResult;
+    }
+
     // A new item of the type with that id at the condition percentage; null when there is none.
     CItem* CreateItemById(const char* pId, int nPercent) const;
     // Map activation hands every unfilled pile here; the random-fill entries give no items then.
     void FillContainer(CItemPile* pPile);
 
 private:
+    // The elements and the palettes the world adds to other worlds' pictures, in one record.
+    template <class T, class TWorld>
+    static int SavePictureRecord(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld,
+                                 CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
+                                 int nVersion)
+    {
+        const uint16_t nThis = nRecord++;
+        if (!pWriter || !pSerializer)
+        {
+            DebugHalt("CItemTypeTable::Save: no writer");
+            return 0;
+        }
+        pSerializer->Rewind();
+        pSerializer->Tag(nTableTag);
+        if (!list.SaveWorld(pWorld, pSerializer, nVersion) ||
+            !list.SavePictureAdditions(pWorld, pSerializer, nVersion))
+            return 0;
+        pWriter->AddRecord(nThis, pSerializer);
+        return 1;
+    }
+    // The next item type from the serializer, owned by the game, appended; false when damaged.
+    bool ReadItemType(CSerializer* pSerializer, int nVersion);
+    int LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+
     CGame* m_pGame = nullptr;
+    CGameArray<CBaseItemType> m_baseTypes{4};
     CGameArray<CItemType> m_itemTypes{4};
+    CGameArray<CFpsItem> m_fpsItems{4};
+    CGameArray<CBaseItemPicture> m_baseItemPictures{4};
 };

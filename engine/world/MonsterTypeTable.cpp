@@ -1,7 +1,12 @@
 #include "engine/world/MonsterTypeTable.h"
 
 #include "engine/base/GameString.h"
+#include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/world/ExportPackage.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -12,6 +17,15 @@ namespace
 // The face is the last frame slot.
 constexpr int kFaceSlot = 6;
 constexpr int kCityNpcFaceSlot = 9;
+
+// Reads a text of an older format and drops it.
+bool SkipText(CSerializer* pSerializer)
+{
+    char* pDropped = nullptr;
+    const bool bOk = pSerializer->CString(pDropped);
+    std::free(pDropped);
+    return bOk;
+}
 
 // Exact comparison of a record id with the text.
 template <class T> bool HasId(const T* pRecord, const char* pId)
@@ -26,8 +40,93 @@ CBaseMonsterType::CBaseMonsterType() = default;
 CBaseMonsterType::~CBaseMonsterType()
 {
     FreeSlots();
-    std::free(m_pName);
-    std::free(m_pPlural);
+    for (char* pText : {m_pName, m_pPlural, m_pParalysedPalette, m_pAttackSound, m_pHurtSound, m_pDieSound,
+                        m_pAmbientSound, m_pThrowItem})
+        std::free(pText);
+}
+
+void CBaseMonsterType::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CBaseMonsterType::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Tag(kBaseMonsterTypeTag) || !pSerializer->Object(GetId()) ||
+        !pSerializer->CString(m_pName) || !pSerializer->CString(m_pPlural))
+        return;
+    uint16_t nSlots = m_nKind == kMonsterKindCityNpc ? kCityNpcFrameSlots : kMonsterFrameSlots;
+    if (!pSerializer->Short(nSlots))
+        return;
+    if (bWriting)
+    {
+        for (int i = 0; i < nSlots; ++i)
+        {
+            char* pSlot = i < m_nSlotCount ? m_ppSlots[i] : nullptr;
+            pSerializer->CString(pSlot);
+        }
+    }
+    else
+    {
+        SetSlotCount(nSlots);
+        for (int i = 0; i < nSlots && !pSerializer->HasFailed(); ++i)
+            pSerializer->CString(m_ppSlots[i]);
+    }
+    if (nVersion >= kVersionBaseParalysedPalette)
+        pSerializer->CString(m_pParalysedPalette);
+    if (nVersion >= kVersionBaseSounds)
+    {
+        pSerializer->CString(m_pAttackSound);
+        pSerializer->CString(m_pHurtSound);
+    }
+    if (nVersion >= kVersionBaseDieSound)
+        pSerializer->CString(m_pDieSound);
+    if (nVersion >= kVersionBaseSounds)
+        pSerializer->CString(m_pAmbientSound);
+    for (uint16_t& nHint : m_nStatHints)
+        pSerializer->Short(nHint);
+    pSerializer->Byte(m_nKind);
+    if (nVersion >= kVersionBaseBottomCorrection)
+        pSerializer->Byte(m_nBottomCorrection);
+    if (nVersion >= kVersionBaseAltitude)
+        pSerializer->Byte(m_nAltitude);
+    if (nVersion >= kVersionBaseWide)
+        pSerializer->Byte(m_nWide);
+    if (nVersion >= kVersionBaseTall)
+        pSerializer->Byte(m_nTall);
+    if (pSerializer->HasFailed() || !SerializeNames(pSerializer, nVersion, bWriting))
+        return;
+    RemoveEmptyPaletteNames();
+    if (nVersion >= kVersionBaseAttackMode)
+        pSerializer->Byte(m_nAttackMode);
+    if (nVersion >= kVersionBaseThrowItem)
+        pSerializer->CString(m_pThrowItem);
+}
+
+void CBaseMonsterType::RemoveEmptyPaletteNames()
+{
+    bool bEmpty = false;
+    for (int i = 1; i < GetCount() && !bEmpty; ++i)
+    {
+        const char* pName = GetName(i);
+        bEmpty = !pName || !pName[0];
+    }
+    if (!bEmpty)
+        return;
+    CStrArray kept(4);
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const char* pName = GetName(i);
+        if (i == 0 || (pName && pName[0]))
+        {
+            char* pCopy = StrDup(pName ? pName : "");
+            if (!kept.Add(pCopy))
+                std::free(pCopy);
+        }
+    }
+    RemovePalettes(nullptr);
+    for (int i = 0; i < kept.GetCount(); ++i)
+        AddName(kept.GetAt(i));
 }
 
 void CBaseMonsterType::FreeSlots()
@@ -73,6 +172,57 @@ const char* CBaseMonsterType::GetFacePicture() const
     return GetPictureSlot(m_nKind == kMonsterKindCityNpc ? kCityNpcFaceSlot : kFaceSlot);
 }
 
+const char* CBaseMonsterType::GetFirstPicture() const
+{
+    for (int i = 0; i < m_nSlotCount; ++i)
+    {
+        if (m_ppSlots[i])
+            return m_ppSlots[i];
+    }
+    return nullptr;
+}
+
+int CBaseMonsterType::CountFrames() const
+{
+    int nFrames = 0;
+    for (int i = 0; i < m_nSlotCount; ++i)
+    {
+        if (m_ppSlots[i])
+            ++nFrames;
+    }
+    return nFrames;
+}
+
+void CBaseMonsterType::SetParalysedPalette(const char* pText)
+{
+    AssignTextField(m_pParalysedPalette, pText);
+}
+
+void CBaseMonsterType::SetAttackSound(const char* pText)
+{
+    AssignTextField(m_pAttackSound, pText);
+}
+
+void CBaseMonsterType::SetHurtSound(const char* pText)
+{
+    AssignTextField(m_pHurtSound, pText);
+}
+
+void CBaseMonsterType::SetDieSound(const char* pText)
+{
+    AssignTextField(m_pDieSound, pText);
+}
+
+void CBaseMonsterType::SetAmbientSound(const char* pText)
+{
+    AssignTextField(m_pAmbientSound, pText);
+}
+
+void CBaseMonsterType::SetThrowItem(const char* pText)
+{
+    AssignTextField(m_pThrowItem, pText);
+}
+
 void CBaseMonsterType::SetName(const char* pText)
 {
     AssignTextField(m_pName, pText);
@@ -89,6 +239,178 @@ CMonsterType::~CMonsterType()
 {
     for (char* pText : {m_pBaseTypeId, m_pName, m_pPaletteId, m_pNpcTypeId, m_pMissilePaletteId})
         std::free(pText);
+}
+
+void CMonsterType::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    if (!pSerializer)
+    {
+        DebugHalt("CMonsterType::Serialize: no serializer");
+        return;
+    }
+    if (!pSerializer->Tag(kMonsterTypeTag) || !pSerializer->Object(m_Id) ||
+        !pSerializer->CString(m_pBaseTypeId) || !pSerializer->CString(m_pName) ||
+        !pSerializer->CString(m_pPaletteId))
+        return;
+    if (!bWriting && nVersion < kVersionMonsterOldTextBefore && !SkipText(pSerializer))
+        return;
+    if (nVersion >= kVersionMonsterNpcType && !pSerializer->CString(m_pNpcTypeId))
+        return;
+    if (!bWriting && nVersion >= kVersionMonsterOldTextsFrom && nVersion <= kVersionMonsterOldTextsTo)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (!SkipText(pSerializer))
+                return;
+        }
+    }
+    if (!m_effects.Serialize(pSerializer, nVersion, bWriting) ||
+        !SerializeItemEntries(pSerializer, nVersion, bWriting))
+        return;
+    for (uint16_t& nStat : m_nStats)
+        pSerializer->Short(nStat);
+    pSerializer->Byte(m_nKind);
+    pSerializer->Byte(m_nLevel);
+    pSerializer->Byte(m_nFlags);
+    if (nVersion >= kVersionMonsterAttackKind)
+        pSerializer->Byte(m_nAttackKind);
+    if (nVersion >= kVersionMonsterMissilePalette)
+        pSerializer->CString(m_pMissilePaletteId);
+    if (nVersion >= kVersionMonsterStealGuard)
+        pSerializer->Byte(m_nStealGuard);
+    if (nVersion >= kVersionMonsterWide)
+        pSerializer->Byte(m_nWide);
+    if (nVersion >= kVersionMonsterTall)
+        pSerializer->Byte(m_nTall);
+    CGame* pGame = pSerializer->GetGame();
+    m_pGame = pGame;
+    if (pSerializer->HasFailed())
+        return;
+    const CBaseMonsterType* pBase =
+        pGame ? pGame->m_MonsterTypeTable.FindBaseMonsterType(m_pBaseTypeId) : nullptr;
+    if (pBase)
+    {
+        m_nWide = pBase->m_nWide;
+        m_nTall = pBase->m_nTall;
+    }
+}
+
+bool CMonsterType::SerializeItemEntries(CSerializer* pSerializer, int nVersion, bool bWriting)
+{
+    uint16_t nCount = static_cast<uint16_t>(m_carriedItems.GetEntryCount());
+    if (!pSerializer->Short(nCount))
+        return false;
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (bWriting)
+        {
+            m_carriedItems.GetEntry(i)->Serialize(pSerializer, nVersion, true);
+        }
+        else
+        {
+            CItemEntry* pEntry = new CItemEntry;
+            pEntry->Serialize(pSerializer, nVersion, false);
+            if (pSerializer->HasFailed())
+            {
+                delete pEntry;
+                return false;
+            }
+            m_carriedItems.AddEntry(pEntry);
+        }
+        if (pSerializer->HasFailed())
+            return false;
+    }
+    return true;
+}
+
+void CMonsterType::CopyFrom(const CMonsterType& other)
+{
+    if (&other == this)
+        return;
+    m_Id.CopyFrom(other.m_Id);
+    SetBaseTypeId(other.m_pBaseTypeId);
+    SetName(other.m_pName);
+    SetPaletteId(other.m_pPaletteId);
+    SetNpcTypeId(other.m_pNpcTypeId);
+    SetMissilePaletteId(other.m_pMissilePaletteId);
+    for (int i = 0; i < kMonsterStatCount; ++i)
+        m_nStats[i] = other.m_nStats[i];
+    m_nKind = other.m_nKind;
+    m_nLevel = other.m_nLevel;
+    m_nFlags = other.m_nFlags;
+    m_nAttackKind = other.m_nAttackKind;
+    m_nWide = other.m_nWide;
+    m_nTall = other.m_nTall;
+    m_nStealGuard = other.m_nStealGuard;
+    m_effects.CopyFrom(other.m_effects);
+    m_carriedItems.CopyFrom(other.m_carriedItems);
+}
+
+CMonsterType* CMonsterType::Clone() const
+{
+    CMonsterType* pCopy = new CMonsterType;
+    pCopy->m_pGame = m_pGame;
+    pCopy->CopyFrom(*this);
+    return pCopy;
+}
+
+void CMonsterType::SetBaseType(const CBaseMonsterType* pBase)
+{
+    if (!pBase)
+    {
+        DebugHalt("CMonsterType::SetBaseType: no base");
+        return;
+    }
+    SetBaseTypeId(pBase->GetId().GetName());
+    SetPaletteId(pBase->GetCount() > 0 ? pBase->GetName(0) : nullptr);
+    m_nLevel = 1;
+    for (int i = 0; i < kMonsterStatCount; ++i)
+        m_nStats[i] = static_cast<uint16_t>(pBase->m_nStatHints[i] / 100);
+    m_nKind = pBase->m_nKind;
+    m_nFlags = m_nKind == kMonsterKindCityNpc ? 8 : 12;
+    m_nAttackKind = pBase->m_nAttackMode;
+    SetMissilePaletteId(nullptr);
+    m_nStealGuard = 0;
+    m_nWide = pBase->m_nWide;
+    m_nTall = pBase->m_nTall;
+}
+
+void CMonsterType::VisitDependencies(CExportPackage* pPackage)
+{
+    if (!pPackage)
+    {
+        DebugHalt("CMonsterType::VisitDependencies: no package");
+        return;
+    }
+    pPackage->VisitId(kExportBaseMonsterType, m_pBaseTypeId);
+    if (m_pPaletteId)
+        pPackage->VisitId(kExportMonsterPalette, m_pPaletteId, m_pBaseTypeId);
+    if (m_pNpcTypeId)
+        pPackage->VisitId(kExportNpcType, m_pNpcTypeId);
+    m_effects.VisitRefs(pPackage);
+    for (int i = 0; i < m_carriedItems.GetEntryCount(); ++i)
+    {
+        CItemEntry* pEntry = m_carriedItems.GetEntry(i);
+        if (!pEntry->GetItemType())
+            continue;
+        char* pId = StrDup(pEntry->GetItemType());
+        pPackage->VisitId(kExportItemType, pId);
+        pEntry->SetItemType(pId);
+        std::free(pId);
+    }
+}
+
+bool CMonsterType::KnowsSpell(const CSpell* pSpell) const
+{
+    const char* pSpellId = pSpell ? pSpell->GetId().GetName() : nullptr;
+    if (!pSpellId)
+        return false;
+    return HasEffect(
+        [pSpellId](const CEffect& effect)
+        {
+            return effect.m_nMode == kEffectModeCastSpell && effect.GetArgument() &&
+                   StrCmp(effect.GetArgument(), pSpellId) == 0;
+        });
 }
 
 void CMonsterType::DeleteItemEntry(CItemEntry* pEntry)
@@ -225,4 +547,53 @@ void CMonsterTypeTable::Clear()
 {
     m_baseTypes.RemoveAll();
     m_monsterTypes.RemoveAll();
+}
+
+int CMonsterTypeTable::CountPaletteUse(const char* pPaletteId) const
+{
+    int nUses = 0;
+    for (int i = 0; pPaletteId && i < m_monsterTypes.GetCount(); ++i)
+    {
+        const char* pPalette = m_monsterTypes.GetAt(i)->GetPaletteId();
+        if (pPalette && StrCmp(pPalette, pPaletteId) == 0)
+            ++nUses;
+    }
+    return nUses;
+}
+
+void CMonsterTypeTable::MakeUniqueId(const char* pPrefix, CGameString& result) const
+{
+    MakeUniqueRecordId(pPrefix, result, [this](const char* pId) { return FindMonsterType(pId) != nullptr; });
+}
+
+int CMonsterTypeTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    const uint16_t nBaseRecord = nRecord;
+    nRecord = static_cast<uint16_t>(nRecord + 2);
+    if (!pDb || !pSerializer)
+    {
+        DebugHalt("CMonsterTypeTable::Load: no database");
+        return 0;
+    }
+    int nResult = 0;
+    {
+        CTableRecordReader record(pDb, nBaseRecord, pSerializer);
+        uint16_t nCount = 0;
+        if (record.IsPresent() && pSerializer->Tag(kBaseMonsterTypeTableTag) && pSerializer->Short(nCount))
+        {
+            int i = 0;
+            while (i < nCount && ReadRecordElement(m_baseTypes, pSerializer, nVersion))
+                ++i;
+            nResult = i == nCount && m_baseTypes.LoadPictureAdditions(pSerializer, nVersion) ? 1 : 0;
+        }
+    }
+    if (nResult)
+    {
+        uint16_t nTypeRecord = static_cast<uint16_t>(nBaseRecord + 1);
+        nResult =
+            LoadTableRecord(m_monsterTypes, kMonsterTypeTableTag, pDb, nTypeRecord, pSerializer, nVersion);
+    }
+    for (int i = 0; i < m_monsterTypes.GetCount(); ++i)
+        m_monsterTypes.GetAt(i)->SetOwner(m_pGame);
+    return nResult;
 }

@@ -4,11 +4,41 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/PictureList.h"
+#include "engine/world/RecordTable.h"
 
 #include <cstdint>
 
+class CExportPackage;
 class CGame;
 class CItemEntry;
+class CSerializer;
+class CSpell;
+
+constexpr uint8_t kBaseMonsterTypeTableTag = 28;
+constexpr uint8_t kBaseMonsterTypeTag = 29;
+constexpr uint8_t kMonsterTypeTableTag = 30;
+constexpr uint8_t kMonsterTypeTag = 31;
+
+// Format versions of the base monster type record: from these on it stores the field.
+constexpr int kVersionBaseParalysedPalette = 16;
+constexpr int kVersionBaseSounds = 22;
+constexpr int kVersionBaseDieSound = 105;
+constexpr int kVersionBaseBottomCorrection = 45;
+constexpr int kVersionBaseAltitude = 46;
+constexpr int kVersionBaseWide = 95;
+constexpr int kVersionBaseTall = 97;
+constexpr int kVersionBaseAttackMode = 79;
+constexpr int kVersionBaseThrowItem = 80;
+// Format versions of the monster type record.
+constexpr int kVersionMonsterOldTextBefore = 94; // a text after the palette id, dropped
+constexpr int kVersionMonsterNpcType = 21;       // the NPC type id
+constexpr int kVersionMonsterOldTextsFrom = 22;  // three texts after the NPC type id, dropped,
+constexpr int kVersionMonsterOldTextsTo = 104;   // up to this version
+constexpr int kVersionMonsterAttackKind = 79;
+constexpr int kVersionMonsterMissilePalette = 80;
+constexpr int kVersionMonsterStealGuard = 88;
+constexpr int kVersionMonsterWide = 96;
+constexpr int kVersionMonsterTall = 97;
 
 // Monster kinds (the attitude of a monster type): city NPCs are peaceful people who carry an item pile.
 constexpr uint8_t kMonsterKindUndead = 3;
@@ -43,6 +73,10 @@ public:
     CBaseMonsterType();
     ~CBaseMonsterType() override;
 
+    // Marker 29 and the fields of the version; the slot count read is the stored one. Afterwards, in
+    // both directions, the empty palette names after the first are removed.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+
     // Makes n empty frame slots (the old ones freed).
     void SetSlotCount(int n);
     int GetSlotCount() const { return m_nSlotCount; }
@@ -51,11 +85,29 @@ public:
     void SetPictureSlot(int nIndex, const char* pPictureId);
     // The picture used as the face of a person of this base: slot 9 for city NPCs, else slot 6.
     const char* GetFacePicture() const;
+    // The first non-empty slot's picture; null when all are empty.
+    const char* GetFirstPicture() const;
+    // The number of non-empty slots.
+    int CountFrames() const;
 
+    // GetName(i) is the picture list's palette name i.
+    using CPictureList::GetName;
     const char* GetName() const { return m_pName; }
     const char* GetPlural() const { return m_pPlural; }
     void SetName(const char* pText);
     void SetPlural(const char* pText);
+    const char* GetParalysedPalette() const { return m_pParalysedPalette; }
+    const char* GetAttackSound() const { return m_pAttackSound; }
+    const char* GetHurtSound() const { return m_pHurtSound; }
+    const char* GetDieSound() const { return m_pDieSound; }
+    const char* GetAmbientSound() const { return m_pAmbientSound; }
+    const char* GetThrowItem() const { return m_pThrowItem; }
+    void SetParalysedPalette(const char* pText);
+    void SetAttackSound(const char* pText);
+    void SetHurtSound(const char* pText);
+    void SetDieSound(const char* pText);
+    void SetAmbientSound(const char* pText);
+    void SetThrowItem(const char* pText);
 
     bool m_bInUse = false;  // its pictures are taken from the catalogue for the map
     bool m_bNeeded = false; // needed by the current map
@@ -69,15 +121,24 @@ public:
 
 private:
     void FreeSlots();
+    // Every empty name from the second on leaves the palette list.
+    void RemoveEmptyPaletteNames();
 
     char* m_pName = nullptr; // malloc texts; null when none
     char* m_pPlural = nullptr;
-    char** m_ppSlots = nullptr; // picture id per frame slot, null when empty
+    char* m_pParalysedPalette = nullptr;
+    char* m_pAttackSound = nullptr; // ambient sounds 1..4 for city NPCs
+    char* m_pHurtSound = nullptr;
+    char* m_pDieSound = nullptr;
+    char* m_pAmbientSound = nullptr;
+    char* m_pThrowItem = nullptr; // the first-person item picture set thrown by throw attacks
+    char** m_ppSlots = nullptr;   // picture id per frame slot, null when empty
     int m_nSlotCount = 0;
 };
 
-// The world-wide record that a monster placed on a map refers to.
-class CMonsterType
+// The world-wide record that a monster placed on a map refers to. Its effect entries are applied on hit
+// (mode 1), cast as spells (mode 2, the argument a spell id) or constant (mode 3).
+class CMonsterType : public CEffectOwner
 {
 public:
     CMonsterType();
@@ -89,7 +150,23 @@ public:
     CNamedRef& GetId() { return m_Id; }
     const CNamedRef& GetId() const { return m_Id; }
 
+    // Marker 31 and the fields of the version. Afterwards the owner is the serializer's game and wide
+    // and tall are taken from the base type when the game has it.
+    void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // Id, texts, numbers, clones of the effects and a copy of the item pile; not the runtime indexes.
+    void CopyFrom(const CMonsterType& other);
+    // A new type of the same owner.
+    CMonsterType* Clone() const;
+    // A fresh type of the base: its first palette, level 1, the stat hints / 100, its kind and attack.
+    void SetBaseType(const CBaseMonsterType* pBase);
+    // Base type, palette (owned by the base type), NPC type, then the effects' and item entries' records.
+    void VisitDependencies(CExportPackage* pPackage);
+
     int GetMaxHp() const { return m_nStats[kStatHitPoints]; }
+    int GetArmorClass() const { return m_nStats[kStatArmorClass]; }
+    bool IsUndead() const { return m_nKind == kMonsterKindUndead; }
+    // Some cast-spell entry names the spell.
+    bool KnowsSpell(const CSpell* pSpell) const;
     bool IsAggressive() const { return (m_nFlags & kMonsterTypeAggressive) != 0; }
     bool IsCityNpc() const { return m_nKind == kMonsterKindCityNpc; }
 
@@ -111,7 +188,6 @@ public:
     void SetMissilePaletteId(const char* pText);
 
     CGame* m_pGame = nullptr;
-    CGameArray<CEffect> m_effects{4};
     int16_t m_nPaletteIndex = 0;          // catalogue index of the palette
     int16_t m_nParalysedPaletteIndex = 0; // catalogue index of the base's paralysed palette
     uint16_t m_nUseMark = 0;              // uses counted by the world's save numbering
@@ -126,6 +202,8 @@ public:
     uint8_t m_nStealGuard = 0; // city NPCs: perception against stealing, 0..100
 
 private:
+    bool SerializeItemEntries(CSerializer* pSerializer, int nVersion, bool bWriting);
+
     CNamedRef m_Id;
     CItemPile m_carriedItems; // only its automatic item list is used
     // malloc texts; null when none
@@ -166,6 +244,45 @@ public:
     // Removes and deletes the type (null is a consistency failure).
     void RemoveMonsterType(CMonsterType* pType);
     void Clear();
+
+    // The monster types whose palette is the text.
+    int CountPaletteUse(const char* pPaletteId) const;
+    // The prefix followed by the first number from 2 to 99 that no monster type carries.
+    void MakeUniqueId(const char* pPrefix, CGameString& result) const;
+    // Monster types hold no script.
+    int CountScriptUse(const char*) const { return 0; }
+    void RenameScript(const char*, const char*) {}
+
+    // Two records from the counter, which passes both: marker 28 with the base types and the palette
+    // additions, then marker 30 with the monster types; every monster type gets the owner. 1 when both
+    // are read whole; 0 for a missing or damaged record, what was read before staying in the lists.
+    int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+
+    // The world's base types with the palettes it adds to other worlds' base types, then the world's
+    // monster types; two records. 1 when both are written.
+    template <class TWorld = CWorld>
+    int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
+             int nVersion)
+    {
+        const uint16_t nThis = nRecord++;
+        if (!pWriter || !pSerializer)
+        {
+            DebugHalt("CMonsterTypeTable::Save: no writer");
+            ++nRecord;
+            return 0;
+        }
+        pSerializer->Rewind();
+        pSerializer->Tag(kBaseMonsterTypeTableTag);
+        if (!m_baseTypes.SaveWorld(pWorld, pSerializer, nVersion) ||
+            !m_baseTypes.SavePictureAdditions(pWorld, pSerializer, nVersion))
+        {
+            ++nRecord;
+            return 0;
+        }
+        pWriter->AddRecord(nThis, pSerializer);
+        return SaveTableRecord(m_monsterTypes, kMonsterTypeTableTag, pWorld, pWriter, nRecord, pSerializer,
+                               nVersion);
+    }
 
 private:
     static constexpr int kKindCount = 5;

@@ -238,17 +238,18 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
         !pGame->m_diseases.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_globals.Load(pDb, nRecord, pSer, nVersion))
         return 0;
-    // Item types are read here once their table can load itself.
-    if (!pGame->m_MapObjectTypes.Load(pDb, nRecord, pSer, nVersion))
+    if (!pGame->m_ItemTypeTable.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_MapObjectTypes.Load(pDb, nRecord, pSer, nVersion))
         return 0;
     if (nVersion >= kVersionIndexesAfterTypes && !LoadTypeIndexes(pDb, nRecord, pSer, nVersion))
         return 0;
-    // Monster types are read here once their table can load itself.
+    if (!pGame->m_MonsterTypeTable.Load(pDb, nRecord, pSer, nVersion))
+        return 0;
     if (nVersion >= kVersionIndexesAfterTypes && !LoadMonsterTypeIndex(pDb, nRecord, pSer, nVersion))
         return 0;
-    // NPC types are read after NPC faces once their table can load itself.
     if (!pGame->m_dialogue.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_npcFaces.Load(pDb, nRecord, pSer, nVersion) ||
+        !pGame->m_npcTypes.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_quests.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_scenes.Load(pDb, nRecord, pSer, nVersion) ||
         !pGame->m_skyTypes.Load(pDb, nRecord, pSer, nVersion))
@@ -399,14 +400,14 @@ int CWorld::Save(CPdbWriter* pWriter)
     bOk = pGame->m_recipes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_diseases.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_globals.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    // Item types are written here once their table can save itself.
+    bOk = pGame->m_ItemTypeTable.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_MapObjectTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = SaveTypeIndexes(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
-    // Monster types are written here once their table can save itself.
+    bOk = pGame->m_MonsterTypeTable.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = SaveMonsterTypeIndex(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
     bOk = pGame->m_dialogue.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_npcFaces.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    // NPC types are written here once their table can save itself.
+    bOk = pGame->m_npcTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_quests.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_scenes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
     bOk = pGame->m_skyTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;

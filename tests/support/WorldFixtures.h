@@ -14,8 +14,9 @@ constexpr const char* kTestWorldId = "mine";
 // Surface maps of the test world are this id followed by four grid digits.
 constexpr const char* kTestSurfaceBase = "mine_surf";
 
-// Item and monster types that the test world's maps and monster types name. Their tables do not load
-// from a world file, so every game that loads the test world gets the same set in code.
+// Item and monster types that the test world's maps and monster types name: the game that builds the
+// test world adds them; a game that loads the world file gets them from it.
+constexpr int kTestItemTypeCount = 3;
 void AddTestRecordTypes(CGame& game);
 
 // The test world: three pictures, three palettes, a world picture, five map object types (one of them

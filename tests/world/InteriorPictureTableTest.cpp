@@ -1,12 +1,11 @@
 #include "engine/world/InteriorPictureTable.h"
 
 #include "engine/game/Game.h"
-#include "engine/imaging/Picture.h"
+#include "tests/support/CataloguePictures.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -15,6 +14,7 @@ namespace
 {
 
 using record_table_testing::Bytes;
+using testing_support::AddCataloguePicture;
 using testing_support::TestWorld;
 
 class InteriorPictureTable : public record_table_testing::RecordTableTest
@@ -39,18 +39,6 @@ protected:
         }
         m_game.m_interiorPictures.Add(pInterior);
         return pInterior;
-    }
-
-    void AddPicture(const char* pId)
-    {
-        const uint32_t nSize = 8 + 4 + 2;
-        uint8_t* pData = static_cast<uint8_t*>(std::calloc(nSize, 1));
-        CPictureHeaderRef header(pData);
-        header.SetKind(kPictureKindPal);
-        header.SetWidth(2);
-        header.SetHeight(2);
-        header.SetEntryCount(1);
-        ASSERT_NE(m_game.m_PictureCatalog.AddPicture(pData, nSize, pId), nullptr);
     }
 
     bool HasPicture(const char* pId) const { return m_game.m_PictureCatalog.FindPicture(pId) != nullptr; }
@@ -200,7 +188,7 @@ TEST_F(InteriorPictureTable, NewFrameDefaultsAndDeepCopies)
 TEST_F(InteriorPictureTable, RemovingFramesRemovesTheirPicturesFromTheCatalogue)
 {
     for (const char* pId : {"wrld_base", "wrld_fire", "wrld_smoke", "wrld_shared"})
-        AddPicture(pId);
+        ASSERT_NE(AddCataloguePicture(m_game, pId), nullptr);
     CInteriorPicture* pShop =
         AddInterior("wrld_shop", {"wrld_base", "wrld_fire", "wrld_smoke", "wrld_shared"});
     pShop->AcquirePictures(&m_game);
@@ -224,7 +212,7 @@ TEST_F(InteriorPictureTable, PicturesThatAnotherFrameShowsStayInTheCatalogue)
 {
     // A clone shares the original's picture names; deleting the clone must not take the original's pictures.
     for (const char* pId : {"wrld_base", "wrld_fire", "wrld_own"})
-        AddPicture(pId);
+        ASSERT_NE(AddCataloguePicture(m_game, pId), nullptr);
     CInteriorPicture* pShop = AddInterior("wrld_shop", {"wrld_base", "wrld_fire", "wrld_fire"});
     CInteriorPicture* pCopy = pShop->Clone();
     pCopy->GetId().SetName("wrld_shop2");

@@ -12,12 +12,15 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectTypes.h"
+#include "tests/support/CataloguePictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
+
+using testing_support::AddCataloguePicture;
+using testing_support::CatalogueIndex;
 
 namespace
 {
@@ -305,26 +308,11 @@ TEST(MapObjectTypeWall, RotatePointBySide)
     }
 }
 
-// A PAL picture of one colour and the given size, added to the game's catalogue.
-uint16_t AddPlainPicture(CGame& game, const char* pId, uint16_t nWidth, uint16_t nHeight)
-{
-    const uint32_t nPixels = uint32_t(nWidth) * nHeight;
-    const uint32_t nSize = 8 + nPixels + (nPixels & 1) + 2;
-    uint8_t* pData = static_cast<uint8_t*>(std::calloc(nSize, 1));
-    CPictureHeaderRef header(pData);
-    header.SetKind(kPictureKindPal);
-    header.SetWidth(nWidth);
-    header.SetHeight(nHeight);
-    header.SetEntryCount(1);
-    CPicture* pPicture = game.m_PictureCatalog.AddPicture(pData, nSize, pId);
-    return pPicture ? pPicture->m_nIndex : 0;
-}
-
 TEST_F(MapObjectTypeBase, WallPlacementWords)
 {
     auto pType = MakeType(kKindWallDecor);
-    const uint16_t nWide = AddPlainPicture(m_game, "test_wide", 336, 240);
-    const uint16_t nSmall = AddPlainPicture(m_game, "test_small", 120, 120);
+    const uint16_t nWide = CatalogueIndex(AddCataloguePicture(m_game, "test_wide", 336, 240));
+    const uint16_t nSmall = CatalogueIndex(AddCataloguePicture(m_game, "test_small", 120, 120));
     ASSERT_NE(nWide, 0);
     ASSERT_NE(nSmall, 0);
 
@@ -345,8 +333,8 @@ TEST_F(MapObjectTypeBase, WallPlacementWords)
 TEST_F(MapObjectTypeBase, PictureKilobytesSumTheFoundPictures)
 {
     auto pType = MakeType(kKindTeleport);
-    AddPlainPicture(m_game, "test_a", 40, 20); // 810 bytes
-    AddPlainPicture(m_game, "test_b", 30, 10); // 310 bytes
+    AddCataloguePicture(m_game, "test_a", 40, 20); // 810 bytes
+    AddCataloguePicture(m_game, "test_b", 30, 10); // 310 bytes
     pType->SetPictureName(0, "test_a");
     pType->SetPictureName(1, "test_b");
     pType->SetPictureName(2, "test_missing");

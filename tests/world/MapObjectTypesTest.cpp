@@ -6,6 +6,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
+#include "tests/support/CataloguePictures.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestWorld.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::AddCataloguePicture;
 using testing_support::DataPath;
 using testing_support::GetBigEndian32;
 using testing_support::MakePdbBytes;
@@ -201,25 +203,9 @@ TEST_F(MapObjectTypes, ListLookups)
     EXPECT_EQ(Types().GetCount(), 1);
 }
 
-// A PAL picture of one RGB565 colour, added to the game's catalogue.
-void AddPicture(CGame& game, const char* pId, uint16_t nWidth, uint16_t nHeight, uint16_t nColour = 0)
-{
-    const uint32_t nPixels = uint32_t(nWidth) * nHeight;
-    const uint32_t nSize = 8 + nPixels + (nPixels & 1) + 2;
-    uint8_t* pData = static_cast<uint8_t*>(std::calloc(nSize, 1));
-    CPictureHeaderRef header(pData);
-    header.SetKind(kPictureKindPal);
-    header.SetWidth(nWidth);
-    header.SetHeight(nHeight);
-    header.SetEntryCount(1);
-    pData[nSize - 2] = static_cast<uint8_t>(nColour);
-    pData[nSize - 1] = static_cast<uint8_t>(nColour >> 8);
-    ASSERT_NE(game.m_PictureCatalog.AddPicture(pData, nSize, pId), nullptr);
-}
-
 TEST_F(MapObjectTypes, MapColoursOfTexturesAndWallsPerPalette)
 {
-    AddPicture(m_game, "test_white", 2, 2, 0xFFFF);
+    ASSERT_NE(AddCataloguePicture(m_game, "test_white", 2, 2, 0xFFFF), nullptr);
     uint16_t* pBlack = static_cast<uint16_t*>(std::calloc(1, sizeof(uint16_t)));
     CPalette* pPalette = m_game.m_PictureCatalog.CreatePaletteWithColours("test_black", pBlack, 1);
     ASSERT_NE(pPalette, nullptr);
@@ -244,8 +230,8 @@ TEST_F(MapObjectTypes, MapColoursOfTexturesAndWallsPerPalette)
 
 TEST_F(MapObjectTypes, DeletingATypeRemovesItsPicturesAndPalettesFromTheCatalogue)
 {
-    AddPicture(m_game, "test_lever_on", 4, 4);
-    AddPicture(m_game, "test_other", 4, 4);
+    ASSERT_NE(AddCataloguePicture(m_game, "test_lever_on", 4, 4), nullptr);
+    ASSERT_NE(AddCataloguePicture(m_game, "test_other", 4, 4), nullptr);
     m_game.m_PictureCatalog.CreatePalette("test_rusty", nullptr);
     CMapObjectType* pLever = Add(kKindLever, "test_lever");
     pLever->SetPictureName(0, "test_lever_on");
@@ -261,7 +247,7 @@ TEST_F(MapObjectTypes, DeletingATypeRemovesItsPicturesAndPalettesFromTheCatalogu
 TEST_F(MapObjectTypes, ResolvingPicturesGivesIndexesFrameCountsAndAnimation)
 {
     for (const char* pId : {"test_p1", "test_p2", "test_p3", "test_p4"})
-        AddPicture(m_game, pId, 8, 8);
+        ASSERT_NE(AddCataloguePicture(m_game, pId, 8, 8), nullptr);
     const uint16_t n1 = m_game.m_PictureCatalog.FindPictureIndex("test_p1");
     const uint16_t n2 = m_game.m_PictureCatalog.FindPictureIndex("test_p2");
     const uint16_t n3 = m_game.m_PictureCatalog.FindPictureIndex("test_p3");

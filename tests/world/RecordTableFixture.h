@@ -112,6 +112,26 @@ protected:
         return nResult;
     }
 
+    // Saves the table for the world into a database and opens it; the table takes one record.
+    template <class TTable> void SaveOneRecordTable(TTable& table, const char* pWorldId)
+    {
+        const testing_support::TestWorld world(pWorldId);
+        const uint16_t nNext = SaveDatabase([&](CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSer)
+                                            { return table.Save(&world, pWriter, nRecord, pSer, 124); });
+        EXPECT_EQ(nNext, kFirst + 1);
+    }
+
+    // Loads the table from the open database as a world of that version; the table takes one record.
+    template <class TTable> int LoadOneRecordTable(TTable& table, int nVersion = 124)
+    {
+        uint16_t nNext = 0;
+        const int nResult = Load([&](CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSer)
+                                 { return table.Load(pDb, nRecord, pSer, nVersion); },
+                                 &nNext);
+        EXPECT_EQ(nNext, kFirst + 1);
+        return nResult;
+    }
+
     // The record's bytes in the open database, without the zero padding that follows it in the file.
     std::vector<uint8_t> Record(uint16_t nId, size_t nExpectedSize)
     {

@@ -9,7 +9,10 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/GlobalTable.h"
 #include "engine/world/InteriorPictureTable.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcFaceTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/ScriptTable.h"
@@ -250,6 +253,104 @@ void FillDialogue(CGame& game)
     game.m_dialogue.AddGreetingList(pGreeting);
 }
 
+void FillNpcTypes(CGame& game)
+{
+    CTopicList* pGreeting = new CTopicList; // the shared greeting the block refers to
+    pGreeting->GetId().SetName(Id("hello").c_str());
+    pGreeting->SetTitle("Hello");
+    game.m_dialogue.AddGreetingList(pGreeting);
+
+    CNpcType* pType = new CNpcType;
+    pType->GetId().SetName(Id("smith").c_str());
+    AssignTextField(pType->m_pName, "Smith");
+    AssignTextField(pType->m_pFaceId, Id("face").c_str());
+    AssignTextField(pType->m_pInteriorId, Id("shop").c_str());
+    AssignTextField(pType->m_pPriceGlobalId, Id("gold").c_str());
+    pType->m_nShopGold = 5000;
+    pType->m_nShopQuality = 3;
+    pType->m_nCategories = 1 | 2;
+    pType->m_nServices = kNpcServiceShop | kNpcServiceTravel;
+    pType->m_nMaxBet = 250;
+    pType->m_nOpenHours = 3;
+    pType->m_nGender = 0;
+    CNpcTravelDest* pDest = new CNpcTravelDest;
+    AssignTextField(pDest->m_pDestId, Id("town").c_str());
+    AssignTextField(pDest->m_pName, "Town");
+    pType->AddTravelDest(pDest);
+    CDialogue* pBlock = new CDialogue(pType);
+    CTopicList* pOwn = new CTopicList;
+    pOwn->GetId().SetName(Id("own").c_str());
+    pOwn->SetTitle("Own");
+    CTopic* pResponse = new CTopic;
+    pResponse->SetText("Mine.");
+    pOwn->AddTopic(pResponse);
+    pBlock->AddTopicList(pOwn);
+    pBlock->AddGreetingList(game.m_dialogue.FindGreetingList(Id("hello").c_str()));
+    pType->SetDialogue(pBlock);
+    game.m_npcTypes.Add(pType);
+    CNpcType* pPlain = new CNpcType;
+    pPlain->GetId().SetName(Id("guard").c_str());
+    game.m_npcTypes.Add(pPlain);
+}
+
+void FillItemTypes(CGame& game)
+{
+    CItemTypeTable& items = game.m_ItemTypeTable;
+    CBaseItemPicture* pPicture = new CBaseItemPicture;
+    pPicture->GetId().SetName(Id("pic").c_str());
+    items.AddBaseItemPicture(pPicture);
+    CFpsItem* pFps = new CFpsItem;
+    pFps->GetId().SetName(Id("swing").c_str());
+    pFps->m_nKind = 1;
+    pFps->AddFrame(StrDup(Id("swing1").c_str()));
+    items.AddFpsItem(pFps);
+    CBaseItemType* pBase = new CBaseItemType;
+    pBase->GetId().SetName(Id("blade").c_str());
+    pBase->SetInventoryPicture(Id("pic").c_str());
+    pBase->SetFpsItem(Id("swing").c_str());
+    items.AddBaseItemType(pBase);
+    CItemType* pType = new CItemType;
+    pType->SetOwner(&game);
+    pType->GetId().SetName(Id("longsword").c_str());
+    pType->SetBaseType(Id("blade").c_str());
+    pType->SetName("Sword");
+    pType->m_nCategory = kItemCategoryWeapon;
+    pType->m_nSubtype = 2;
+    pType->m_nValue = 250;
+    pType->m_nRandomChance = 3;
+    items.AddItemType(pType);
+}
+
+void FillMonsterTypes(CGame& game)
+{
+    CBaseMonsterType* pOrc = new CBaseMonsterType;
+    pOrc->GetId().SetName(Id("orcbase").c_str());
+    pOrc->SetName("Orc");
+    pOrc->SetPlural("Orcs");
+    pOrc->SetSlotCount(kMonsterFrameSlots);
+    pOrc->SetPictureSlot(0, Id("orc1").c_str());
+    pOrc->SetAttackSound(Id("grunt").c_str());
+    pOrc->AddName("");
+    pOrc->AddName(Id("red").c_str());
+    pOrc->m_nWide = 1;
+    game.m_MonsterTypeTable.AddBaseMonsterType(pOrc);
+
+    CMonsterType* pGrunt = new CMonsterType;
+    pGrunt->GetId().SetName(Id("grunt").c_str());
+    pGrunt->SetBaseType(pOrc);
+    pGrunt->SetName("Grunt");
+    pGrunt->SetPaletteId(Id("red").c_str());
+    CEffect* pEffect = new CEffect;
+    pEffect->m_nMode = kEffectModeCastSpell;
+    pEffect->m_nKind = kEffectCastSpell;
+    pEffect->SetArgument(Id("zap").c_str());
+    pGrunt->AddEffect(pEffect);
+    CItemEntry* pEntry = new CItemEntry; // a random item
+    pEntry->m_nChance = 50;
+    pGrunt->AddItemEntry(pEntry);
+    game.m_MonsterTypeTable.AddMonsterType(pGrunt);
+}
+
 // The fixed tables are stored only by the world "base": a test world writes them empty, whatever the
 // game holds.
 void ChangeFixedTables(CGame& game)
@@ -266,11 +367,13 @@ struct TableCase
     std::function<bool(CGame&)> loaded; // the loaded game holds the table's records
 };
 
-std::unique_ptr<CGame> NewGame()
+// A game that can build the test world (with its record types), or a fresh one that loads it.
+std::unique_ptr<CGame> NewGame(bool bWithTestTypes)
 {
     auto pGame = std::make_unique<CGame>();
     pGame->Init(0);
-    testing_support::AddTestRecordTypes(*pGame);
+    if (bWithTestTypes)
+        testing_support::AddTestRecordTypes(*pGame);
     return pGame;
 }
 
@@ -312,6 +415,22 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
              return g.m_dialogue.FindTopicList(Id("topic").c_str()) &&
                     g.m_dialogue.FindGreetingList(Id("hello").c_str());
          }},
+        {"NPC types", FillNpcTypes,
+         [](CGame& g)
+         {
+             const CNpcType* p = g.m_npcTypes.FindById(Id("smith").c_str());
+             return p && p->GetDialogue() && g.m_npcTypes.FindById(Id("guard").c_str()) &&
+                    p->GetDialogue()->GetGreetingList(0) ==
+                        g.m_dialogue.FindGreetingList(Id("hello").c_str());
+         }},
+        {"item types", FillItemTypes,
+         [](CGame& g) { return g.m_ItemTypeTable.FindItemType(Id("longsword").c_str()) != nullptr; }},
+        {"monster types", FillMonsterTypes,
+         [](CGame& g)
+         {
+             return g.m_MonsterTypeTable.FindMonsterType(Id("grunt").c_str()) &&
+                    g.m_MonsterTypeTable.FindBaseMonsterType(Id("orcbase").c_str());
+         }},
         {"sky types", FillSkyTypes,
          [](CGame& g) { return g.m_skyTypes.FindById(Id("dusk").c_str()) != nullptr; }},
         {"attributes, skills and races", ChangeFixedTables, [](CGame&) { return true; }},
@@ -319,12 +438,12 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
     for (const TableCase& c : cases)
     {
         DebugHaltReset();
-        auto pGame = NewGame();
+        auto pGame = NewGame(true);
         CWorld* pWorld = testing_support::BuildTestWorld(*pGame);
         c.fill(*pGame);
         ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "first"), 1) << c.table;
 
-        auto pLoadedGame = NewGame();
+        auto pLoadedGame = NewGame(false);
         CWorld* pLoaded = nullptr;
         ASSERT_EQ(testing_support::LoadWorldFile(*pLoadedGame, "first", &pLoaded), 1) << c.table;
         EXPECT_TRUE(c.loaded(*pLoadedGame)) << c.table;

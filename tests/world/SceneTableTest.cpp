@@ -1,6 +1,5 @@
 #include "engine/world/SceneTable.h"
 
-#include "tests/support/TestWorld.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <vector>
 
 using record_table_testing::Bytes;
-using testing_support::TestWorld;
 
 namespace
 {
@@ -60,24 +58,6 @@ protected:
         return pScene;
     }
 
-    void Save(CSceneTable& table, const char* pWorldId)
-    {
-        const TestWorld world(pWorldId);
-        const uint16_t nNext = SaveDatabase([&](CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSer)
-                                            { return table.Save(&world, pWriter, nRecord, pSer, 124); });
-        EXPECT_EQ(nNext, kFirst + 1);
-    }
-
-    int LoadInto(CSceneTable& table, int nVersion = 124)
-    {
-        uint16_t nNext = 0;
-        const int nResult = Load([&](CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSer)
-                                 { return table.Load(pDb, nRecord, pSer, nVersion); },
-                                 &nNext);
-        EXPECT_EQ(nNext, kFirst + 1);
-        return nResult;
-    }
-
     // World "abcd": its own picture and a base picture, its scene of two views and a base scene.
     void AddWorldRecords()
     {
@@ -108,14 +88,14 @@ protected:
 TEST_F(SceneTable, SaveWritesTheWorldsPicturesThenItsScenesWithEveryView)
 {
     AddWorldRecords();
-    Save(Table(), "abcd");
+    SaveOneRecordTable(Table(), "abcd");
     EXPECT_EQ(Record(kFirst, WorldRecord()), WorldRecord());
 
-    Save(Table(), "none");
+    SaveOneRecordTable(Table(), "none");
     EXPECT_EQ(Record(kFirst, 6), (std::vector<uint8_t>{53, 0, 0, 0, 0, 0}));
 
     AddPicture(Table(), "efgh_p");
-    Save(Table(), "efgh");
+    SaveOneRecordTable(Table(), "efgh");
     const std::vector<uint8_t> unused = Bytes{53, 0, 1, 0}.Text("efgh_p").Add({0, 0, 0}).Get();
     EXPECT_EQ(Record(kFirst, unused), unused) << "a picture no view shows is stored all the same";
 }
@@ -125,7 +105,7 @@ TEST_F(SceneTable, ASavedWorldLoadsBackAndSavesTheSameBytes)
     OpenRecord(WorldRecord());
     CSceneTable loaded;
     AddPicture(loaded, "base_p");
-    ASSERT_EQ(LoadInto(loaded), 1);
+    ASSERT_EQ(LoadOneRecordTable(loaded), 1);
 
     ASSERT_EQ(loaded.GetPictures().GetCount(), 2) << "loading appends";
     EXPECT_STREQ(loaded.GetPictures().GetAt(1)->GetId().GetName(), "abcd_p");
@@ -142,7 +122,7 @@ TEST_F(SceneTable, ASavedWorldLoadsBackAndSavesTheSameBytes)
     EXPECT_EQ(pScene->GetView(1)->GetMessage(), nullptr);
     EXPECT_EQ(pScene->GetView(1)->GetScriptId(), nullptr);
 
-    Save(loaded, "abcd");
+    SaveOneRecordTable(loaded, "abcd");
     EXPECT_EQ(Record(kFirst, WorldRecord()), WorldRecord());
 }
 
@@ -177,7 +157,7 @@ TEST_F(SceneTable, OlderVersionsReadTheirOwnFields)
         OpenRecord(record(c.pictures, c.music, c.script));
         CSceneTable loaded;
         AddPicture(loaded, "base_p");
-        ASSERT_EQ(LoadInto(loaded, c.version), 1) << c.version;
+        ASSERT_EQ(LoadOneRecordTable(loaded, c.version), 1) << c.version;
         ASSERT_EQ(loaded.GetPictures().GetCount(), c.pictures ? 2 : 1) << c.version;
         EXPECT_STREQ(loaded.GetPictures().GetAt(0)->GetId().GetName(), "base_p");
         ASSERT_EQ(loaded.GetScenes().GetCount(), 1) << c.version;
@@ -197,12 +177,12 @@ TEST_F(SceneTable, ACutRecordFails)
     {
         OpenRecord(std::vector<uint8_t>(record.begin(), record.begin() + nCut));
         CSceneTable damaged;
-        EXPECT_EQ(LoadInto(damaged), 0) << nCut;
+        EXPECT_EQ(LoadOneRecordTable(damaged), 0) << nCut;
         EXPECT_EQ(damaged.GetScenes().GetCount(), 0) << nCut;
     }
     OpenRecords({});
     CSceneTable missing;
-    EXPECT_EQ(LoadInto(missing), 0);
+    EXPECT_EQ(LoadOneRecordTable(missing), 0);
 }
 
 TEST_F(SceneTable, CountPictureUsesCountsEveryViewOfEveryScene)

@@ -1,17 +1,16 @@
 #include "engine/world/SkyTypeTable.h"
 
-#include "engine/imaging/Picture.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/CataloguePictures.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 using record_table_testing::Bytes;
-using testing_support::TestWorld;
+using testing_support::AddCataloguePicture;
+using testing_support::CatalogueIndex;
 
 namespace
 {
@@ -44,38 +43,6 @@ protected:
         return pSky;
     }
 
-    void Save(CSkyTypeTable& table, const char* pWorldId)
-    {
-        const TestWorld world(pWorldId);
-        const uint16_t nNext = SaveDatabase([&](CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSer)
-                                            { return table.Save(&world, pWriter, nRecord, pSer, 124); });
-        EXPECT_EQ(nNext, kFirst + 1);
-    }
-
-    int LoadInto(CSkyTypeTable& table, int nVersion = 124)
-    {
-        uint16_t nNext = 0;
-        const int nResult = Load([&](CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSer)
-                                 { return table.Load(pDb, nRecord, pSer, nVersion); },
-                                 &nNext);
-        EXPECT_EQ(nNext, kFirst + 1);
-        return nResult;
-    }
-
-    // A 2 x 2 palettized picture of that id in the game's catalogue; its catalogue index.
-    int AddPicture(const char* pId)
-    {
-        const uint32_t nSize = 8 + 4 + 2;
-        uint8_t* pData = static_cast<uint8_t*>(std::calloc(nSize, 1));
-        CPictureHeaderRef header(pData);
-        header.SetKind(kPictureKindPal);
-        header.SetWidth(2);
-        header.SetHeight(2);
-        header.SetEntryCount(1);
-        CPicture* pPicture = m_game.m_PictureCatalog.AddPicture(pData, nSize, pId);
-        return pPicture ? pPicture->m_nIndex : 0;
-    }
-
     // Sky "abcd_s" without a second picture, morning/evening, cloud 40, fog 0x1234, 70 %, scrolling (-1);
     // then sky "abcd_sky" with second picture "abcd_s2", night and the defaults.
     static std::vector<uint8_t> WorldRecord()
@@ -96,11 +63,11 @@ TEST_F(SkyTypeTable, SaveWritesTheWorldsSkyTypesAndTheyLoadBack)
     Add(Table(), "base_day", kSkyDaylight, 0);
     Add(Table(), "abcd_s", kSkyMorningEvening, 40, 0x1234, 70, -1);
     Add(Table(), "abcd_sky", kSkyNight, 0)->SetSecondPictureId("abcd_s2");
-    Save(Table(), "abcd");
+    SaveOneRecordTable(Table(), "abcd");
     EXPECT_EQ(Record(kFirst, WorldRecord()), WorldRecord());
 
     CSkyTypeTable loaded;
-    ASSERT_EQ(LoadInto(loaded), 1);
+    ASSERT_EQ(LoadOneRecordTable(loaded), 1);
     ASSERT_EQ(loaded.GetCount(), 2);
     const CSkyType* pSky = loaded.GetAt(0);
     EXPECT_STREQ(pSky->GetId().GetName(), "abcd_s");
@@ -112,9 +79,9 @@ TEST_F(SkyTypeTable, SaveWritesTheWorldsSkyTypesAndTheyLoadBack)
     EXPECT_EQ(pSky->m_nScroll, -1);
     EXPECT_STREQ(loaded.GetAt(1)->GetSecondPictureId(), "abcd_s2");
 
-    Save(loaded, "abcd");
+    SaveOneRecordTable(loaded, "abcd");
     EXPECT_EQ(Record(kFirst, WorldRecord()), WorldRecord());
-    Save(loaded, "none");
+    SaveOneRecordTable(loaded, "none");
     EXPECT_EQ(Record(kFirst, 4), (std::vector<uint8_t>{66, 0, 0, 0}));
 }
 
@@ -152,7 +119,7 @@ TEST_F(SkyTypeTable, OlderVersionsReadTheirOwnFields)
     {
         OpenRecord(record(c.second, c.fog, c.scroll));
         CSkyTypeTable loaded;
-        ASSERT_EQ(LoadInto(loaded, c.version), 1) << c.version;
+        ASSERT_EQ(LoadOneRecordTable(loaded, c.version), 1) << c.version;
         ASSERT_EQ(loaded.GetCount(), 1);
         const CSkyType* pSky = loaded.GetAt(0);
         EXPECT_EQ(pSky->m_nDayKind, kSkyNight);
@@ -171,14 +138,14 @@ TEST_F(SkyTypeTable, ACutRecordFails)
     {
         OpenRecord(std::vector<uint8_t>(record.begin(), record.begin() + nCut));
         CSkyTypeTable damaged;
-        EXPECT_EQ(LoadInto(damaged), 0) << nCut;
+        EXPECT_EQ(LoadOneRecordTable(damaged), 0) << nCut;
         EXPECT_EQ(damaged.GetCount(), nCut < 20 ? 0 : 1) << "only whole sky types are kept; cut " << nCut;
     }
 }
 
 TEST_F(SkyTypeTable, SelectForTimeTakesTheHoursDayKindAndTheNearestCloud)
 {
-    const int nDawn40 = AddPicture("abcd_dawn40");
+    const int nDawn40 = CatalogueIndex(AddCataloguePicture(m_game, "abcd_dawn40"));
     Add(Table(), "abcd_special", kSkySpecial, 50, 1);
     Add(Table(), "abcd_dawn40", kSkyMorningEvening, 40, 2, 40, -1);
     Add(Table(), "abcd_dawn60", kSkyMorningEvening, 60, 3);
@@ -225,7 +192,7 @@ TEST_F(SkyTypeTable, SelectionsWithoutACandidateChangeNothing)
     EXPECT_EQ(out.nDistance, 7);
     EXPECT_EQ(out.nPicture, 7);
 
-    const int nPicture = AddPicture("abcd_special");
+    const int nPicture = CatalogueIndex(AddCataloguePicture(m_game, "abcd_special"));
     EXPECT_EQ(Table().SelectById("abcd_special", out.nScroll, out.nFog, out.nDistance, out.nPicture), 1);
     EXPECT_EQ(out.nScroll, 0);
     EXPECT_EQ(out.nFog, 1);

@@ -2,16 +2,14 @@
 
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/CataloguePictures.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 using record_table_testing::Bytes;
-using testing_support::TestWorld;
 
 namespace
 {
@@ -29,25 +27,6 @@ protected:
             pAnim->AddFrame(pFrame);
         table.Add(pAnim);
         return pAnim;
-    }
-
-    // Saves the table for the world into a database and opens it; the counter must go up by one.
-    void Save(CSpellAnimTable& table, const char* pWorldId)
-    {
-        const TestWorld world(pWorldId);
-        const uint16_t nNext = SaveDatabase([&](CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSer)
-                                            { return table.Save(&world, pWriter, nRecord, pSer, 124); });
-        EXPECT_EQ(nNext, kFirst + 1);
-    }
-
-    int LoadInto(CSpellAnimTable& table, int nVersion = 124)
-    {
-        uint16_t nNext = 0;
-        const int nResult = Load([&](CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSer)
-                                 { return table.Load(pDb, nRecord, pSer, nVersion); },
-                                 &nNext);
-        EXPECT_EQ(nNext, kFirst + 1);
-        return nResult;
     }
 
     // The world's fire animation without palettes and a base animation to which the world adds one.
@@ -77,14 +56,14 @@ TEST_F(SpellAnimTable, SaveWritesTheWorldsAnimationsThenItsPaletteAdditions)
 {
     AddWorldRecords();
     CSpellAnim* pFire = Table().FindById("wrld_fire");
-    Save(Table(), "wrld");
+    SaveOneRecordTable(Table(), "wrld");
     EXPECT_EQ(Record(kFirst, WorldRecord()), WorldRecord());
     ASSERT_EQ(pFire->GetCount(), 1) << "saved without palettes, it now holds entry 0";
     EXPECT_STREQ(pFire->GetName(0), "");
-    Save(Table(), "wrld");
+    SaveOneRecordTable(Table(), "wrld");
     EXPECT_EQ(Record(kFirst, WorldRecord(true)), WorldRecord(true));
 
-    Save(Table(), "none");
+    SaveOneRecordTable(Table(), "none");
     EXPECT_EQ(Record(kFirst, 6), (std::vector<uint8_t>{48, 0, 0, 0, 0, 0}));
 }
 
@@ -94,7 +73,7 @@ TEST_F(SpellAnimTable, LoadAppendsAndAddsTheWorldsPalettesToOtherWorldsAnimation
     CSpellAnimTable loaded;
     CSpellAnim* pBolt = Add(loaded, "base_bolt", {"base_b1"});
     pBolt->AddName("");
-    ASSERT_EQ(LoadInto(loaded), 1);
+    ASSERT_EQ(LoadOneRecordTable(loaded), 1);
 
     ASSERT_EQ(loaded.GetCount(), 2);
     CSpellAnim* pFire = loaded.GetAt(1);
@@ -107,9 +86,9 @@ TEST_F(SpellAnimTable, LoadAppendsAndAddsTheWorldsPalettesToOtherWorldsAnimation
     EXPECT_STREQ(pBolt->GetName(1), "wrld_red");
 
     // Saved again, the loaded table gives the same record but for entry 0.
-    Save(loaded, "wrld");
+    SaveOneRecordTable(loaded, "wrld");
     EXPECT_EQ(Record(kFirst, WorldRecord(true)), WorldRecord(true));
-    Save(loaded, "wrld");
+    SaveOneRecordTable(loaded, "wrld");
     EXPECT_EQ(Record(kFirst, WorldRecord(true)), WorldRecord(true));
 }
 
@@ -145,7 +124,7 @@ TEST_F(SpellAnimTable, OlderVersionsReadTheirOwnFields)
     {
         OpenRecord(record(c.droppedText, c.additions));
         CSpellAnimTable loaded;
-        EXPECT_EQ(LoadInto(loaded, c.version), c.want) << c.version << " " << c.droppedText;
+        EXPECT_EQ(LoadOneRecordTable(loaded, c.version), c.want) << c.version << " " << c.droppedText;
         if (c.want == 1)
         {
             ASSERT_EQ(loaded.GetCount(), 1);
@@ -161,23 +140,16 @@ TEST_F(SpellAnimTable, DamagedOrMissingRecordsFailCleanly)
     {
         OpenRecord(std::vector<uint8_t>(whole.begin(), whole.begin() + n));
         CSpellAnimTable loaded;
-        EXPECT_EQ(LoadInto(loaded), 0) << "cut at " << n;
+        EXPECT_EQ(LoadOneRecordTable(loaded), 0) << "cut at " << n;
     }
     OpenRecords({{kFirst + 1, whole}});
     CSpellAnimTable loaded;
-    EXPECT_EQ(LoadInto(loaded), 0);
+    EXPECT_EQ(LoadOneRecordTable(loaded), 0);
 }
 
 TEST_F(SpellAnimTable, ResolveFramesGivesCatalogueIndexesAndZeroForMissingPictures)
 {
-    const uint32_t nSize = 8 + 4 + 2;
-    uint8_t* pData = static_cast<uint8_t*>(std::calloc(nSize, 1));
-    CPictureHeaderRef header(pData);
-    header.SetKind(kPictureKindPal);
-    header.SetWidth(2);
-    header.SetHeight(2);
-    header.SetEntryCount(1);
-    CPicture* pPicture = m_game.m_PictureCatalog.AddPicture(pData, nSize, "wrld_f1");
+    CPicture* pPicture = testing_support::AddCataloguePicture(m_game, "wrld_f1");
     ASSERT_NE(pPicture, nullptr);
     ASSERT_NE(pPicture->m_nIndex, 0);
     CSpellAnim* pAnim = Add(Table(), "wrld_fire", {"wrld_f1", "wrld_gone", "wrld_f1"});

@@ -113,12 +113,11 @@ protected:
     }
     void TearDown() override { DebugHaltReset(); }
 
-    // A game that has the record types of the test world but none of its pictures or map object types.
+    // A game that holds none of the test world's records: loading the world file brings them.
     static std::unique_ptr<CGame> FreshGame()
     {
         auto pGame = std::make_unique<CGame>();
         pGame->Init(0);
-        testing_support::AddTestRecordTypes(*pGame);
         return pGame;
     }
 
@@ -169,11 +168,12 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
     ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "dir"), 1);
 
     // Picture list, 3 pictures, palette list, 3 palettes, world picture (2), abilities, alchemy recipes,
-    // diseases, globals, map object types, index records 'C', 'D', 'F', then 'E'; the shared
-    // conversation, NPC faces, quests, scenes, sky types, scripts, sounds, spell animations, spells,
-    // interior pictures, races, skills and attributes; then the directory.
-    const uint16_t nFirstIndex = 4000 + 8 + 2 + 4 + 1;
-    const uint16_t nDirectory = nFirstIndex + 4 + 13;
+    // diseases, globals, item types (4 records and one per item type), map object types, index records
+    // 'C', 'D', 'F', monster types (2), index record 'E'; the shared conversation, NPC faces, NPC types,
+    // quests, scenes, sky types, scripts, sounds, spell animations, spells, interior pictures, races,
+    // skills and attributes; then the directory.
+    const uint16_t nFirstIndex = 4000 + 8 + 2 + 4 + 4 + testing_support::kTestItemTypeCount + 1;
+    const uint16_t nDirectory = nFirstIndex + 3 + 2 + 1 + 14;
     CPdbFile db;
     db.Init(&m_game);
     ASSERT_EQ(db.Open("dir"), 1);
@@ -185,7 +185,7 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
         int after;
         uint8_t tag;
     };
-    for (const Index& index : {Index{0, 'C'}, Index{1, 'D'}, Index{2, 'F'}, Index{3, 'E'}})
+    for (const Index& index : {Index{0, 'C'}, Index{1, 'D'}, Index{2, 'F'}, Index{5, 'E'}})
     {
         std::unique_ptr<CMemBlock> pIndex(db.ReadRecord(static_cast<uint16_t>(nFirstIndex + index.after)));
         ASSERT_NE(pIndex, nullptr);
@@ -228,7 +228,8 @@ TEST_F(World, WorldPictureTakesTwoRecordNumbersWhetherOrNotItIsThere)
         CWorld* pLoaded = nullptr;
         ASSERT_EQ(testing_support::LoadWorldFile(*pGame, "picture", &pLoaded), 1) << c.surfaceBase;
         EXPECT_EQ(pLoaded->m_pWorldPicture != nullptr, c.picture) << c.surfaceBase;
-        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 4 + 1 + 4 + 13 + 1) << c.surfaceBase;
+        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 4 + 4 + testing_support::kTestItemTypeCount + 1 + 3 + 2 + 1 + 14 + 1)
+            << c.surfaceBase;
         if (c.picture && pLoaded->m_pWorldPicture)
         {
             EXPECT_EQ(pLoaded->m_pWorldPicture->m_nDataSize, pWorld->m_pWorldPicture->m_nDataSize);
@@ -344,17 +345,25 @@ void WriteOldWorld(int nVersion)
     add(EmptyTable(10)); // abilities
     add(EmptyTable(14)); // alchemy recipes
     add(EmptyTable(12)); // diseases
-    add(EmptyTable(16)); // globals
+    add(EmptyTable(16));    // globals
+    add(EmptyTable(22, 2)); // base item pictures and their picture additions
+    add(EmptyTable(56, 2)); // first-person items and their picture additions
+    add(EmptyTable(18));    // base item types
+    add(EmptyTable(20));    // item types
     add(types.Bytes());
     if (!bOld)
     {
         add(CountRecord('C'));
         add(CountRecord('D'));
         add(CountRecord('F'));
-        add(monsters);
     }
+    add(EmptyTable(28, 2)); // base monster types and their picture additions
+    add(EmptyTable(30));    // monster types
+    if (!bOld)
+        add(monsters);
     add(EmptyTable(36, 2)); // shared conversation: topic lists and greeting lists
     add(EmptyTable(37));    // NPC faces
+    add(EmptyTable(43));    // NPC types
     add(EmptyTable(8));     // quests
     add(EmptyTable(53, 2)); // scenes: pictures and scenes
     add(EmptyTable(66));    // sky types
@@ -495,7 +504,6 @@ int LoadBytes(const std::vector<uint8_t>& file)
     EXPECT_TRUE(WriteFileBytes(DataPath("damaged.pdb"), file));
     CGame game;
     game.Init(0);
-    testing_support::AddTestRecordTypes(game);
     return testing_support::LoadWorldFile(game, "damaged");
 }
 
