@@ -502,28 +502,6 @@ template <class T> void RemoveRecord(CGameArray<T>& list, T* pRecord, const char
     delete pRecord;
 }
 
-// A table record of picture-list elements, followed by the palettes its world adds to others.
-template <class T>
-int LoadPictureRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint16_t& nRecord,
-                      CSerializer* pSerializer, int nVersion)
-{
-    const uint16_t nThis = nRecord++;
-    if (!pDb || !pSerializer)
-    {
-        DebugHalt("CItemTypeTable::Load: no database");
-        return 0;
-    }
-    CTableRecordReader record(pDb, nThis, pSerializer);
-    uint16_t nCount = 0;
-    if (!record.IsPresent() || !pSerializer->Tag(nTableTag) || !pSerializer->Short(nCount))
-        return 0;
-    for (int i = 0; i < nCount; ++i)
-    {
-        if (!ReadRecordElement(list, pSerializer, nVersion))
-            return 0;
-    }
-    return list.LoadPictureAdditions(pSerializer, nVersion) ? 1 : 0;
-}
 } // namespace
 
 void CItemTypeTable::AddBaseItemType(CBaseItemType* pType)
@@ -616,8 +594,8 @@ int CItemTypeTable::LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer*
 int CItemTypeTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
     int nResult =
-        LoadPictureRecord(m_baseItemPictures, kBaseItemPictureTableTag, pDb, nRecord, pSerializer, nVersion);
-    nResult &= LoadPictureRecord(m_fpsItems, kFpsItemTableTag, pDb, nRecord, pSerializer, nVersion);
+        LoadPictureTableRecord(m_baseItemPictures, kBaseItemPictureTableTag, pDb, nRecord, pSerializer, nVersion);
+    nResult &= LoadPictureTableRecord(m_fpsItems, kFpsItemTableTag, pDb, nRecord, pSerializer, nVersion);
     nResult &= LoadTableRecord(m_baseTypes, kBaseItemTypeTableTag, pDb, nRecord, pSerializer, nVersion);
     nResult &= LoadItemTypes(pDb, nRecord, pSerializer, nVersion);
     return nResult;

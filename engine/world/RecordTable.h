@@ -82,11 +82,12 @@ private:
 };
 
 // Reads the table record at the counter (and advances it past that record): table marker and count,
-// then the count elements. Loading appends. 1 when read whole; 0 for a missing or damaged record, the
-// elements read before the damage staying in the list.
-template <class T>
-int LoadTableRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint16_t& nRecord,
-                    CSerializer* pSerializer, int nVersion)
+// then the count elements; with picture additions, the palettes the record's world adds to other worlds'
+// elements follow. Loading appends. 1 when read whole; 0 for a missing or damaged record, the elements
+// read before the damage staying in the list.
+template <bool bPictureAdditions, class T>
+int LoadTableRecordOf(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint16_t& nRecord,
+                      CSerializer* pSerializer, int nVersion)
 {
     const uint16_t nThis = nRecord++;
     if (!pDb || !pSerializer)
@@ -103,7 +104,24 @@ int LoadTableRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint1
         if (!ReadRecordElement(list, pSerializer, nVersion))
             return 0;
     }
+    if constexpr (bPictureAdditions)
+        return list.LoadPictureAdditions(pSerializer, nVersion) ? 1 : 0;
     return 1;
+}
+
+template <class T>
+int LoadTableRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint16_t& nRecord,
+                    CSerializer* pSerializer, int nVersion)
+{
+    return LoadTableRecordOf<false>(list, nTableTag, pDb, nRecord, pSerializer, nVersion);
+}
+
+// A table record of picture-list elements (LoadTableRecord with the picture additions).
+template <class T>
+int LoadPictureTableRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb, uint16_t& nRecord,
+                           CSerializer* pSerializer, int nVersion)
+{
+    return LoadTableRecordOf<true>(list, nTableTag, pDb, nRecord, pSerializer, nVersion);
 }
 
 // Queues the table record of the world's elements at the counter and advances it. 1 when written.

@@ -132,20 +132,5 @@ void CSpellAnimTable::ResolveFrames(const CPictureCatalog* pCatalog)
 
 int CSpellAnimTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
-    const uint16_t nThis = nRecord++;
-    if (!pDb || !pSerializer)
-    {
-        DebugHalt("CSpellAnimTable::Load: no database");
-        return 0;
-    }
-    CTableRecordReader record(pDb, nThis, pSerializer);
-    uint16_t nCount = 0;
-    if (!record.IsPresent() || !pSerializer->Tag(kSpellAnimTableTag) || !pSerializer->Short(nCount))
-        return 0;
-    for (int i = 0; i < nCount; ++i)
-    {
-        if (!ReadRecordElement(m_list, pSerializer, nVersion))
-            return 0;
-    }
-    return m_list.LoadPictureAdditions(pSerializer, nVersion) ? 1 : 0;
+    return LoadPictureTableRecord(m_list, kSpellAnimTableTag, pDb, nRecord, pSerializer, nVersion);
 }

@@ -548,7 +548,9 @@ TEST_F(ItemTypeTable, CutRecordsFailWithoutTakingTheFollowingRecords)
             EXPECT_EQ(loaded.GetItemTypeCount(), 0);
             EXPECT_EQ(loaded.GetBaseItemTypeCount(), nRecord > 2 ? 1 : 0);
             if (nRecord > 1)
+            {
                 EXPECT_EQ(loaded.GetFpsItemCount(), 1);
+            }
         }
     }
     OpenRecords({{kFirst, saved[0]}});
