@@ -322,10 +322,10 @@ public:
     int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
              int nVersion)
     {
-        int nResult = SavePictureRecord(m_baseItemPictures, kBaseItemPictureTableTag, pWorld, pWriter,
-                                        nRecord, pSerializer, nVersion);
-        nResult &=
-            SavePictureRecord(m_fpsItems, kFpsItemTableTag, pWorld, pWriter, nRecord, pSerializer, nVersion);
+        int nResult = SavePictureTableRecord(m_baseItemPictures, kBaseItemPictureTableTag, pWorld, pWriter,
+                                             nRecord, pSerializer, nVersion);
+        nResult &= SavePictureTableRecord(m_fpsItems, kFpsItemTableTag, pWorld, pWriter, nRecord, pSerializer,
+                                          nVersion);
         nResult &= SaveTableRecord(m_baseTypes, kBaseItemTypeTableTag, pWorld, pWriter, nRecord, pSerializer,
                                    nVersion);
         nResult &= SaveElementRecords(m_itemTypes, kItemTypeTableTag, pWorld, pWriter, nRecord, pSerializer,
@@ -339,26 +339,6 @@ public:
     void FillContainer(CItemPile* pPile);
 
 private:
-    // The elements and the palettes the world adds to other worlds' pictures, in one record.
-    template <class T, class TWorld>
-    static int SavePictureRecord(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld,
-                                 CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
-                                 int nVersion)
-    {
-        const uint16_t nThis = nRecord++;
-        if (!pWriter || !pSerializer)
-        {
-            DebugHalt("CItemTypeTable::Save: no writer");
-            return 0;
-        }
-        pSerializer->Rewind();
-        pSerializer->Tag(nTableTag);
-        if (!list.SaveWorld(pWorld, pSerializer, nVersion) ||
-            !list.SavePictureAdditions(pWorld, pSerializer, nVersion))
-            return 0;
-        pWriter->AddRecord(nThis, pSerializer);
-        return 1;
-    }
     // The next item type from the serializer, owned by the game, appended; false when damaged.
     bool ReadItemType(CSerializer* pSerializer, int nVersion);
     int LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);

@@ -568,31 +568,17 @@ void CMonsterTypeTable::MakeUniqueId(const char* pPrefix, CGameString& result) c
 
 int CMonsterTypeTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
-    const uint16_t nBaseRecord = nRecord;
+    uint16_t nNext = nRecord;
     nRecord = static_cast<uint16_t>(nRecord + 2);
     if (!pDb || !pSerializer)
     {
         DebugHalt("CMonsterTypeTable::Load: no database");
         return 0;
     }
-    int nResult = 0;
-    {
-        CTableRecordReader record(pDb, nBaseRecord, pSerializer);
-        uint16_t nCount = 0;
-        if (record.IsPresent() && pSerializer->Tag(kBaseMonsterTypeTableTag) && pSerializer->Short(nCount))
-        {
-            int i = 0;
-            while (i < nCount && ReadRecordElement(m_baseTypes, pSerializer, nVersion))
-                ++i;
-            nResult = i == nCount && m_baseTypes.LoadPictureAdditions(pSerializer, nVersion) ? 1 : 0;
-        }
-    }
+    int nResult =
+        LoadPictureTableRecord(m_baseTypes, kBaseMonsterTypeTableTag, pDb, nNext, pSerializer, nVersion);
     if (nResult)
-    {
-        uint16_t nTypeRecord = static_cast<uint16_t>(nBaseRecord + 1);
-        nResult =
-            LoadTableRecord(m_monsterTypes, kMonsterTypeTableTag, pDb, nTypeRecord, pSerializer, nVersion);
-    }
+        nResult = LoadTableRecord(m_monsterTypes, kMonsterTypeTableTag, pDb, nNext, pSerializer, nVersion);
     for (int i = 0; i < m_monsterTypes.GetCount(); ++i)
         m_monsterTypes.GetAt(i)->SetOwner(m_pGame);
     return nResult;

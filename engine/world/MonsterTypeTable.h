@@ -264,22 +264,12 @@ public:
     int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
              int nVersion)
     {
-        const uint16_t nThis = nRecord++;
-        if (!pWriter || !pSerializer)
+        if (!SavePictureTableRecord(m_baseTypes, kBaseMonsterTypeTableTag, pWorld, pWriter, nRecord,
+                                    pSerializer, nVersion))
         {
-            DebugHalt("CMonsterTypeTable::Save: no writer");
-            ++nRecord;
+            ++nRecord; // the monster types' record is passed over too
             return 0;
         }
-        pSerializer->Rewind();
-        pSerializer->Tag(kBaseMonsterTypeTableTag);
-        if (!m_baseTypes.SaveWorld(pWorld, pSerializer, nVersion) ||
-            !m_baseTypes.SavePictureAdditions(pWorld, pSerializer, nVersion))
-        {
-            ++nRecord;
-            return 0;
-        }
-        pWriter->AddRecord(nThis, pSerializer);
         return SaveTableRecord(m_monsterTypes, kMonsterTypeTableTag, pWorld, pWriter, nRecord, pSerializer,
                                nVersion);
     }

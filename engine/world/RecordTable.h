@@ -124,10 +124,11 @@ int LoadPictureTableRecord(CGameArray<T>& list, uint8_t nTableTag, CPdbFile* pDb
     return LoadTableRecordOf<true>(list, nTableTag, pDb, nRecord, pSerializer, nVersion);
 }
 
-// Queues the table record of the world's elements at the counter and advances it. 1 when written.
-template <class T, class TWorld>
-int SaveTableRecord(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld, CPdbWriter* pWriter,
-                    uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+// Queues the table record of the world's elements at the counter and advances it; with picture
+// additions, the palettes the world adds to other worlds' elements follow them. 1 when written.
+template <bool bPictureAdditions, class T, class TWorld>
+int SaveTableRecordOf(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld, CPdbWriter* pWriter,
+                      uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
     const uint16_t nThis = nRecord++;
     if (!pWriter || !pSerializer)
@@ -139,8 +140,28 @@ int SaveTableRecord(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld
     pSerializer->Tag(nTableTag);
     if (!list.SaveWorld(pWorld, pSerializer, nVersion))
         return 0;
+    if constexpr (bPictureAdditions)
+    {
+        if (!list.SavePictureAdditions(pWorld, pSerializer, nVersion))
+            return 0;
+    }
     pWriter->AddRecord(nThis, pSerializer);
     return 1;
+}
+
+template <class T, class TWorld>
+int SaveTableRecord(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld, CPdbWriter* pWriter,
+                    uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    return SaveTableRecordOf<false>(list, nTableTag, pWorld, pWriter, nRecord, pSerializer, nVersion);
+}
+
+// A table record of picture-list elements (SaveTableRecord with the picture additions).
+template <class T, class TWorld>
+int SavePictureTableRecord(CGameArray<T>& list, uint8_t nTableTag, const TWorld* pWorld, CPdbWriter* pWriter,
+                           uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+{
+    return SaveTableRecordOf<true>(list, nTableTag, pWorld, pWriter, nRecord, pSerializer, nVersion);
 }
 
 // Tables with one record per element: the table record (marker and count) at the counter, then one

@@ -76,18 +76,7 @@ public:
     int Save(const TWorld* pWorld, CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
              int nVersion)
     {
-        const uint16_t nThis = nRecord++;
-        if (!pWriter || !pSerializer)
-        {
-            DebugHalt("CSpellAnimTable::Save: no writer");
-            return 0;
-        }
-        pSerializer->Rewind();
-        pSerializer->Tag(kSpellAnimTableTag);
-        if (!m_list.SaveWorld(pWorld, pSerializer, nVersion) ||
-            !m_list.SavePictureAdditions(pWorld, pSerializer, nVersion))
-            return 0;
-        pWriter->AddRecord(nThis, pSerializer);
-        return 1;
+        return SavePictureTableRecord(m_list, kSpellAnimTableTag, pWorld, pWriter, nRecord, pSerializer,
+                                      nVersion);
     }
 };
