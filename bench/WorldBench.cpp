@@ -1,10 +1,13 @@
 // Saving and loading a world of 50 full 35 x 35 maps, each with 100 map objects, 50 monsters and 50 item
-// piles. Times are per world.
+// piles, and full record tables: 1,000 item types, 500 monster types and 200 NPC types with their own
+// conversations. Times are per world.
 #include "engine/base/PdbFile.h"
 #include "engine/base/PdbWriter.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/Dialogue.h"
+#include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -13,6 +16,8 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/TextField.h"
 #include "engine/world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +35,9 @@ constexpr int kMapSize = 35;
 constexpr int kObjectsPerMap = 100;
 constexpr int kMonstersPerMap = 50;
 constexpr int kPilesPerMap = 50;
+constexpr int kItemTypes = 1000;
+constexpr int kMonsterTypes = 500;
+constexpr int kDialogues = 200;
 
 // Points the data folder at a fresh temporary folder, removed again at the end.
 class TempFolder
@@ -52,23 +60,91 @@ private:
     std::filesystem::path m_folder;
 };
 
-// The item and monster types the world names; their tables are filled in code.
-void AddRecordTypes(CGame& game)
+std::string Numbered(const char* pId, int n)
 {
-    CItemType* pSword = new CItemType;
-    pSword->GetId().SetName("mine_sword");
-    game.m_ItemTypeTable.AddItemType(pSword);
-    CMonsterType* pOrc = new CMonsterType;
-    pOrc->GetId().SetName("mine_orc");
-    pOrc->m_nStats[kStatHitPoints] = 30;
-    game.m_MonsterTypeTable.AddMonsterType(pOrc);
+    return std::string(pId) + std::to_string(n);
+}
+
+CEffect* NewEffect(int nKind, int nMagnitude)
+{
+    CEffect* pEffect = new CEffect;
+    pEffect->m_nKind = static_cast<uint8_t>(nKind);
+    pEffect->m_nMagnitudeBase = static_cast<int16_t>(nMagnitude);
+    return pEffect;
+}
+
+void AddItemTypes(CGame& game)
+{
+    CBaseItemType* pBlade = new CBaseItemType;
+    pBlade->GetId().SetName("mine_blade");
+    game.m_ItemTypeTable.AddBaseItemType(pBlade);
+    for (int i = 0; i < kItemTypes; ++i)
+    {
+        CItemType* pType = new CItemType;
+        pType->SetOwner(&game);
+        pType->GetId().SetName(i == 0 ? "mine_sword" : Numbered("mine_item", i).c_str());
+        pType->SetBaseType("mine_blade");
+        pType->SetName(Numbered("Item ", i).c_str());
+        pType->m_nCategory = static_cast<uint8_t>(1 + i % 8);
+        pType->m_nValue = static_cast<uint16_t>(10 + i);
+        pType->m_nRandomChance = static_cast<uint8_t>(1 + i % 3);
+        pType->m_pEffects = new CEffectList;
+        pType->m_pEffects->Add(NewEffect(1 + i % 40, 5));
+        game.m_ItemTypeTable.AddItemType(pType);
+    }
+}
+
+void AddMonsterTypes(CGame& game)
+{
+    CBaseMonsterType* pOrcBase = new CBaseMonsterType;
+    pOrcBase->GetId().SetName("mine_orcbase");
+    pOrcBase->SetName("Orc");
+    pOrcBase->SetSlotCount(kMonsterFrameSlots);
+    game.m_MonsterTypeTable.AddBaseMonsterType(pOrcBase);
+    for (int i = 0; i < kMonsterTypes; ++i)
+    {
+        CMonsterType* pType = new CMonsterType;
+        pType->GetId().SetName(i == 0 ? "mine_orc" : Numbered("mine_monster", i).c_str());
+        pType->SetBaseType(pOrcBase);
+        pType->SetName(Numbered("Monster ", i).c_str());
+        pType->m_nStats[kStatHitPoints] = 30;
+        pType->AddEffect(NewEffect(2, 10));
+        CItemEntry* pLoot = new CItemEntry;
+        pLoot->SetItemType("mine_sword");
+        pLoot->m_nChance = 50;
+        pType->AddItemEntry(pLoot);
+        game.m_MonsterTypeTable.AddMonsterType(pType);
+    }
+}
+
+void AddNpcTypes(CGame& game)
+{
+    for (int i = 0; i < kDialogues; ++i)
+    {
+        CNpcType* pType = new CNpcType;
+        pType->GetId().SetName(Numbered("mine_npc", i).c_str());
+        AssignTextField(pType->m_pName, Numbered("Person ", i).c_str());
+        CDialogue* pBlock = new CDialogue(pType);
+        CTopicList* pTopic = new CTopicList;
+        pTopic->GetId().SetName(Numbered("mine_topic", i).c_str());
+        pTopic->SetTitle("Work");
+        pTopic->SetQuestion("Any work for me?");
+        CTopic* pResponse = new CTopic;
+        pResponse->SetText("Ask the smith in the north of the town.");
+        CTopicAnswer* pAnswer = new CTopicAnswer;
+        pAnswer->SetText("Thanks");
+        pResponse->SetAnswer(0, pAnswer);
+        pTopic->AddTopic(pResponse);
+        pBlock->AddTopicList(pTopic);
+        pType->SetDialogue(pBlock);
+        game.m_npcTypes.Add(pType);
+    }
 }
 
 std::unique_ptr<CGame> NewGame()
 {
     auto pGame = std::make_unique<CGame>();
     pGame->Init(0);
-    AddRecordTypes(*pGame);
     return pGame;
 }
 
@@ -87,6 +163,9 @@ CWorld* BuildWorld(CGame& game)
     pWorld->SetId("mine");
     pWorld->m_Name.Assign("Bench World");
     pWorld->m_FileName.Assign("BenchWorld");
+    AddItemTypes(game);
+    AddMonsterTypes(game);
+    AddNpcTypes(game);
 
     const uint32_t nPictureSize = 8 + 16 * 16 + 2 * 4;
     uint8_t* pPicture = static_cast<uint8_t*>(std::calloc(nPictureSize, 1));

@@ -160,6 +160,14 @@ bool CExportPackage::HoldsObject(int nType, const char* pId) const
         return m_pGame->m_ItemTypeTable.FindItemType(pId) != nullptr;
     case kExportMonsterType:
         return m_pGame->m_MonsterTypeTable.FindMonsterType(pId) != nullptr;
+    case kExportAlchemyRecipe:
+        return m_pGame->m_recipes.FindById(pId) != nullptr;
+    case kExportNpcType:
+        return m_pGame->m_npcTypes.FindById(pId) != nullptr;
+    case kExportSharedTopic:
+        return m_pGame->m_dialogue.FindTopicList(pId) != nullptr;
+    case kExportSharedGreeting:
+        return m_pGame->m_dialogue.FindGreetingList(pId) != nullptr;
     default:
         return false;
     }
@@ -193,6 +201,24 @@ void CExportPackage::VisitObject(int nType, const char* pId)
         break;
     case kExportAbility:
         visit(m_pGame->m_abilities.FindById(pId));
+        break;
+    case kExportItemType:
+        visit(m_pGame->m_ItemTypeTable.FindItemType(pId));
+        break;
+    case kExportMonsterType:
+        visit(m_pGame->m_MonsterTypeTable.FindMonsterType(pId));
+        break;
+    case kExportAlchemyRecipe:
+        visit(m_pGame->m_recipes.FindById(pId));
+        break;
+    case kExportNpcType:
+        visit(m_pGame->m_npcTypes.FindById(pId));
+        break;
+    case kExportSharedTopic:
+        visit(m_pGame->m_dialogue.FindTopicList(pId));
+        break;
+    case kExportSharedGreeting:
+        visit(m_pGame->m_dialogue.FindGreetingList(pId));
         break;
     default:
         break;

@@ -3,7 +3,11 @@
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/world/AlchemyRecipeTable.h"
+#include "engine/world/Dialogue.h"
 #include "engine/world/GlobalTable.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/ScriptTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
@@ -175,6 +179,34 @@ TEST_F(ExportPackage, ARecordPullsInWhatItRefersTo)
     EXPECT_EQ(package.GetReferenced().GetCount(), 1);
     EXPECT_EQ(package.GetSelected().GetCount(), 1);
     EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+TEST_F(ExportPackage, RecipesAndPeoplePullInTheirRecordsInTurn)
+{
+    CItemType* pPotion = new CItemType;
+    pPotion->GetId().SetName("wxyz_potion");
+    m_game.m_ItemTypeTable.AddItemType(pPotion);
+    CAlchemyRecipe* pRecipe = new CAlchemyRecipe;
+    pRecipe->GetId().SetName("wxyz_heal");
+    pRecipe->SetResult("wxyz_potion");
+    m_game.m_recipes.Add(pRecipe);
+
+    CTopicList* pHello = new CTopicList;
+    pHello->GetId().SetName("wxyz_hello");
+    m_game.m_dialogue.AddGreetingList(pHello);
+    CNpcType* pSmith = new CNpcType;
+    pSmith->GetId().SetName("wxyz_smith");
+    CDialogue* pBlock = new CDialogue(pSmith);
+    pBlock->AddGreetingList(pHello);
+    pSmith->SetDialogue(pBlock);
+    m_game.m_npcTypes.Add(pSmith);
+
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddSelected(kExportAlchemyRecipe, "wxyz_heal");
+    package.AddSelected(kExportNpcType, "wxyz_smith");
+    EXPECT_TRUE(package.HasReferenced(kExportItemType, "wxyz_potion"));
+    EXPECT_TRUE(package.HasReferenced(kExportSharedGreeting, "wxyz_hello"));
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
 } // namespace

@@ -41,12 +41,26 @@ namespace
 using testing_support::DataPath;
 using testing_support::ReadFileBytes;
 
-const std::string kPrefix = std::string(testing_support::kTestWorldId) + "_";
+// The world whose records the Fill functions make; the test world unless a test fills a base world.
+std::string s_prefix = std::string(testing_support::kTestWorldId) + "_";
 
 std::string Id(const char* pName)
 {
-    return kPrefix + pName;
+    return s_prefix + pName;
 }
+
+class ScopedPrefix
+{
+public:
+    explicit ScopedPrefix(const char* pWorldId) : m_saved(s_prefix)
+    {
+        s_prefix = std::string(pWorldId) + "_";
+    }
+    ~ScopedPrefix() { s_prefix = m_saved; }
+
+private:
+    std::string m_saved;
+};
 
 void FillGlobals(CGame& game)
 {
@@ -255,10 +269,13 @@ void FillDialogue(CGame& game)
 
 void FillNpcTypes(CGame& game)
 {
-    CTopicList* pGreeting = new CTopicList; // the shared greeting the block refers to
-    pGreeting->GetId().SetName(Id("hello").c_str());
-    pGreeting->SetTitle("Hello");
-    game.m_dialogue.AddGreetingList(pGreeting);
+    if (!game.m_dialogue.FindGreetingList(Id("hello").c_str()))
+    {
+        CTopicList* pGreeting = new CTopicList; // the shared greeting the block refers to
+        pGreeting->GetId().SetName(Id("hello").c_str());
+        pGreeting->SetTitle("Hello");
+        game.m_dialogue.AddGreetingList(pGreeting);
+    }
 
     CNpcType* pType = new CNpcType;
     pType->GetId().SetName(Id("smith").c_str());
@@ -377,11 +394,9 @@ std::unique_ptr<CGame> NewGame(bool bWithTestTypes)
     return pGame;
 }
 
-} // namespace
-
-TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
+std::vector<TableCase> EveryTable()
 {
-    const std::vector<TableCase> cases{
+    return {
         {"globals", FillGlobals,
          [](CGame& g) { return g.m_globals.FindById(Id("gold").c_str()) != nullptr; }},
         {"quests", FillQuests, [](CGame& g) { return g.m_quests.FindById(Id("ring").c_str()) != nullptr; }},
@@ -435,6 +450,13 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
          [](CGame& g) { return g.m_skyTypes.FindById(Id("dusk").c_str()) != nullptr; }},
         {"attributes, skills and races", ChangeFixedTables, [](CGame&) { return true; }},
     };
+}
+
+} // namespace
+
+TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
+{
+    const std::vector<TableCase> cases = EveryTable();
     for (const TableCase& c : cases)
     {
         DebugHaltReset();
@@ -453,5 +475,100 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
             << c.table;
         EXPECT_EQ(DebugHaltCount(), 0) << c.table << ": " << DebugHaltLastMessage();
     }
+    DebugHaltReset();
+}
+
+namespace
+{
+
+// Records of the own world that name records of the base worlds.
+void FillCrossWorldReferences(CGame& game)
+{
+    CItemType* pAxe = new CItemType;
+    pAxe->SetOwner(&game);
+    pAxe->GetId().SetName("mine_axe");
+    pAxe->SetBaseType("base_blade");
+    pAxe->SetName("Axe");
+    game.m_ItemTypeTable.AddItemType(pAxe);
+
+    CMonsterType* pCyclops = new CMonsterType;
+    pCyclops->GetId().SetName("mine_cyclops");
+    pCyclops->SetBaseType(game.m_MonsterTypeTable.FindBaseMonsterType("bres_orcbase"));
+    pCyclops->SetName("Cyclops");
+    game.m_MonsterTypeTable.AddMonsterType(pCyclops);
+
+    CNpcType* pBaker = new CNpcType;
+    pBaker->GetId().SetName("mine_baker");
+    CDialogue* pBlock = new CDialogue(pBaker);
+    pBlock->AddGreetingList(game.m_dialogue.FindGreetingList("base_hello"));
+    pBaker->SetDialogue(pBlock);
+    game.m_npcTypes.Add(pBaker);
+}
+
+bool HoldsCrossWorldReferences(CGame& game)
+{
+    const CItemType* pAxe = game.m_ItemTypeTable.FindItemType("mine_axe");
+    const CMonsterType* pCyclops = game.m_MonsterTypeTable.FindMonsterType("mine_cyclops");
+    const CNpcType* pBaker = game.m_npcTypes.FindById("mine_baker");
+    return pAxe && pCyclops && std::string(pCyclops->GetBaseTypeId()) == "bres_orcbase" && pBaker &&
+           pBaker->GetDialogue() &&
+           pBaker->GetDialogue()->GetGreetingList(0) == game.m_dialogue.FindGreetingList("base_hello");
+}
+
+} // namespace
+
+TEST(RecordTablesInWorld, BaseWorldsPlusOwnWorldSaveAndLoadBackToTheSameBytes)
+{
+    DebugHaltReset();
+    const std::vector<TableCase> cases = EveryTable();
+    const std::vector<std::string> baseWorlds{"base", "bres"};
+    std::vector<CWorld*> worlds;
+
+    auto pGame = NewGame(true);
+    for (const std::string& id : baseWorlds)
+    {
+        CWorld* pWorld = pGame->CreateWorld();
+        pWorld->SetId(id.c_str());
+        pWorld->m_Name.Assign(id.c_str());
+        pWorld->m_FileName.Assign(id.c_str());
+        ScopedPrefix prefix(id.c_str());
+        for (const TableCase& c : cases)
+            c.fill(*pGame);
+        worlds.push_back(pWorld);
+    }
+    worlds.push_back(testing_support::BuildTestWorld(*pGame));
+    for (const TableCase& c : cases)
+        c.fill(*pGame);
+    FillCrossWorldReferences(*pGame);
+
+    std::vector<std::string> ids = baseWorlds;
+    ids.push_back(testing_support::kTestWorldId);
+    for (size_t i = 0; i < worlds.size(); ++i)
+        ASSERT_EQ(testing_support::SaveWorldFile(worlds[i], (ids[i] + "_first").c_str()), 1) << ids[i];
+
+    auto pLoadedGame = NewGame(false);
+    std::vector<CWorld*> loaded;
+    for (const std::string& id : ids)
+    {
+        CWorld* pWorld = nullptr;
+        ASSERT_EQ(testing_support::LoadWorldFile(*pLoadedGame, (id + "_first").c_str(), &pWorld), 1) << id;
+        loaded.push_back(pWorld);
+    }
+    for (const std::string& id : ids)
+    {
+        ScopedPrefix prefix(id.c_str());
+        for (const TableCase& c : cases)
+            EXPECT_TRUE(c.loaded(*pLoadedGame)) << id << ": " << c.table;
+    }
+    EXPECT_TRUE(HoldsCrossWorldReferences(*pLoadedGame));
+
+    for (size_t i = 0; i < loaded.size(); ++i)
+    {
+        ASSERT_EQ(testing_support::SaveWorldFile(loaded[i], (ids[i] + "_second").c_str()), 1) << ids[i];
+        EXPECT_EQ(testing_support::WithoutDates(ReadFileBytes(DataPath(ids[i] + "_second.pdb"))),
+                  testing_support::WithoutDates(ReadFileBytes(DataPath(ids[i] + "_first.pdb"))))
+            << ids[i];
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
     DebugHaltReset();
 }
