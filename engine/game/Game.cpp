@@ -2,7 +2,10 @@
 
 #include "engine/base/FileSystem.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Player.h"
+#include "engine/screens/ConversationScreen.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/SceneScreen.h"
 #include "engine/world/World.h"
 #include "platform/Files.h"
 
@@ -24,6 +27,7 @@ void CGame::Init(int32_t)
         DebugHalt();
     else
         m_pMainGameScreen = new CMainGameScreen;
+    m_pMainGameScreen->m_pGame = this;
 
     m_DataFolder.Assign(platform::DataFolder().c_str());
 
@@ -43,7 +47,7 @@ void CGame::Init(int32_t)
     SetDeviceKind(kDeviceKindEditor);
 
     m_PictureCatalog.Init(this);
-    m_ItemTypeTable.SetGame(this);
+    m_ItemTypeTable.InitCategoryTables(this);
     m_MonsterTypeTable.Init(this);
     m_MapObjectTypes.InitCatalogue(this);
     m_globals.SetOwner(this);
@@ -66,6 +70,8 @@ void CGame::Init(int32_t)
     m_recipes.SetOwner(this);
     m_interiorPictures.SetOwner(this);
     m_npcTypes.SetOwner(this);
+    m_ScriptEngine.Init(this);
+    m_ScriptHost.Init(this);
 }
 
 void CGame::Cleanup()
@@ -76,6 +82,26 @@ void CGame::Cleanup()
     m_pFileSystem = nullptr;
     delete m_pMainGameScreen;
     m_pMainGameScreen = nullptr;
+    delete m_pPlayer;
+    m_pPlayer = nullptr;
+    delete m_pConversationScreen;
+    m_pConversationScreen = nullptr;
+    delete m_pNpcServicesScreen;
+    m_pNpcServicesScreen = nullptr;
+    delete m_pSceneScreen;
+    m_pSceneScreen = nullptr;
+}
+
+void CGame::FormatAmount(uint32_t nValue, CGameString& text) const
+{
+    if (nValue >= 1000000000)
+        text.Format("%luB", nValue / 1000000000);
+    else if (nValue >= 1000000)
+        text.Format("%luM", nValue / 1000000);
+    else if (nValue < 10000)
+        text.Format("%lu", nValue);
+    else
+        text.Format("%luK", nValue / 1000);
 }
 
 CWorld* CGame::CreateWorld()

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/base/GameString.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/script/ScriptEngine.h"
+#include "engine/script/ScriptHost.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/AttributeTable.h"
@@ -26,9 +28,13 @@
 
 #include <cstdint>
 
+class CConversationScreen;
 class CFileSystem;
 class CMainGameScreen;
+class CNpcServicesScreen;
+class CPlayer;
 class CRandom;
+class CSceneScreen;
 class CWorld;
 
 // The device kind of the desktop editor; it selects interface layouts and picture sets.
@@ -40,7 +46,7 @@ class CGame
 {
 public:
     CGame();
-    ~CGame();
+    virtual ~CGame();
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
@@ -54,12 +60,21 @@ public:
     CWorld* CreateWorld();
     // Screen 1; null before Init.
     CMainGameScreen* GetMainGameScreen() const { return m_pMainGameScreen; }
+    // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
+    virtual void FormatAmount(uint32_t nValue, CGameString& text) const;
 
     CRandom* m_pRandom = nullptr;                 // owned
     CGameString m_DataFolder{10};                 // the program's own folder, ending in a separator
     CFileSystem* m_pFileSystem = nullptr;         // owned; files relative to m_DataFolder
     CMainGameScreen* m_pMainGameScreen = nullptr; // owned; screen 1, the first-person play screen
     int32_t m_nDeviceKind = 0;
+    // Animation counters, each advanced every 200 ms of play: A drives blocks, doors, teleports, traps and
+    // floor sprites, B the wall faces.
+    uint32_t m_nAnimationCounterA = 0;
+    uint32_t m_nAnimationCounterB = 0;
+    // The seven group positions of grouped cells, in 1/65536 of a cell.
+    uint16_t m_groupPositionX[7] = {8192 * 1, 8192 * 5, 8192 * 3, 8192 * 7, 8192 * 2, 8192 * 6, 8192 * 4};
+    uint16_t m_groupPositionY[7] = {8192 * 1, 8192 * 2, 8192 * 3, 8192 * 4, 8192 * 5, 8192 * 6, 8192 * 7};
     CWorldList m_WorldList;            // owns every loaded world
     CWorld* m_pCurrentWorld = nullptr; // the world of the current map; null when none
     CPictureCatalog m_PictureCatalog;  // the worlds' pictures and palettes
@@ -87,4 +102,11 @@ public:
     CAlchemyRecipeTable m_recipes;
     CInteriorPictureTable m_interiorPictures;
     CNpcTypeTable m_npcTypes;
+    CScriptEngine m_ScriptEngine;
+    CScriptHost m_ScriptHost;
+    // Owned; each is null until the subsystem that makes it exists.
+    CPlayer* m_pPlayer = nullptr;
+    CConversationScreen* m_pConversationScreen = nullptr;
+    CNpcServicesScreen* m_pNpcServicesScreen = nullptr;
+    CSceneScreen* m_pSceneScreen = nullptr;
 };

@@ -1,6 +1,11 @@
 #include "engine/screens/MainGameScreen.h"
 
 #include "engine/base/GameString.h"
+#include "engine/game/Game.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace
 {
@@ -8,6 +13,8 @@ constexpr uint32_t kMinutesPerHour = 60;
 constexpr uint32_t kMinutesPerDay = 1440;
 constexpr uint32_t kFirstDayHour = 6;
 constexpr uint32_t kLastDayHour = 21;
+constexpr int kMaxWeatherCloud = 100;
+constexpr int kMaxWeatherRain = 999;
 } // namespace
 
 uint32_t CMainGameScreen::GetDay() const
@@ -83,4 +90,69 @@ int CMainGameScreen::ParseDirection(const char* pText)
     default:
         return 0;
     }
+}
+
+CMapObjectType* CMainGameScreen::GetObjectType(CMapArea*, CMapObject*)
+{
+    return nullptr;
+}
+
+void CMainGameScreen::GetObjectViewPlace(CMapArea*, CMapObject*, int&, int&, int&, int&) {}
+
+void CMainGameScreen::GetMonsterViewPos(CMapArea*, CMapObject*, int& x, int& y)
+{
+    x = 0;
+    y = 0;
+}
+
+CMapCell* CMainGameScreen::GetCell(int, int)
+{
+    return nullptr;
+}
+
+CCreatureState* CMainGameScreen::GetCreatureState(const CMonsterInstance*)
+{
+    return nullptr;
+}
+
+void CMainGameScreen::QueueMessage(const char*, int, const char*) {}
+
+void CMainGameScreen::AppendMessage(const char*, int) {}
+
+void CMainGameScreen::QueueConversation(const char*) {}
+
+void CMainGameScreen::QueueScene(const char*) {}
+
+void CMainGameScreen::RedrawScriptChanges()
+{
+    if (m_pGame)
+        m_pGame->m_ScriptHost.ClearChangeList();
+}
+
+void CMainGameScreen::PassTime(int nDays, int nHours, int nMinutes)
+{
+    const int64_t nTotal = static_cast<int64_t>(m_gameMinutes) +
+                           static_cast<int64_t>(nDays) * kMinutesPerDay +
+                           static_cast<int64_t>(nHours) * kMinutesPerHour + nMinutes;
+    m_gameMinutes = static_cast<uint32_t>(std::clamp<int64_t>(nTotal, 0, UINT32_MAX));
+    UpdateSky(0);
+}
+
+void CMainGameScreen::UpdateSky(int) {}
+
+void CMainGameScreen::SetWeatherCloud(const char* pSkyId, int nLevel)
+{
+    m_SkyId.Assign(pSkyId ? pSkyId : "");
+    m_nWeatherCloud = std::clamp(nLevel, 0, kMaxWeatherCloud);
+    UpdateSky(0);
+}
+
+void CMainGameScreen::SetWeatherRain(int nLevel)
+{
+    m_nWeatherRain = std::clamp(nLevel, 0, kMaxWeatherRain);
+}
+
+int CMainGameScreen::SetAggressionAround(int, int)
+{
+    return 0;
 }

@@ -106,7 +106,13 @@ void CScriptEngine::Reset()
     m_ErrorText.Empty();
     m_nErrorLine = 0;
     m_nCurrentLine = 0;
+    m_pCode = nullptr;
+    m_nCodeSize = 0;
+    m_nStreamEnd = 0;
+    m_nCurrent = m_nNext = m_nPrevious = 0;
+    ClearStrings();
     m_Tokens.RemoveAll();
+    ResetInterpreter();
 }
 
 const char* CScriptEngine::GetErrorText(int nCode) const
@@ -250,11 +256,15 @@ CScriptToken* CScriptEngine::TokenizeComment(const char*& pCursor)
 
 CScriptToken* CScriptEngine::MatchKeyword(const char*& pCursor)
 {
+    const char cFirstLower = CharToLower(*pCursor);
     for (const SScriptKeyword& row : m_Keywords)
     {
         if (row.pText == nullptr)
             continue;
         const bool bKeyword = row.nClass == kClassKeyword;
+        // A quick look at the first character (keyword rows are lowercase) before the full comparison.
+        if ((bKeyword ? cFirstLower : *pCursor) != row.pText[0])
+            continue;
         if (!StartsWith(pCursor, row.pText, row.nLength, bKeyword))
             continue;
         const char cNext = pCursor[row.nLength];

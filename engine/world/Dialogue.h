@@ -290,6 +290,14 @@ private:
     bool m_bUnresolved = false;
 };
 
+// One topic offered in a conversation: the list's title, the list and its response that applies now.
+struct CTopicMatch
+{
+    const char* pTitle = nullptr; // the list's title; borrowed
+    CTopicList* pList = nullptr;
+    CTopic* pTopic = nullptr;
+};
+
 // A conversation block: topic lists and greeting lists. The shared block (no owner) owns its lists; an
 // NPC type's block owns its own lists and refers to the shared block's lists.
 class CDialogue

@@ -6,6 +6,7 @@
 
 class CExportPackage;
 class CGame;
+class CGameString;
 class CSerializer;
 
 constexpr uint8_t kEffectTag = 5;
@@ -20,8 +21,14 @@ constexpr int kUsageNone = 0;
 constexpr int kUsageMonster = 1;
 constexpr int kUsageSpell = 5;
 constexpr int kUsagePotion = 6;
+constexpr int kUsageIngredient = 7;
 constexpr int kUsageAbility = 8;
 constexpr int kUsageDisease = 9;
+constexpr int kUsageWand = 10;
+constexpr int kUsageScroll = 11;
+constexpr int kUsageSpellbook = 12;
+constexpr int kUsageBook = 13;
+constexpr int kUsageAmmunition = 15;
 constexpr int kUsageCount = 17; // codes 0 to 16
 
 // Modes of an entry.
@@ -78,6 +85,11 @@ public:
     bool LoadState(CSerializer* pSerializer);
     // Reports the record that the argument names (a disease, base monster type or spell).
     void VisitDependencies(CExportPackage* pPackage);
+    // Replaces the text with the entry's wording for an owner of the usage code. The level is a wand's
+    // current charges (65535 when unknown); compact and tiny ask for the shorter forms of small screens.
+    void GetText(CGame* pGame, int nUsage, int nLevel, CGameString* pText, bool bCompact, bool bTiny) const;
+    // The enchant storage and the price that the entry needs in an owner of the usage code.
+    void GetCosts(const CGame* pGame, int nUsage, int* pStorage, int* pPrice) const;
 
     int16_t m_nMagnitudeBase = 0;
     int16_t m_nMagnitudePerLevel = 0; // hundredths per level
@@ -124,6 +136,16 @@ public:
     // Some cast-spell entry names a spell of the game's spell table of the heal (undead) school.
     bool CastsHealSpell(const CGame* pGame) const;
     bool CastsUndeadSpell(const CGame* pGame) const;
+    // Appends the texts of the entries, separated as the device kind asks; an ingredient's (usage 7) as
+    // the player's Alchemy skill reveals them.
+    void GetText(CGame* pGame, int nUsage, int nLevel, CGameString* pText, bool bCompact) const;
+    // Appends the texts of an alchemy ingredient's first three entries as a player of that Alchemy skill
+    // knows them: the second from skill 30 on, the third from 60; the others read "Unknown effect".
+    void GetIngredientText(CGame* pGame, CGameString* pText, bool bCompact, int nAlchemySkill) const;
+    // The sums of the entries' enchant storage and price.
+    void GetCosts(const CGame* pGame, int nUsage, int* pStorage, int* pPrice) const;
+    // The price of a wand's list at its current charges; 0 for an empty list.
+    int GetChargedPrice(const CGame* pGame, int nCharges) const;
 
     // The world form: marker, price value and the entries. Reading appends. False for a damaged record.
     bool Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);

@@ -6,10 +6,13 @@
 #include "engine/world/RecordTable.h"
 
 #include <cstdint>
+#include <vector>
 
+class CConditionContext;
 class CEffectList;
 class CExportPackage;
 class CGame;
+class CGameString;
 class CItem;
 class CItemPile;
 class CSerializer;
@@ -24,6 +27,9 @@ constexpr uint8_t kItemCategoryIngredient = 7;
 constexpr uint8_t kItemCategoryMagic = 9;
 constexpr uint8_t kItemCategoryKey = 11;
 constexpr uint8_t kItemCategoryRepair = 12;
+constexpr int kItemCategoryCount = 17; // categories 0 to 16
+// Auto styles that the random-generation index has room for: 0 to 6.
+constexpr int kAutoStyleCount = 7;
 // Subtypes that the engine tells apart.
 constexpr uint8_t kWeaponThrowing = 8;
 constexpr uint8_t kWeaponQuiver = 11;
@@ -219,8 +225,59 @@ public:
     // A new item of this type (the caller owns it); its condition is set by the category: full or the
     // percentage (-1 for full) of the maximum for wearing types, a count for ammunition, charges for wands.
     CItem* CreateItem(int nPercent);
+    // The name shown in the game; the short form leaves out "Scroll of" and "Wand of". Appends to the
+    // text, which the callers pass empty.
+    void FormatName(const CItem* pItem, CGameString* pText, bool bShort) const;
+    // Appends the description lines; an item's own condition replaces the condition value. The detail
+    // flag shows numbers in place of words.
+    void FormatDescription(const CItem* pItem, int nCondition, CGameString* pText, bool bDetail) const;
+    // "broken", "poor", "average", "good" or "perfect".
+    const char* GetConditionName(int nCondition) const;
+    // The word for an outfit value times 10.
+    static const char* GetOutfitName(int nOutfit);
+    // Appends how much enchantment an unenchanted item of the type takes.
+    void FormatEnchantability(CGameString* pText) const;
     // In hundredths of a weight unit.
     int GetWeight() const { return m_nWeight; }
+
+    // Starts a new type from the base type's starting values; out of random generation.
+    void InitFromBaseType(const CBaseItemType* pBase, CGame* pGame);
+    // The usage code of the type's effects, by category and subtype; 0 for a category outside 1..16.
+    int GetEffectUsage() const;
+    // The price: without an item the value and the effect list's price; with one, the value scaled by the
+    // condition of wearing types, plus the own (or the type's) effects' price or else the enchant storage.
+    uint32_t GetValue(const CItem* pItem) const;
+    // Values scaled by a condition value; ammunition keeps its damage and accessories their armour class
+    // and outfit. A maximum condition of 0 gives the unscaled values.
+    int GetMinDamage(int nCondition) const;
+    int GetMaxDamage(int nCondition) const;
+    int GetArmourClass(int nCondition) const;
+    int GetOutfit(int nCondition) const;
+    // Lowers the condition by the amount (at most 1000) down to 0; a negative amount does nothing.
+    void DamageItem(CItem* pItem, int nAmount) const;
+    // Raises the condition by the amount up to the maximum.
+    void RepairItem(CItem* pItem, int nAmount) const;
+    void RestoreItem(CItem* pItem) const;
+    // Below 10 percent of the maximum condition; never with a maximum of 0.
+    bool IsBroken(const CItem* pItem) const;
+    // At the maximum condition; always with a maximum of 0.
+    bool IsPerfect(const CItem* pItem) const;
+    // The charges become the first effect's magnitude base, of the item's own list or else the type's.
+    void SetChargesFromEffect(CItem* pItem) const;
+    // The item's own effect list, or the type's when it has none, holds such an effect.
+    bool HasPermanentAttributeEffect(const CItem* pItem) const;
+    bool HasHealSpell(const CItem* pItem) const;
+    bool HasUndeadSpell(const CItem* pItem) const;
+    // The skills that using the item trains; 0 for none.
+    void GetSkills(int& nPrimary, int& nSecondary) const;
+    // The damage range of the player's attack with the item; the player's attributes, skills and curse
+    // come from the context.
+    void GetAttackDamage(int& nMin, int& nMax, int nCondition, bool bDualWield,
+                         CConditionContext* pPlayer) const;
+    // True for the types whose items wear and whose condition scales values and price.
+    bool IsWearing() const;
+    bool IsAmmunition() const;
+    bool IsMissileWeapon() const;
 
     const char* GetScript() const { return m_pScript; }
     const char* GetBaseType() const { return m_pBaseType; }
@@ -273,7 +330,7 @@ private:
 class CItemTypeTable
 {
 public:
-    CItemTypeTable() = default;
+    CItemTypeTable();
     ~CItemTypeTable();
     CItemTypeTable(const CItemTypeTable&) = delete;
     CItemTypeTable& operator=(const CItemTypeTable&) = delete;
@@ -335,6 +392,30 @@ public:
 
     // A new item of the type with that id at the condition percentage; null when there is none.
     CItem* CreateItemById(const char* pId, int nPercent) const;
+
+    // Stores the game and fills the category bits and weights.
+    void InitCategoryTables(CGame* pGame);
+    // The bit of a category in the shop category masks, and its stock number; 0 outside 0..16.
+    uint16_t GetCategoryBit(int nCategory) const;
+    int GetCategoryWeight(int nCategory) const;
+    // Rebuilds the random-generation index from the item types of the current world and of "base".
+    void BuildCategoryIndex();
+    // A random type of the auto style, each type equally likely; null for style 0 or none.
+    CItemType* RandomItemTypeOfStyle(int nStyle) const;
+    // A random type of the style and category, by weight; null when style or category is 0 or none.
+    CItemType* RandomItemType(int nStyle, int nCategory) const;
+    // Length of the style-category list, in which each type stands as often as its weight.
+    int CountItemTypes(int nStyle, int nCategory) const;
+    CItemType* GetItemTypeOf(int nStyle, int nCategory, int nPosition) const;
+    // Moves the source's items to the destination and adds the items that the source's random-fill
+    // entries draw; the entries stay. For the player (to-player flag) money becomes gold instead of items:
+    // returns the gold, which the caller adds to the player's purse.
+    int64_t TransferItems(CItemPile* pSource, CItemPile* pDest, bool bToPlayer);
+    // The current world's enchanted item types (potions aside) get the storage and price of their effects.
+    void RecalculatePrices();
+    int CountItemTypesWithScript(const char* pScriptId) const;
+    // Every type with the old script gets a copy of the new id (none for null).
+    void ReplaceScript(const char* pOldId, const char* pNewId);
     // Map activation hands every unfilled pile here; the random-fill entries give no items then.
     void FillContainer(CItemPile* pPile);
 
@@ -343,7 +424,16 @@ private:
     bool ReadItemType(CSerializer* pSerializer, int nVersion);
     int LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
 
+    // One style-category or style list of the random-generation index; null outside the index.
+    const std::vector<uint16_t>* GetIndexList(int nStyle, int nCategory) const;
+
     CGame* m_pGame = nullptr;
+    uint16_t m_categoryBits[kItemCategoryCount] = {};
+    uint8_t m_categoryWeights[kItemCategoryCount] = {};
+    // Indexes into the item types: per style and category each type as often as its weight, and per
+    // style each type once.
+    std::vector<uint16_t> m_styleCategoryLists[kAutoStyleCount][kItemCategoryCount];
+    std::vector<uint16_t> m_styleLists[kAutoStyleCount];
     CGameArray<CBaseItemType> m_baseTypes{4};
     CGameArray<CItemType> m_itemTypes{4};
     CGameArray<CFpsItem> m_fpsItems{4};

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+class CActiveEffect;
 class CActiveEffectList;
+class CDisease;
 class CGame;
+class CGameString;
 class CItemPile;
 class CMapObject;
 class CMapObjectType;
@@ -111,6 +114,30 @@ public:
     void DeleteActiveEffects(uint8_t nMonsterId);
     CActiveEffectList* DetachActiveEffects(uint8_t nMonsterId);
     void AttachActiveEffects(CActiveEffectList* pList);
+    // Effects on a monster (bodies in MapAreaEffects.cpp). A timed effect of the same kind and keys is
+    // raised to the larger value (at an equal value the longer duration).
+    void AddTimedEffect(uint8_t nMonsterId, int nValue, int nDuration, int nKind, int nKeyByte,
+                        const char* pKeyText);
+    // Removes every timed entry of the kind; the number of entries left.
+    int RemoveTimedEffects(uint8_t nMonsterId, int nKind);
+    // The first entry of the kind and key byte whose key text equals (both null counting as equal).
+    CActiveEffect* FindActiveEffect(uint8_t nMonsterId, int nKind, int nKeyByte, const char* pKeyText) const;
+    // The sum of the timed values of the kind; curse, paralysis and magic immunity give 1 when present.
+    int GetEffectTotal(uint8_t nMonsterId, int nKind) const;
+    int GetMonsterEffect(uint8_t nMonsterId, int nKind) const { return GetEffectTotal(nMonsterId, nKind); }
+    // The counted values of the matching timed entries and of the matching effects of the diseases.
+    int SumEffectValues(uint8_t nMonsterId, int nKind, int nKeyByte, const char* pKeyText) const;
+    int GetMonsterPoison(uint8_t nMonsterId) const;
+    bool IsMonsterParalyzed(uint8_t nMonsterId) const;
+    bool IsMonsterCursed(uint8_t nMonsterId) const;
+    // A null disease means any.
+    bool HasMonsterDisease(uint8_t nMonsterId, const CDisease* pDisease) const;
+    void AddMonsterDisease(uint8_t nMonsterId, const CDisease* pDisease);
+    void CureMonsterDisease(uint8_t nMonsterId, const CDisease* pDisease);
+    // One update of the poison and the durations; the number of entries left.
+    int UpdateMonsterEffects(uint8_t nMonsterId, int nTurns);
+    // Appends the lines of the monster's active effects ("none\r" without any).
+    void DescribeActiveEffects(uint8_t nMonsterId, CGameString& text) const;
 
     // Item piles.
     CItemPile* CreateItemPile();

@@ -6,6 +6,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptValue.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -17,31 +18,6 @@
 
 namespace
 {
-// Script commands the base type serves.
-enum : int
-{
-    kCmdIsOpened = 102,
-    kCmdOpen = 103,
-    kCmdClose = 104,
-    kCmdGetLockedState = 105,
-    kCmdSetLockedState = 106,
-    kCmdGetTrappedState = 107,
-    kCmdSetTrappedState = 108,
-    kCmdIsVisible = 109,
-    kCmdSetVisible = 110,
-    kCmdSetHidden = 111,
-    kCmdIsOn = 112,
-    kCmdSetOn = 113,
-    kCmdSetOff = 114,
-    kCmdGetState = 115,
-    kCmdSetState = 116,
-    kCmdIsDead = 126,
-    kCmdFindItem = 138,
-    kCmdReceiveItem = 139,
-    kCmdRemoveItem = 140,
-    kCmdHasItem = 141,
-};
-
 // Lock and trap levels in tens, four bits each of the object's state word.
 constexpr int kLockShift = 6;
 constexpr int kTrapShift = 10;

@@ -5,6 +5,14 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/BlockKinds.h"
+#include "engine/world/CityKinds.h"
+#include "engine/world/ContainerKinds.h"
+#include "engine/world/DoorKinds.h"
+#include "engine/world/SwitchKinds.h"
+#include "engine/world/TeleportKinds.h"
+#include "engine/world/TrapKinds.h"
+#include "engine/world/WallKinds.h"
 
 #include <memory>
 
@@ -172,6 +180,86 @@ bool IsValidKind(int nKind)
 {
     return nKind >= kMapObjectKindFirst && nKind <= kMapObjectKindLast;
 }
+
+// A new object of the kind's class; kinds that only lend pictures to others are plain types.
+CMapObjectType* NewKindType(int nKind)
+{
+    switch (nKind)
+    {
+    case kKindTexture:
+        return new CMapObjectTypeTexture;
+    case kKindFloorDecor:
+        return new CMapObjectTypeFloorDecor;
+    case kKindWall:
+        return new CMapObjectTypeWall;
+    case kKindWallLine:
+        return new CMapObjectTypeWallLine;
+    case kKindBlock:
+    case kKindBlockHigh:
+        return new CMapObjectTypeBlock;
+    case kKindWallDecor:
+        return new CMapObjectTypeWallDecor;
+    case kKindCityWindow:
+        return new CMapObjectTypeCityWindow;
+    case kKindCityDoor:
+        return new CMapObjectTypeCityDoor;
+    case kKindWallNpc:
+        return new CMapObjectTypeWallNpc;
+    case kKindHole:
+        return new CMapObjectTypeHole;
+    case kKindSign:
+        return new CMapObjectTypeSign;
+    case kKindTable:
+        return new CMapObjectTypeTable;
+    case kKindFootbridge:
+        return new CMapObjectTypeFootbridge;
+    case kKindTeleport:
+        return new CMapObjectTypeTeleport;
+    case kKindTree:
+        return new CMapObjectTypeTree;
+    case kKindPillar:
+        return new CMapObjectTypePillar;
+    case kKindStair:
+        return new CMapObjectTypeStair;
+    case kKindBush:
+        return new CMapObjectTypeBush;
+    case kKindPosition:
+        return new CMapObjectTypePosition;
+    case kKindWallFloorDecor:
+        return new CMapObjectTypeWallFloorDecor;
+    case kKindBlockAnim:
+        return new CMapObjectTypeBlockAnim;
+    case kKindAmbientSound:
+        return new CMapObjectTypeAmbientSound;
+    case kKindFlower:
+        return new CMapObjectTypeFlower;
+    case kKindContainer:
+        return new CMapObjectTypeContainer;
+    case kKindLever:
+        return new CMapObjectTypeLever;
+    case kKindShelf:
+        return new CMapObjectTypeShelf;
+    case kKindDoor:
+    case kKindDoorHigh:
+        return new CMapObjectTypeDoor;
+    case kKindGroup:
+        return new CMapObjectTypeGroup;
+    case kKindSecretSwitch:
+        return new CMapObjectTypeSecretSwitch;
+    case kKindFloorSwitch:
+        return new CMapObjectTypeFloorSwitch;
+    case kKindStand:
+        return new CMapObjectTypeStand;
+    case kKindWeb:
+        return new CMapObjectTypeWeb;
+    case kKindWallOfForce:
+        return new CMapObjectTypeWallOfForce;
+    case kKindTrap:
+        return new CMapObjectTypeTrap;
+    default:
+        return new CMapObjectType;
+    }
+}
 } // namespace
 
 const CMapObjectKindInfo& CMapObjectTypes::KindRow(int nKind)
@@ -250,7 +338,7 @@ CMapObjectType* CMapObjectTypes::CreateType(int nKind, bool bCreateSlots)
         DebugHalt("CMapObjectTypes::CreateType: bad kind");
         return nullptr;
     }
-    CMapObjectType* pType = new CMapObjectType;
+    CMapObjectType* pType = NewKindType(nKind);
     pType->m_nKind = static_cast<uint8_t>(nKind);
     pType->Attach(m_pGame);
     pType->m_pTypes = this;

@@ -8,9 +8,19 @@
 
 #include <cstdint>
 
+class CCreatureState;
 class CExportPackage;
+class CFpsItem;
 class CGame;
+class CGameString;
+class CItem;
 class CItemEntry;
+class CMapArea;
+class CMapObject;
+class CMonsterInstance;
+class CMonsterType;
+class CPalette;
+class CScriptValue;
 class CSerializer;
 class CSpell;
 
@@ -64,6 +74,79 @@ enum EMonsterStat
 // Frame slots of a base type: 7, or 10 for city NPCs; the face is the last.
 constexpr int kMonsterFrameSlots = 7;
 constexpr int kCityNpcFrameSlots = 10;
+// Attack kinds of a monster type (attack modes of a base type).
+constexpr uint8_t kAttackNone = 0;
+constexpr uint8_t kAttackMelee = 1;
+constexpr uint8_t kAttackThrow = 2;
+constexpr uint8_t kAttackSpell = 3;
+constexpr uint8_t kAttackMeleeSpell = 4;
+// Events that a monster type handles by default.
+constexpr int kMonsterEventHit = 8;
+constexpr int kMonsterEventSpell = 16;
+constexpr int kMonsterEventUse = 32;
+constexpr int kMonsterEventDeath = 64;
+
+// What the monster rules need of the player, of the script host's current hit and of the main game
+// screen. The game's play objects implement it; the rules skip a step whose host is missing.
+class CMonsterRulesHost
+{
+public:
+    virtual ~CMonsterRulesHost() = default;
+
+    // The script host's current hit: the damage, the weapon in each hand (0 right, 1 left; null when
+    // empty), and the id and skill of the spell of a spell hit.
+    virtual int GetDamage() = 0;
+    virtual const CItem* GetWeapon(int nHand) = 0;
+    virtual const char* GetSpellId() = 0;
+    virtual int GetSpellSkill() = 0;
+
+    // The player. Hit points and mana change without a notice, capped at the maximum; crime and fame
+    // with one.
+    virtual int GetPlayerRace() = 0;
+    virtual void ChangePlayerHp(int nAmount) = 0;
+    virtual void ChangePlayerMana(int nAmount) = 0;
+    virtual void ChangeCrime(int nAmount) = 0;
+    virtual void ChangeFame(int nAmount) = 0;
+    // The player receives the carried items of a slain monster's type.
+    virtual void GiveCarriedItems(const CMonsterType* pType) = 0;
+    // The monster's melee hit on the player, its damage from RollDamage.
+    virtual void TakeMonsterHit(CMapArea* pMap, CMonsterInstance* pMonster) = 0;
+
+    // The main game screen.
+    virtual void QueueMessage(const char* pText) = 0;
+    // Its creatures are rebuilt (and its view refreshed) on the next tick.
+    virtual void RebuildCreatures() = 0;
+    virtual void RefreshView() = 0;
+    // 1 while the spell in flight was cast by the player.
+    virtual bool IsPlayerCast() = 0;
+    // The party's window cell and its facing in degrees (0 north, 90 west, 180 south, 270 east).
+    virtual int GetPartyX() = 0;
+    virtual int GetPartyY() = 0;
+    virtual int GetFacing() = 0;
+    // The volume 1..10 of a sound at the window cell.
+    virtual int VolumeForDistance(int x, int y) = 0;
+    // The creature state that draws the monster; null when it has none.
+    virtual CCreatureState* GetCreatureState(const CMonsterInstance* pMonster) = 0;
+    // The picture's byte of the picture use table becomes 15.
+    virtual void MarkPictureUsed(int nPicture) = 0;
+    // Event 19, a deferred use of a city NPC.
+    virtual void QueueDeferredUse(CMapArea* pMap, CMapObject* pObject, CMonsterInstance* pMonster) = 0;
+    // Event 20, the spell effect Detect mind.
+    virtual void QueueDetectMind(CMapArea* pMap, CMonsterInstance* pMonster, int nLevel) = 0;
+    virtual void TurnToFace(CMonsterInstance* pMonster) = 0;
+    virtual int TalkToMonster(CMapArea* pMap, CMapObject* pObject, CMonsterInstance* pMonster) = 0;
+    // The monster's turn record: its cell and sidestep flag; false when it has none.
+    virtual bool FindTurnRecord(const CMonsterInstance* pMonster, int& x, int& y, bool& bSidestep) = 0;
+    // Takes the monster's pending attack (its cell, direction and map) and ends its turn; false when
+    // it has none.
+    virtual bool TakeTurnRecord(const CMonsterInstance* pMonster, int& x, int& y, int& nDirection,
+                                CMapArea*& pMap) = 0;
+    // The missile is the first-person item picture set; a null palette keeps the pictures' own colours.
+    virtual void LaunchThrownItem(int x, int y, int nDirection, CMapArea* pMap, CMonsterInstance* pMonster,
+                                  const CFpsItem* pItem, const CPalette* pPalette) = 0;
+    virtual void CastMonsterSpell(int x, int y, int nDirection, CMonsterInstance* pMonster,
+                                  const CSpell* pSpell, int nSkill) = 0;
+};
 
 // What all monster types drawn alike share: frame pictures, palettes (the picture list's names), sounds,
 // placement in the view and the stat hints (x 100 per level) of new monster types.
@@ -89,6 +172,17 @@ public:
     const char* GetFirstPicture() const;
     // The number of non-empty slots.
     int CountFrames() const;
+    // The catalogue index of the slot's picture; 0 for an empty slot and outside the slots.
+    uint16_t GetFrameIndex(int nIndex) const
+    {
+        const bool bInSlots = nIndex >= 0 && nIndex < m_nSlotCount && nIndex < kCityNpcFrameSlots;
+        return bInSlots ? m_frameIndexes[nIndex] : 0;
+    }
+    void SetFrameIndex(int nIndex, uint16_t nPicture)
+    {
+        if (nIndex >= 0 && nIndex < kCityNpcFrameSlots)
+            m_frameIndexes[nIndex] = nPicture;
+    }
 
     // GetName(i) is the picture list's palette name i.
     using CPictureList::GetName;
@@ -134,6 +228,7 @@ private:
     char* m_pThrowItem = nullptr; // the first-person item picture set thrown by throw attacks
     char** m_ppSlots = nullptr;   // picture id per frame slot, null when empty
     int m_nSlotCount = 0;
+    uint16_t m_frameIndexes[kCityNpcFrameSlots] = {}; // catalogue index per frame slot; runtime
 };
 
 // The world-wide record that a monster placed on a map refers to. Its effect entries are applied on hit
@@ -142,7 +237,7 @@ class CMonsterType : public CEffectOwner
 {
 public:
     CMonsterType();
-    ~CMonsterType();
+    virtual ~CMonsterType();
     CMonsterType(const CMonsterType&) = delete;
     CMonsterType& operator=(const CMonsterType&) = delete;
 
@@ -169,6 +264,99 @@ public:
     bool KnowsSpell(const CSpell* pSpell) const;
     bool IsAggressive() const { return (m_nFlags & kMonsterTypeAggressive) != 0; }
     bool IsCityNpc() const { return m_nKind == kMonsterKindCityNpc; }
+
+    // One script command whose target is a monster of this type: the object that stands for it (may be
+    // null), its map, the monster (null when gone) and its view position. *ppResult (null on entry) may
+    // receive a new value the caller owns; *pChanged is set to 1 when the view must be redrawn. Ids the
+    // type does not serve do nothing; 0.
+    virtual int ScriptProperty(CMapObject* pObject, CMapArea* pMap, CMonsterInstance* pMonster, int x, int y,
+                               int nId, CScriptValue* pArg1, CScriptValue* pArg2, CScriptValue* pArg3,
+                               CScriptValue** ppResult, int* pChanged);
+    // Combat. The default handling of event 8 (melee hit), 16 (spell hit), 32 (use) and 64 (death); the
+    // changed flag set to 1 asks the caller to record the monster's position as changed. Gives 0, or the
+    // talk's result for a use.
+    int OnEvent(int nEvent, CMapArea* pMap, CMonsterInstance* pMonster, CMapObject* pObject, int x, int y,
+                int* pChanged, CMonsterRulesHost* pHost);
+    int OnHit(CMapArea* pMap, CMonsterInstance* pMonster, CMapObject* pObject, int x, int y, int* pChanged,
+              CMonsterRulesHost* pHost);
+    int OnSpell(CMapArea* pMap, CMonsterInstance* pMonster, CMapObject* pObject, int* pChanged,
+                CMonsterRulesHost* pHost);
+    int OnUse(CMapArea* pMap, CMonsterInstance* pMonster, CMapObject* pObject, CMonsterRulesHost* pHost);
+    int OnDeath(CMapObject* pObject, int* pChanged, CMonsterRulesHost* pHost);
+    // The hurt flash of a hit of that damage: 50 up to 10, 100 from 60, rising in between (not capped).
+    static int GetHitFlash(int nDamage);
+    // The damage of one of the monster's attacks.
+    int RollDamage(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    // The weapon's on-hit effects (its own list, else its type's) for a hit of that damage.
+    void ApplyWeaponEffects(CMapArea* pMap, CMonsterInstance* pMonster, const CItem* pWeapon, int nDamage,
+                            CMonsterRulesHost* pHost);
+    void ApplySpellEffects(CMapArea* pMap, CMonsterInstance* pMonster, const CSpell* pSpell, int nLevel,
+                           bool bUnresisted, CMonsterRulesHost* pHost);
+    // A hostile monster without a map object and without an NPC type becomes peaceful.
+    void Calm(CMapArea* pMap, CMonsterInstance* pMonster, CMonsterRulesHost* pHost);
+    // Ends paralysis and the monster's beneficial timed effects and curse.
+    void Dispel(CMapArea* pMap, CMonsterInstance* pMonster, CMonsterRulesHost* pHost);
+
+    // Effective attributes: the stat plus the monster's timed Fortify attribute values, at least 1.
+    int GetStrength(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetDexterity(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetEndurance(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetIntelligence(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetPersonality(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    // The folded sum of the magnitude bases of the constant entries of the kind.
+    int SumConstantEffects(int nKind) const;
+    // Resistances in percent, -100..100.
+    int GetMagicResistance(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetPoisonResistance(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetParalysisResistance(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    int GetDiseaseResistance(const CMapArea* pMap, const CMonsterInstance* pMonster,
+                             const char* pDiseaseId) const;
+    bool IsMagicImmune(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+    // The skill of the monster's spells, 0..100.
+    int GetSpellSkill(const CMapArea* pMap, const CMonsterInstance* pMonster) const;
+
+    // The monster's timed effects and diseases on its map (value and duration kept within their fields).
+    void AddTimedEffect(CMapArea* pMap, const CMonsterInstance* pMonster, int nValue, int nDuration,
+                        int nKind, int nSubIndex, const char* pText);
+    void RemoveTimedEffects(CMapArea* pMap, const CMonsterInstance* pMonster, int nKind);
+    // The monster has a timed effect of the kind, of any value.
+    bool HasTimedEffect(const CMapArea* pMap, const CMonsterInstance* pMonster, int nKind) const;
+    // Nothing when no disease has the id.
+    void InfectDisease(CMapArea* pMap, const CMonsterInstance* pMonster, const char* pDiseaseId);
+    void CureDisease(CMapArea* pMap, const CMonsterInstance* pMonster, const char* pDiseaseId);
+    void LevelDrops(CMapArea*, CMonsterInstance*) {}
+
+    // Sounds at a volume of 1..10; nothing plays in this system.
+    void PlayAttackSound(int) {}
+    void PlayHurtSound(int) {}
+    void PlayDeathSound(int) {}
+    void PlayAmbientSound(int) {}
+
+    // The editor's description of the type.
+    void GetInfoText(CGameString& text) const;
+
+    // Animation. The sprite of a monster of this type when its cell is built.
+    void InitSprite(CMapArea* pMap, CMonsterInstance* pMonster, CCreatureState* pSprite,
+                    CMonsterRulesHost* pHost);
+    // Palette (the paralysed one while paralysed) and frame of the monster's sprite, the one the host
+    // gives or the one passed.
+    void RefreshSprite(CMapArea* pMap, CMonsterInstance* pMonster, CMonsterRulesHost* pHost);
+    void RefreshSprite(CMapArea* pMap, CMonsterInstance* pMonster, CCreatureState* pSprite,
+                       CMonsterRulesHost* pHost);
+    // Picture and mirror bit from the monster's state.
+    void ChooseFrame(CMonsterInstance* pMonster, CCreatureState* pSprite, CMonsterRulesHost* pHost);
+    void StepAnimation(CMonsterInstance* pMonster, CCreatureState* pSprite, CMonsterRulesHost* pHost);
+    // One tick of a running action: at the end of a wind-up the strike starts and the attack happens.
+    void CountDownAction(CMapArea* pMap, CMonsterInstance* pMonster, CCreatureState* pSprite,
+                         CMonsterRulesHost* pHost);
+    void Attack(CMapArea* pMap, CMonsterInstance* pMonster, CMonsterRulesHost* pHost);
+    void ThrowAttack(CMonsterInstance* pMonster, CMonsterRulesHost* pHost);
+    void SpellAttack(CMonsterInstance* pMonster, bool bSidestep, CMonsterRulesHost* pHost);
+    // The best scoring spell the monster may cast from (x, y); null when none scores.
+    const CSpell* ChooseSpell(int x, int y, CMapArea* pMap, CMonsterInstance* pMonster, bool bSidestep,
+                              CMonsterRulesHost* pHost);
+    // Some spell the type casts exists and has an area effect.
+    bool HasChanceSpell() const;
 
     // The carried item entries (what a slain monster gives).
     int GetItemEntryCount() const { return m_carriedItems.GetEntryCount(); }
@@ -244,6 +432,10 @@ public:
     // Removes and deletes the type (null is a consistency failure).
     void RemoveMonsterType(CMonsterType* pType);
     void Clear();
+
+    // Links the frame slots and the monster types' palettes to the picture catalogue again; each frame
+    // picture's byte of the bottom table (nTableSize bytes, may be null) gets its base's bottom correction.
+    void RebuildPictureIndexes(uint8_t* pBottomTable, int nTableSize);
 
     // The monster types whose palette is the text.
     int CountPaletteUse(const char* pPaletteId) const;

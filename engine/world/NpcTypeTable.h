@@ -5,10 +5,16 @@
 
 #include <cstdint>
 
+class CConditionContext;
 class CDialogue;
 class CExportPackage;
 class CGame;
+class CMapArea;
+class CMapObject;
 class CSerializer;
+class CTopic;
+class CTopicList;
+struct CTopicMatch;
 
 constexpr uint8_t kNpcTypeTableTag = 43;
 constexpr uint8_t kNpcTypeTag = 42;
@@ -90,6 +96,18 @@ public:
     // Price of every service in tenths of the normal price: the price global's value when positive, else
     // the price level.
     int GetPriceFactor(const CGame* pGame) const;
+    // Whether the NPC likes the player now, from the player's fame, personality, crime and race, the
+    // NPC's race and the time of day.
+    void UpdateLikesPlayer(const CGame* pGame, CConditionContext* pPlayer);
+    // Empties the shop's item pile (a shop without one gets a new pile of the map) and fills it with new
+    // stock of the shop's quality and categories.
+    void RestockShop(CMapArea* pMap, CMapObject* pShop);
+    // Appends a match (owned by the caller) for each topic list of the block with a response that
+    // applies now; nothing without a block.
+    void CollectTopics(CGameArray<CTopicMatch>& matches, CConditionContext* pContext) const;
+    // The first greeting list with a response that applies now, and that response; without one the
+    // outputs stay as they are.
+    void FindGreeting(CTopicList*& pList, CTopic*& pTopic, CConditionContext* pContext) const;
 
     // malloc texts; null when none
     char* m_pName = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
 
 #include <cstdlib>
 
@@ -44,6 +45,16 @@ CScript* CScript::Clone() const
     return pCopy;
 }
 
+char* CScript::Decompile(CGame* pGame) const
+{
+    if (m_pCode == nullptr || pGame == nullptr)
+        return nullptr;
+    CScriptEngine& engine = pGame->m_ScriptEngine;
+    if (engine.LoadCode(m_pCode, m_nCodeSize) != kScriptErrorNone)
+        return nullptr;
+    return engine.RebuildSource();
+}
+
 void CScript::SetCode(const uint8_t* pCode, uint16_t nSize)
 {
     uint8_t* pCopy = nullptr;
@@ -61,4 +72,14 @@ void CScriptTable::MakeUniqueId(CGameString& id) const
 {
     const CGameString base(id);
     MakeUniqueRecordId(m_list, base.GetString(), id);
+}
+
+int CScriptTable::RunScript(const char* pId)
+{
+    const CScript* pScript = FindById(pId);
+    if (pScript == nullptr)
+        return -1;
+    if (pScript->GetCode() == nullptr || GetOwner() == nullptr)
+        return 0;
+    return GetOwner()->m_ScriptEngine.RunCode(pScript->GetCode(), pScript->GetCodeSize()) ? 1 : 0;
 }

@@ -44,6 +44,9 @@ public:
     uint16_t GetCodeSize() const { return m_nCodeSize; }
     // A copy of the byte code; null or size 0 leaves the script without byte code.
     void SetCode(const uint8_t* pCode, uint16_t nSize);
+    // The source text rebuilt by the game's script engine: a new malloc text that the caller frees; null
+    // when the script has no byte code or its byte code is damaged.
+    char* Decompile(CGame* pGame) const;
 
     uint8_t m_nKind = kScriptKindMapObject;
 
@@ -61,6 +64,9 @@ public:
 
     // The base is the id's text; the result replaces it.
     void MakeUniqueId(CGameString& id) const;
+    // Runs the script's byte code with the game's script engine: -1 when no script has the id, 0 when it
+    // has no byte code or its run failed, 1 when it ran.
+    int RunScript(const char* pId);
 
     // The table record (marker and count), then one record per script.
     int Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)

@@ -68,7 +68,7 @@ using MapObjectTypeScript = MapObjectTypeFixture;
 
 TEST_F(MapObjectTypeScript, LockAndTrapLevelsAreStoredInTensInTheirFourBits)
 {
-    auto pType = MakeType(kKindDoor);
+    auto pType = MakeType(kKindContainer);
     struct Case
     {
         int nSet;
