@@ -147,8 +147,8 @@ private:
     // Interpreter helpers.
     int ExecStatementTokens();
     int PushVariable(const char* pName);
-    int SkipBraced();
-    int SkipParenthesised();
+    // Moves past the group that starts at the cursor, up to its matching closing token.
+    int SkipNested(uint8_t nOpen, uint8_t nClose);
     int Fail(int nCode, int nLine);
     // The value stack and the variables, deleted; depth 0.
     void ResetInterpreter();

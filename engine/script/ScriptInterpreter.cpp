@@ -387,7 +387,7 @@ int CScriptEngine::ExecKeyword()
     return nResult;
 }
 
-int CScriptEngine::SkipBraced()
+int CScriptEngine::SkipNested(uint8_t nOpen, uint8_t nClose)
 {
     int nCount = 0;
     for (;;)
@@ -397,26 +397,9 @@ int CScriptEngine::SkipBraced()
             return Fail(kScriptErrorUnexpectedEnd, m_nCurrentLine);
         const uint8_t nCode = pToken->m_nCode;
         Advance();
-        if (nCode == kTokenOpenBrace)
+        if (nCode == nOpen)
             ++nCount;
-        else if (nCode == kTokenCloseBrace && --nCount == 0)
-            return kScriptErrorNone;
-    }
-}
-
-int CScriptEngine::SkipParenthesised()
-{
-    int nCount = 0;
-    for (;;)
-    {
-        const CScriptToken* pToken = NextToken();
-        if (pToken == nullptr)
-            return Fail(kScriptErrorUnexpectedEnd, m_nCurrentLine);
-        const uint8_t nCode = pToken->m_nCode;
-        Advance();
-        if (nCode == kTokenOpenParen)
-            ++nCount;
-        else if (nCode == kTokenCloseParen && --nCount == 0)
+        else if (nCode == nClose && --nCount == 0)
             return kScriptErrorNone;
     }
 }
@@ -431,7 +414,7 @@ int CScriptEngine::SkipStatement()
     if (pToken == nullptr)
         return Fail(kScriptErrorUnexpectedEnd, m_nCurrentLine);
     if (pToken->m_nCode == kTokenOpenBrace)
-        return SkipBraced();
+        return SkipNested(kTokenOpenBrace, kTokenCloseBrace);
 
     if (pToken->m_nCode == kTokenIf)
     {
@@ -440,7 +423,8 @@ int CScriptEngine::SkipStatement()
         pToken = NextToken();
         if (pToken == nullptr)
             return Fail(kScriptErrorUnexpectedEnd, m_nCurrentLine);
-        int nResult = pToken->m_nCode == kTokenOpenParen ? SkipParenthesised() : kScriptErrorNone;
+        int nResult = pToken->m_nCode == kTokenOpenParen ? SkipNested(kTokenOpenParen, kTokenCloseParen)
+                                                         : kScriptErrorNone;
         if (nResult == kScriptErrorNone)
             nResult = SkipStatement();
         if (nResult != kScriptErrorNone)
@@ -462,7 +446,7 @@ int CScriptEngine::SkipStatement()
         if (nCode == kTokenCloseBrace)
             return Fail(kScriptErrorUnexpectedCloseBrace, pToken->m_nLine);
         if (nCode == kTokenOpenBrace)
-            return SkipBraced();
+            return SkipNested(kTokenOpenBrace, kTokenCloseBrace);
         Advance();
         if (nCode == kTokenSemicolon)
             return kScriptErrorNone;

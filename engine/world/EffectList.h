@@ -37,18 +37,49 @@ constexpr uint8_t kEffectModeCastSpell = 2;
 constexpr uint8_t kEffectModeConstant = 3;
 constexpr uint8_t kEffectModeOnce = 4;
 
-// Effect kinds that the entries themselves look at.
+// Effect kinds that the entries and the monster rules look at.
 constexpr uint8_t kEffectFortifySkill = 1;
 constexpr uint8_t kEffectFortifyAttribute = 2;
 constexpr uint8_t kEffectRestoreHp = 3;
+constexpr uint8_t kEffectRestoreFullHp = 4;
+constexpr uint8_t kEffectFortifyHp = 5;
+constexpr uint8_t kEffectRestoreUnholy = 6;
+constexpr uint8_t kEffectRestoreFullUnholy = 7;
+constexpr uint8_t kEffectFortifyUnholy = 8;
+constexpr uint8_t kEffectFortifyMana = 10;
+constexpr uint8_t kEffectFortifyAc = 11;
+constexpr uint8_t kEffectCurePoison = 12;
+constexpr uint8_t kEffectCureParalysis = 13;
 constexpr uint8_t kEffectCureDisease = 14;
+constexpr uint8_t kEffectResistPoison = 15;
+constexpr uint8_t kEffectResistParalysis = 16;
 constexpr uint8_t kEffectResistDisease = 17;
+constexpr uint8_t kEffectDispel = 19;
+constexpr uint8_t kEffectFeather = 20;
+constexpr uint8_t kEffectRemoveCurse = 21;
+constexpr uint8_t kEffectResistMagic = 22;
 constexpr uint8_t kEffectDamageBase = 23;
+constexpr uint8_t kEffectDamageType = 24;
+constexpr uint8_t kEffectDamageAll = 25;
+constexpr uint8_t kEffectPoison = 26;
+constexpr uint8_t kEffectCurse = 27;
+constexpr uint8_t kEffectParalyze = 28;
+constexpr uint8_t kEffectDrainHp = 29;
+constexpr uint8_t kEffectDrainSp = 30;
 constexpr uint8_t kEffectCastSpell = 31;
 constexpr uint8_t kEffectInfectDisease = 32;
+constexpr uint8_t kEffectResistDiseases = 33;
 constexpr uint8_t kEffectResistSpell = 34;
 constexpr uint8_t kEffectFortifySpell = 35;
+constexpr uint8_t kEffectFortifyMagic = 36;
+constexpr uint8_t kEffectFortifyMelee = 38;
+constexpr uint8_t kEffectMagicImmunity = 39;
+constexpr uint8_t kEffectCrush = 40;
+constexpr uint8_t kEffectCalm = 41;
+constexpr uint8_t kEffectDetectMind = 43;
+constexpr uint8_t kEffectLevelDrops = 53;
 constexpr uint8_t kEffectPermanentAttribute = 56;
+constexpr uint8_t kEffectFortifyOutfit = 58;
 constexpr int kEffectKindCount = 59; // kinds 0 to 58
 
 // One effect entry: an effect kind with its strength, duration and what it refers to.

@@ -38,36 +38,6 @@ constexpr int kCityNpcFramesPerView = 3;
 constexpr int kAltitudeSteps = 31;
 constexpr uint16_t kCellCentre = 0x8000;
 
-// Effect kinds the spell choice scores.
-enum : int
-{
-    kFortifySkill = 1,
-    kFortifyAttribute = 2,
-    kRestoreHp = 3,
-    kRestoreFullHp = 4,
-    kRestoreUnholy = 6,
-    kRestoreFullUnholy = 7,
-    kFortifyAc = 11,
-    kCurePoison = 12,
-    kCureParalysis = 13,
-    kCureDisease = 14,
-    kResistPoison = 15,
-    kResistParalysis = 16,
-    kDispel = 19,
-    kRemoveCurse = 21,
-    kResistMagic = 22,
-    kDamageType = 24,
-    kDamageAll = 25,
-    kPoison = 26,
-    kCurse = 27,
-    kParalyze = 28,
-    kDrainHp = 29,
-    kDrainSp = 30,
-    kInfectDisease = 32,
-    kResistDiseases = 33,
-    kCrush = 40,
-    kLevelDrops = 53,
-};
 // Damage type sub-indexes: the undead race or the living ones.
 constexpr int kDamageUndead = 3;
 constexpr int kDamageLiving = 1;
@@ -368,52 +338,52 @@ const CSpell* CMonsterType::ChooseSpell(int x, int y, CMapArea* pMap, CMonsterIn
             int nDesire = -1; // no score
             switch (pEffect->m_nKind)
             {
-            case kFortifySkill:
-            case kFortifyAttribute:
+            case kEffectFortifySkill:
+            case kEffectFortifyAttribute:
                 if (pSpell->m_nTargetMode != kSpellTargetSelf)
                     nDesire = 70;
                 else if (!HasTimedEffect(pMap, pMonster, pEffect->m_nKind))
                     nDesire = 80;
                 break;
-            case kRestoreHp:
-            case kRestoreUnholy:
-                if ((pEffect->m_nKind == kRestoreUnholy) == IsUndead())
+            case kEffectRestoreHp:
+            case kEffectRestoreUnholy:
+                if ((pEffect->m_nKind == kEffectRestoreUnholy) == IsUndead())
                     nDesire = HealDesire(pMonster, nMaxHp, false);
                 break;
-            case kRestoreFullHp:
-            case kRestoreFullUnholy:
-                if ((pEffect->m_nKind == kRestoreFullUnholy) == IsUndead())
+            case kEffectRestoreFullHp:
+            case kEffectRestoreFullUnholy:
+                if ((pEffect->m_nKind == kEffectRestoreFullUnholy) == IsUndead())
                     nDesire = HealDesire(pMonster, nMaxHp, true);
                 break;
-            case kFortifyAc:
-                nDesire = HasTimedEffect(pMap, pMonster, kFortifyAc) ? 80 : 40;
+            case kEffectFortifyAc:
+                nDesire = HasTimedEffect(pMap, pMonster, kEffectFortifyAc) ? 80 : 40;
                 break;
-            case kCurePoison:
+            case kEffectCurePoison:
                 nDesire = pMap && pMap->GetMonsterPoison(pMonster->m_nId) ? 90 : 0;
                 break;
-            case kCureParalysis:
+            case kEffectCureParalysis:
                 nDesire = IsParalysed(pMap, pMonster) ? 90 : 0;
                 break;
-            case kCureDisease:
+            case kEffectCureDisease:
             {
                 const CDisease* pDisease = m_pGame->m_diseases.FindById(pEffect->GetArgument());
                 nDesire = pDisease && pMap && pMap->HasMonsterDisease(pMonster->m_nId, pDisease) ? 90 : 0;
             }
             break;
-            case kResistPoison:
-            case kResistParalysis:
-            case kResistMagic:
-            case kResistDiseases:
+            case kEffectResistPoison:
+            case kEffectResistParalysis:
+            case kEffectResistMagic:
+            case kEffectResistDiseases:
                 if (!HasTimedEffect(pMap, pMonster, pEffect->m_nKind))
                     nDesire = 70;
                 break;
-            case kDispel:
+            case kEffectDispel:
                 nDesire = IsParalysed(pMap, pMonster) || IsCursed(pMap, pMonster) ? 90 : 0;
                 break;
-            case kRemoveCurse:
+            case kEffectRemoveCurse:
                 nDesire = IsCursed(pMap, pMonster) ? 90 : 0;
                 break;
-            case kDamageType:
+            case kEffectDamageType:
             {
                 const int nRace = pHost ? pHost->GetPlayerRace() : 0;
                 if ((pEffect->m_nSubIndex == kDamageUndead && nRace == kRaceUndead) ||
@@ -421,17 +391,17 @@ const CSpell* CMonsterType::ChooseSpell(int x, int y, CMapArea* pMap, CMonsterIn
                     nDesire = 80;
                 break;
             }
-            case kDamageAll:
-            case kPoison:
-            case kCurse:
-            case kDrainHp:
-            case kDrainSp:
-            case kInfectDisease:
-            case kCrush:
-            case kLevelDrops:
+            case kEffectDamageAll:
+            case kEffectPoison:
+            case kEffectCurse:
+            case kEffectDrainHp:
+            case kEffectDrainSp:
+            case kEffectInfectDisease:
+            case kEffectCrush:
+            case kEffectLevelDrops:
                 nDesire = 80;
                 break;
-            case kParalyze:
+            case kEffectParalyze:
                 nDesire = 60;
                 break;
             default:

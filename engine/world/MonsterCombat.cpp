@@ -25,48 +25,6 @@ constexpr uint8_t kHurtTicks = 10;
 // The dead flag of a map object.
 constexpr uint8_t kObjectDead = 0x02;
 
-// Effect kinds these rules act on.
-enum : int
-{
-    kFortifyAttribute = 2,
-    kRestoreHp = 3,
-    kRestoreFullHp = 4,
-    kFortifyHp = 5,
-    kRestoreUnholy = 6,
-    kRestoreFullUnholy = 7,
-    kFortifyUnholy = 8,
-    kFortifyMana = 10,
-    kFortifyAc = 11,
-    kCurePoison = 12,
-    kCureParalysis = 13,
-    kCureDisease = 14,
-    kResistPoison = 15,
-    kResistParalysis = 16,
-    kResistDisease = 17,
-    kDispel = 19,
-    kFeather = 20,
-    kRemoveCurse = 21,
-    kResistMagic = 22,
-    kDamageBase = 23,
-    kPoison = 26,
-    kCurse = 27,
-    kParalyze = 28,
-    kDrainHp = 29,
-    kDrainSp = 30,
-    kInfectDisease = 32,
-    kResistDiseases = 33,
-    kResistSpell = 34,
-    kFortifySpell = 35,
-    kFortifyMagic = 36,
-    kFortifyMelee = 38,
-    kMagicImmunity = 39,
-    kCrush = 40,
-    kCalm = 41,
-    kDetectMind = 43,
-    kLevelDrops = 53,
-    kFortifyOutfit = 58,
-};
-
 // The attributes of the Fortify attribute effect.
 constexpr int kAttributeStrength = 1;
 constexpr int kAttributeDexterity = 2;
@@ -75,10 +33,12 @@ constexpr int kAttributeIntelligence = 4;
 constexpr int kAttributePersonality = 5;
 
 // The kinds that Dispel removes.
-constexpr int kDispelledKinds[] = {
-    kFortifyAttribute, kFortifyHp,     kFortifyUnholy, kFortifyMana,  kFortifyAc,     kResistPoison,
-    kResistParalysis,  kResistDisease, kFeather,       kResistMagic,  kCurse,         kResistDiseases,
-    kResistSpell,      kFortifySpell,  kFortifyMagic,  kFortifyMelee, kMagicImmunity, kFortifyOutfit};
+constexpr int kDispelledKinds[] = {kEffectFortifyAttribute, kEffectFortifyHp,     kEffectFortifyUnholy,
+                                   kEffectFortifyMana,      kEffectFortifyAc,     kEffectResistPoison,
+                                   kEffectResistParalysis,  kEffectResistDisease, kEffectFeather,
+                                   kEffectResistMagic,      kEffectCurse,         kEffectResistDiseases,
+                                   kEffectResistSpell,      kEffectFortifySpell,  kEffectFortifyMagic,
+                                   kEffectFortifyMelee,     kEffectMagicImmunity, kEffectFortifyOutfit};
 
 const char kPeacefulPeople[] = "You've tried to attack peaceful people!";
 const char kLooksPeaceful[] =
@@ -154,8 +114,9 @@ bool IsOffensiveSpell(const CSpell* pSpell)
                          [](const CEffect& effect)
                          {
                              const int nKind = effect.m_nKind;
-                             return (nKind >= kDamageBase && nKind <= kDrainSp) || nKind == kInfectDisease ||
-                                    nKind == kCrush || nKind == kLevelDrops;
+                             return (nKind >= kEffectDamageBase && nKind <= kEffectDrainSp) ||
+                                    nKind == kEffectInfectDisease || nKind == kEffectCrush ||
+                                    nKind == kEffectLevelDrops;
                          });
 }
 
@@ -364,14 +325,14 @@ int CMonsterType::RollDamage(const CMapArea* pMap, const CMonsterInstance* pMons
     for (int i = 0; i < GetEffectCount(); ++i)
     {
         const CEffect* pEffect = GetEffect(i);
-        if (pEffect->m_nKind != kFortifyMelee)
+        if (pEffect->m_nKind != kEffectFortifyMelee)
             continue;
         const int nBase = pEffect->m_nMagnitudeBase;
         const int nChange = nBase < -100 ? nBase + 100 : nBase - 100;
         nLow += nLow * nChange / 100;
         nHigh += nHigh * nChange / 100;
     }
-    if (Total(pMap, pMonster, kCurse))
+    if (Total(pMap, pMonster, kEffectCurse))
         nHigh = nLow + (nHigh - nLow) / 2;
     return Wrap32(nLow + Roll(m_pGame, Wrap32(nHigh - nLow + 1)));
 }
@@ -392,21 +353,21 @@ void CMonsterType::ApplyWeaponEffects(CMapArea* pMap, CMonsterInstance* pMonster
         int nStrength = nDamage / 5 + 1;
         switch (pEffect->m_nKind)
         {
-        case kPoison:
+        case kEffectPoison:
         {
             const int nResist = GetPoisonResistance(pMap, pMonster);
             if (Roll(m_pGame, 100) <= nResist)
                 break;
             nStrength = Reduce(nStrength, nResist);
             if (nStrength > 0)
-                AddTimedEffect(pMap, pMonster, nStrength, 0, kPoison, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, nStrength, 0, kEffectPoison, 0, nullptr);
             break;
         }
-        case kCurse:
+        case kEffectCurse:
             if (nStrength > 0)
-                AddTimedEffect(pMap, pMonster, 0, nStrength, kCurse, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, 0, nStrength, kEffectCurse, 0, nullptr);
             break;
-        case kParalyze:
+        case kEffectParalyze:
         {
             const int nResist = GetParalysisResistance(pMap, pMonster);
             if (Roll(m_pGame, 100) <= nResist)
@@ -414,13 +375,13 @@ void CMonsterType::ApplyWeaponEffects(CMapArea* pMap, CMonsterInstance* pMonster
             nStrength = Reduce(nStrength, nResist);
             if (nStrength > 0)
             {
-                AddTimedEffect(pMap, pMonster, 0, nStrength, kParalyze, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, 0, nStrength, kEffectParalyze, 0, nullptr);
                 RefreshSprite(pMap, pMonster, pHost);
             }
             break;
         }
-        case kDrainHp:
-        case kDrainSp:
+        case kEffectDrainHp:
+        case kEffectDrainSp:
         {
             const int nResist = GetMagicResistance(pMap, pMonster);
             if (Roll(m_pGame, 100) <= nResist)
@@ -428,14 +389,14 @@ void CMonsterType::ApplyWeaponEffects(CMapArea* pMap, CMonsterInstance* pMonster
             nDamage = Reduce(nDamage, nResist);
             if (nDamage > 0 && pHost)
             {
-                if (pEffect->m_nKind == kDrainHp)
+                if (pEffect->m_nKind == kEffectDrainHp)
                     pHost->ChangePlayerHp(nDamage);
                 else
                     pHost->ChangePlayerMana(nDamage);
             }
             break;
         }
-        case kInfectDisease:
+        case kEffectInfectDisease:
             if (Roll(m_pGame, 100) > GetDiseaseResistance(pMap, pMonster, pEffect->GetArgument()))
                 InfectDisease(pMap, pMonster, pEffect->GetArgument());
             break;
@@ -458,7 +419,7 @@ void CMonsterType::ApplySpellEffects(CMapArea* pMap, CMonsterInstance* pMonster,
     {
         const CEffect* pEffect = pSpell->GetEffect(i);
         const int nKind = pEffect->m_nKind;
-        if (bImmune && nKind != kDispel)
+        if (bImmune && nKind != kEffectDispel)
             continue;
         const int nMagnitude =
             Wrap32(pEffect->m_nMagnitudeBase + nLevel64 * pEffect->m_nMagnitudePerLevel / 100);
@@ -474,110 +435,110 @@ void CMonsterType::ApplySpellEffects(CMapArea* pMap, CMonsterInstance* pMonster,
         const char* pArgument = pEffect->GetArgument();
         switch (nKind)
         {
-        case kFortifyAttribute:
-        case kFortifyAc:
+        case kEffectFortifyAttribute:
+        case kEffectFortifyAc:
             if (nResisted && nResistedDuration)
                 AddTimedEffect(pMap, pMonster, nResisted, nResistedDuration, nKind,
-                               nKind == kFortifyAttribute ? nSubIndex : 0, nullptr);
+                               nKind == kEffectFortifyAttribute ? nSubIndex : 0, nullptr);
             break;
-        case kRestoreHp:
-        case kRestoreUnholy:
+        case kEffectRestoreHp:
+        case kEffectRestoreUnholy:
             if (nResisted)
             {
-                const bool bHeals = (nKind == kRestoreHp) != IsUndead();
+                const bool bHeals = (nKind == kEffectRestoreHp) != IsUndead();
                 pMonster->ChangeHp(Clamp(bHeals ? nResisted : -nResisted, -INT16_MAX, INT16_MAX));
             }
             break;
-        case kRestoreFullHp:
-        case kRestoreFullUnholy:
-            if ((nKind == kRestoreFullHp) != IsUndead())
+        case kEffectRestoreFullHp:
+        case kEffectRestoreFullUnholy:
+            if ((nKind == kEffectRestoreFullHp) != IsUndead())
                 pMonster->RestoreHp();
             else
                 pMonster->SetHp(1);
             break;
-        case kCurePoison:
-            RemoveTimedEffects(pMap, pMonster, kPoison);
+        case kEffectCurePoison:
+            RemoveTimedEffects(pMap, pMonster, kEffectPoison);
             break;
-        case kCureParalysis:
-            if (Total(pMap, pMonster, kParalyze))
+        case kEffectCureParalysis:
+            if (Total(pMap, pMonster, kEffectParalyze))
             {
-                RemoveTimedEffects(pMap, pMonster, kParalyze);
+                RemoveTimedEffects(pMap, pMonster, kEffectParalyze);
                 RefreshSprite(pMap, pMonster, pHost);
             }
             break;
-        case kCureDisease:
+        case kEffectCureDisease:
             CureDisease(pMap, pMonster, pArgument);
             break;
-        case kRemoveCurse:
-            RemoveTimedEffects(pMap, pMonster, kCurse);
+        case kEffectRemoveCurse:
+            RemoveTimedEffects(pMap, pMonster, kEffectCurse);
             break;
-        case kDispel:
+        case kEffectDispel:
             Dispel(pMap, pMonster, pHost);
             break;
-        case kResistPoison:
-        case kResistParalysis:
-        case kResistDisease:
-        case kResistMagic:
-        case kResistDiseases:
-        case kFortifyMagic:
-        case kFortifyMelee:
+        case kEffectResistPoison:
+        case kEffectResistParalysis:
+        case kEffectResistDisease:
+        case kEffectResistMagic:
+        case kEffectResistDiseases:
+        case kEffectFortifyMagic:
+        case kEffectFortifyMelee:
             // A percentage of 0 would be stored as 100, which counts as 100 %.
             if (nPercent && nResistedDuration)
                 AddTimedEffect(pMap, pMonster, StorePercent(nPercent), nResistedDuration, nKind, 0,
-                               nKind == kResistDisease ? pArgument : nullptr);
+                               nKind == kEffectResistDisease ? pArgument : nullptr);
             break;
-        case kPoison:
+        case kEffectPoison:
         {
             const int nPoison = Reduce(nMagnitude, GetPoisonResistance(pMap, pMonster));
             if (nPoison)
-                AddTimedEffect(pMap, pMonster, nPoison, 0, kPoison, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, nPoison, 0, kEffectPoison, 0, nullptr);
             break;
         }
-        case kCurse:
+        case kEffectCurse:
             if (nResistedDuration)
-                AddTimedEffect(pMap, pMonster, 0, nResistedDuration, kCurse, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, 0, nResistedDuration, kEffectCurse, 0, nullptr);
             break;
-        case kParalyze:
+        case kEffectParalyze:
         {
             const int nTurns = Reduce(nDuration, GetParalysisResistance(pMap, pMonster));
             if (nTurns)
             {
-                AddTimedEffect(pMap, pMonster, 0, nTurns, kParalyze, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, 0, nTurns, kEffectParalyze, 0, nullptr);
                 RefreshSprite(pMap, pMonster, pHost);
             }
             break;
         }
-        case kDrainHp:
+        case kEffectDrainHp:
             if (pHost)
                 pHost->ChangePlayerHp(nDrain);
             break;
-        case kDrainSp:
+        case kEffectDrainSp:
             if (pHost)
                 pHost->ChangePlayerMana(nDrain);
             break;
-        case kInfectDisease:
+        case kEffectInfectDisease:
             if (Roll(m_pGame, 100) > GetDiseaseResistance(pMap, pMonster, pArgument))
                 InfectDisease(pMap, pMonster, pArgument);
             break;
-        case kMagicImmunity:
+        case kEffectMagicImmunity:
             if (nResistedDuration)
             {
                 Dispel(pMap, pMonster, pHost);
-                AddTimedEffect(pMap, pMonster, 0, nResistedDuration, kMagicImmunity, 0, nullptr);
+                AddTimedEffect(pMap, pMonster, 0, nResistedDuration, kEffectMagicImmunity, 0, nullptr);
             }
             break;
-        case kCrush:
+        case kEffectCrush:
             bCrush = true;
             break;
-        case kCalm:
+        case kEffectCalm:
             if (Roll(m_pGame, 100) > nResist)
                 Calm(pMap, pMonster, pHost);
             break;
-        case kDetectMind:
+        case kEffectDetectMind:
             if (pHost)
                 pHost->QueueDetectMind(pMap, pMonster, nLevel);
             break;
-        case kLevelDrops:
+        case kEffectLevelDrops:
             LevelDrops(pMap, pMonster);
             break;
         default:
@@ -608,9 +569,9 @@ void CMonsterType::Dispel(CMapArea* pMap, CMonsterInstance* pMonster, CMonsterRu
 {
     if (!pMap || !pMonster)
         return;
-    if (Total(pMap, pMonster, kParalyze))
+    if (Total(pMap, pMonster, kEffectParalyze))
     {
-        RemoveTimedEffects(pMap, pMonster, kParalyze);
+        RemoveTimedEffects(pMap, pMonster, kEffectParalyze);
         RefreshSprite(pMap, pMonster, pHost);
     }
     for (int nKind : kDispelledKinds)
@@ -622,8 +583,9 @@ namespace
 int EffectiveAttribute(const CMonsterType& type, const CMapArea* pMap, const CMonsterInstance* pMonster,
                        int nStat, int nAttribute)
 {
-    const int nFortify =
-        pMap && pMonster ? pMap->SumEffectValues(pMonster->m_nId, kFortifyAttribute, nAttribute, nullptr) : 0;
+    const int nFortify = pMap && pMonster ? pMap->SumEffectValues(pMonster->m_nId, kEffectFortifyAttribute,
+                                                                  nAttribute, nullptr)
+                                          : 0;
     const int nValue = type.m_nStats[nStat] + nFortify;
     return std::max(1, nValue);
 }
@@ -669,43 +631,43 @@ int CMonsterType::SumConstantEffects(int nKind) const
 // Timed resistances are stored as shifted percentages: they count by their folded values.
 int CMonsterType::GetMagicResistance(const CMapArea* pMap, const CMonsterInstance* pMonster) const
 {
-    return Clamp(GetIntelligence(pMap, pMonster) + SumConstantEffects(kResistMagic) +
-                     SumTimedCounted(pMap, pMonster, kResistMagic),
+    return Clamp(GetIntelligence(pMap, pMonster) + SumConstantEffects(kEffectResistMagic) +
+                     SumTimedCounted(pMap, pMonster, kEffectResistMagic),
                  -100, 100);
 }
 
 int CMonsterType::GetPoisonResistance(const CMapArea* pMap, const CMonsterInstance* pMonster) const
 {
-    return Clamp(GetEndurance(pMap, pMonster) + SumConstantEffects(kResistPoison) +
-                     SumTimedCounted(pMap, pMonster, kResistPoison),
+    return Clamp(GetEndurance(pMap, pMonster) + SumConstantEffects(kEffectResistPoison) +
+                     SumTimedCounted(pMap, pMonster, kEffectResistPoison),
                  -100, 100);
 }
 
 int CMonsterType::GetParalysisResistance(const CMapArea* pMap, const CMonsterInstance* pMonster) const
 {
-    return Clamp(2 * GetIntelligence(pMap, pMonster) + SumConstantEffects(kResistParalysis) +
-                     SumTimedCounted(pMap, pMonster, kResistParalysis),
+    return Clamp(2 * GetIntelligence(pMap, pMonster) + SumConstantEffects(kEffectResistParalysis) +
+                     SumTimedCounted(pMap, pMonster, kEffectResistParalysis),
                  -100, 100);
 }
 
 int CMonsterType::GetDiseaseResistance(const CMapArea* pMap, const CMonsterInstance* pMonster,
                                        const char*) const
 {
-    return Clamp(GetEndurance(pMap, pMonster) / 2 + SumConstantEffects(kResistDiseases) +
-                     SumTimedCounted(pMap, pMonster, kResistDiseases) +
-                     SumTimedCounted(pMap, pMonster, kResistDisease),
+    return Clamp(GetEndurance(pMap, pMonster) / 2 + SumConstantEffects(kEffectResistDiseases) +
+                     SumTimedCounted(pMap, pMonster, kEffectResistDiseases) +
+                     SumTimedCounted(pMap, pMonster, kEffectResistDisease),
                  -100, 100);
 }
 
 bool CMonsterType::IsMagicImmune(const CMapArea* pMap, const CMonsterInstance* pMonster) const
 {
-    return Total(pMap, pMonster, kMagicImmunity) != 0;
+    return Total(pMap, pMonster, kEffectMagicImmunity) != 0;
 }
 
 int CMonsterType::GetSpellSkill(const CMapArea* pMap, const CMonsterInstance* pMonster) const
 {
     const int64_t nBase = 2 * static_cast<int64_t>(GetIntelligence(pMap, pMonster));
-    const int64_t nSkill = nBase + nBase * SumTimedCounted(pMap, pMonster, kFortifyMagic) / 100;
+    const int64_t nSkill = nBase + nBase * SumTimedCounted(pMap, pMonster, kEffectFortifyMagic) / 100;
     return static_cast<int>(std::min<int64_t>(std::max<int64_t>(nSkill, 0), 100));
 }
 
