@@ -3,6 +3,7 @@
 #include "engine/base/FileSystem.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Player.h"
+#include "engine/imaging/GameFont.h"
 #include "engine/screens/ConversationScreen.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/SceneScreen.h"
@@ -21,6 +22,16 @@ CGame::~CGame()
     Cleanup();
 }
 
+void CGame::LoadPrefs()
+{
+    LoadPrefsFromRegistry(this);
+}
+
+void CGame::SavePrefs()
+{
+    SavePrefsToRegistry(this);
+}
+
 void CGame::Init(int32_t)
 {
     if (m_pMainGameScreen)
@@ -28,6 +39,16 @@ void CGame::Init(int32_t)
     else
         m_pMainGameScreen = new CMainGameScreen;
     m_pMainGameScreen->m_pGame = this;
+
+    // The surface binds the renderer to the main game screen's view; the editor opens its displays later.
+    if (m_pSurface)
+        DebugHalt();
+    else
+        m_pSurface = new CSurface;
+    m_pSurface->SetGame(this);
+    m_pSurface->SetOrientation(0);
+    m_pSurface->Init(nullptr);
+    m_BatteryMonitor.Init(this);
 
     m_DataFolder.Assign(platform::DataFolder().c_str());
 
@@ -45,6 +66,9 @@ void CGame::Init(int32_t)
     m_pRandom->Init(this);
 
     SetDeviceKind(kDeviceKindEditor);
+    // Written back at once, so that every value exists in the store after the first start.
+    LoadPrefs();
+    SavePrefs();
 
     m_PictureCatalog.Init(this);
     m_ItemTypeTable.InitCategoryTables(this);
@@ -72,10 +96,25 @@ void CGame::Init(int32_t)
     m_npcTypes.SetOwner(this);
     m_ScriptEngine.Init(this);
     m_ScriptHost.Init(this);
+
+    m_InterfaceDb.Init(this);
+    m_InterfaceDb.Open(kInterfaceDatabaseName);
+    if (m_pGameFont)
+        DebugHalt();
+    else
+        m_pGameFont = new CGameFont;
+    m_pGameFont->CreateFaces(this);
 }
 
 void CGame::Cleanup()
 {
+    delete m_pSurface;
+    m_pSurface = nullptr;
+    delete m_pGameFont;
+    m_pGameFont = nullptr;
+    // The reader lets go of the file system before it goes.
+    m_InterfaceDb.Close();
+    m_InterfaceDb.Init(nullptr);
     delete m_pRandom;
     m_pRandom = nullptr;
     delete m_pFileSystem;

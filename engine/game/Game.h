@@ -1,6 +1,9 @@
 #pragma once
+#include "engine/base/GamePrefs.h"
 #include "engine/base/GameString.h"
+#include "engine/base/PdbFile.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/imaging/Surface.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/world/AbilityTable.h"
@@ -30,6 +33,7 @@
 
 class CConversationScreen;
 class CFileSystem;
+class CGameFont;
 class CMainGameScreen;
 class CNpcServicesScreen;
 class CPlayer;
@@ -39,6 +43,8 @@ class CWorld;
 
 // The device kind of the desktop editor; it selects interface layouts and picture sets.
 constexpr int32_t kDeviceKindEditor = 4;
+// The interface database of the data folder.
+constexpr const char* kInterfaceDatabaseName = "VelmoranData";
 
 // The engine's root object. Every engine object reaches the rest of the engine through it. Data members
 // are embedded and live with the object; run-time services are made by Init and released by Cleanup.
@@ -56,6 +62,10 @@ public:
     void Cleanup();
     void SetDeviceKind(int32_t nDeviceKind) { m_nDeviceKind = nDeviceKind; }
 
+    // Fills m_Prefs from the settings store; writes them back.
+    void LoadPrefs();
+    void SavePrefs();
+
     // A new empty world in the world list, attached to this game.
     CWorld* CreateWorld();
     // Screen 1; null before Init.
@@ -68,6 +78,7 @@ public:
     CFileSystem* m_pFileSystem = nullptr;         // owned; files relative to m_DataFolder
     CMainGameScreen* m_pMainGameScreen = nullptr; // owned; screen 1, the first-person play screen
     int32_t m_nDeviceKind = 0;
+    CGamePrefs m_Prefs;
     // Animation counters, each advanced every 200 ms of play: A drives blocks, doors, teleports, traps and
     // floor sprites, B the wall faces.
     uint32_t m_nAnimationCounterA = 0;
@@ -78,6 +89,10 @@ public:
     CWorldList m_WorldList;            // owns every loaded world
     CWorld* m_pCurrentWorld = nullptr; // the world of the current map; null when none
     CPictureCatalog m_PictureCatalog;  // the worlds' pictures and palettes
+    CPdbFile m_InterfaceDb;            // "VelmoranData": font strips, layout table, interface pictures
+    CGameFont* m_pGameFont = nullptr;  // owned; made by Init
+    CSurface* m_pSurface = nullptr;    // owned; the drawing surface, made by Init
+    CBatteryMonitor m_BatteryMonitor;
     // Record tables, in the game's order.
     CItemTypeTable m_ItemTypeTable;
     CMonsterTypeTable m_MonsterTypeTable;

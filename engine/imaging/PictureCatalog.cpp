@@ -7,6 +7,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
+#include "engine/imaging/VqEncoder.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/World.h"

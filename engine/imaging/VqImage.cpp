@@ -1,5 +1,7 @@
 #include "engine/imaging/VqImage.h"
 
+#include "engine/imaging/VqEncoder.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

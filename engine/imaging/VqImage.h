@@ -89,15 +89,6 @@ public:
     virtual void EncodeSprite(const Image<Rgb32Pixel>& image, VQImage& out) = 0;
 };
 
-// The VQ codec. Decoding uses none of its state.
-class SDCodec
-{
-public:
-    // Expands the blocks to full colour; out takes the picture's width and height. A block whose
-    // codeword number lies outside the codebook, or that has no number, stays black.
-    static void Decode(const VQImage& image, Image<Rgb32Pixel>& out);
-};
-
 // Encodes the pictures with one codebook shared by all of them (the codec's codebook size bounds the
 // whole group): out gets one VQ image per picture, each with its own copy of the codebook. Sizes must
 // be even; false, with out emptied, for an odd size, a pixel count that is not width * height, or a

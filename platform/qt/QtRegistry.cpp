@@ -168,9 +168,15 @@ bool WriteValue(std::string_view keyPath, std::string_view name, const QVariant&
     if (!ValidName(name) || !ParseKeyPath(keyPath, key))
         return false;
     std::unique_ptr<QSettings> settings = OpenSettings(key);
-    if (!key.group.isEmpty())
+    const QString valueKey = InGroup(key, Escape(name));
+    const bool hasMarker = key.group.isEmpty() || settings->contains(InGroup(key, kKeyMarker));
+    // Rewriting what is already stored would only cost a file write and a disk sync.
+    if (hasMarker && SettingsFileExists(*settings) && settings->contains(valueKey) &&
+        settings->value(valueKey).toString() == value.toString())
+        return true;
+    if (!hasMarker)
         settings->setValue(InGroup(key, kKeyMarker), QString());
-    settings->setValue(InGroup(key, Escape(name)), value);
+    settings->setValue(valueKey, value);
     return Sync(*settings);
 }
 

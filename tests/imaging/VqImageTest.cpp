@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Utilities.h"
+#include "engine/imaging/VqEncoder.h"
 
 using imaging::Image;
 using imaging::IndexedImage;
