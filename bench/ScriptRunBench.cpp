@@ -6,6 +6,8 @@
 #include "engine/script/ScriptHost.h"
 #include "engine/world/GlobalTable.h"
 
+#include "bench/BenchDataFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,30 +26,9 @@ const char kPass[] = "n = getglobal(\"mine_count\") + 1;\n"
                      "if (n % 2 == 0) { total += n * 3 - 1; } else { total -= (n / 2); }\n"
                      "setglobal(\"mine_count\", n + random(2));\n";
 
-// Points the data folder at a fresh temporary folder, removed again at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoran-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_folder = pattern;
-        setenv("VELMORAN_DATA_DIR", m_folder.c_str(), 1);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
-
 void BM_ScriptRunLoop(benchmark::State& state)
 {
-    TempFolder folder;
+    BenchDataFolder folder;
     CGame game;
     game.Init(kDeviceKindEditor);
     CGlobal* pGlobal = new CGlobal;

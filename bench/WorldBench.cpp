@@ -20,6 +20,8 @@
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
 
+#include "bench/BenchDataFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -38,27 +40,6 @@ constexpr int kPilesPerMap = 50;
 constexpr int kItemTypes = 1000;
 constexpr int kMonsterTypes = 500;
 constexpr int kDialogues = 200;
-
-// Points the data folder at a fresh temporary folder, removed again at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoran-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_folder = pattern;
-        setenv("VELMORAN_DATA_DIR", m_folder.c_str(), 1);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
 
 std::string Numbered(const char* pId, int n)
 {
@@ -246,7 +227,7 @@ bool LoadWorld(CGame& game)
 
 void BM_WorldSave(benchmark::State& state)
 {
-    TempFolder folder;
+    BenchDataFolder folder;
     auto pGame = NewGame();
     CWorld* pWorld = BuildWorld(*pGame);
     for (auto _ : state)
@@ -258,7 +239,7 @@ void BM_WorldSave(benchmark::State& state)
 
 void BM_WorldLoad(benchmark::State& state)
 {
-    TempFolder folder;
+    BenchDataFolder folder;
     {
         auto pGame = NewGame();
         if (!SaveWorld(BuildWorld(*pGame)))

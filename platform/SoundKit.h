@@ -30,6 +30,7 @@ class SoundKit
 public:
     static constexpr int kAnyChannel = 0x10000000;  // asks play calls for any free channel
     static constexpr int kPlayFailed = -1000;
+    static constexpr int kMaxVolume = 64;  // master and sample volumes run 0..kMaxVolume
 
     virtual ~SoundKit() = default;
 
@@ -54,8 +55,10 @@ public:
     // the channel used, or kPlayFailed.
     virtual int PlaySample(SoundSample& sample, int channel) = 0;
 
-    // A module from a MOD file split in two: the header with the patterns, then the sample data
-    // (both copied); null when they do not make a module the kit plays.
+    // A module from a 31-sample MOD file split in two: the header with the patterns, then the sample
+    // data (both copied). Null when the header is damaged (no channel tag, an empty song, an order past
+    // 127) or the parts are shorter than the patterns and sample lengths it names; bytes past those are
+    // left out.
     virtual std::unique_ptr<MusicModule> LoadModule(const void* music, size_t musicSize, const void* samples,
                                                     size_t sampleSize) = 0;
     // Plays the module on a music channel; the channel used, or kPlayFailed.

@@ -2,6 +2,8 @@
 #include "engine/base/GamePrefs.h"
 #include "engine/base/GameString.h"
 #include "engine/base/PdbFile.h"
+#include "engine/game/GameScreens.h"
+#include "engine/game/Player.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/Surface.h"
 #include "engine/script/ScriptEngine.h"
@@ -31,20 +33,42 @@
 
 #include <cstdint>
 
+template <class T> class CGameArray;
+
 class CConversationScreen;
 class CFileSystem;
 class CGameFont;
+class CMemBlock;
 class CMainGameScreen;
 class CNpcServicesScreen;
-class CPlayer;
+class CPicture;
+class CProgressForm;
 class CRandom;
 class CSceneScreen;
+class CWavSound;
 class CWorld;
 
 // The device kind of the desktop editor; it selects interface layouts and picture sets.
 constexpr int32_t kDeviceKindEditor = 4;
 // The interface database of the data folder.
 constexpr const char* kInterfaceDatabaseName = "VelmoranData";
+// Its layout table of the in-game forms, form background and interface sounds.
+constexpr uint16_t kLayoutRecordId = 3002;
+constexpr uint16_t kFormBackgroundRecordId = 3200;
+constexpr uint16_t kFirstUiSoundRecordId = 4031;
+constexpr int kUiPictureSlotCount = 506;
+constexpr int kUiSoundCount = 2;
+constexpr int kGameTimerCount = 9;
+// Text colours (0xRRGGBB) of an unpressed and a pressed text button.
+constexpr uint32_t kButtonTextColour = 0x94D6EF;
+constexpr uint32_t kButtonTextPressedColour = 0x4294C6;
+
+// A step timer of the main game screen's tick driver.
+struct CGameTimer
+{
+    uint32_t m_nSteps = 0;
+    uint32_t m_nLastStepTime = 0;
+};
 
 // The engine's root object. Every engine object reaches the rest of the engine through it. Data members
 // are embedded and live with the object; run-time services are made by Init and released by Cleanup.
@@ -56,28 +80,75 @@ public:
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
-    // The device kind argument is not used: the editor always runs kind 4.
-    void Init(int32_t nDeviceKind);
+    // The device kind argument is not used: the editor always runs kind 4. False when the interface
+    // database is missing or incomplete; GetInitError then names what is missing, and everything but the
+    // interface pictures, sounds and layout works.
+    bool Init(int32_t nDeviceKind);
+    const char* GetInitError() const { return m_InitError.GetString(); }
     // Releases everything that Init created.
     void Cleanup();
+    // Forgets all world data: pictures, every record table's records and every world.
+    void Reset();
     void SetDeviceKind(int32_t nDeviceKind) { m_nDeviceKind = nDeviceKind; }
+    void SetCurrentWorld(CWorld* pWorld);
+    CWorld* FindWorld(const char* pId) const;
 
     // Fills m_Prefs from the settings store; writes them back.
     void LoadPrefs();
     void SavePrefs();
 
+    // True when one of the preferences' world slots holds the id (four characters compared) and is active.
+    bool IsWorldEnabled(const char* pId) const;
+    // Activates the first slot that holds the id and saves the preferences; nothing when none does.
+    void EnableWorld(const char* pId);
+
     // A new empty world in the world list, attached to this game.
     CWorld* CreateWorld();
     // Screen 1; null before Init.
     CMainGameScreen* GetMainGameScreen() const { return m_pMainGameScreen; }
+    // The screen with the id 1..15; null for other ids and screens that do not exist.
+    CGameScreen* GetScreen(uint32_t nId) const;
+    // The player that the engine talks to: a replacement set in m_pPlayer, else m_Player.
+    CPlayer* GetPlayer() { return m_pPlayer ? m_pPlayer : &m_Player; }
+    const CPlayer* GetPlayer() const { return m_pPlayer ? m_pPlayer : &m_Player; }
+
+    // Screens and tick. Each entry point switches to the screen id that the current screen returns and
+    // presents the surface; without a surface they leave the screens alone.
+    int OnTimer();
+    void OnKey(uint16_t nKey);
+    void OnPen(int x, int y, int bDown, int bMove);
+    // Makes the screen with the id current (kScreenBack: the one on top of the stack); an id that names no
+    // screen, or kScreenBack on an empty stack, changes nothing.
+    void SwitchScreen(uint32_t nId);
+    // Closes and removes every stacked screen: bottom first; top first; top first until one is left.
+    void ClearScreenStack();
+    int CloseStackedScreens();
+    void PopScreensToFirst();
+    void ResetScreenStack() { ClearScreenStack(); }
+    void Redraw(bool bDrawScreen);
     // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
     virtual void FormatAmount(uint32_t nValue, CGameString& text) const;
 
-    CRandom* m_pRandom = nullptr;                 // owned
-    CGameString m_DataFolder{10};                 // the program's own folder, ending in a separator
-    CFileSystem* m_pFileSystem = nullptr;         // owned; files relative to m_DataFolder
-    CMainGameScreen* m_pMainGameScreen = nullptr; // owned; screen 1, the first-person play screen
+    int32_t m_nCardDeck = -1;                          // card game deck 0..2, -1 a random one
+    CRandom* m_pRandom = nullptr;                      // owned
+    class CSoundManager* m_pSoundManager = nullptr;    // owned; sound and music
+    class CSaveManager* m_pSaveManager = nullptr;      // owned; save slots, bound first by Init
+    CGameString m_DataFolder{10};                      // the program's own folder, ending in a separator
+    CFileSystem* m_pFileSystem = nullptr;              // owned; files relative to m_DataFolder
+    CMainGameScreen* m_pMainGameScreen = nullptr;      // owned; screen 1, the first-person play screen
+    CGameArray<CGameScreen>* m_pScreenStack = nullptr; // owned; suspended screens, not owned by it
+    CGameScreen* m_pCurrentScreen = nullptr; // receives ticks and input; null until the first switch
+    // Owned screens by id. Screen 1 is m_pMainGameScreen; its place here stays empty.
+    CGameScreen* m_apScreens[kScreenSlotCount] = {};
     int32_t m_nDeviceKind = 0;
+    uint32_t m_nTick = 0; // advanced by every OnTimer
+    // Cell steps and bits of the eight directions (0 north, clockwise), and of the four diagonal corners
+    // the bits of their two orthogonal neighbours and their own bit.
+    int32_t m_aDirX[8] = {};
+    int32_t m_aDirY[8] = {};
+    int32_t m_aDirBit[8] = {};
+    int32_t m_aCornerSides[4] = {};
+    int32_t m_aCornerBit[4] = {};
     CGamePrefs m_Prefs;
     // Animation counters, each advanced every 200 ms of play: A drives blocks, doors, teleports, traps and
     // floor sprites, B the wall faces.
@@ -86,12 +157,18 @@ public:
     // The seven group positions of grouped cells, in 1/65536 of a cell.
     uint16_t m_groupPositionX[7] = {8192 * 1, 8192 * 5, 8192 * 3, 8192 * 7, 8192 * 2, 8192 * 6, 8192 * 4};
     uint16_t m_groupPositionY[7] = {8192 * 1, 8192 * 2, 8192 * 3, 8192 * 4, 8192 * 5, 8192 * 6, 8192 * 7};
-    CWorldList m_WorldList;            // owns every loaded world
-    CWorld* m_pCurrentWorld = nullptr; // the world of the current map; null when none
-    CPictureCatalog m_PictureCatalog;  // the worlds' pictures and palettes
-    CPdbFile m_InterfaceDb;            // "VelmoranData": font strips, layout table, interface pictures
-    CGameFont* m_pGameFont = nullptr;  // owned; made by Init
-    CSurface* m_pSurface = nullptr;    // owned; the drawing surface, made by Init
+    CWorldList m_WorldList;               // owns every loaded world
+    CWorld* m_pCurrentWorld = nullptr;    // the world of the current map; null when none
+    CPictureCatalog m_PictureCatalog;     // the worlds' pictures and palettes
+    CPdbFile m_InterfaceDb;               // "VelmoranData": font strips, layout table, interface pictures
+    CMemBlock* m_pLayoutRecord = nullptr; // owned; record 3002, the layout table of the in-game forms
+    uint32_t m_crButtonText = 0;
+    uint32_t m_crButtonTextPressed = 0;
+    CPicture* m_pFormBackground = nullptr;              // owned; record 3200
+    CPicture* m_apUiPictures[kUiPictureSlotCount] = {}; // owned; the interface pictures by slot
+    CWavSound* m_apUiSounds[kUiSoundCount] = {};        // owned; records 4031 and 4032
+    CGameFont* m_pGameFont = nullptr;                   // owned; made by Init
+    CSurface* m_pSurface = nullptr;                     // owned; the drawing surface, made by Init
     CBatteryMonitor m_BatteryMonitor;
     // Record tables, in the game's order.
     CItemTypeTable m_ItemTypeTable;
@@ -119,9 +196,22 @@ public:
     CNpcTypeTable m_npcTypes;
     CScriptEngine m_ScriptEngine;
     CScriptHost m_ScriptHost;
+    CGameTimer m_aTimers[kGameTimerCount];
     // Owned; each is null until the subsystem that makes it exists.
-    CPlayer* m_pPlayer = nullptr;
+    CPlayer* m_pPlayer = nullptr; // owned; replaces m_Player when set (test doubles)
     CConversationScreen* m_pConversationScreen = nullptr;
     CNpcServicesScreen* m_pNpcServicesScreen = nullptr;
     CSceneScreen* m_pSceneScreen = nullptr;
+    CPlayer m_Player;               // the player character
+    uint8_t m_bMainZaredSolved = 0; // the player has solved the zared "base_main"
+
+private:
+    // The next screen for SwitchScreen; null when the id names none.
+    CGameScreen* ScreenForSwitch(uint32_t nId) const;
+    // Loads the interface pictures and sounds into the empty places; notes the first record missing.
+    void LoadInterfacePictures();
+    void LoadInterfaceSounds();
+    void NoteMissingRecord(uint16_t nRecord);
+
+    CGameString m_InitError{10}; // empty when Init found everything
 };

@@ -1,15 +1,18 @@
 #pragma once
 #include "engine/base/GameString.h"
+#include "engine/game/GameScreens.h"
 #include "engine/render/ViewDescriptor.h"
 
 #include <cstdint>
 
+class CFpsItem;
 class CGame;
 class CMapArea;
 class CMapCell;
 class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
+class CSpell;
 class CWorld;
 
 // Bits of a creature state's flag word.
@@ -35,13 +38,23 @@ public:
 
 // Screen 1 of the game: the first-person play screen. It keeps the game clock, the view descriptor that
 // the renderer draws with, and the view counters of creatures and item piles.
-class CMainGameScreen
+class CMainGameScreen : public CGameScreen
 {
 public:
     CMainGameScreen() = default;
-    virtual ~CMainGameScreen() = default;
-    CMainGameScreen(const CMainGameScreen&) = delete;
-    CMainGameScreen& operator=(const CMainGameScreen&) = delete;
+    ~CMainGameScreen() override = default;
+
+    // Attaching clears the opened flag; opening sets it.
+    void Attach(CGame* pGame) override
+    {
+        CGameScreen::Attach(pGame);
+        m_bOpened = 0;
+    }
+    void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override
+    {
+        CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);
+        m_bOpened = 1;
+    }
 
     // The view of the shown map. Until the view is built no object, monster or cell is in view.
     // The map object type at the object's view place, or none.
@@ -112,6 +125,50 @@ public:
     virtual int GetMapX() const;
     virtual int GetMapY() const;
 
+    // Services of the player's rules. The displays, animations and events they show exist with the full
+    // screen; here they show nothing.
+    // A hook after the player's status changed; it does nothing.
+    virtual void RefreshPlayerStatus(int, int) {}
+    // The displays of a hit on the party from the side, and of hit points lost to poison or disease.
+    virtual void ShowPlayerHit(int, int) {}
+    virtual void ShowPoisonLoss(int) {}
+    virtual void ShowDiseaseLoss(int) {}
+    // The first-person item of the running shield animation of the side (any side for -1); null when none.
+    virtual const CFpsItem* FindShieldAnimation(int) { return nullptr; }
+    // Casts the spell from the party's position in its facing direction at the skill value.
+    virtual void CastSpellForPlayer(const CSpell*, int) {}
+    // Screen events: 14 mark, 15 recall, 16 town portal, 17 recharge wand, 18 enchant (value the skill).
+    virtual void QueueEvent(int, int) {}
+    // The side toward which the monster strikes the party (0 north, 1 west, 2 south, 3 east): the main
+    // direction from the monster's cell to the party's.
+    virtual int GetHitSide(const CMonsterInstance* pMonster) const;
+
+    // Events that move the party, which the player's script commands forward. The full screen carries them
+    // out from its event queue; here they are dropped.
+    // 1 "teleport", 2 "hole", 3 "fall" in any letter case; 0 (no transition) for any other text.
+    virtual int ParseTransitionKind(const char* pText) const
+    {
+        const char* const words[] = {"teleport", "hole", "fall"};
+        for (int i = 0; pText && i < 3; ++i)
+        {
+            if (StrCmpNoCase(pText, words[i]) == 0)
+                return i + 1;
+        }
+        return 0;
+    }
+    // A move to the map object of the current world with the transition kind.
+    virtual void QueueMoveToNamed(const char*, int) {}
+    // The same move once the player has answered the question with yes.
+    virtual void QueueMoveToAsking(const char*, const char*, int) {}
+    // A turn to the direction (0 north, 1 west, 2 south, 3 east).
+    virtual void QueueTurn(int) {}
+    virtual void QueueMoveToCell(int, int) {}
+    virtual void QueueMoveToJail(const char*) {}
+    virtual void QueueMoveBack() {}
+    virtual void QueueShipTravel(const char*, const char*) {}
+    void ClearJail() { m_bInJail = 0; }
+    bool IsInJail() const { return m_bInJail != 0; }
+
     // Game minutes since the start of the game.
     uint32_t GetMinutes() const { return m_gameMinutes; }
     uint32_t GetDay() const;
@@ -135,17 +192,18 @@ public:
     // By the first letter: E or e 3, S or s 2, W or w 1, anything else 0 (north).
     static int ParseDirection(const char* pText);
 
-    CGame* m_pGame = nullptr;
+    int32_t m_bOpened = 0; // a game is under way: set by Open, cleared by Attach
+    int32_t m_bInJail = 0; // the party sits in jail: set by the jail event, cleared by a script command
     CViewDescriptor m_view;
     CMapArea* m_pViewMap = nullptr; // the shown map
     CWorld* m_pViewWorld = nullptr; // the world of the shown map
     uint32_t m_gameMinutes = 0;
-    int m_nWeatherCloud = 0; // 0..100
-    int m_nWeatherRain = 0;  // 0..999
+    int m_nWeatherCloud = 0;                            // 0..100
+    int m_nWeatherRain = 0;                             // 0..999
     CGameString m_SkyId{CGameString::kDefaultGrowStep}; // the sky type of the weather; empty for the default
     uint16_t m_creatureNumber = 1;
     uint16_t m_pileNumber = 1;
-    int m_playerX = 0;    // the party's window cell
+    int m_playerX = 0; // the party's window cell
     int m_playerY = 0;
     int m_facing = 0;     // whole degrees: 0 north, 90 west, 180 south, 270 east
     int32_t m_moving = 0; // a step of the party is in progress

@@ -37,7 +37,7 @@ EEntityKind KindOf(const CMapObject* pEntity, const CGame* pGame)
         return EEntityKind::Object;
     if (pEntity->m_nFlags & kObjectClassMonster)
         return EEntityKind::Monster;
-    if ((pEntity->m_nFlags & kObjectClassPlayer) && pGame && pEntity == pGame->m_pPlayer)
+    if ((pEntity->m_nFlags & kObjectClassPlayer) && pGame && pEntity == pGame->GetPlayer())
         return EEntityKind::Player;
     return EEntityKind::Other;
 }
@@ -244,7 +244,7 @@ CMapObject* CScriptHost::ResolveTarget(const char* pName, CMapArea*& pMap, int& 
         return m_pEntity;
     }
     if (StrCmpNoCase(pName, kPlayerName) == 0)
-        return m_pGame->m_pPlayer;
+        return m_pGame->GetPlayer();
     if (!pWorld)
         return nullptr;
     CMapObject* pObject = pWorld->LocateMapObject(pName, pMap);
@@ -370,7 +370,7 @@ int CScriptHost::ExecuteCommand(const char* pTarget, int nId, CScriptValue* pArg
         break;
     }
     case EEntityKind::Player:
-        nCode = m_pGame->m_pPlayer->ExecuteCommand(nId, pArg1, pArg2, pArg3, ppResult);
+        nCode = m_pGame->GetPlayer()->ExecuteCommand(nId, pArg1, pArg2, pArg3, ppResult);
         break;
     case EEntityKind::Other:
         break;

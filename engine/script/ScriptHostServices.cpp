@@ -85,14 +85,16 @@ void CScriptHost::ShowMessage(const char* pText, int nFlag)
 
 void CScriptHost::ExpandTextMacros(CGameString& text)
 {
-    CPlayer* pPlayer = m_pGame != nullptr ? m_pGame->m_pPlayer : nullptr;
+    CPlayer* pPlayer = m_pGame != nullptr ? m_pGame->GetPlayer() : nullptr;
     CMainGameScreen* pScreen = m_pGame != nullptr ? m_pGame->GetMainGameScreen() : nullptr;
     CGameString value;
 
     text.ReplaceNoCase("%PCName%", pPlayer != nullptr ? TextOrEmpty(pPlayer->GetName()) : "");
     const char* pNpcName = m_pNpcType != nullptr ? m_pNpcType->m_pName : nullptr;
     text.ReplaceNoCase("%NPCName%", pNpcName != nullptr ? pNpcName : "?");
-    text.ReplaceNoCase("%PCRace%", pPlayer != nullptr ? TextOrEmpty(pPlayer->GetRaceName()) : "");
+    // The race is looked up only for a text that names it: a world without races has none to give.
+    if (text.FindNoCase("%PCRace%") >= 0)
+        text.ReplaceNoCase("%PCRace%", pPlayer != nullptr ? TextOrEmpty(pPlayer->GetRaceName()) : "");
     value.Empty();
     if (pPlayer != nullptr)
         m_pGame->FormatAmount(static_cast<uint32_t>(pPlayer->GetCrime()) * 100, value);

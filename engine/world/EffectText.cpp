@@ -758,9 +758,7 @@ void CEffectList::GetText(CGame* pGame, int nUsage, int nLevel, CGameString* pTe
     }
     if (nUsage == kUsageIngredient)
     {
-        // Without a player nothing past the first effect is known.
-        GetIngredientText(pGame, pText, bCompact,
-                          pGame->m_pPlayer ? pGame->m_pPlayer->GetSkillValue(kSkillAlchemy) : 0);
+        GetIngredientText(pGame, pText, bCompact, pGame->GetPlayer()->GetSkillValue(kSkillAlchemy));
         return;
     }
     const char* pSeparator = JoinsOnOneLine(pGame->m_nDeviceKind) ? ", " : "\r";

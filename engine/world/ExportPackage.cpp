@@ -2,12 +2,21 @@
 
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/Picture.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/RecordTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -48,6 +57,114 @@ EExportRole RoleOf(int nType)
     default:
         return nType >= kExportZared && nType <= kExportSharedGreeting ? EExportRole::kObject
                                                                        : EExportRole::kOther;
+    }
+}
+
+// Record numbers after the count record of the referenced and the selected entries stay below these.
+constexpr uint32_t kExportReferencedEnd = kExportSelectedRecord;
+constexpr uint32_t kExportSelectedEnd = kExportMapRecord;
+
+// The kind names of the "Missing" lines, by export type.
+const char* KindName(int nType)
+{
+    static const char* const kNames[] = {"",
+                                         "zared",
+                                         "global",
+                                         "script",
+                                         "alchemy recipe",
+                                         "spell type",
+                                         "disease",
+                                         "ability",
+                                         "item type",
+                                         "npc type",
+                                         "monster type",
+                                         "shared topic",
+                                         "shared greeting",
+                                         "base monster type",
+                                         "base item type",
+                                         "palette",
+                                         "palette",
+                                         "palette",
+                                         "map",
+                                         "npc face",
+                                         "spell effect",
+                                         "palette",
+                                         "map object type",
+                                         "palette",
+                                         "interior picture"};
+    return nType > 0 && nType <= kExportInteriorPicture ? kNames[nType] : "";
+}
+
+// Writes the record of an object type (1 to 12) as the world database stores it; false when the game
+// does not hold it.
+bool WriteObjectBody(CGame* pGame, int nType, const char* pId, CSerializer* pSer, int nVersion)
+{
+    auto write = [&](auto* pRecord)
+    {
+        if (!pRecord)
+            return false;
+        pRecord->Serialize(pSer, nVersion, true);
+        return true;
+    };
+    switch (nType)
+    {
+    case kExportZared:
+        return write(pGame->m_quests.FindById(pId));
+    case kExportGlobal:
+        return write(pGame->m_globals.FindById(pId));
+    case kExportScript:
+        return write(pGame->m_scripts.FindById(pId));
+    case kExportAlchemyRecipe:
+        return write(pGame->m_recipes.FindById(pId));
+    case kExportSpell:
+        return write(pGame->m_spells.FindById(pId));
+    case kExportDisease:
+        return write(pGame->m_diseases.FindById(pId));
+    case kExportAbility:
+        return write(pGame->m_abilities.FindById(pId));
+    case kExportItemType:
+        return write(pGame->m_ItemTypeTable.FindItemType(pId));
+    case kExportNpcType:
+        return write(pGame->m_npcTypes.FindById(pId));
+    case kExportMonsterType:
+        return write(pGame->m_MonsterTypeTable.FindMonsterType(pId));
+    case kExportSharedTopic:
+    case kExportSharedGreeting:
+    {
+        CTopicList* pList = nType == kExportSharedTopic ? pGame->m_dialogue.FindTopicList(pId)
+                                                        : pGame->m_dialogue.FindGreetingList(pId);
+        if (!pList)
+            return false;
+        pList->Serialize(pSer, nVersion, true, true);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The header of a package record: type, id and, for referenced entries, the owner id.
+void WriteEntryHeader(CSerializer* pSer, const CExportDependency* pEntry, bool bOwner)
+{
+    uint32_t nType = static_cast<uint32_t>(pEntry->m_nType);
+    pSer->Long(nType);
+    char* pId = const_cast<char*>(pEntry->GetId());
+    pSer->CString(pId);
+    if (bOwner)
+    {
+        char* pOwner = const_cast<char*>(pEntry->GetOwnerId());
+        pSer->CString(pOwner);
+    }
+}
+
+void SortByRank(CGameArray<CExportDependency>& list)
+{
+    for (int i = 1; i < list.GetCount(); ++i)
+    {
+        for (int j = i; j > 0 && CExportPackage::RankOf(list.GetAt(j - 1)->m_nType) >
+                                     CExportPackage::RankOf(list.GetAt(j)->m_nType);
+             --j)
+            list.Swap(j - 1, j);
     }
 }
 
@@ -309,4 +426,308 @@ void CExportPackage::VisitRef(int nType, CNamedRef& id, CNamedRef& owner)
         Record(nType, id.GetName(), owner.GetName());
     else
         VisitRef(nType, id);
+}
+
+int CExportPackage::RankOf(int nType)
+{
+    static const int kRanks[] = {0, 3, 4,  2,  24, 16, 23, 22, 21, 15, 17, 13, 14,
+                                 5, 6, 19, 18, 20, 7,  8,  9,  10, 11, 12, 1};
+    return nType > 0 && nType <= kExportInteriorPicture ? kRanks[nType] : 0;
+}
+
+void CExportPackage::SortDependencies()
+{
+    SortByRank(m_dependencies);
+}
+
+void CExportPackage::SortReferenced()
+{
+    SortByRank(m_referenced);
+}
+
+void CExportPackage::SortSelected()
+{
+    SortByRank(m_selected);
+}
+
+int CExportPackage::WriteDependencies(CPdbWriter* pWriter, CSerializer* pSerializer, int)
+{
+    pSerializer->Rewind();
+    uint32_t nCount = 0;
+    for (int i = 0; i < m_dependencies.GetCount(); ++i)
+        nCount += RoleOf(m_dependencies.GetAt(i)->m_nType) == EExportRole::kDependency ? 1 : 0;
+    pSerializer->Long(nCount);
+    for (int i = 0; i < m_dependencies.GetCount(); ++i)
+    {
+        const CExportDependency* pEntry = m_dependencies.GetAt(i);
+        if (RoleOf(pEntry->m_nType) != EExportRole::kDependency)
+            continue;
+        pSerializer->Align(4);
+        uint32_t nType = static_cast<uint32_t>(pEntry->m_nType);
+        pSerializer->Long(nType);
+        char* pId = const_cast<char*>(pEntry->GetId());
+        pSerializer->CString(pId);
+        char* pNoOwner = nullptr;
+        pSerializer->CString(pNoOwner);
+    }
+    if (pSerializer->HasFailed())
+        return 0;
+    pWriter->AddRecord(kExportDependencyRecord, pSerializer);
+    return 1;
+}
+
+int CExportPackage::WriteReferencedObjects(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion)
+{
+    pSerializer->Rewind();
+    uint32_t nCount = static_cast<uint32_t>(m_referenced.GetCount());
+    pSerializer->Long(nCount);
+    if (pSerializer->HasFailed())
+        return 0;
+    pWriter->AddRecord(kExportReferencedRecord, pSerializer);
+    uint32_t nRecord = kExportReferencedRecord + 1;
+    for (int i = 0; i < m_referenced.GetCount(); ++i)
+    {
+        const CExportDependency* pEntry = m_referenced.GetAt(i);
+        const bool bNpc = pEntry->m_nType == kExportNpcType;
+        if (nRecord + (bNpc ? 1 : 0) >= kExportReferencedEnd)
+            return 0;
+        pSerializer->Rewind();
+        WriteEntryHeader(pSerializer, pEntry, true);
+        if (bNpc)
+        {
+            pWriter->AddRecord(nRecord++, pSerializer);
+            pSerializer->Rewind();
+            WriteObjectBody(m_pGame, pEntry->m_nType, pEntry->GetId(), pSerializer, nVersion);
+        }
+        else if (RoleOf(pEntry->m_nType) == EExportRole::kPalette)
+        {
+            CPalette* pPalette = m_pGame->m_PictureCatalog.FindPalette(pEntry->GetId());
+            if (pPalette && !pPalette->IsEmpty())
+                pPalette->Serialize(pSerializer, nVersion, true);
+        }
+        else
+        {
+            WriteObjectBody(m_pGame, pEntry->m_nType, pEntry->GetId(), pSerializer, nVersion);
+        }
+        if (pSerializer->HasFailed())
+            return 0;
+        pWriter->AddRecord(nRecord++, pSerializer);
+    }
+    return 1;
+}
+
+int CExportPackage::WriteSelectedObjects(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion)
+{
+    pSerializer->Rewind();
+    uint32_t nCount = static_cast<uint32_t>(m_selected.GetCount());
+    pSerializer->Long(nCount);
+    if (pSerializer->HasFailed())
+        return 0;
+    pWriter->AddRecord(kExportSelectedRecord, pSerializer);
+    uint32_t nRecord = kExportSelectedRecord + 1;
+    for (int i = 0; i < m_selected.GetCount(); ++i)
+    {
+        const CExportDependency* pEntry = m_selected.GetAt(i);
+        const bool bNpc = pEntry->m_nType == kExportNpcType;
+        if (nRecord + (bNpc ? 1 : 0) >= kExportSelectedEnd)
+            return 0;
+        pSerializer->Rewind();
+        WriteEntryHeader(pSerializer, pEntry, false);
+        if (bNpc)
+        {
+            pWriter->AddRecord(nRecord++, pSerializer);
+            pSerializer->Rewind();
+        }
+        if (pEntry->m_nType != kExportMap)
+            WriteObjectBody(m_pGame, pEntry->m_nType, pEntry->GetId(), pSerializer, nVersion);
+        if (pSerializer->HasFailed())
+            return 0;
+        pWriter->AddRecord(nRecord++, pSerializer);
+    }
+    return 1;
+}
+
+int CExportPackage::WriteMaps(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion)
+{
+    CStrArray mapIds(4);
+    mapIds.SetOwnsItems(true);
+    for (int i = 0; i < m_selected.GetCount(); ++i)
+    {
+        const CExportDependency* pEntry = m_selected.GetAt(i);
+        if (pEntry->m_nType == kExportMap && pEntry->GetId())
+            mapIds.Add(StrDup(pEntry->GetId()));
+    }
+    pSerializer->Rewind();
+    uint32_t nCount = static_cast<uint32_t>(mapIds.GetCount());
+    pSerializer->Long(nCount);
+    if (pSerializer->HasFailed())
+        return 0;
+    pWriter->AddRecord(kExportMapRecord, pSerializer);
+    if (nCount == 0)
+        return 1;
+    CWorld* pWorld = m_pGame->m_pCurrentWorld;
+    if (!pWorld)
+    {
+        DebugHalt("CExportPackage::WriteMaps: no current world");
+        return 0;
+    }
+
+    uint16_t nRecord = kExportMapRecord + 1;
+    bool bOk = pWorld->SaveTypeIndexes(pWriter, nRecord, pSerializer, nVersion, &mapIds);
+    bOk = pWorld->SaveMonsterTypeIndex(pWriter, nRecord, pSerializer, nVersion, &mapIds) && bOk;
+
+    std::vector<CMapArea*> maps;
+    pSerializer->Rewind();
+    uint16_t nFirst = static_cast<uint16_t>(nRecord + 1);
+    for (int i = 0; i < mapIds.GetCount(); ++i)
+    {
+        CMapArea* pMap = pWorld->FindMap(mapIds.GetAt(i));
+        if (!pMap)
+        {
+            DebugHalt("CExportPackage::WriteMaps: a selected map does not exist");
+            return 0;
+        }
+        maps.push_back(pMap);
+        pSerializer->Short(nFirst);
+        char* pId = const_cast<char*>(pMap->GetId().GetName());
+        pSerializer->CString(pId);
+        pMap->SerializeHeader(pSerializer, nVersion, true);
+        nFirst = static_cast<uint16_t>(nFirst + kMapRecordCount);
+    }
+    if (pSerializer->HasFailed())
+        return 0;
+    pWriter->AddRecord(nRecord++, pSerializer);
+
+    for (CMapArea* pMap : maps)
+    {
+        // The map keeps the place of its records in its own world.
+        const uint16_t nOwnFirst = pMap->m_nFirstRecord;
+        bOk = pMap->SaveContents(pWriter, nRecord, pSerializer, nVersion) && bOk;
+        pMap->m_nFirstRecord = nOwnFirst;
+    }
+    return bOk ? 1 : 0;
+}
+
+int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, int, CGameString& report)
+{
+    CTableRecordReader record(pDb, kExportDependencyRecord, pSerializer);
+    uint32_t nCount = 0;
+    if (!record.IsPresent() || !pSerializer->Long(nCount))
+        return 0;
+    int nResult = 1;
+    for (uint32_t i = 0; i < nCount; ++i)
+    {
+        uint32_t nType = 0;
+        char* pId = nullptr;
+        char* pOwner = nullptr;
+        const bool bRead = pSerializer->Align(4) && pSerializer->Long(nType) && pSerializer->CString(pId) &&
+                           pSerializer->CString(pOwner);
+        std::free(pOwner);
+        CGameString id(pId ? pId : "");
+        std::free(pId);
+        if (!bRead)
+            return 0;
+        RewriteId(id);
+        const char* pText = id.GetString();
+        bool bFound = true;
+        switch (static_cast<int>(nType))
+        {
+        case kExportBaseMonsterType:
+            bFound = m_pGame->m_MonsterTypeTable.FindBaseMonsterType(pText) != nullptr;
+            break;
+        case kExportBaseItemType:
+            bFound = m_pGame->m_ItemTypeTable.FindBaseItemType(pText) != nullptr;
+            break;
+        case kExportNpcFace:
+            bFound = m_pGame->m_npcFaces.FindById(pText) != nullptr;
+            break;
+        case kExportSpellAnim:
+            bFound = m_pGame->m_spellAnims.FindById(pText) != nullptr;
+            break;
+        case kExportMapObjectType:
+            bFound = m_pGame->m_MapObjectTypes.FindType(pText) != nullptr;
+            break;
+        case kExportInteriorPicture:
+            bFound = m_pGame->m_interiorPictures.FindById(pText) != nullptr;
+            break;
+        case kExportMap:
+            bFound = m_pGame->m_WorldList.FindMap(pText) != nullptr;
+            break;
+        default:
+            if (RoleOf(static_cast<int>(nType)) != EExportRole::kObject)
+            {
+                DebugHalt("CExportPackage::CheckDependencies: a type that the list does not hold");
+                continue;
+            }
+            bFound = HoldsObject(static_cast<int>(nType), pText);
+            break;
+        }
+        if (!bFound)
+        {
+            report.AppendFormat("Missing %s: %s\n", KindName(static_cast<int>(nType)), pText);
+            nResult = 0;
+        }
+    }
+    return nResult;
+}
+
+int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString&)
+{
+    uint32_t nCount = 0;
+    {
+        CTableRecordReader record(pDb, kExportMapRecord, pSerializer);
+        if (!record.IsPresent() || !pSerializer->Long(nCount))
+            return 0;
+    }
+    if (nCount == 0)
+        return 1;
+    CWorld* pWorld = m_pGame->m_pCurrentWorld;
+    if (!pWorld)
+    {
+        DebugHalt("CExportPackage::ImportMaps: no current world");
+        return 0;
+    }
+    uint16_t nRecord = kExportMapRecord + 1;
+    if (!pWorld->LoadTypeIndexes(pDb, nRecord, pSerializer, nVersion) ||
+        !pWorld->LoadMonsterTypeIndex(pDb, nRecord, pSerializer, nVersion))
+        return 0;
+
+    std::vector<CMapArea*> maps;
+    {
+        CTableRecordReader record(pDb, nRecord, pSerializer);
+        if (!record.IsPresent())
+            return 0;
+        for (uint32_t i = 0; i < nCount; ++i)
+        {
+            uint16_t nFirst = 0;
+            char* pId = nullptr;
+            const bool bRead = pSerializer->Short(nFirst) && pSerializer->CString(pId);
+            CGameString id(pId ? pId : "");
+            std::free(pId);
+            if (!bRead)
+                return 0;
+            if (CMapArea* pOld = pWorld->FindMap(id.GetString()))
+            {
+                CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
+                if (pScreen && pScreen->m_pViewMap == pOld)
+                    pScreen->m_pViewMap = nullptr;
+                std::erase(maps, pOld);
+                pWorld->DeleteMap(pOld);
+            }
+            CMapArea* pMap = new CMapArea;
+            pMap->SetGame(m_pGame);
+            pMap->m_pWorld = pWorld;
+            pMap->m_nFirstRecord = nFirst;
+            pWorld->AddMap(pMap);
+            if (!pMap->SerializeHeader(pSerializer, nVersion, false))
+                return 0;
+            maps.push_back(pMap);
+        }
+    }
+    for (CMapArea* pMap : maps)
+    {
+        if (!pMap->LoadContents(pDb, pSerializer, nVersion))
+            return 0;
+    }
+    return 1;
 }

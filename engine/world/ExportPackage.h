@@ -2,8 +2,20 @@
 #include "engine/base/GameArray.h"
 #include "engine/base/GameString.h"
 
+#include <cstdint>
+
 class CGame;
 class CNamedRef;
+class CPdbFile;
+class CPdbWriter;
+class CSerializer;
+
+// Records of an export database.
+constexpr uint16_t kExportHeaderRecord = 3998;
+constexpr uint16_t kExportDependencyRecord = 3999;
+constexpr uint16_t kExportReferencedRecord = 4000;
+constexpr uint16_t kExportSelectedRecord = 6000;
+constexpr uint16_t kExportMapRecord = 8000;
 
 // Export types: the kind of record an export names.
 enum EExportType
@@ -97,6 +109,25 @@ public:
     // ids of that world stay; an id with a world prefix loses it; the prefix goes in front. Unchanged
     // when the game has no current world.
     void RewriteId(CGameString& id) const;
+
+    // Each list in ascending rank of its entries' types; entries of one rank keep their order.
+    void SortDependencies();
+    void SortReferenced();
+    void SortSelected();
+    static int RankOf(int nType);
+
+    // Export: record 3999, records 4000 onward, 6000 onward and 8000 onward. 0 when a record did not fit
+    // the serializer's buffer or its number range, or a selected map is missing.
+    int WriteDependencies(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion);
+    int WriteReferencedObjects(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion);
+    int WriteSelectedObjects(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion);
+    int WriteMaps(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion);
+
+    // Import: appends "Missing %s: %s\n" for every dependency of record 3999 that the game lacks; 0 when
+    // a line was appended or the record is missing or damaged.
+    int CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    // Reads the maps from record 8000 on into the current world, replacing maps of the same id.
+    int ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
 
     const CGameArray<CExportDependency>& GetDependencies() const { return m_dependencies; }
     const CGameArray<CExportDependency>& GetReferenced() const { return m_referenced; }

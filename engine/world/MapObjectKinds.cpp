@@ -31,7 +31,7 @@ CMainGameScreen* Screen(const CMapObjectType& type)
 
 CPlayer* Player(const CMapObjectType& type)
 {
-    return type.m_pGame ? type.m_pGame->m_pPlayer : nullptr;
+    return type.m_pGame ? type.m_pGame->GetPlayer() : nullptr;
 }
 
 uint32_t CounterA(const CMapObjectType& type)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CExportPackage;
 class CGame;
 class CItemType;
 class CMapArea;
@@ -15,6 +16,7 @@ class CPalette;
 class CPdbFile;
 class CPdbWriter;
 class CPicture;
+class CSaveReferences;
 class CSerializer;
 class CStrArray;
 
@@ -24,6 +26,8 @@ constexpr uint16_t kWorldHeaderRecord = 3999;
 constexpr uint16_t kWorldFirstTableRecord = 4000;
 // Records that each map takes after the map directory.
 constexpr int kRecordsPerMap = 5;
+// What a reader of a world or an export shows for a format newer than this engine.
+constexpr const char* kNewerWorldVersionMessage = "The world needs a newer editor version.";
 
 // One world loaded into the engine: its header, maps, surface-map grid, world map picture and the index
 // tables through which map records name types and palettes by small numbers.
@@ -44,6 +48,21 @@ public:
     int LoadHeader(CPdbFile* pDb);
     // Queues every record of the world in the writer; 0 when a record did not fit its buffer.
     int Save(CPdbWriter* pWriter);
+
+    // Export database: record 3998, then the package's lists and the selected maps. 0 when a record did
+    // not fit or a selected map is missing.
+    int Export(CPdbWriter* pWriter, CExportPackage* pPackage);
+    // Takes an export database into this world; missing dependencies and a newer format are appended to
+    // the report. The result of the last step run.
+    int Import(CPdbFile* pDb, CGameString& report);
+    // The save-game delta at the first record, each map's delta in the records after it; the number of
+    // maps.
+    int SaveState(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion, uint16_t nFirstRecord,
+                  CSaveReferences* pReferences);
+    // Maps that the delta names and the world no longer has are passed over, as are missing map deltas;
+    // false for a missing or damaged world delta.
+    bool LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
+                   CSaveReferences* pReferences);
 
     bool LoadWorldPicture(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
     bool LoadTypeIndexes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);

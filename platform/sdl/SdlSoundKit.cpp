@@ -19,7 +19,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxKitVolume = 64;
+constexpr int kMaxKitVolume = SoundKit::kMaxVolume;
 constexpr size_t kModHeaderSize = 1084;
 
 int ToMixerVolume(int volume)
@@ -31,6 +31,84 @@ int ToMixerVolume(int volume)
 bool FitsStream(size_t size)
 {
     return size > 0 && size <= static_cast<size_t>(INT_MAX);
+}
+
+// ProTracker layout.
+constexpr size_t kModSampleHeadersOffset = 20;
+constexpr size_t kModSampleHeaderSize = 30;
+constexpr size_t kModSampleLengthOffset = 22;  // within a sample header: big-endian length in words
+constexpr int kModSamples = 31;
+constexpr size_t kModSongLengthOffset = 950;
+constexpr size_t kModOrdersOffset = 952;
+constexpr size_t kModOrderCount = 128;
+constexpr size_t kModTagOffset = 1080;
+constexpr size_t kModPatternBytesPerChannel = 256;
+constexpr int kModMaxChannels = 32;
+
+// Channels named by a tag, letters in any case: "M.K." style 4, "6CHN" 6, "10CH" 10; 0 for others.
+int ModChannels(const uint8_t* tag)
+{
+    const auto upper = [](uint8_t c)
+    { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); };
+    const auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+    const uint8_t c0 = upper(tag[0]);
+    const uint8_t c1 = upper(tag[1]);
+    const uint8_t c2 = upper(tag[2]);
+    if (c0 == 'M' && c2 == 'K')
+        return 4;
+    if (c1 != 'C' && c2 != 'C')
+        return 0;
+    int n = digit(c0) ? c0 - '0' : 0;
+    if (digit(c1))
+        n = n * 10 + (c1 - '0');
+    return n;
+}
+
+// The file image of a 31-sample MOD split into its header with the patterns and its sample data, laid
+// out exactly as the decoder reads it: the tag spelt the way the decoder knows, the order entries past
+// the song's end cleared (the decoder counts patterns over all of them), and only the patterns and
+// sample bytes that the header names. Empty when the parts are short or the header is damaged.
+std::vector<uint8_t> BuildModImage(const uint8_t* music, size_t musicSize, const uint8_t* samples,
+                                   size_t sampleSize)
+{
+    if (musicSize < kModHeaderSize)
+        return {};
+    const int channels = ModChannels(music + kModTagOffset);
+    const size_t songLength = music[kModSongLengthOffset];
+    if (channels < 1 || channels > kModMaxChannels || songLength < 1 || songLength > kModOrderCount)
+        return {};
+    size_t patterns = 0;
+    for (size_t i = 0; i < songLength; ++i)
+    {
+        const size_t pattern = music[kModOrdersOffset + i];
+        if (pattern >= kModOrderCount)
+            return {};
+        patterns = std::max(patterns, pattern + 1);
+    }
+    const size_t patternBytes = patterns * static_cast<size_t>(channels) * kModPatternBytesPerChannel;
+    size_t sampleBytes = 0;
+    for (int i = 0; i < kModSamples; ++i)
+    {
+        const uint8_t* length =
+            music + kModSampleHeadersOffset + i * kModSampleHeaderSize + kModSampleLengthOffset;
+        sampleBytes += 2 * static_cast<size_t>(length[0] << 8 | length[1]);
+    }
+    if (musicSize - kModHeaderSize < patternBytes || sampleSize < sampleBytes)
+        return {};
+
+    std::vector<uint8_t> image(music, music + kModHeaderSize + patternBytes);
+    std::fill(image.begin() + kModOrdersOffset + songLength,
+              image.begin() + kModOrdersOffset + kModOrderCount, 0);
+    char tag[5];
+    if (channels == 4)
+        std::memcpy(tag, "M.K.", 4);
+    else if (channels < 10)
+        std::snprintf(tag, sizeof tag, "%dCHN", channels);
+    else
+        std::snprintf(tag, sizeof tag, "%dCH", channels);
+    std::memcpy(image.data() + kModTagOffset, tag, 4);
+    image.insert(image.end(), samples, samples + sampleBytes);
+    return image;
 }
 
 class SdlSample;
@@ -292,14 +370,12 @@ int SdlSoundKit::PlaySample(SoundSample& sample, int channel)
 std::unique_ptr<MusicModule> SdlSoundKit::LoadModule(const void* music, size_t musicSize, const void* samples,
                                                      size_t sampleSize)
 {
-    if (!IsOpen() || !music || musicSize < kModHeaderSize || !FitsStream(musicSize) ||
-        (sampleSize > 0 && !samples) || sampleSize > static_cast<size_t>(INT_MAX) - musicSize)
+    if (!IsOpen() || !music || (sampleSize > 0 && !samples))
         return nullptr;
-    std::vector<uint8_t> image(static_cast<const uint8_t*>(music),
-                               static_cast<const uint8_t*>(music) + musicSize);
-    if (sampleSize > 0)
-        image.insert(image.end(), static_cast<const uint8_t*>(samples),
-                     static_cast<const uint8_t*>(samples) + sampleSize);
+    std::vector<uint8_t> image = BuildModImage(static_cast<const uint8_t*>(music), musicSize,
+                                               static_cast<const uint8_t*>(samples), sampleSize);
+    if (image.empty() || !FitsStream(image.size()))
+        return nullptr;
     auto module = std::make_unique<SdlModule>(std::move(image));
     if (!module->Music())
         return nullptr;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using platform::MusicModule;
@@ -228,6 +231,57 @@ TEST_F(SoundKitTest, DamagedFilesGiveNoSampleOrModule)
             m_kit->LoadModule(c.bytes.data(), c.bytes.size(), mod.samples.data(), mod.samples.size()))
             << c.name;
     EXPECT_FALSE(m_kit->LoadModule(mod.header.data(), mod.header.size(), nullptr, 10));
+}
+
+TEST_F(SoundKitTest, ModuleNeedsThePatternsAndSampleBytesItsHeaderNames)
+{
+    constexpr size_t kSongLength = 950;
+    constexpr size_t kOrders = 952;
+    constexpr size_t kTag = 1080;
+    constexpr size_t kFirstSampleLength = 20 + 22;
+    const ModFile good = MakeProTrackerMod(2, 256);
+
+    ModFile patternShort = good;
+    patternShort.header.pop_back();
+    ModFile samplesShort = good;
+    samplesShort.samples.pop_back();
+    ModFile longerSample = good;
+    longerSample.header[kFirstSampleLength + 1] = 1;  // 257 words
+    ModFile morePatterns = good;
+    morePatterns.header[kOrders + 1] = 2;
+    ModFile orderPast127 = good;
+    orderPast127.header[kOrders + 1] = 128;
+    ModFile noSong = good;
+    noSong.header[kSongLength] = 0;
+    ModFile longSong = good;
+    longSong.header[kSongLength] = 129;
+    ModFile noTag = good;
+    std::memcpy(&noTag.header[kTag], "FLT4", 4);
+    ModFile tooManyChannels = good;
+    std::memcpy(&tooManyChannels.header[kTag], "33CH", 4);
+    for (const auto& [name, mod] :
+         {std::pair{"pattern short", patternShort}, std::pair{"samples short", samplesShort},
+          std::pair{"longer sample", longerSample}, std::pair{"more patterns", morePatterns},
+          std::pair{"order past 127", orderPast127}, std::pair{"song length 0", noSong},
+          std::pair{"song length 129", longSong}, std::pair{"unknown tag", noTag},
+          std::pair{"33 channels", tooManyChannels}})
+        EXPECT_FALSE(LoadMod(mod)) << name;
+
+    // Bytes past what the header names, orders past the song's end and a tag in small letters are
+    // no damage.
+    ModFile extra = good;
+    extra.header.resize(extra.header.size() + 3 * testing_support::kModPatternSize, 0x77);
+    extra.samples.resize(extra.samples.size() + 100, 0x33);
+    std::fill(extra.header.begin() + kOrders + 2, extra.header.begin() + kOrders + 128, 90);
+    std::memcpy(&extra.header[kTag], "m.k.", 4);
+    auto module = LoadMod(extra);
+    ASSERT_TRUE(module);
+    EXPECT_EQ(m_kit->PlayModule(*module, SoundKit::kAnyChannel), kFirstMusicChannel);
+
+    ModFile sixChannels = MakeProTrackerMod(1, 256);
+    std::memcpy(&sixChannels.header[kTag], "6chn", 4);
+    sixChannels.header.resize(testing_support::kModHeaderSize + 6 * 256, 0);
+    EXPECT_TRUE(LoadMod(sixChannels));
 }
 
 TEST_F(SoundKitTest, SamplesAndModulesOutliveTheOutputAndPlayWhenItReopens)

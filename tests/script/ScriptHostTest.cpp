@@ -284,11 +284,6 @@ TEST_F(ScriptHostTest, TargetThatResolvesToNothingIsNotAnObject)
 {
     EXPECT_EQ(Execute("nosuchobject", kCmdOpen), kScriptErrorNotAnObject);
     EXPECT_EQ(Execute("(this)", kCmdOpen), kScriptErrorNotAnObject);
-
-    delete m_game.m_pPlayer;
-    m_game.m_pPlayer = nullptr;
-    m_pPlayer = nullptr;
-    EXPECT_EQ(Execute("player", kCmdAddXp), kScriptErrorNotAnObject);
 }
 
 TEST_F(ScriptHostTest, UnknownCommandIdStopsTheScriptWithoutDispatch)

@@ -11,7 +11,8 @@
 namespace testing_support
 {
 
-// A player whose values a test sets and whose changes and script commands are recorded.
+// A player whose values a test sets and whose changes and script commands are recorded. Name, gold, crime
+// and armour class are the player's own fields.
 class RecordingPlayer : public CPlayer
 {
 public:
@@ -21,9 +22,15 @@ public:
         std::vector<std::string> args; // the texts of the arguments given (null ones left out)
     };
 
-    const char* GetName() const override { return m_name.c_str(); }
+    RecordingPlayer()
+    {
+        m_name.Assign("Ayla");
+        m_nFlags = kPlayerEntityFlags;
+    }
+
+    const char* GetName() const override { return m_name.GetString(); }
     uint32_t GetGold() const override { return m_nGold; }
-    int GetCrime() const override { return m_nCrime; }
+    int GetCrime() const override { return static_cast<int>(m_nCrime); }
 
     // Records the call; gives a new number m_nCommandResult when m_bCommandGivesResult is set.
     int ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, CScriptValue* pArg3,
@@ -69,7 +76,7 @@ public:
     void ChangeCrime(int nDelta, int bNotify) override
     {
         m_calls.push_back("crime " + std::to_string(nDelta) + " " + std::to_string(bNotify));
-        m_nCrime = std::min(1000, std::max(0, m_nCrime + nDelta));
+        m_nCrime = static_cast<uint32_t>(std::min(1000, std::max(0, static_cast<int>(m_nCrime) + nDelta)));
     }
     int GetArmorClass() const override { return m_nArmorClass; }
     void GetFirstDiseaseName(CGameString& text) const override { text.Assign(m_disease.c_str()); }
@@ -84,12 +91,8 @@ public:
         m_calls.push_back("damage " + std::to_string(nAmount) + " " + std::to_string(nSide));
     }
 
-    std::string m_name = "Ayla";
-    uint32_t m_nGold = 0;
-    int m_nCrime = 0;
     std::string m_race = "Human";
     std::string m_disease; // empty: none
-    int m_nArmorClass = 0;
     int m_bLockpick = 0;
     std::map<int, int> m_skills;
     std::map<std::string, int> m_items; // item type id to count

@@ -1,0 +1,168 @@
+#include "engine/base/GameString.h"
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Serializer.h"
+#include "engine/base/Utilities.h"
+#include "engine/world/ExportPackage.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/RecordTable.h"
+#include "engine/world/World.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+constexpr uint8_t kExportHeaderTags[] = {138, 153, 11};
+// Export records are composed in one buffer of this size.
+constexpr uint32_t kExportBufferSize = 65535;
+
+constexpr uint8_t kTagWorldDelta = 'V';
+constexpr int kVersionDeltaPosition = 91;
+constexpr int kVersionDeltaTime = 100;
+
+} // namespace
+
+int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
+{
+    if (!m_pGame || !pWriter || !pPackage)
+    {
+        DebugHalt("CWorld::Export: no game, writer or package");
+        return 0;
+    }
+    std::vector<uint8_t> buffer(kExportBufferSize);
+    CSerializer serializer(m_pGame);
+    CSerializer* pSer = &serializer;
+    pSer->AttachForWrite(buffer.data(), kExportBufferSize);
+    const int nVersion = kWorldFormatVersion;
+
+    for (uint8_t nTag : kExportHeaderTags)
+        pSer->Tag(nTag);
+    uint8_t nVersionByte = kWorldFormatVersion;
+    pSer->Byte(nVersionByte);
+    if (pSer->HasFailed())
+        return 0;
+    pWriter->AddRecord(kExportHeaderRecord, pSer);
+
+    pPackage->SortDependencies();
+    pPackage->SortReferenced();
+    pPackage->SortSelected();
+    int nResult = pPackage->WriteDependencies(pWriter, pSer, nVersion);
+    nResult = pPackage->WriteReferencedObjects(pWriter, pSer, nVersion) && nResult;
+    nResult = pPackage->WriteSelectedObjects(pWriter, pSer, nVersion) && nResult;
+    nResult = pPackage->WriteMaps(pWriter, pSer, nVersion) && nResult;
+    return nResult ? 1 : 0;
+}
+
+int CWorld::Import(CPdbFile* pDb, CGameString& report)
+{
+    if (!m_pGame || !pDb)
+    {
+        DebugHalt("CWorld::Import: no game or database");
+        return 0;
+    }
+    CSerializer serializer(m_pGame);
+    CSerializer* pSer = &serializer;
+    int nVersion = 0;
+    {
+        CTableRecordReader record(pDb, kExportHeaderRecord, pSer);
+        uint8_t nVersionByte = 0;
+        if (!record.IsPresent())
+            return 0;
+        for (uint8_t nTag : kExportHeaderTags)
+            pSer->Tag(nTag);
+        if (!pSer->Byte(nVersionByte))
+            return 0;
+        nVersion = nVersionByte;
+    }
+    if (nVersion > kWorldFormatVersion)
+    {
+        report.Append(kNewerWorldVersionMessage);
+        return 0;
+    }
+
+    CExportPackage package(m_pGame, CExportPackage::kModeImport);
+    int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
+    if (nResult)
+        nResult = package.ImportMaps(pDb, pSer, nVersion, report);
+    return nResult;
+}
+
+int CWorld::SaveState(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion, uint16_t nFirstRecord,
+                      CSaveReferences* pReferences)
+{
+    if (!pWriter || !pSerializer)
+    {
+        DebugHalt("CWorld::SaveState: no writer or serializer");
+        return 0;
+    }
+    const int nMaps = m_Maps.GetCount();
+    pSerializer->Rewind();
+    pSerializer->Tag(kTagWorldDelta);
+    if (nVersion >= kVersionDeltaPosition)
+    {
+        pSerializer->Long(m_nPartyX);
+        pSerializer->Long(m_nPartyY);
+    }
+    if (nVersion >= kVersionDeltaTime)
+        pSerializer->Long(m_nPartyTime);
+    uint16_t nCount = static_cast<uint16_t>(nMaps);
+    pSerializer->Short(nCount);
+    for (int i = 0; i < nMaps; ++i)
+    {
+        char* pId = const_cast<char*>(m_Maps.GetAt(i)->GetId().GetName());
+        pSerializer->CString(pId);
+        uint16_t nMapRecord = static_cast<uint16_t>(nFirstRecord + 1 + i);
+        pSerializer->Short(nMapRecord);
+    }
+    pWriter->AddRecord(nFirstRecord, pSerializer);
+
+    for (int i = 0; i < nMaps; ++i)
+    {
+        m_Maps.GetAt(i)->SaveState(pSerializer, nVersion, pReferences);
+        pWriter->AddRecord(static_cast<uint16_t>(nFirstRecord + 1 + i), pSerializer);
+    }
+    return nMaps;
+}
+
+bool CWorld::LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
+                       CSaveReferences* pReferences)
+{
+    if (!pDb || !pSerializer)
+    {
+        DebugHalt("CWorld::LoadState: no database or serializer");
+        return false;
+    }
+    CTableRecordReader record(pDb, nRecord, pSerializer);
+    if (!record.IsPresent() || !pSerializer->Tag(kTagWorldDelta))
+        return false;
+    if (nVersion >= kVersionDeltaPosition)
+    {
+        pSerializer->Long(m_nPartyX);
+        pSerializer->Long(m_nPartyY);
+    }
+    if (nVersion >= kVersionDeltaTime)
+        pSerializer->Long(m_nPartyTime);
+    uint16_t nCount = 0;
+    if (!pSerializer->Short(nCount))
+        return false;
+    bool bOk = true;
+    for (int i = 0; i < nCount; ++i)
+    {
+        char* pId = nullptr;
+        uint16_t nMapRecord = 0;
+        const bool bRead = pSerializer->CString(pId) && pSerializer->Short(nMapRecord);
+        CMapArea* pMap = bRead && pId ? FindMap(pId) : nullptr;
+        std::free(pId);
+        if (!bRead)
+            return false;
+        if (!pMap)
+            continue;
+        CSerializer mapSerializer(m_pGame);
+        CTableRecordReader mapRecord(pDb, nMapRecord, &mapSerializer);
+        if (mapRecord.IsPresent() && !pMap->LoadState(&mapSerializer, nVersion, pReferences))
+            bOk = false;
+    }
+    return bOk;
+}

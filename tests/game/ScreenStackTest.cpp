@@ -1,0 +1,261 @@
+#include "engine/base/GameArray.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "tests/support/RecordingGameScreens.h"
+#include "tests/support/TestFolders.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using testing::ElementsAre;
+using testing_support::RecordingGameScreen;
+using testing_support::RecordingPlayScreen;
+using testing_support::ScreenLog;
+
+namespace
+{
+
+// A started game whose screens are recording doubles: "main" for 1 and "s<id>" for the others. The log
+// starts empty with the main screen current.
+class ScreenStack : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DebugHaltReset();
+        m_game.Init(0);
+        m_game.m_pCurrentScreen = nullptr;
+        delete m_game.m_pMainGameScreen;
+        m_pMain = new RecordingPlayScreen("main", &m_log);
+        m_game.m_pMainGameScreen = m_pMain;
+        m_pMain->Attach(&m_game);
+        // The renderer draws into the view of the screen that replaced the first one.
+        m_game.m_pSurface->BindRenderer();
+        for (uint32_t nId = 2; nId < kScreenSlotCount; ++nId)
+        {
+            if (nId == 13)
+                continue;
+            m_game.m_apScreens[nId] = new RecordingGameScreen(("s" + std::to_string(nId)).c_str(), &m_log);
+            m_game.m_apScreens[nId]->Attach(&m_game);
+        }
+        m_game.SwitchScreen(kScreenMainGame);
+        m_log.clear();
+    }
+    void TearDown() override { DebugHaltReset(); }
+
+    RecordingGameScreen& Screen(uint32_t nId)
+    {
+        return *static_cast<RecordingGameScreen*>(m_game.m_apScreens[nId]);
+    }
+    int StackCount() const { return m_game.m_pScreenStack->GetCount(); }
+    int Count(const std::string& call) const
+    {
+        return static_cast<int>(std::count(m_log.begin(), m_log.end(), call));
+    }
+
+    ScreenLog m_log;
+    CGame m_game;
+    RecordingPlayScreen* m_pMain = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScreenStack, SuspendedMainScreenComesBackThroughTheInventory)
+{
+    m_pMain->m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenInventory);
+    EXPECT_EQ(StackCount(), 1);
+    m_game.SwitchScreen(kScreenBack);
+
+    EXPECT_EQ(Count("main close"), 0);
+    EXPECT_EQ(Count("main resume"), 1);
+    EXPECT_EQ(Count("main open 0 0"), 0);
+    EXPECT_EQ(Count("s4 close"), 1);
+    EXPECT_EQ(StackCount(), 0);
+    EXPECT_EQ(m_game.m_pCurrentScreen, m_pMain);
+    EXPECT_EQ(m_pMain->m_bKeepSuspended, 0);
+}
+
+TEST_F(ScreenStack, HandOverValuesReachTheNextOpenAndAResumeGetsNone)
+{
+    int a = 0;
+    int b = 0;
+    m_pMain->m_nHandOver1 = 1;
+    m_pMain->m_pHandOver2 = &a;
+    m_pMain->m_pHandOver3 = &b;
+    m_pMain->m_nHandOver4 = -7;
+    m_pMain->m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenInventory);
+    EXPECT_EQ(Screen(4).m_openedWith2, &a);
+    EXPECT_EQ(Screen(4).m_openedWith3, &b);
+
+    Screen(4).m_nHandOver1 = 5;
+    m_game.SwitchScreen(kScreenBack);
+    EXPECT_THAT(m_log, ElementsAre("s4 open 1 -7", "s4 close", "main resume"));
+    EXPECT_EQ(m_pMain->m_nHandOver1, 1);
+}
+
+TEST_F(ScreenStack, ASwitchWithoutTheFlagClosesTheOldScreenBeforeTheNewOneOpens)
+{
+    m_game.SwitchScreen(kScreenConversation);
+    m_game.SwitchScreen(kScreenMainGame);
+    EXPECT_THAT(m_log, ElementsAre("main close", "s2 open 0 0", "s2 close", "main open 0 0"));
+    EXPECT_EQ(StackCount(), 0);
+}
+
+TEST_F(ScreenStack, TimerCountsEveryCallAndHandsTheNewTickToTheScreen)
+{
+    EXPECT_EQ(m_game.m_nTick, 0u);
+    EXPECT_EQ(m_game.OnTimer(), 0);
+    EXPECT_EQ(m_game.OnTimer(), 0);
+    EXPECT_EQ(m_game.m_nTick, 2u);
+    EXPECT_THAT(m_log, ElementsAre("main timer 1", "main timer 2"));
+}
+
+TEST_F(ScreenStack, HandlerResultsSwitchScreens)
+{
+    m_pMain->m_nNextId = kScreenInventory;
+    m_pMain->m_bStayOnLeave = true;
+    EXPECT_EQ(m_game.OnTimer(), static_cast<int>(kScreenInventory));
+    Screen(4).m_nNextId = kScreenBack;
+    m_game.OnPen(10, 20, 1, 0);
+    EXPECT_THAT(m_log,
+                ElementsAre("main timer 1", "s4 open 0 0", "s4 pen 10 20 1 0", "s4 close", "main resume"));
+
+    m_log.clear();
+    m_pMain->m_nNextId = kScreenSettings;
+    m_pMain->m_bStayOnLeave = false;
+    m_game.OnKey(1000);
+    EXPECT_THAT(m_log, ElementsAre("main key 1000", "main close", "s14 open 0 0"));
+}
+
+TEST(ScreenStackWithoutSurface, TickAndInputLeaveTheScreensAlone)
+{
+    ScreenLog log;
+    CGame game;
+    auto* pScreen = new RecordingGameScreen("s4", &log);
+    game.m_apScreens[kScreenInventory] = pScreen;
+    game.m_pCurrentScreen = pScreen;
+    EXPECT_EQ(game.OnTimer(), 0);
+    EXPECT_EQ(game.m_nTick, 1u);
+    game.OnPen(1, 1, 1, 0);
+    game.OnKey(1000);
+    EXPECT_TRUE(log.empty());
+    game.m_pCurrentScreen = nullptr;
+}
+
+TEST_F(ScreenStack, AnIdWithoutAScreenChangesNothing)
+{
+    delete m_game.m_apScreens[kScreenShop];
+    m_game.m_apScreens[kScreenShop] = nullptr;
+    for (uint32_t nId : {0u, 13u, 16u, 98u, kScreenBack, kScreenShop})
+    {
+        m_game.SwitchScreen(nId);
+        EXPECT_EQ(m_game.m_pCurrentScreen, m_pMain) << nId;
+    }
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(DebugHaltCount(), 6);
+}
+
+TEST_F(ScreenStack, AStackedScreenSwitchedToByIdIsResumedAndStaysStacked)
+{
+    m_pMain->m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenInventory);
+    m_game.SwitchScreen(kScreenMainGame);
+    EXPECT_THAT(m_log, ElementsAre("s4 open 0 0", "s4 close", "main resume"));
+    EXPECT_EQ(StackCount(), 1);
+}
+
+TEST_F(ScreenStack, StackedScreensCloseInTheirOrder)
+{
+    struct Case
+    {
+        const char* name;
+        void (CGame::*pClose)();
+        std::vector<std::string> want;
+        int nLeft;
+    };
+    for (const Case& c : {Case{"clear", &CGame::ClearScreenStack, {"s2 close", "s3 close"}, 0},
+                          Case{"reset", &CGame::ResetScreenStack, {"s2 close", "s3 close"}, 0},
+                          Case{"pop to first", &CGame::PopScreensToFirst, {"s3 close"}, 1}})
+    {
+        m_pMain->m_bKeepSuspended = 0;
+        m_game.SwitchScreen(kScreenConversation);
+        Screen(2).m_bKeepSuspended = 1;
+        m_game.SwitchScreen(kScreenNpcServices);
+        Screen(3).m_bKeepSuspended = 1;
+        m_game.SwitchScreen(kScreenInventory);
+        m_log.clear();
+        (m_game.*c.pClose)();
+        EXPECT_EQ(m_log, c.want) << c.name;
+        EXPECT_EQ(StackCount(), c.nLeft) << c.name;
+        EXPECT_EQ(Screen(2).m_bKeepSuspended, c.nLeft) << c.name;
+        m_game.ClearScreenStack();
+        m_game.SwitchScreen(kScreenMainGame);
+    }
+}
+
+TEST_F(ScreenStack, CloseStackedScreensClosesTheTopFirst)
+{
+    m_pMain->m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenConversation);
+    Screen(2).m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenInventory);
+    m_log.clear();
+    EXPECT_EQ(m_game.CloseStackedScreens(), 0);
+    EXPECT_THAT(m_log, ElementsAre("s2 close", "main close"));
+    EXPECT_EQ(StackCount(), 0);
+    EXPECT_EQ(m_pMain->m_bKeepSuspended, 0);
+}
+
+TEST_F(ScreenStack, ClearingAnEmptyStackDoesNothing)
+{
+    m_game.ClearScreenStack();
+    m_game.CloseStackedScreens();
+    m_game.PopScreensToFirst();
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(m_game.m_pCurrentScreen, m_pMain);
+}
+
+TEST_F(ScreenStack, CleanupClosesTheStackedScreens)
+{
+    m_pMain->m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenConversation);
+    m_game.Cleanup();
+    EXPECT_THAT(m_log, ElementsAre("s2 open 0 0", "main close"));
+    EXPECT_EQ(m_game.m_pScreenStack, nullptr);
+    EXPECT_EQ(m_game.m_pMainGameScreen, nullptr);
+}
+
+TEST_F(ScreenStack, TheAutosaveIsWrittenOnTheWayToAConversationOrAGameScene)
+{
+    const std::string autosave = testing_support::DataPath("VelmoranSave0.pdb");
+    struct Case
+    {
+        const char* name;
+        int32_t nAutoSave;
+        int32_t bOpened;
+        uint32_t nId;
+        bool bWritten;
+    };
+    for (const Case& c : {Case{"switch off", 0, 1, kScreenConversation, false},
+                          Case{"conversation", 1, 0, kScreenConversation, true},
+                          Case{"scene before any game", 1, 0, kScreenScene, false},
+                          Case{"scene in a game", 1, 1, kScreenScene, true},
+                          Case{"inventory", 1, 1, kScreenInventory, false}})
+    {
+        std::remove(autosave.c_str());
+        m_game.m_Prefs.m_nAutoSave = c.nAutoSave;
+        m_pMain->m_bOpened = c.bOpened;
+        m_game.SwitchScreen(c.nId);
+        EXPECT_EQ(std::ifstream(autosave).good(), c.bWritten) << c.name;
+        m_game.SwitchScreen(kScreenMainGame);
+    }
+}

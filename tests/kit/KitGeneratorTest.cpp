@@ -1,0 +1,476 @@
+#include "tools/kit/Kit.h"
+
+#include "engine/base/PdbFile.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/InterfacePictureMap.h"
+#include "engine/game/Game.h"
+#include "engine/imaging/GameFont.h"
+#include "engine/imaging/Picture.h"
+#include "engine/imaging/PictureCatalog.h"
+#include "engine/world/Dialogue.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcFaceTable.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/ScriptTable.h"
+#include "engine/world/SkyTypeTable.h"
+#include "engine/world/SoundTable.h"
+#include "engine/world/World.h"
+#include "engine/world/ZaredTable.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using testing_support::DataFolder;
+using testing_support::DataPath;
+using testing_support::ReadFileBytes;
+
+namespace
+{
+
+int RunKit(const std::string& arguments)
+{
+    const std::string command = std::string(VELMORAN_KIT_PROGRAM) + " " + arguments + " 2>/dev/null";
+    const int nStatus = std::system(command.c_str());
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+uint16_t Le16(const std::vector<uint8_t>& bytes, size_t nOffset)
+{
+    return nOffset + 1 < bytes.size() ? static_cast<uint16_t>(bytes[nOffset] | bytes[nOffset + 1] << 8)
+                                      : 0xFFFF;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t nOffset)
+{
+    return Le16(bytes, nOffset) | uint32_t{Le16(bytes, nOffset + 2)} << 16;
+}
+
+std::vector<uint8_t> ReadRecord(CPdbFile& db, uint16_t nId)
+{
+    std::unique_ptr<CMemBlock> pBlock(db.ReadRecord(nId));
+    if (!pBlock)
+        return {};
+    return std::vector<uint8_t>(pBlock->GetData(), pBlock->GetData() + pBlock->GetSize());
+}
+
+// One layout of the table, read by hand from the record: the form's size and items for a device kind.
+struct FormLayout
+{
+    bool bFound = false;
+    uint16_t nWidth = 0;
+    uint16_t nHeight = 0;
+    std::vector<std::vector<uint16_t>> items;
+};
+
+FormLayout FindForm(const std::vector<uint8_t>& record, uint16_t nFormId, uint16_t nKind)
+{
+    FormLayout layout;
+    const uint16_t nForms = Le16(record, 0);
+    for (uint16_t i = 0; i < nForms && !layout.bFound; ++i)
+    {
+        if (Le16(record, 2 + 4u * i + 2) != nFormId)
+            continue;
+        const size_t nKinds = Le16(record, 2 + 4u * i);
+        for (uint16_t j = 0; j < Le16(record, nKinds); ++j)
+        {
+            if (Le16(record, nKinds + 2 + 4u * j + 2) != nKind)
+                continue;
+            const size_t nLayout = Le16(record, nKinds + 2 + 4u * j);
+            layout.bFound = true;
+            layout.nWidth = Le16(record, nLayout);
+            layout.nHeight = Le16(record, nLayout + 2);
+            for (uint16_t k = 0; k < Le16(record, nLayout + 4); ++k)
+            {
+                std::vector<uint16_t> item;
+                for (int n = 0; n < 5; ++n)
+                    item.push_back(Le16(record, nLayout + 6 + 10u * k + 2u * n));
+                layout.items.push_back(item);
+            }
+            break;
+        }
+    }
+    return layout;
+}
+
+// The kit generated into the test's data folder and a game initialised over it; LoadWorlds loads the base
+// worlds and the demo in the editor's order.
+class KitGame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DebugHaltReset();
+        ASSERT_EQ(RunKit(DataFolder()), 0);
+        m_bInitialised = m_game.Init(kDeviceKindEditor);
+    }
+    void TearDown() override { DebugHaltReset(); }
+
+    void LoadWorlds()
+    {
+        for (const char* pFile : {kit::kMusicWorldFile, kit::kSoundWorldFile, kit::kResourceWorldFile,
+                                  kit::kBaseWorldFile, kit::kDemoWorldFile})
+            ASSERT_EQ(testing_support::LoadWorldFile(m_game, pFile), 1) << pFile;
+    }
+
+    // The picture of the catalogue with that id: its stored width and height, or -1, -1.
+    std::pair<int, int> PictureSize(const char* pId) const
+    {
+        const CPicture* pPicture = m_game.m_PictureCatalog.FindPicture(pId);
+        if (!pPicture || !pPicture->m_pData)
+            return {-1, -1};
+        return {PictureBlobWidth(pPicture->m_pData), PictureBlobHeight(pPicture->m_pData)};
+    }
+
+    CGame m_game;
+    bool m_bInitialised = false;
+};
+
+} // namespace
+
+TEST_F(KitGame, InterfaceDatabaseHoldsLayoutPicturesAndSounds)
+{
+    CPdbFile db;
+    db.Init(&m_game);
+    ASSERT_EQ(db.Open(kInterfaceDatabaseName), 1);
+
+    const std::vector<uint8_t> layout = ReadRecord(db, kit::kLayoutRecord);
+    ASSERT_FALSE(layout.empty());
+    std::vector<uint16_t> formIds;
+    for (uint16_t nId = 1; nId <= 53; ++nId)
+    {
+        if (nId != 48)
+            formIds.push_back(nId);
+    }
+    for (uint16_t nId : formIds)
+    {
+        const FormLayout form = FindForm(layout, nId, kit::kLayoutDeviceKind);
+        EXPECT_TRUE(form.bFound) << "form " << nId;
+        EXPECT_GT(form.nWidth, 0) << "form " << nId;
+        EXPECT_LE(form.nWidth, 480) << "form " << nId;
+        EXPECT_LE(form.nHeight, 320) << "form " << nId;
+    }
+    const FormLayout main = FindForm(layout, kit::kMainGameForm, kit::kLayoutDeviceKind);
+    ASSERT_EQ(main.items.size(), 1u);
+    const std::vector<uint16_t>& view = main.items[0];
+    EXPECT_EQ(view[0], kit::kViewItemKey);
+    EXPECT_GT(view[3], 0);
+    EXPECT_GT(view[4], 0);
+    EXPECT_LE(view[1] + view[3], main.nWidth);
+    EXPECT_LE(view[2] + view[4], main.nHeight);
+    EXPECT_FALSE(FindForm(layout, kit::kMainGameForm, 2).bFound);
+
+    // The form background and one picture per slot of the map, 448 slots in all, each drawable and each
+    // different from every other.
+    std::vector<uint16_t> records{kit::kFormBackgroundRecord};
+    for (const InterfacePictureRun& range : kInterfacePictureRuns)
+    {
+        for (int nSlot = range.nFirstSlot; nSlot <= range.nLastSlot; ++nSlot)
+            records.push_back(static_cast<uint16_t>(range.nFirstRecord + nSlot - range.nFirstSlot));
+    }
+    EXPECT_EQ(records.size(), 449u);
+    std::set<std::vector<uint8_t>> pictures;
+    for (uint16_t nRecord : records)
+    {
+        const std::vector<uint8_t> picture = ReadRecord(db, nRecord);
+        ASSERT_FALSE(picture.empty()) << nRecord;
+        EXPECT_TRUE(CheckPictureBlob(picture.data(), static_cast<uint32_t>(picture.size()))) << nRecord;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), records.size());
+
+    for (uint16_t nRecord : kit::kUiSoundRecords)
+    {
+        const std::vector<uint8_t> wav = ReadRecord(db, nRecord);
+        ASSERT_GE(wav.size(), 44u) << nRecord;
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+        EXPECT_EQ(Le16(wav, 20), 1) << "PCM";
+        // The database pads each record by a few bytes.
+        EXPECT_EQ(Le32(wav, 4), Le32(wav, 40) + 36);
+        EXPECT_LE(Le32(wav, 40) + 44, wav.size());
+        EXPECT_GT(Le32(wav, 40) + 44 + 8, wav.size());
+    }
+}
+
+TEST_F(KitGame, FontStripsAgreeWithTheGlyphTables)
+{
+    CPdbFile db;
+    db.Init(&m_game);
+    ASSERT_EQ(db.Open(kInterfaceDatabaseName), 1);
+    for (uint16_t nRecord :
+         {kFontStripSmall, kFontStripTitle, kFontStripMedium, kFontStripLarge, kFontStripHuge})
+    {
+        const CGlyphTable* pTable = FindGlyphTable(nRecord);
+        ASSERT_NE(pTable, nullptr);
+        const std::vector<uint8_t> strip = ReadRecord(db, nRecord);
+        ASSERT_TRUE(CheckPictureBlob(strip.data(), static_cast<uint32_t>(strip.size()))) << nRecord;
+        ASSERT_EQ(PictureBlobType(strip.data()), 0) << nRecord;
+        const int nWidth = PictureBlobWidth(strip.data());
+        const int nHeight = PictureBlobHeight(strip.data());
+        EXPECT_EQ(nHeight, pTable->m_nHeight) << nRecord;
+        const uint8_t* pPixels = PictureBlobPixels(strip.data());
+        auto inkIn = [&](int nFrom, int nTo)
+        {
+            int nInk = 0;
+            for (int y = 0; y < nHeight; ++y)
+            {
+                for (int x = nFrom; x < nTo && x < nWidth; ++x)
+                    nInk += pPixels[y * nWidth + x] != 0;
+            }
+            return nInk;
+        };
+        // Codes without an entry show the first five columns: they stay empty.
+        EXPECT_EQ(inkIn(kMissingGlyphStartX, kMissingGlyphEndX), 0) << nRecord;
+        int nRightmost = 0;
+        for (int i = 0; i < pTable->m_nCount; ++i)
+        {
+            const CGlyphEntry& entry = pTable->m_pEntries[i];
+            nRightmost = std::max<int>(nRightmost, entry.m_nEndX);
+            const bool bBlank =
+                entry.m_nCode == ' ' || entry.m_nCode == 141 || entry.m_nCode == 143 || entry.m_nCode == 157;
+            const int nInk = inkIn(entry.m_nStartX, entry.m_nEndX);
+            if (bBlank)
+                EXPECT_EQ(nInk, 0) << nRecord << " code " << int{entry.m_nCode};
+            else
+                EXPECT_GT(nInk, 0) << nRecord << " code " << int{entry.m_nCode};
+        }
+        EXPECT_EQ(nWidth, nRightmost) << nRecord;
+    }
+}
+
+TEST_F(KitGame, GameInitialisesOnTheKitWithEveryInterfaceRecord)
+{
+    EXPECT_TRUE(m_bInitialised) << m_game.GetInitError();
+    EXPECT_STREQ(m_game.GetInitError(), "");
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    EXPECT_NE(m_game.m_pLayoutRecord, nullptr);
+    EXPECT_NE(m_game.m_pFormBackground, nullptr);
+    for (const InterfacePictureRun& range : kInterfacePictureRuns)
+    {
+        for (int nSlot = range.nFirstSlot; nSlot <= range.nLastSlot; ++nSlot)
+            EXPECT_NE(m_game.m_apUiPictures[nSlot], nullptr) << "slot " << nSlot;
+    }
+    for (const CWavSound* pSound : m_game.m_apUiSounds)
+        EXPECT_NE(pSound, nullptr);
+    ASSERT_NE(m_game.m_pGameFont, nullptr);
+    for (int nFace = 0; nFace < CGameFont::kFaceCount; ++nFace)
+    {
+        const CFontFace* pFace = m_game.m_pGameFont->GetFace(nFace);
+        ASSERT_NE(pFace, nullptr);
+        EXPECT_NE(pFace->GetStrip(), nullptr) << "face " << nFace;
+    }
+}
+
+TEST_F(KitGame, BaseWorldsAndDemoLoadWithEveryNamedRecord)
+{
+    LoadWorlds();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    for (const char* pId : {"bmus", "bsnd", "bres", "base", "demo"})
+        EXPECT_NE(m_game.m_WorldList.FindWorld(pId), nullptr) << pId;
+
+    // Map object types: water, textures and texture animations with palettes, the door openers, fire.
+    const CMapObjectTypes& types = m_game.m_MapObjectTypes;
+    for (const char* pId : {"base_water", "bres_water"})
+    {
+        const CMapObjectType* pWater = types.FindType(pId);
+        ASSERT_NE(pWater, nullptr) << pId;
+        EXPECT_EQ(pWater->m_nKind, kKindTexture) << pId;
+    }
+    bool bWideTexture = false;
+    bool bTexturePalettes = false;
+    bool bAnimationPalettes = false;
+    for (int i = 0; i < types.GetCount(); ++i)
+    {
+        const CMapObjectType* pType = types.GetAt(i);
+        if (pType->m_nKind == kKindTexture && PictureSize(pType->GetPictureName(0)).first == 256)
+            bWideTexture = true;
+        if (pType->GetCount() > 1 && m_game.m_PictureCatalog.FindPalette(pType->GetName(1)))
+        {
+            bTexturePalettes |= pType->m_nKind == kKindTexture;
+            bAnimationPalettes |= pType->m_nKind == kKindTextureAnim;
+        }
+    }
+    EXPECT_TRUE(bWideTexture);
+    EXPECT_TRUE(bTexturePalettes);
+    EXPECT_TRUE(bAnimationPalettes);
+    const CMapObjectType* pOpeners = types.FindType("bres_doormain");
+    ASSERT_NE(pOpeners, nullptr);
+    EXPECT_EQ(pOpeners->m_nKind, kKindDoorOpener);
+    for (int nSlot = 0; nSlot < 3; ++nSlot)
+        EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pOpeners->GetPictureName(nSlot)), nullptr) << nSlot;
+    EXPECT_NE(types.FindType("bres_animfire"), nullptr);
+
+    // Creatures, faces, greetings, sky, quest and the fallback maps of saved games.
+    const CBaseMonsterType* pCyclops = m_game.m_MonsterTypeTable.FindBaseMonsterType("bres_cyclops");
+    ASSERT_NE(pCyclops, nullptr);
+    EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pCyclops->GetFacePicture()), nullptr);
+    for (const char* pId : {"bres_headunknown", "bres_head34"})
+        EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pId), nullptr) << pId;
+    EXPECT_NE(m_game.m_npcFaces.FindById("bres_head34"), nullptr);
+    EXPECT_NE(m_game.m_dialogue.FindGreetingList("bres_monster"), nullptr);
+    EXPECT_NE(m_game.m_skyTypes.FindById("bres_sky-thunder"), nullptr);
+    EXPECT_EQ(PictureSize("bres_sky-thunder"), std::make_pair(760, 110));
+    EXPECT_NE(m_game.m_quests.FindById("base_main"), nullptr);
+    CWorld* pBase = m_game.m_WorldList.FindWorld("base");
+    ASSERT_NE(pBase, nullptr);
+    for (const char* pId : {"base_s0403", "base_s0609", "base_s0804"})
+    {
+        const CMapArea* pMap = pBase->FindMap(pId);
+        ASSERT_NE(pMap, nullptr) << pId;
+        int x = -1;
+        int y = -1;
+        EXPECT_TRUE(pBase->GetMapGridPos(pMap, x, y)) << pId;
+        EXPECT_EQ(pBase->FindSurfaceMap(x, y), pMap) << pId;
+    }
+
+    // Unspoiled food and water, and a home-made potion.
+    bool bFood = false;
+    bool bWater = false;
+    bool bHomemade = false;
+    for (int i = 0; i < m_game.m_ItemTypeTable.GetItemTypeCount(); ++i)
+    {
+        const CItemType* pItem = m_game.m_ItemTypeTable.GetItemTypeAt(i);
+        const bool bUnspoiled = !(pItem->m_nFlags & 8);
+        bFood |= pItem->m_nCategory == 14 && pItem->m_nSubtype == 1 && bUnspoiled;
+        bWater |= pItem->m_nCategory == 14 && pItem->m_nSubtype == 2 && bUnspoiled;
+        bHomemade |= pItem->m_nCategory == 8 && (pItem->m_nFlags & 1);
+    }
+    EXPECT_TRUE(bFood);
+    EXPECT_TRUE(bWater);
+    EXPECT_TRUE(bHomemade);
+
+    // Sounds the engine plays by name, and music.
+    for (const char* pId : {"bsnd_click",           "bsnd_clicks",         "bsnd_trap",
+                            "bsnd_trapback",        "bsnd_fire",           "bsnd_cdooropen",
+                            "bsnd_cdoorclose",      "bsnd_cdoorclosed",    "bsnd_ddoorlocked",
+                            "bsnd_switchlargeon",   "bsnd_switchlargeoff", "bsnd_switchsecreton",
+                            "bsnd_switchsecretoff", "bsnd_switchflooron",  "bsnd_switchflooroff",
+                            "bsnd_newlevel",        "bsnd_loselevel",      "bsnd_ambientman4",
+                            "bsnd_bagclose",        "bsnd_rain",           "bsnd_rainheavy",
+                            "bsnd_tearflower"})
+    {
+        const CWavSound* pSound = m_game.m_sounds.FindWavSound(pId);
+        ASSERT_NE(pSound, nullptr) << pId;
+        EXPECT_GT(pSound->GetDataSize(), 44) << pId;
+    }
+    const CModMusic* pMusic = m_game.m_sounds.FindModMusic("bmus_main");
+    ASSERT_NE(pMusic, nullptr);
+    EXPECT_EQ(pMusic->GetChannelCount(), 4);
+    EXPECT_GT(pMusic->GetPatternCount(), 0);
+    const CModBase* pBank = m_game.m_sounds.FindModBase(pMusic->m_ModBaseId.GetString());
+    ASSERT_NE(pBank, nullptr);
+    EXPECT_GT(pBank->GetSampleBytes(), 0u);
+}
+
+TEST_F(KitGame, DemoKeepHoldsEveryKindOfThingAndTheLeverOpensTheDoor)
+{
+    LoadWorlds();
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    const CMapArea* pKeep = pDemo->FindMap("demo_keep");
+    ASSERT_NE(pKeep, nullptr);
+    EXPECT_NE(pKeep->m_pFloorType, nullptr);
+    EXPECT_NE(pKeep->m_pCeilingType, nullptr);
+
+    // Each object stands where a type of its kind is placed: in the block or on a wall face.
+    struct Case
+    {
+        const char* pId;
+        int nKind;
+    };
+    for (const Case& c : {Case{"demo_door", kKindDoor}, Case{"demo_trap", kKindTrap},
+                          Case{"demo_lever", kKindLever}, Case{"demo_chest", kKindContainer}})
+    {
+        CMapArea* pMap = nullptr;
+        CMapObject* pObject = pDemo->FindMapObject(c.pId, pMap);
+        ASSERT_NE(pObject, nullptr) << c.pId;
+        EXPECT_EQ(pMap, pKeep) << c.pId;
+        const CMapCell* pCell = pKeep->GetCell(pObject->m_nX, pObject->m_nY);
+        ASSERT_NE(pCell, nullptr) << c.pId;
+        bool bPlaced = pCell->GetBlock() && pCell->GetBlock()->m_nKind == c.nKind &&
+                       pCell->m_nBlockObject == pObject->m_nId;
+        for (int nSide = 0; nSide < 4; ++nSide)
+        {
+            bPlaced |= pCell->GetWall(nSide) && pCell->GetWall(nSide)->m_nKind == c.nKind &&
+                       pCell->m_faceObjects[nSide] == pObject->m_nId;
+        }
+        EXPECT_TRUE(bPlaced) << c.pId;
+    }
+    CMapArea* pMap = nullptr;
+    const CMapObject* pChest = pDemo->FindMapObject("demo_chest", pMap);
+    ASSERT_NE(pChest, nullptr);
+    const CItemPile* pPile = pKeep->FindItemPile(pChest->m_nItemPile);
+    ASSERT_NE(pPile, nullptr);
+    EXPECT_EQ(pPile->GetEntryCount(), 3);
+
+    // A monster to fight and a keeper to talk to.
+    EXPECT_GE(pKeep->m_Monsters.GetCount(), 2);
+    const CMonsterType* pKeeper = m_game.m_MonsterTypeTable.FindMonsterType("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+    const CNpcType* pNpc = m_game.m_npcTypes.FindById(pKeeper->GetNpcTypeId());
+    ASSERT_NE(pNpc, nullptr);
+    ASSERT_NE(pNpc->GetDialogue(), nullptr);
+    EXPECT_GE(pNpc->GetDialogue()->GetGreetingListCount(), 1);
+    EXPECT_GE(pNpc->GetDialogue()->GetTopicListCount(), 1);
+
+    // Two by two surface maps.
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 2; ++x)
+            EXPECT_NE(pDemo->FindSurfaceMap(x, y), nullptr) << x << ", " << y;
+    }
+
+    // The lever's script unlocks and opens the door.
+    CMapObject* pLever = pDemo->FindMapObject("demo_lever", pMap);
+    ASSERT_NE(pLever, nullptr);
+    ASSERT_NE(pLever->GetScript(), nullptr);
+    CMapObject* pDoor = pDemo->FindMapObject("demo_door", pMap);
+    ASSERT_NE(pDoor, nullptr);
+    EXPECT_NE(pDoor->m_nState & 0x03C0, 0) << "locked";
+    EXPECT_NE(pDoor->m_nFlags & kObjectOff, 0) << "closed";
+    m_game.m_pCurrentWorld = pDemo;
+    EXPECT_EQ(m_game.m_scripts.RunScript(pLever->GetScript()), 1);
+    EXPECT_EQ(pDoor->m_nState & 0x03C0, 0) << "unlocked";
+    EXPECT_TRUE(!(pDoor->m_nFlags & kObjectOff) || (pDoor->m_nFlags & kObjectMoving)) << "opening";
+    m_game.m_pCurrentWorld = nullptr;
+}
+
+TEST(KitGenerator, SameKitOnEveryRunButForTheDatabaseDates)
+{
+    const std::string first = DataPath("first");
+    const std::string second = DataPath("second");
+    ASSERT_EQ(RunKit(first), 0);
+    ASSERT_EQ(RunKit(second), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(first))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 6u);
+    for (const std::string& name : names)
+    {
+        EXPECT_EQ(testing_support::WithoutDates(ReadFileBytes(first + "/" + name)),
+                  testing_support::WithoutDates(ReadFileBytes(second + "/" + name)))
+            << name;
+    }
+}
+
+TEST(KitGenerator, RefusesAMissingFolderArgumentAndAFolderItCannotMake)
+{
+    EXPECT_EQ(RunKit(""), 2);
+    ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("plain"), {1, 2, 3}));
+    EXPECT_EQ(RunKit(DataPath("plain") + "/kit"), 1);
+}

@@ -1,0 +1,339 @@
+#include "engine/world/World.h"
+
+#include "engine/base/GameString.h"
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Serializer.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/world/ExportPackage.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "tests/support/PdbFixtures.h"
+#include "tests/support/SaveReferencesDouble.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing_support::DatabaseRecordSpans;
+using testing_support::DataPath;
+using testing_support::ReadFileBytes;
+
+namespace
+{
+
+// The bytes of each record of a database file, by record id.
+std::vector<uint8_t> RecordBytes(const std::vector<uint8_t>& file, uint16_t nId)
+{
+    for (const testing_support::RecordSpan& span : DatabaseRecordSpans(file))
+    {
+        if (span.id == nId)
+            return std::vector<uint8_t>(file.begin() + span.offset, file.begin() + span.offset + span.size);
+    }
+    return {};
+}
+
+// The first n bytes; the record spans of a file include the gap before the next record.
+std::vector<uint8_t> Prefix(const std::vector<uint8_t>& bytes, size_t n)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(n, bytes.size())));
+}
+
+std::vector<uint16_t> RecordIds(const std::vector<uint8_t>& file)
+{
+    std::vector<uint16_t> ids;
+    for (const testing_support::RecordSpan& span : DatabaseRecordSpans(file))
+        ids.push_back(span.id);
+    return ids;
+}
+
+class WorldExport : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DebugHaltReset();
+        m_game.Init(0);
+        testing_support::AddTestRecordTypes(m_game);
+        m_pWorld = testing_support::BuildTestWorld(m_game);
+        m_game.m_pCurrentWorld = m_pWorld;
+    }
+    void TearDown() override { DebugHaltReset(); }
+
+    // Exports the package into "Export.pdb"; Export's result.
+    int ExportPackage(CExportPackage& package)
+    {
+        CPdbWriter writer;
+        writer.Init(&m_game);
+        writer.SetHeader("Export", "VrLE", "VrLm", false, false);
+        const int nResult = m_pWorld->Export(&writer, &package);
+        EXPECT_EQ(writer.Write("Export"), 1);
+        return nResult;
+    }
+
+    int ImportFile(CGameString& report)
+    {
+        CPdbFile db;
+        db.Init(&m_game);
+        EXPECT_EQ(db.Open("Export"), 1);
+        return m_pWorld->Import(&db, report);
+    }
+
+    CGame m_game;
+    CWorld* m_pWorld = nullptr;
+};
+
+TEST_F(WorldExport, TwoMapsTakeIndexRecordsDirectoryAndFiveRecordsEach)
+{
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "mine_hall");
+    package.AddSelected(kExportMap, "mine_surf0101");
+    ASSERT_EQ(ExportPackage(package), 1);
+
+    const std::vector<uint8_t> file = ReadFileBytes(DataPath("Export.pdb"));
+    EXPECT_EQ(Prefix(RecordBytes(file, 3998), 4), (std::vector<uint8_t>{138, 153, 11, 124}));
+    EXPECT_EQ(Prefix(RecordBytes(file, 8000), 4), (std::vector<uint8_t>{2, 0, 0, 0}));
+    const uint8_t tags[] = {'C', 'D', 'F', 'E'};
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::vector<uint8_t> index = RecordBytes(file, static_cast<uint16_t>(8001 + i));
+        ASSERT_FALSE(index.empty()) << i;
+        EXPECT_EQ(index[0], tags[i]) << i;
+    }
+    const std::vector<uint8_t> directory = RecordBytes(file, 8005);
+    ASSERT_GT(directory.size(), 13u);
+    EXPECT_EQ(directory[0], 0x46); // 8006
+    EXPECT_EQ(directory[1], 0x1F);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&directory[2])), "mine_hall");
+    EXPECT_EQ(directory[12], 'G');
+    for (uint16_t nId : RecordIds(file))
+        EXPECT_TRUE(nId < 8016) << nId;
+    EXPECT_FALSE(RecordBytes(file, 8006).empty());
+    EXPECT_FALSE(RecordBytes(file, 8011).empty());
+    EXPECT_FALSE(RecordBytes(file, 8012).empty()) << "a surface map has its cell offsets";
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(WorldExport, ExportWithoutMapsEndsWithACountOfZero)
+{
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    ASSERT_EQ(ExportPackage(package), 1);
+    const std::vector<uint8_t> file = ReadFileBytes(DataPath("Export.pdb"));
+    EXPECT_EQ(RecordIds(file), (std::vector<uint16_t>{3998, 3999, 4000, 6000, 8000}));
+    EXPECT_EQ(Prefix(RecordBytes(file, 8000), 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    CGameString report;
+    EXPECT_EQ(ImportFile(report), 1);
+    EXPECT_TRUE(report.IsEmpty());
+    EXPECT_EQ(m_pWorld->GetMapCount(), 3);
+}
+
+TEST_F(WorldExport, ImportedMapReplacesTheMapOfTheSameId)
+{
+    CMapArea* pOld = m_pWorld->FindMap("mine_hall");
+    ASSERT_NE(pOld, nullptr);
+    const int nObjects = pOld->m_MapObjects.GetCount();
+    const int nMonsters = pOld->m_Monsters.GetCount();
+    const int nPiles = pOld->m_ItemPiles.GetCount();
+    ASSERT_GT(nObjects + nMonsters + nPiles, 0);
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "mine_hall");
+    ASSERT_EQ(ExportPackage(package), 1);
+    m_pWorld->SetCurrentMap(pOld);
+
+    CGameString report;
+    ASSERT_EQ(ImportFile(report), 1) << report.GetString();
+    EXPECT_EQ(m_pWorld->GetMapCount(), 3);
+    EXPECT_EQ(m_pWorld->GetCurrentMap(), nullptr);
+    CMapArea* pNew = m_pWorld->FindMap("mine_hall");
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(pNew->m_pWorld, m_pWorld);
+    EXPECT_EQ(pNew->m_MapObjects.GetCount(), nObjects);
+    EXPECT_EQ(pNew->m_Monsters.GetCount(), nMonsters);
+    EXPECT_EQ(pNew->m_ItemPiles.GetCount(), nPiles);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+
+    // The imported world saves and loads back whole.
+    ASSERT_EQ(testing_support::SaveWorldFile(m_pWorld, "after"), 1);
+    CGame fresh;
+    fresh.Init(0);
+    EXPECT_EQ(testing_support::LoadWorldFile(fresh, "after"), 1);
+}
+
+TEST_F(WorldExport, MissingDependenciesStopTheImportWithTheirLines)
+{
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddDependency(kExportMapObjectType, "mine_wall", nullptr);
+    package.AddDependency(kExportMapObjectType, "zzzz_nothing", nullptr);
+    package.AddDependency(kExportNpcFace, "mine_face", nullptr);
+    package.AddSelected(kExportMap, "mine_cave");
+    ASSERT_EQ(ExportPackage(package), 1);
+    CMapArea* pCave = m_pWorld->FindMap("mine_cave");
+
+    CGameString report;
+    EXPECT_EQ(ImportFile(report), 0);
+    // Sorted by rank: the NPC face before the map object types; ids moved to the importing world.
+    EXPECT_STREQ(report.GetString(), "Missing npc face: mine_face\nMissing map object type: mine_nothing\n");
+    EXPECT_EQ(m_pWorld->FindMap("mine_cave"), pCave);
+}
+
+TEST_F(WorldExport, NewerExportIsRefusedAndOlderOneIsRead)
+{
+    struct Case
+    {
+        uint8_t version;
+        int result;
+        const char* report;
+    };
+    for (const Case& c :
+         {Case{125, 0, "The world needs a newer editor version."}, Case{124, 1, ""}, Case{100, 1, ""}})
+    {
+        const std::vector<uint8_t> bytes = testing_support::MakePdbBytes(
+            "VrLE", "VrLm", {{3998, {138, 153, 11, c.version}}, {3999, {0, 0, 0, 0}}, {8000, {0, 0, 0, 0}}});
+        ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("Export.pdb"), bytes));
+        CGameString report;
+        EXPECT_EQ(ImportFile(report), c.result) << int(c.version);
+        EXPECT_STREQ(report.GetString(), c.report);
+    }
+}
+
+TEST_F(WorldExport, DamagedExportFailsWithoutReadingPastItsRecords)
+{
+    const std::vector<std::vector<testing_support::PdbRecordBytes>> files = {
+        {},
+        {{3998, {138, 153}}},
+        {{3998, {138, 153, 11, 124}}},
+        {{3998, {138, 153, 11, 124}}, {3999, {5, 0, 0, 0, 13, 0, 0, 0}}},
+        {{3998, {138, 153, 11, 124}}, {3999, {0, 0, 0, 0}}, {8000, {1, 0}}},
+        {{3998, {138, 153, 11, 124}}, {3999, {0, 0, 0, 0}}, {8000, {1, 0, 0, 0}}},
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("Export.pdb"),
+                                                    testing_support::MakePdbBytes("VrLE", "VrLm", files[i])));
+        CGameString report;
+        EXPECT_EQ(ImportFile(report), 0) << i;
+        EXPECT_EQ(m_pWorld->GetMapCount(), 3) << i;
+    }
+}
+
+class WorldDelta : public WorldExport
+{
+protected:
+    // Writes the world's delta at the record into "Delta.pdb"; the map count SaveState gives.
+    int SaveDelta(CWorld* pWorld, int nVersion, uint16_t nRecord)
+    {
+        std::vector<uint8_t> buffer(64000);
+        CSerializer serializer(&m_game);
+        serializer.AttachForWrite(buffer.data(), static_cast<uint32_t>(buffer.size()));
+        CPdbWriter writer;
+        writer.Init(&m_game);
+        writer.SetHeader("Delta", "VrLS", "VrLS", false, false);
+        const int nMaps = pWorld->SaveState(&writer, &serializer, nVersion, nRecord, &m_references);
+        EXPECT_EQ(writer.Write("Delta"), 1);
+        return nMaps;
+    }
+
+    bool LoadDelta(CGame& game, CWorld* pWorld, int nVersion, uint16_t nRecord)
+    {
+        CPdbFile db;
+        db.Init(&game);
+        EXPECT_EQ(db.Open("Delta", "VrLS"), 1);
+        CSerializer serializer(&game);
+        return pWorld->LoadState(&db, &serializer, nVersion, nRecord, &m_references);
+    }
+
+    testing_support::SaveReferencesDouble m_references;
+};
+
+TEST_F(WorldDelta, ThreeMapsUseTheRecordsAfterTheDelta)
+{
+    m_pWorld->m_nPartyX = 0x11223344;
+    m_pWorld->m_nPartyY = -2;
+    m_pWorld->m_nPartyTime = 777;
+    EXPECT_EQ(SaveDelta(m_pWorld, 124, 3010), 3);
+
+    const std::vector<uint8_t> file = ReadFileBytes(DataPath("Delta.pdb"));
+    EXPECT_EQ(RecordIds(file), (std::vector<uint16_t>{3010, 3011, 3012, 3013}));
+    const std::vector<uint8_t> delta = RecordBytes(file, 3010);
+    std::vector<uint8_t> want = {'V',  0,    0,    0, 0x44, 0x33, 0x22, 0x11, 0xFE,
+                                 0xFF, 0xFF, 0xFF, 9, 3,    0,    0,    3,    0};
+    for (auto [pId, nRecord] : {std::pair{"mine_hall", 3011}, {"mine_cave", 3012}, {"mine_surf0101", 3013}})
+    {
+        want.insert(want.end(), pId, pId + std::strlen(pId) + 1);
+        if (want.size() % 2)
+            want.push_back(0);
+        want.push_back(static_cast<uint8_t>(nRecord));
+        want.push_back(static_cast<uint8_t>(nRecord >> 8));
+    }
+    ASSERT_GE(delta.size(), want.size());
+    EXPECT_EQ(std::vector<uint8_t>(delta.begin(), delta.begin() + static_cast<long>(want.size())), want);
+    EXPECT_EQ(RecordBytes(file, 3011).at(0), kMapStateTag);
+}
+
+TEST_F(WorldDelta, StateComesBackIntoAnotherGamesWorld)
+{
+    CMapArea* pHall = m_pWorld->FindMap("mine_hall");
+    ASSERT_GT(pHall->m_MapObjects.GetCount(), 0);
+    pHall->m_MapObjects.GetAt(0)->m_nFlags ^= 0x40;
+    pHall->m_nLastVisit = 55;
+    m_pWorld->m_nPartyX = 12;
+    m_pWorld->m_nPartyY = 34;
+    m_pWorld->m_nPartyTime = 5678;
+    SaveDelta(m_pWorld, 124, 3015);
+
+    CGame game;
+    game.Init(0);
+    testing_support::AddTestRecordTypes(game);
+    CWorld* pOther = testing_support::BuildTestWorld(game);
+    ASSERT_TRUE(LoadDelta(game, pOther, 124, 3015));
+    EXPECT_EQ(pOther->m_nPartyX, 12);
+    EXPECT_EQ(pOther->m_nPartyY, 34);
+    EXPECT_EQ(pOther->m_nPartyTime, 5678u);
+    CMapArea* pOtherHall = pOther->FindMap("mine_hall");
+    EXPECT_EQ(pOtherHall->m_nLastVisit, 55u);
+    EXPECT_EQ(pOtherHall->m_MapObjects.GetAt(0)->m_nFlags, pHall->m_MapObjects.GetAt(0)->m_nFlags);
+}
+
+TEST_F(WorldDelta, OldVersionsStoreLessAndGoneMapsAreSkipped)
+{
+    struct Case
+    {
+        int version;
+        size_t countOffset; // of the u16 map count
+        bool position;
+        bool time;
+    };
+    for (const Case& c : {Case{90, 2, false, false}, Case{99, 12, true, false}, Case{100, 16, true, true}})
+    {
+        m_pWorld->m_nPartyX = 7;
+        m_pWorld->m_nPartyY = 8;
+        m_pWorld->m_nPartyTime = 9;
+        SaveDelta(m_pWorld, c.version, 3010);
+        const std::vector<uint8_t> delta = RecordBytes(ReadFileBytes(DataPath("Delta.pdb")), 3010);
+        ASSERT_GT(delta.size(), c.countOffset + 1) << c.version;
+        EXPECT_EQ(delta[c.countOffset], 3) << c.version;
+
+        m_pWorld->m_nPartyX = 70;
+        m_pWorld->m_nPartyY = 80;
+        m_pWorld->m_nPartyTime = 90;
+        EXPECT_TRUE(LoadDelta(m_game, m_pWorld, c.version, 3010));
+        EXPECT_EQ(m_pWorld->m_nPartyX, c.position ? 7 : 70) << c.version;
+        EXPECT_EQ(m_pWorld->m_nPartyTime, c.time ? 9u : 90u) << c.version;
+    }
+
+    // A world that lost a map and a delta whose map record is missing: both are passed over.
+    SaveDelta(m_pWorld, 124, 3010);
+    m_pWorld->DeleteMap(m_pWorld->FindMap("mine_cave"));
+    EXPECT_TRUE(LoadDelta(m_game, m_pWorld, 124, 3010));
+    EXPECT_FALSE(LoadDelta(m_game, m_pWorld, 124, 3020));
+}
+
+} // namespace

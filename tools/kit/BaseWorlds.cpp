@@ -1,0 +1,313 @@
+#include "tools/kit/Kit.h"
+#include "tools/kit/WorldArt.h"
+#include "tools/kit/WorldBuilder.h"
+
+#include "engine/base/GameString.h"
+#include "engine/game/Game.h"
+#include "engine/world/Dialogue.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcFaceTable.h"
+#include "engine/world/SkyTypeTable.h"
+#include "engine/world/SoundTable.h"
+#include "engine/world/World.h"
+#include "engine/world/ZaredTable.h"
+
+#include <string>
+
+namespace kit
+{
+
+namespace
+{
+
+// The surface grid of the base world and the maps it holds: those the saved games fall back to.
+constexpr const char* kBaseSurfaceId = "base_s";
+constexpr int kBaseGridSize = 10;
+constexpr const char* kBaseSurfaceMaps[] = {"base_s0403", "base_s0609", "base_s0804"};
+
+constexpr const char* kModBankId = "bmus_kitbank";
+constexpr const char* kTuneIds[kTuneVariants] = {"bmus_main", "bmus_dungeon", "bmus_fight", "bmus_surfaceday",
+                                                 "bmus_surfacenight"};
+
+int BuildMusicWorld(CGame* pGame)
+{
+    CWorld* pWorld = NewWorld(pGame, "bmus", "Velmoran Music", kMusicWorldFile, 0);
+    CModBase* pBank = new CModBase;
+    pBank->GetId().SetName(kModBankId);
+    const std::vector<uint8_t> first = BuildModTune(0);
+    if (!pBank->ParseMod(first.data(), static_cast<uint32_t>(first.size())))
+    {
+        delete pBank;
+        return 0;
+    }
+    pGame->m_sounds.AddModBase(pBank);
+    for (int i = 0; i < kTuneVariants; ++i)
+    {
+        const std::vector<uint8_t> tune = BuildModTune(i);
+        CModMusic* pMusic = new CModMusic;
+        pMusic->GetId().SetName(kTuneIds[i]);
+        if (!pMusic->ParseMod(tune.data(), static_cast<uint32_t>(tune.size())))
+        {
+            delete pMusic;
+            return 0;
+        }
+        pMusic->m_ModBaseId.Assign(kModBankId);
+        pGame->m_sounds.AddModMusic(pMusic);
+    }
+    return SaveWorld(pWorld);
+}
+
+int BuildSoundWorld(CGame* pGame)
+{
+    CWorld* pWorld = NewWorld(pGame, "bsnd", "Velmoran Sounds", kSoundWorldFile, 0);
+    for (const std::string& name : SoundNames())
+    {
+        const std::vector<uint8_t> wav = BuildWav(name);
+        CWavSound* pSound = new CWavSound;
+        pSound->GetId().SetName(("bsnd_" + name).c_str());
+        if (!pSound->SetData(wav.data(), static_cast<uint32_t>(wav.size())))
+        {
+            delete pSound;
+            return 0;
+        }
+        // 16-bit mono PCM at 22,050 Hz; 44 bytes of header before the samples.
+        pSound->m_nFormat = 3;
+        pSound->m_nRate = 4;
+        pSound->m_nChannels = 1;
+        pSound->m_nDuration = static_cast<uint16_t>((wav.size() - 44) / 2 * 1000 / 22050);
+        pGame->m_sounds.AddWavSound(pSound);
+    }
+    return SaveWorld(pWorld);
+}
+
+CTopicList* AddSharedGreeting(CGame* pGame, const char* pId, const char* pText)
+{
+    CTopicList* pGreeting = new CTopicList;
+    pGreeting->GetId().SetName(pId);
+    pGreeting->SetTitle("Greeting");
+    CTopic* pResponse = new CTopic;
+    pResponse->SetText(pText);
+    pGreeting->AddTopic(pResponse);
+    pGame->m_dialogue.AddGreetingList(pGreeting);
+    return pGreeting;
+}
+
+bool AddSky(CGame* pGame, const char* pId, uint8_t nDayKind, uint8_t nCloud, QColor top, QColor horizon,
+            uint16_t nFog, uint8_t nDistance)
+{
+    if (!AddPicture(pGame, pId, DrawSky(top, horizon, nCloud, nCloud + nDayKind), false))
+        return false;
+    CSkyType* pSky = new CSkyType;
+    pSky->GetId().SetName(pId);
+    pSky->m_nDayKind = nDayKind;
+    pSky->m_nCloud = nCloud;
+    pSky->m_nFogColor = nFog;
+    pSky->m_nViewDistance = nDistance;
+    pGame->m_skyTypes.Add(pSky);
+    return true;
+}
+
+int BuildResourceWorld(CGame* pGame)
+{
+    CWorld* pWorld = NewWorld(pGame, "bres", "Velmoran Resources", kResourceWorldFile, 0);
+    bool bMade = true;
+
+    // Floors, ceilings and water: 256 x 256 textures.
+    bMade &= AddPicture(pGame, "bres_floorstone", DrawStoneTexture(256, QColor(110, 100, 90), 11), false);
+    bMade &= AddPicture(pGame, "bres_ceilingstone", DrawStoneTexture(256, QColor(70, 66, 62), 12), false);
+    bMade &= AddPicture(pGame, "bres_water", DrawWaterTexture(256, QColor(40, 80, 150), 0), false);
+    bMade &= AddPicture(pGame, "bres_wave1", DrawWaterTexture(256, QColor(40, 90, 140), 1), false);
+    bMade &= AddPicture(pGame, "bres_wave2", DrawWaterTexture(256, QColor(40, 90, 140), 2), false);
+    // A small PAL floor whose colours the palettes turn.
+    bMade &= AddPicture(pGame, "bres_tiles", DrawStoneTexture(256, QColor(150, 120, 80), 13), false);
+    bMade &= AddRecolouredPalette(pGame, "bres_tilesblue", "bres_tiles", 180) != nullptr;
+    bMade &= AddRecolouredPalette(pGame, "bres_tilesgreen", "bres_tiles", 90) != nullptr;
+    bMade &= AddPicture(pGame, "bres_wallstone", DrawWallTexture(QColor(120, 110, 100), 21), false);
+    bMade &= AddPicture(pGame, "bres_wallbrick", DrawWallTexture(QColor(150, 70, 50), 22), false);
+
+    AddType(pGame, kKindTexture, "bres_floor", "Stone floor", {"bres_floorstone"});
+    AddType(pGame, kKindTexture, "bres_ceiling", "Stone ceiling", {"bres_ceilingstone"});
+    AddType(pGame, kKindTexture, "bres_water", "Water", {"bres_water"});
+    AddType(pGame, kKindTexture, "bres_tilefloor", "Tiled floor", {"bres_tiles"},
+            {"bres_tilesblue", "bres_tilesgreen"});
+    AddType(pGame, kKindTextureAnim, "bres_tileanim", "Shimmering tiles", {"bres_tiles", "bres_tiles"},
+            {"bres_tilesblue"});
+    AddType(pGame, kKindTextureAnim, "bres_wateranim", "Moving water", {"bres_wave1", "bres_wave2"});
+    AddType(pGame, kKindWall, "bres_wall", "Stone wall", {"bres_wallstone"});
+    AddType(pGame, kKindWall, "bres_brickwall", "Brick wall", {"bres_wallbrick"});
+
+    // Doors, levers, chests, traps and the door openers.
+    bMade &= AddPicture(pGame, "bres_doorback", DrawDoor(200, 240, QColor(90, 60, 40)), true);
+    bMade &= AddPicture(pGame, "bres_doorleaf", DrawDoor(194, 140, QColor(130, 90, 50)), true);
+    bMade &= AddPicture(pGame, "bres_doorfront", DrawDoor(220, 240, QColor(100, 70, 45)), true);
+    bMade &= AddPicture(pGame, "bres_doorside", DrawDoor(40, 240, QColor(80, 56, 36)), true);
+    AddType(pGame, kKindDoorInner, "bres_doorinner", "Door leaf", {"bres_doorleaf"});
+    CMapObjectType* pDoor = AddType(pGame, kKindDoor, "bres_door", "Wooden door",
+                                    {"bres_doorfront", "bres_doorback", "bres_doorside"});
+    if (pDoor)
+    {
+        pDoor->m_pSecondTypeId = StrDup("bres_doorinner");
+        pDoor->m_pSounds[0] = StrDup("bsnd_cdooropen");
+        pDoor->m_pSounds[1] = StrDup("bsnd_cdoorclose");
+    }
+    bMade &= AddPicture(pGame, "bres_keyhole", DrawItemIcon(0, QColor(40, 40, 40)), true);
+    bMade &= AddPicture(pGame, "bres_leveroff", DrawLever(false, false), true);
+    bMade &= AddPicture(pGame, "bres_leveron", DrawLever(true, false), true);
+    AddType(pGame, kKindDoorOpener, "bres_doormain", "Door keyhole and levers",
+            {"bres_keyhole", "bres_leveroff", "bres_leveron"});
+    bMade &= AddPicture(pGame, "bres_leversideoff", DrawLever(false, true), true);
+    bMade &= AddPicture(pGame, "bres_leversideon", DrawLever(true, true), true);
+    AddType(pGame, kKindLever, "bres_lever", "Wall lever",
+            {"bres_leveron", "bres_leveroff", "bres_leversideon", "bres_leversideoff"});
+    bMade &= AddPicture(pGame, "bres_chestfront", DrawChest(false), true);
+    bMade &= AddPicture(pGame, "bres_chestside", DrawChest(true), true);
+    AddType(pGame, kKindContainer, "bres_chest", "Chest", {"bres_chestfront", "bres_chestside"});
+    bMade &= AddPicture(pGame, "bres_spikesin", DrawSpikes(false), true);
+    bMade &= AddPicture(pGame, "bres_spikesout", DrawSpikes(true), true);
+    AddType(pGame, kKindTrap, "bres_trap", "Spike trap", {"bres_spikesin", "bres_spikesout"});
+    for (int i = 0; i < 4; ++i)
+        bMade &= AddPicture(pGame, ("bres_flame" + std::to_string(i + 1)).c_str(), DrawFlame(i), true);
+    AddType(pGame, kKindAnimation, "bres_animfire", "Fire",
+            {"bres_flame1", "bres_flame2", "bres_flame3", "bres_flame4"});
+
+    // Faces and the cyclops.
+    bMade &= AddPicture(pGame, "bres_headunknown", DrawFace(QColor(0, 0, 0), QColor(0, 0, 0), true), false);
+    bMade &=
+        AddPicture(pGame, "bres_head34", DrawFace(QColor(220, 180, 150), QColor(90, 60, 30), false), false);
+    for (const char* pFaceId : {"bres_head34", "bres_headunknown"})
+    {
+        CNpcFace* pFace = new CNpcFace;
+        pFace->GetId().SetName(pFaceId);
+        pFace->m_bPlayerFace = pFaceId[9] == '3' ? 1 : 0;
+        pGame->m_npcFaces.Add(pFace);
+    }
+    CBaseMonsterType* pCyclops = new CBaseMonsterType;
+    pCyclops->GetId().SetName("bres_cyclops");
+    pCyclops->SetName("Cyclops");
+    pCyclops->SetPlural("Cyclopes");
+    pCyclops->m_nKind = 2;
+    pCyclops->SetSlotCount(kMonsterFrameSlots);
+    for (int nPose = 0; nPose < kMonsterFrameSlots - 1; ++nPose)
+    {
+        const std::string id = "bres_cyclops" + std::to_string(nPose + 1);
+        bMade &= AddPicture(pGame, id.c_str(), DrawCreature(128, 160, QColor(90, 140, 80), nPose), true);
+        pCyclops->SetPictureSlot(nPose, id.c_str());
+    }
+    bMade &= AddPicture(pGame, "bres_cyclopsface", DrawFace(QColor(110, 160, 100), QColor(60, 40, 20), false),
+                        false);
+    pCyclops->SetPictureSlot(kMonsterFrameSlots - 1, "bres_cyclopsface");
+    pCyclops->AddName("");
+    pCyclops->SetAttackSound("bsnd_hitmiss");
+    pCyclops->SetDieSound("bsnd_fallmale");
+    pGame->m_MonsterTypeTable.AddBaseMonsterType(pCyclops);
+    AddSharedGreeting(pGame, "bres_monster", "The creature stares at you and says nothing you understand.");
+    AddSharedGreeting(pGame, "bres_cyclops", "The cyclops grunts: \"Go away, little one.\"");
+
+    // Skies: the thunderstorm, found by id, and one for each time of day.
+    bMade &= AddSky(pGame, "bres_sky-thunder", kSkySpecial, 100, QColor(40, 40, 50), QColor(90, 90, 100),
+                    0x4208, 60);
+    bMade &= AddSky(pGame, "bres_sky-day", kSkyDaylight, 30, QColor(60, 110, 200), QColor(170, 200, 230),
+                    0xAD7F, 100);
+    bMade &= AddSky(pGame, "bres_sky-night", kSkyNight, 10, QColor(5, 5, 20), QColor(30, 30, 60), 0x0842, 60);
+    bMade &= AddSky(pGame, "bres_sky-dusk", kSkyMorningEvening, 40, QColor(80, 60, 120), QColor(240, 150, 80),
+                    0x6A6A, 80);
+    return bMade ? SaveWorld(pWorld) : 0;
+}
+
+CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pPicture, uint8_t nCategory,
+                               uint8_t nSubtype)
+{
+    CBaseItemType* pBase = new CBaseItemType;
+    pBase->GetId().SetName(pId);
+    pBase->SetInventoryPicture(pPicture);
+    pBase->SetDroppedPicture(pPicture);
+    pBase->m_nCategory = nCategory;
+    pBase->m_nSubtype = nSubtype;
+    pGame->m_ItemTypeTable.AddBaseItemType(pBase);
+    return pBase;
+}
+
+void AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,
+                 uint32_t nValue, uint8_t nFlags)
+{
+    CItemType* pType = new CItemType;
+    pType->InitFromBaseType(pBase, pGame);
+    pType->GetId().SetName(pId);
+    pType->SetBaseType(pBase->GetId().GetName());
+    pType->SetName(pName);
+    pType->m_nValue = nValue;
+    pType->m_nFlags = nFlags;
+    pGame->m_ItemTypeTable.AddItemType(pType);
+}
+
+int BuildBaseWorld(CGame* pGame)
+{
+    CWorld* pWorld = NewWorld(pGame, "base", "Velmoran", kBaseWorldFile, 0);
+    bool bMade = true;
+
+    bMade &= AddPicture(pGame, "base_grass", DrawGroundTexture(256, QColor(70, 120, 50), 31), false);
+    bMade &= AddPicture(pGame, "base_water", DrawWaterTexture(64, QColor(30, 70, 140), 0), false);
+    bMade &= AddRecolouredPalette(pGame, "base_waterswamp", "base_water", 60) != nullptr;
+    CMapObjectType* pGrass = AddType(pGame, kKindTexture, "base_grass", "Grass", {"base_grass"});
+    pWorld->m_pWaterType =
+        AddType(pGame, kKindTexture, "base_water", "Water", {"base_water"}, {"base_waterswamp"});
+    pWorld->m_pWaterPalette = nullptr;
+
+    // Food, water and a potion of the player's own brewing.
+    bMade &= AddPicture(pGame, "base_bread", DrawItemIcon(0, QColor(200, 150, 80)), true);
+    bMade &= AddPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200)), true);
+    bMade &= AddPicture(pGame, "base_flask", DrawItemIcon(2, QColor(200, 60, 160)), true);
+    constexpr uint8_t kComestible = 14;
+    constexpr uint8_t kPotion = 8;
+    constexpr uint8_t kHomemadePotion = 1;
+    const CBaseItemType* pFood = AddBaseItemType(pGame, "base_foodbase", "base_bread", kComestible, 1);
+    const CBaseItemType* pDrink = AddBaseItemType(pGame, "base_drinkbase", "base_waterskin", kComestible, 2);
+    const CBaseItemType* pFlask = AddBaseItemType(pGame, "base_potionbase", "base_flask", kPotion, 1);
+    AddItemType(pGame, pFood, "base_bread", "Bread", 2, 0);
+    AddItemType(pGame, pDrink, "base_waterskin", "Water", 1, 0);
+    AddItemType(pGame, pFlask, "base_homepotion", "Healing", 20, kHomemadePotion);
+
+    CZared* pMain = new CZared;
+    pMain->GetId().SetName("base_main");
+    pMain->SetTitle("The Heart of Velmoran");
+    pMain->SetDescription("Find out what lies beneath the old keep.");
+    pGame->m_quests.Add(pMain);
+
+    CMonsterType* pCyclops = new CMonsterType;
+    pCyclops->GetId().SetName("base_cyclops");
+    pCyclops->SetBaseType(pGame->m_MonsterTypeTable.FindBaseMonsterType("bres_cyclops"));
+    pCyclops->SetName("Cyclops");
+    pCyclops->m_nStats[kStatHitPoints] = 30;
+    pCyclops->m_nStats[kStatMinDamage] = 2;
+    pCyclops->m_nStats[kStatMaxDamage] = 6;
+    pCyclops->m_nStats[kStatArmorClass] = 3;
+    pCyclops->m_nStats[kStatExperience] = 40;
+    pGame->m_MonsterTypeTable.AddMonsterType(pCyclops);
+
+    pWorld->m_SurfaceBaseId.Assign(kBaseSurfaceId);
+    pWorld->m_nGridWidth = kBaseGridSize;
+    pWorld->m_nGridHeight = kBaseGridSize;
+    for (const char* pId : kBaseSurfaceMaps)
+    {
+        CMapArea* pMap = AddMap(pWorld, pId, "Plains of Velmoran", true, pGrass, nullptr);
+        pMap->ComputeUsedRect();
+    }
+    return bMade ? SaveWorld(pWorld) : 0;
+}
+
+} // namespace
+
+int WriteBaseWorlds(CGame* pGame)
+{
+    // In the order the editor loads them: each stands on the ones before.
+    return BuildMusicWorld(pGame) && BuildSoundWorld(pGame) && BuildResourceWorld(pGame) &&
+                   BuildBaseWorld(pGame)
+               ? 1
+               : 0;
+}
+
+} // namespace kit

@@ -1,0 +1,247 @@
+#include "tools/kit/Kit.h"
+#include "tools/kit/WorldBuilder.h"
+
+#include "engine/base/GameString.h"
+#include "engine/game/Game.h"
+#include "engine/world/Dialogue.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/ScriptTable.h"
+#include "engine/world/TextField.h"
+#include "engine/world/World.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kit
+{
+
+namespace
+{
+
+constexpr int kNorth = 0;
+constexpr int kSouth = 2;
+
+// The keep: room A (x 10-14, y 10-14) where the party starts, a door at (15, 12), a corridor with a trap
+// to room B (x 21-25, y 10-14) where the cyclops waits. The lever on room A's north wall opens the door;
+// the chest stands against room B's south wall.
+constexpr int kRoomAFirstX = 10;
+constexpr int kRoomALastX = 14;
+constexpr int kRoomBFirstX = 21;
+constexpr int kRoomBLastX = 25;
+constexpr int kRoomFirstY = 10;
+constexpr int kRoomLastY = 14;
+constexpr int kCorridorY = 12;
+constexpr int kDoorX = 15;
+constexpr int kTrapX = 18;
+constexpr int kLeverX = 12;
+constexpr int kChestX = 23;
+
+constexpr const char* kLeverScriptSource = "message(\"Somewhere a bolt slides back.\");\n"
+                                           "demo_door.setlockedstate(0);\n"
+                                           "demo_door.open();\n";
+
+struct DemoTypes
+{
+    CMapObjectType* pFloor;
+    CMapObjectType* pCeiling;
+    CMapObjectType* pWall;
+    CMapObjectType* pDoor;
+    CMapObjectType* pLever;
+    CMapObjectType* pChest;
+    CMapObjectType* pTrap;
+};
+
+bool IsOpen(int x, int y)
+{
+    const bool bRoomA = x >= kRoomAFirstX && x <= kRoomALastX && y >= kRoomFirstY && y <= kRoomLastY;
+    const bool bRoomB = x >= kRoomBFirstX && x <= kRoomBLastX && y >= kRoomFirstY && y <= kRoomLastY;
+    const bool bCorridor = y == kCorridorY && x > kRoomALastX && x < kRoomBFirstX;
+    return bRoomA || bRoomB || bCorridor;
+}
+
+CMapObject* AddObject(CMapArea* pMap, const char* pId, int x, int y)
+{
+    CMapObject* pObject = pMap->CreateMapObject(kObjectClassObject, x, y);
+    if (pObject)
+        pObject->SetName(pId);
+    return pObject;
+}
+
+// Compiled while the demo is the game's current world, so that the script's objects are known.
+bool AddLeverScript(CGame* pGame, CWorld* pWorld)
+{
+    CScriptEngine& engine = pGame->m_ScriptEngine;
+    CWorld* pCurrent = pGame->m_pCurrentWorld;
+    pGame->m_pCurrentWorld = pWorld;
+    const int nError = engine.Compile(kLeverScriptSource);
+    pGame->m_pCurrentWorld = pCurrent;
+    if (nError != 0)
+    {
+        std::fprintf(stderr, "velmoran-kit: the lever script does not compile: %s\n",
+                     engine.GetErrorText(nError));
+        return false;
+    }
+    int nSize = 0;
+    uint8_t* pCode = engine.EmitCode(nSize);
+    if (!pCode)
+        return false;
+    CScript* pScript = new CScript;
+    pScript->GetId().SetName("demo_leverpull");
+    pScript->m_nKind = kScriptKindMapObject;
+    pScript->SetCode(pCode, static_cast<uint16_t>(nSize));
+    std::free(pCode);
+    pGame->m_scripts.Add(pScript);
+    return true;
+}
+
+void AddKeeper(CGame* pGame, CMapArea* pMap)
+{
+    CNpcType* pNpc = new CNpcType;
+    pNpc->GetId().SetName("demo_keeper");
+    AssignTextField(pNpc->m_pName, "Old Keeper");
+    AssignTextField(pNpc->m_pFaceId, "bres_head34");
+    CDialogue* pBlock = new CDialogue(pNpc);
+    CTopicList* pGreeting = new CTopicList;
+    pGreeting->GetId().SetName("demo_keeperhello");
+    pGreeting->SetTitle("Greeting");
+    CTopic* pHello = new CTopic;
+    pHello->SetText(
+        "Welcome to the old keep. Pull the lever if you dare to meet what lives beyond the door.");
+    pGreeting->AddTopic(pHello);
+    pBlock->AddGreetingList(pGreeting);
+    CTopicList* pTopic = new CTopicList;
+    pTopic->GetId().SetName("demo_keeperchest");
+    pTopic->SetTitle("Chest");
+    pTopic->SetQuestion("What is in the chest?");
+    CTopic* pAnswer = new CTopic;
+    pAnswer->SetText("Bread, water and a flask I brewed myself. Take them; you will need them.");
+    pTopic->AddTopic(pAnswer);
+    pBlock->AddTopicList(pTopic);
+    pNpc->SetDialogue(pBlock);
+    pGame->m_npcTypes.Add(pNpc);
+
+    CMonsterType* pKeeper = new CMonsterType;
+    pKeeper->GetId().SetName("demo_keeper");
+    pKeeper->SetBaseType(pGame->m_MonsterTypeTable.FindBaseMonsterType("bres_cyclops"));
+    pKeeper->SetName("Old Keeper");
+    pKeeper->SetNpcTypeId("demo_keeper");
+    pKeeper->m_nStats[kStatHitPoints] = 50;
+    pGame->m_MonsterTypeTable.AddMonsterType(pKeeper);
+    pMap->CreateMonster(pKeeper, kRoomAFirstX + 1, kRoomFirstY + 1);
+}
+
+bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
+{
+    CMapArea* pMap = AddMap(pWorld, "demo_keep", "The Old Keep", false, types.pFloor, types.pCeiling);
+    for (int y = kRoomFirstY - 1; y <= kRoomLastY + 1; ++y)
+    {
+        for (int x = kRoomAFirstX - 1; x <= kRoomBLastX + 1; ++x)
+        {
+            CMapCell* pCell = pMap->GetCell(x, y);
+            if (!pCell)
+                return false;
+            pCell->m_pFloor = types.pFloor;
+            if (!IsOpen(x, y))
+                pCell->m_pBlock = types.pWall;
+        }
+    }
+
+    CMapObject* pDoor = AddObject(pMap, "demo_door", kDoorX, kCorridorY);
+    CMapObject* pLever = AddObject(pMap, "demo_lever", kLeverX, kRoomFirstY - 1);
+    CMapObject* pChest = AddObject(pMap, "demo_chest", kChestX, kRoomLastY + 1);
+    CMapObject* pTrap = AddObject(pMap, "demo_trap", kTrapX, kCorridorY);
+    if (!pDoor || !pLever || !pChest || !pTrap)
+        return false;
+    // The door, the lever and the chest start closed, off and shut.
+    for (CMapObject* pObject : {pDoor, pLever, pChest})
+    {
+        pObject->m_nFlags |= kObjectOff;
+        pObject->m_nInitialFlags |= kObjectOff;
+    }
+    CMapCell* pDoorCell = pMap->GetCell(kDoorX, kCorridorY);
+    pDoorCell->m_pBlock = types.pDoor;
+    pDoorCell->m_nBlockObject = pDoor->m_nId;
+    // Locked at level 1 until the lever is pulled.
+    pDoor->m_nState = 1 << 6;
+
+    CMapCell* pLeverCell = pMap->GetCell(kLeverX, kRoomFirstY - 1);
+    pLeverCell->m_pWalls[kSouth] = types.pLever;
+    pLeverCell->m_faceObjects[kSouth] = pLever->m_nId;
+    pLever->SetScript("demo_leverpull");
+
+    CMapCell* pChestCell = pMap->GetCell(kChestX, kRoomLastY + 1);
+    pChestCell->m_pWalls[kNorth] = types.pChest;
+    pChestCell->m_faceObjects[kNorth] = pChest->m_nId;
+    CItemPile* pPile = pMap->CreateItemPile();
+    if (!pPile)
+        return false;
+    for (const char* pItem : {"base_bread", "base_waterskin", "base_homepotion"})
+    {
+        CItemEntry* pEntry = new CItemEntry;
+        pEntry->SetItemType(pItem);
+        pEntry->m_nCount = 1;
+        pEntry->m_nChance = 100;
+        pPile->AddEntry(pEntry);
+    }
+    pPile->m_nFlags = kPilePersistent;
+    pChest->m_nItemPile = pPile->m_nId;
+
+    CMapCell* pTrapCell = pMap->GetCell(kTrapX, kCorridorY);
+    pTrapCell->m_pBlock = types.pTrap;
+    pTrapCell->m_nBlockObject = pTrap->m_nId;
+    // Armed at level 1.
+    pTrap->m_nState = 1 << 10;
+
+    pMap->CreateMonster(pGame->m_MonsterTypeTable.FindMonsterType("base_cyclops"), kRoomBFirstX + 2,
+                        kCorridorY);
+    AddKeeper(pGame, pMap);
+    pMap->ComputeUsedRect();
+    return true;
+}
+
+} // namespace
+
+int WriteDemoWorld(CGame* pGame)
+{
+    CWorld* pWorld = NewWorld(pGame, "demo", "Velmoran Demo", kDemoWorldFile, 1);
+    const CMapObjectTypes& known = pGame->m_MapObjectTypes;
+    DemoTypes types{known.FindType("bres_floor"), known.FindType("bres_ceiling"),
+                    known.FindType("bres_wall"),  known.FindType("bres_door"),
+                    known.FindType("bres_lever"), known.FindType("bres_chest"),
+                    known.FindType("bres_trap")};
+    CMapObjectType* pGrass = known.FindType("base_grass");
+    if (!types.pFloor || !types.pCeiling || !types.pWall || !types.pDoor || !types.pLever || !types.pChest ||
+        !types.pTrap || !pGrass || !BuildKeep(pGame, pWorld, types) || !AddLeverScript(pGame, pWorld))
+        return 0;
+
+    // Four surface maps in a 2 x 2 grid, a pond on the first.
+    pWorld->m_SurfaceBaseId.Assign("demo_s");
+    pWorld->m_nGridWidth = 2;
+    pWorld->m_nGridHeight = 2;
+    pWorld->m_pWaterType = known.FindType("base_water");
+    for (const char* pId : {"demo_s0000", "demo_s0100", "demo_s0001", "demo_s0101"})
+    {
+        CMapArea* pMap = AddMap(pWorld, pId, "Fields of the Keep", true, pGrass, nullptr);
+        pMap->ComputeUsedRect();
+    }
+    CMapArea* pFirst = pWorld->FindMap("demo_s0000");
+    for (int y = 8; y < 12; ++y)
+    {
+        for (int x = 8; x < 12; ++x)
+        {
+            if (CMapCell* pCell = pFirst->GetCell(x, y))
+                pCell->m_pFloor = pWorld->m_pWaterType;
+        }
+    }
+    pFirst->ComputeUsedRect();
+    return SaveWorld(pWorld);
+}
+
+} // namespace kit

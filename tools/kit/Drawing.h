@@ -1,0 +1,52 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace kit
+{
+
+// A small deterministic generator, so that every run of the kit draws the same noise.
+class Noise
+{
+public:
+    explicit Noise(uint32_t nSeed) : m_nState(nSeed * 2654435761u + 12345u) {}
+    uint32_t Next();
+    // 0 .. n - 1; 0 for n <= 0.
+    int Below(int n);
+
+private:
+    uint32_t m_nState;
+};
+
+// Pure white is the colour key of keyed pictures.
+constexpr QRgb kTransparentKey = 0xFFFFFFFF;
+
+QImage NewCanvas(int nWidth, int nHeight, QColor fill);
+// Darkens or lightens each pixel by a random amount up to nAmount per channel.
+void AddNoise(QImage& image, uint32_t nSeed, int nAmount);
+// A vertical gradient from top to bottom over the whole picture.
+void FillGradient(QImage& image, QColor top, QColor bottom);
+// A bevelled rectangle: light top-left edges, dark bottom-right ones.
+void DrawBevel(QImage& image, const QRect& rect, QColor face, int nDepth);
+// A small shape of kind 0..7 (circle, square, diamond, triangle, star, ring, cross, bar) in the rectangle.
+void DrawShape(QImage& image, const QRect& rect, int nKind, QColor colour);
+// Marks the picture with the low 16 bits of nSerial as slight shifts of blue in its last 16 opaque pixels,
+// so that pictures drawn from the same recipe still differ.
+void StampSerial(QImage& image, uint32_t nSerial);
+// A colour of the kit's palette: hues spread by the golden angle, deterministic for each n.
+QColor KitColour(uint32_t n, int nSaturation = 160, int nValue = 200);
+
+// The stored PAL picture of the image, written by the engine's own writer. Pixels of the key colour (or
+// with alpha below 128) become transparent when bTransparent is set; other pure white pixels are kept
+// just off white. Colours are reduced to at most 256 by dropping low bits step by step.
+std::vector<uint8_t> ToPalPicture(const QImage& image, bool bTransparent);
+
+// The stored VQ picture of an opaque image with even sizes, written by the engine's own writer: every
+// distinct 2 x 2 block of the image's colours becomes a codeword, the colours reduced step by step until
+// the picture takes no more than nMaxSize bytes. Empty when no step fits or a size is odd.
+std::vector<uint8_t> ToVqPicture(const QImage& image, uint32_t nMaxSize);
+
+} // namespace kit

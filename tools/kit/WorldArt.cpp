@@ -1,0 +1,262 @@
+#include "tools/kit/WorldArt.h"
+
+#include "tools/kit/Drawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kit
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979;
+const QColor kClear(255, 255, 255, 0);
+
+} // namespace
+
+QImage DrawStoneTexture(int nSize, QColor colour, uint32_t nSeed)
+{
+    QImage image = NewCanvas(nSize, nSize, colour);
+    AddNoise(image, nSeed, 14);
+    QPainter painter(&image);
+    Noise noise(nSeed + 1);
+    const int nSlab = nSize / 4;
+    painter.setPen(QPen(colour.darker(190), std::max(1, nSize / 128)));
+    for (int row = 0; row < 4; ++row)
+    {
+        const int nShift = (row % 2) * nSlab / 2;
+        painter.drawLine(0, row * nSlab, nSize, row * nSlab);
+        for (int col = 0; col <= 4; ++col)
+        {
+            const int x = (col * nSlab + nShift + noise.Below(5)) % nSize;
+            painter.drawLine(x, row * nSlab, x, (row + 1) * nSlab);
+        }
+    }
+    return image;
+}
+
+QImage DrawGroundTexture(int nSize, QColor colour, uint32_t nSeed)
+{
+    QImage image = NewCanvas(nSize, nSize, colour);
+    AddNoise(image, nSeed, 18);
+    QPainter painter(&image);
+    Noise noise(nSeed + 7);
+    for (int i = 0; i < nSize / 2; ++i)
+    {
+        const int x = noise.Below(nSize);
+        const int y = noise.Below(nSize);
+        painter.setPen(i % 2 ? colour.darker(140) : colour.lighter(125));
+        painter.drawLine(x, y, x + noise.Below(3) - 1, y - 2 - noise.Below(3));
+    }
+    return image;
+}
+
+QImage DrawWaterTexture(int nSize, QColor colour, int nFrame)
+{
+    QImage image = NewCanvas(nSize, nSize, colour);
+    for (int y = 0; y < nSize; ++y)
+    {
+        for (int x = 0; x < nSize; ++x)
+        {
+            // Periodic over the texture so that it tiles.
+            const double a = 2 * kPi * x / nSize * 3 + nFrame * kPi / 2;
+            const double b = 2 * kPi * y / nSize * 4 + nFrame * kPi / 3;
+            const int d = static_cast<int>(18 * (std::sin(a + std::sin(b)) + std::cos(b - a * 0.5)));
+            image.setPixel(x, y,
+                           qRgb(std::clamp(colour.red() + d, 0, 254), std::clamp(colour.green() + d, 0, 254),
+                                std::clamp(colour.blue() + d, 0, 254)));
+        }
+    }
+    return image;
+}
+
+QImage DrawWallTexture(QColor colour, uint32_t nSeed)
+{
+    constexpr int kWidth = 336;
+    constexpr int kHeight = 240;
+    QImage upright = NewCanvas(kWidth, kHeight, colour.darker(160));
+    QPainter painter(&upright);
+    Noise noise(nSeed);
+    constexpr int kBrickHeight = 30;
+    constexpr int kBrickWidth = 84;
+    for (int row = 0; row < kHeight / kBrickHeight; ++row)
+    {
+        const int nShift = (row % 2) * kBrickWidth / 2;
+        for (int col = -1; col <= kWidth / kBrickWidth; ++col)
+        {
+            const QRect brick(col * kBrickWidth + nShift + 2, row * kBrickHeight + 2, kBrickWidth - 4,
+                              kBrickHeight - 4);
+            painter.fillRect(brick, colour.darker(90 + noise.Below(30)));
+        }
+    }
+    painter.end();
+    AddNoise(upright, nSeed + 3, 10);
+    // Stored transposed: column x of the wall is row x of the picture.
+    return upright.transformed(QTransform(0, 1, 1, 0, 0, 0));
+}
+
+QImage DrawSky(QColor top, QColor horizon, int nCloud, uint32_t nSeed)
+{
+    QImage image = NewCanvas(760, 110, top);
+    FillGradient(image, top, horizon);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Noise noise(nSeed);
+    const int nClouds = nCloud / 5;
+    for (int i = 0; i < nClouds; ++i)
+    {
+        const int x = noise.Below(760);
+        const int y = 10 + noise.Below(60);
+        const int w = 40 + noise.Below(80);
+        const QColor cloud = nCloud > 60 ? QColor(90, 90, 100, 200) : QColor(235, 235, 240, 200);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(cloud);
+        // Drawn twice where it crosses the seam so that the band repeats without a cut.
+        for (int shift : {0, -760})
+            painter.drawEllipse(QRect(x + shift, y, w, w / 3));
+    }
+    return image;
+}
+
+QImage DrawCreature(int nWidth, int nHeight, QColor colour, int nPose)
+{
+    QImage image = NewCanvas(nWidth, nHeight, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(colour.darker(200));
+    painter.setBrush(colour);
+    const int nLean = (nPose % 3 - 1) * nWidth / 16;
+    const QRect body(nWidth / 4 + nLean, nHeight / 3, nWidth / 2, nHeight / 2);
+    painter.drawRoundedRect(body, nWidth / 8, nWidth / 8);
+    painter.drawEllipse(QRect(nWidth * 5 / 16 + nLean, nHeight / 12, nWidth * 3 / 8, nHeight / 4));
+    painter.setBrush(QColor(250, 250, 120));
+    painter.drawEllipse(QRect(nWidth * 7 / 16 + nLean, nHeight / 7, nWidth / 8, nHeight / 14));
+    painter.setBrush(colour.darker(130));
+    const int nStep = nPose % 2 ? nWidth / 10 : 0;
+    painter.drawRect(QRect(nWidth / 3 - nStep, nHeight * 5 / 6 - 1, nWidth / 8, nHeight / 6));
+    painter.drawRect(QRect(nWidth * 13 / 24 + nStep, nHeight * 5 / 6 - 1, nWidth / 8, nHeight / 6));
+    if (nPose == 3 || nPose == 4)
+        painter.drawRect(QRect(nWidth * 3 / 4 + nLean, nHeight / 3, nWidth / 5, nHeight / 12));
+    return image;
+}
+
+QImage DrawFace(QColor skin, QColor hair, bool bHidden)
+{
+    QImage image = NewCanvas(64, 64, QColor(40, 36, 48));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(bHidden ? QColor(20, 20, 24) : skin);
+    painter.drawEllipse(QRect(14, 10, 36, 46));
+    painter.setBrush(hair);
+    painter.drawChord(QRect(12, 6, 40, 30), 0, 180 * 16);
+    if (bHidden)
+    {
+        painter.setPen(QColor(200, 200, 210));
+        painter.setFont(QFont("DejaVu Sans", 22, QFont::Bold));
+        painter.drawText(QRect(0, 12, 64, 44), Qt::AlignCenter, "?");
+        return image;
+    }
+    painter.setBrush(QColor(30, 30, 30));
+    painter.drawEllipse(QRect(23, 28, 6, 5));
+    painter.drawEllipse(QRect(35, 28, 6, 5));
+    painter.setPen(QPen(skin.darker(160), 2));
+    painter.drawArc(QRect(25, 38, 14, 8), 200 * 16, 140 * 16);
+    return image;
+}
+
+QImage DrawDoor(int nWidth, int nHeight, QColor wood)
+{
+    QImage image = NewCanvas(nWidth, nHeight, wood);
+    AddNoise(image, static_cast<uint32_t>(nWidth * 31 + nHeight), 12);
+    QPainter painter(&image);
+    painter.setPen(wood.darker(170));
+    for (int x = nWidth / 6; x < nWidth; x += nWidth / 6)
+        painter.drawLine(x, 0, x, nHeight - 1);
+    const QColor iron(60, 60, 66);
+    for (int y : {nHeight / 6, nHeight * 5 / 6})
+        painter.fillRect(QRect(0, y, nWidth, std::max(4, nHeight / 24)), iron);
+    painter.setPen(iron.darker(150));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
+QImage DrawLever(bool bOn, bool bSide)
+{
+    const int nWidth = bSide ? 16 : 32;
+    QImage image = NewCanvas(nWidth, 48, kClear);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 16, nWidth, 24), QColor(90, 90, 96));
+    painter.setPen(QPen(QColor(140, 110, 60), 4));
+    const int nCentre = nWidth / 2;
+    painter.drawLine(nCentre, 28, bSide ? nCentre + (bOn ? -6 : 6) : nCentre, bOn ? 4 : 46);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(bOn ? QColor(60, 200, 60) : QColor(200, 60, 60));
+    painter.drawEllipse(QRect(nCentre - 4, bOn ? 0 : 40, 8, 8));
+    return image;
+}
+
+QImage DrawChest(bool bSide)
+{
+    const int nWidth = bSide ? 64 : 96;
+    QImage image = NewCanvas(nWidth, 64, kClear);
+    QPainter painter(&image);
+    const QColor wood(120, 76, 40);
+    painter.fillRect(QRect(0, 16, nWidth, 48), wood);
+    painter.setBrush(wood.lighter(115));
+    painter.setPen(wood.darker(170));
+    painter.drawChord(QRect(0, 0, nWidth - 1, 32), 0, 180 * 16);
+    painter.fillRect(QRect(0, 30, nWidth, 4), QColor(70, 70, 76));
+    if (!bSide)
+        painter.fillRect(QRect(nWidth / 2 - 5, 28, 10, 12), QColor(200, 170, 60));
+    return image;
+}
+
+QImage DrawSpikes(bool bOut)
+{
+    QImage image = NewCanvas(128, 32, kClear);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 26, 128, 6), QColor(70, 66, 60));
+    if (!bOut)
+        return image;
+    painter.setPen(QColor(40, 40, 44));
+    painter.setBrush(QColor(170, 170, 180));
+    for (int x = 4; x < 128; x += 16)
+        painter.drawPolygon(QPolygon({QPoint(x, 26), QPoint(x + 6, 2), QPoint(x + 12, 26)}));
+    return image;
+}
+
+QImage DrawFlame(int nFrame)
+{
+    QImage image = NewCanvas(48, 72, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    const int nSway = (nFrame % 2 ? 3 : -3) * (nFrame / 2 + 1);
+    for (int layer = 0; layer < 3; ++layer)
+    {
+        static const QColor kColours[3] = {QColor(200, 40, 10), QColor(250, 140, 20), QColor(255, 230, 120)};
+        const int nInset = layer * 8;
+        QPainterPath flame;
+        flame.moveTo(24 + nSway, nInset + 2);
+        flame.cubicTo(44 - nInset, 30, 40 - nInset, 70, 24, 70);
+        flame.cubicTo(8 + nInset, 70, 4 + nInset, 30, 24 + nSway, nInset + 2);
+        painter.setBrush(kColours[layer]);
+        painter.drawPath(flame);
+    }
+    return image;
+}
+
+QImage DrawItemIcon(int nKind, QColor colour)
+{
+    QImage image = NewCanvas(32, 32, kClear);
+    DrawShape(image, QRect(3, 3, 26, 26), nKind, colour);
+    return image;
+}
+
+} // namespace kit

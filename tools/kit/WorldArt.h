@@ -1,0 +1,38 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+
+// Pictures of the worlds, drawn in code: textures, walls, sprites and faces.
+namespace kit
+{
+
+// A square texture of stone slabs, of the size given, in the colour given.
+QImage DrawStoneTexture(int nSize, QColor colour, uint32_t nSeed);
+// Grass, earth or sand: a noisy texture with darker tufts.
+QImage DrawGroundTexture(int nSize, QColor colour, uint32_t nSeed);
+// Water with ripples; frame 0 and 1 differ in the ripples' phase.
+QImage DrawWaterTexture(int nSize, QColor colour, int nFrame);
+// A wall texture of brick rows, stored turned: 240 wide and 336 high.
+QImage DrawWallTexture(QColor colour, uint32_t nSeed);
+// A sky band of 760 x 110, from the top colour to the horizon colour, with clouds of the cloud share.
+QImage DrawSky(QColor top, QColor horizon, int nCloud, uint32_t nSeed);
+// A transparent sprite with a simple figure: a rounded body, a head and an eye, in the pose 0..6.
+QImage DrawCreature(int nWidth, int nHeight, QColor colour, int nPose);
+// A face of 64 x 64: skin colour, hair colour, and whether the face is hidden in shadow.
+QImage DrawFace(QColor skin, QColor hair, bool bHidden);
+// A door leaf of the size given, planks and iron bands; a keyed sprite.
+QImage DrawDoor(int nWidth, int nHeight, QColor wood);
+// A lever on a wall plate, up (on) or down (off), seen from the front or the side.
+QImage DrawLever(bool bOn, bool bSide);
+// A chest, from the front or the side.
+QImage DrawChest(bool bSide);
+// Floor spikes, out or in.
+QImage DrawSpikes(bool bOut);
+// A flame of frame 0..3.
+QImage DrawFlame(int nFrame);
+// A small item picture of a shape kind and colour (inventory size 32 x 32).
+QImage DrawItemIcon(int nKind, QColor colour);
+
+} // namespace kit

@@ -1,0 +1,139 @@
+#include "tools/kit/WorldBuilder.h"
+
+#include "tools/kit/Drawing.h"
+#include "tools/kit/Kit.h"
+
+#include "engine/base/GameString.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/imaging/Picture.h"
+#include "engine/imaging/PictureCatalog.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/World.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit
+{
+
+namespace
+{
+
+// The world writer makes each record in a buffer of 65,000 bytes; a picture record adds its tag and
+// alignment to the stored picture.
+constexpr uint32_t kMaxStoredPicture = 64000;
+
+bool AddData(CGame* pGame, const char* pId, const std::vector<uint8_t>& data)
+{
+    if (data.empty())
+        return false;
+    uint8_t* pCopy = static_cast<uint8_t*>(std::malloc(data.size()));
+    std::memcpy(pCopy, data.data(), data.size());
+    return pGame->m_PictureCatalog.AddPicture(pCopy, static_cast<uint32_t>(data.size()), pId) != nullptr;
+}
+
+} // namespace
+
+CWorld* NewWorld(CGame* pGame, const char* pId, const char* pName, const char* pFileName,
+                 uint8_t nConnectedCity)
+{
+    CWorld* pWorld = pGame->CreateWorld();
+    pWorld->SetId(pId);
+    pWorld->m_Name.Assign(pName);
+    pWorld->m_FileName.Assign(pFileName);
+    pWorld->m_nConnectedCity = nConnectedCity;
+    return pWorld;
+}
+
+bool AddPicture(CGame* pGame, const char* pId, const QImage& image, bool bKeyed)
+{
+    std::vector<uint8_t> data = ToPalPicture(image, bKeyed);
+    if (data.size() > kMaxStoredPicture && !bKeyed)
+        data = ToVqPicture(image, kMaxStoredPicture);
+    if (data.size() <= kMaxStoredPicture && AddData(pGame, pId, data))
+        return true;
+    std::fprintf(stderr, "velmoran-kit: cannot make the picture %s\n", pId);
+    return false;
+}
+
+CPalette* AddRecolouredPalette(CGame* pGame, const char* pId, const char* pPictureId, int nHueShift)
+{
+    const CPicture* pPicture = pGame->m_PictureCatalog.FindPicture(pPictureId);
+    if (!pPicture || !pPicture->m_pData || PictureBlobType(pPicture->m_pData) > 2)
+        return nullptr;
+    const CPictureHeaderRef header(pPicture->m_pData);
+    // A palette stands in for a PAL picture's colours or for a VQ picture's codebook, four colours a
+    // codeword.
+    const uint32_t nColours = uint32_t{header.GetEntryCount()} * (PictureBlobType(pPicture->m_pData) ? 4 : 1);
+    if (nColours > 0xFFFF)
+        return nullptr;
+    const uint16_t nCount = static_cast<uint16_t>(nColours);
+    const uint8_t* pSource = PictureBlobPalette(pPicture->m_pData);
+    uint16_t* pColours = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * (nCount ? nCount : 1)));
+    for (uint16_t i = 0; i < nCount; ++i)
+    {
+        imaging::Rgb32Pixel pixel;
+        pixel.SetRgb565(reinterpret_cast<const uint16_t*>(pSource + 2 * i));
+        QColor colour(pixel.m_nRed, pixel.m_nGreen, pixel.m_nBlue);
+        const int nHue = colour.hsvHue() < 0 ? 0 : colour.hsvHue();
+        colour.setHsv((nHue + nHueShift + 360) % 360, colour.hsvSaturation(), colour.value());
+        imaging::Rgb32Pixel turned;
+        turned.m_nRed = static_cast<uint8_t>(colour.red());
+        turned.m_nGreen = static_cast<uint8_t>(colour.green());
+        turned.m_nBlue = static_cast<uint8_t>(colour.blue());
+        pColours[i] = turned.ToRgb565();
+    }
+    return pGame->m_PictureCatalog.CreatePaletteWithColours(pId, pColours, nCount);
+}
+
+CMapObjectType* AddType(CGame* pGame, int nKind, const char* pId, const char* pName,
+                        const std::vector<std::string>& pictures, const std::vector<std::string>& palettes)
+{
+    CMapObjectType* pType = pGame->m_MapObjectTypes.CreateType(nKind, true);
+    if (!pType)
+        return nullptr;
+    pType->GetId().SetName(pId);
+    pType->m_pName = StrDup(pName);
+    // Animation kinds have as many frame slots as frames.
+    while (pType->GetPictureSlotCount() < static_cast<int>(pictures.size()))
+        pType->AddPictureSlot(new CPictureName);
+    for (size_t i = 0; i < pictures.size() && static_cast<int>(i) < pType->GetPictureSlotCount(); ++i)
+        pType->SetPictureName(static_cast<int>(i), pictures[i].c_str());
+    pType->AddName("");
+    for (const std::string& palette : palettes)
+        pType->AddName(palette.c_str());
+    pGame->m_MapObjectTypes.AddType(pType);
+    return pType;
+}
+
+CMapArea* AddMap(CWorld* pWorld, const char* pId, const char* pTitle, bool bSurface, CMapObjectType* pFloor,
+                 CMapObjectType* pCeiling)
+{
+    CMapArea* pMap = new CMapArea;
+    pMap->SetGame(pWorld->GetGame());
+    pMap->m_pWorld = pWorld;
+    pMap->Create(pId, pTitle, bSurface);
+    pMap->m_pFloorType = pFloor;
+    if (!bSurface)
+        pMap->m_pCeilingType = pCeiling;
+    pWorld->AddMap(pMap);
+    return pMap;
+}
+
+int SaveWorld(CWorld* pWorld)
+{
+    CPdbWriter writer;
+    writer.Init(pWorld->GetGame());
+    writer.SetHeader(pWorld->m_FileName.GetString(), kWorldType, kCreator, false, false);
+    if (pWorld->Save(&writer) && writer.Write(pWorld->m_FileName.GetString()))
+        return 1;
+    std::fprintf(stderr, "velmoran-kit: cannot save the world %s\n", pWorld->m_Id.GetString());
+    return 0;
+}
+
+} // namespace kit

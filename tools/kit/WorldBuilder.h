@@ -1,0 +1,46 @@
+#pragma once
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CGame;
+class CMapArea;
+class CMapObjectType;
+class CPalette;
+class CWorld;
+
+// Helpers shared by the base worlds and the demo world: records go into the game's own tables and the
+// catalogue, and the world saves them through its own writer.
+namespace kit
+{
+
+// A new world of the game with its header values.
+CWorld* NewWorld(CGame* pGame, const char* pId, const char* pName, const char* pFileName,
+                 uint8_t nConnectedCity);
+
+// Adds the picture to the catalogue under the id: a PAL picture when it fits a world record, else (opaque
+// pictures only) a VQ picture. Pure white is transparent when bKeyed is set. False when the picture could
+// not be made.
+bool AddPicture(CGame* pGame, const char* pId, const QImage& image, bool bKeyed);
+
+// A palette of the catalogue that recolours the picture of that id: its palette or codebook colours with
+// the hue turned by the degrees given. Null when the picture is missing or a mask.
+CPalette* AddRecolouredPalette(CGame* pGame, const char* pId, const char* pPictureId, int nHueShift);
+
+// A map object type of the kind, added to the game's types, with the pictures in its slots (fewer ids
+// than slots leave the rest empty; more add slots, as animation kinds need) and the palettes after the
+// base palette.
+CMapObjectType* AddType(CGame* pGame, int nKind, const char* pId, const char* pName,
+                        const std::vector<std::string>& pictures,
+                        const std::vector<std::string>& palettes = {});
+
+// A map of the world: id, title, surface or dungeon, the map's floor and ceiling types.
+CMapArea* AddMap(CWorld* pWorld, const char* pId, const char* pTitle, bool bSurface, CMapObjectType* pFloor,
+                 CMapObjectType* pCeiling);
+
+// Saves the world as a world database of the data folder under its file name; 1 on success.
+int SaveWorld(CWorld* pWorld);
+
+} // namespace kit
