@@ -325,6 +325,8 @@ public:
     // GiveItems with the message "You have found ..." or "You have received ..."; the last stack made.
     CItem* FindItems(const char* pId, int nCount, int bShow);
     CItem* ReceiveItems(const char* pId, int nCount, int bShow);
+    // GiveItems by id; with bShow the message "<lead><name of the items>.".
+    CItem* GiveItemsAnnounced(const char* pId, int nCount, int bShow, const char* pLead);
     // Deletes the first n backpack stacks of the type, taking worn ones off.
     void RemoveItemsOfType(const CItemType* pType, int nCount);
     // Takes the stack off and out of the backpack without deleting it; the caller owns it then.

@@ -315,7 +315,7 @@ void CPlayer::AddItemStack(CItem* pStack)
     RefreshTestPlayerField(ETestPlayerField::List);
 }
 
-CItem* CPlayer::FindItems(const char* pId, int nCount, int bShow)
+CItem* CPlayer::GiveItemsAnnounced(const char* pId, int nCount, int bShow, const char* pLead)
 {
     CItemType* pType = m_pGame ? m_pGame->m_ItemTypeTable.FindItemType(pId) : nullptr;
     if (!pType || nCount <= 0)
@@ -326,7 +326,7 @@ CItem* CPlayer::FindItems(const char* pId, int nCount, int bShow)
     CItem* pLast = GiveItems(pType, nCount);
     if (bShow)
     {
-        m_messageText.Assign("You have found ");
+        m_messageText.Assign(pLead);
         FormatItemName(pType, nCount, m_messageText);
         m_messageText.AppendText(".");
         ShowMessageText();
@@ -334,23 +334,14 @@ CItem* CPlayer::FindItems(const char* pId, int nCount, int bShow)
     return pLast;
 }
 
+CItem* CPlayer::FindItems(const char* pId, int nCount, int bShow)
+{
+    return GiveItemsAnnounced(pId, nCount, bShow, "You have found ");
+}
+
 CItem* CPlayer::ReceiveItems(const char* pId, int nCount, int bShow)
 {
-    CItemType* pType = m_pGame ? m_pGame->m_ItemTypeTable.FindItemType(pId) : nullptr;
-    if (!pType || nCount <= 0)
-    {
-        RefreshTestPlayerField(ETestPlayerField::List);
-        return nullptr;
-    }
-    CItem* pLast = GiveItems(pType, nCount);
-    if (bShow)
-    {
-        m_messageText.Assign("You have received ");
-        FormatItemName(pType, nCount, m_messageText);
-        m_messageText.AppendText(".");
-        ShowMessageText();
-    }
-    return pLast;
+    return GiveItemsAnnounced(pId, nCount, bShow, "You have received ");
 }
 
 void CPlayer::AddItems(const char* pItemTypeId, int n, int bNotify)

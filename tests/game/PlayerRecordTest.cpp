@@ -159,15 +159,21 @@ TEST_F(PlayerRecord, OlderVersionsPlaceTheFieldsByTheirGates)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record[c.nameAt])), "Ann") << c.version;
         EXPECT_EQ(record[c.attributesTagAt], 90) << c.version;
         if (c.version >= 116)
+        {
             EXPECT_EQ(Bytes(record.begin() + c.attributesTagAt + 1, record.begin() + c.attributesTagAt + 6),
                       (Bytes{21, 0, 22, 0, 23}))
                 << c.version;
+        }
         else
+        {
             EXPECT_EQ(Bytes(record.begin() + c.attributesTagAt + 1, record.begin() + c.attributesTagAt + 8),
                       (Bytes{21, 22, 23, 24, 25, 3, 0}))
                 << c.version;
+        }
         if (c.version < 87)
+        {
             EXPECT_EQ(Bytes(record.begin() + 10, record.begin() + 18), (Bytes{77, 0, 0, 0, 66, 0, 0, 0}));
+        }
 
         CPlayer loaded;
         loaded.Init(&m_game);
