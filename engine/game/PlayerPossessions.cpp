@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/AttributeTable.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -48,10 +49,6 @@ constexpr int kArmourSlots[] = {kSlotOffHand,   kSlotPants, kSlotBodyArmor, kSlo
                                 kSlotGauntlets, kSlotBoots, kSlotCloak,     kSlotBelt};
 constexpr int kArmourTypeCount = sizeof(kArmourSlots) / sizeof(kArmourSlots[0]);
 
-constexpr int kAttributeStrength = 1;
-constexpr int kAttributeDexterity = 2;
-constexpr int kAttributeEndurance = 3;
-constexpr int kAttributeIntelligence = 4;
 constexpr int kIntelligencePerMarkSlot = 5;
 constexpr int kWeightUnit = 100; // hundredths
 

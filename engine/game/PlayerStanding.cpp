@@ -2,6 +2,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/AttributeTable.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/RaceTable.h"
 
@@ -11,7 +12,6 @@
 namespace
 {
 
-constexpr int kSkillBlock = 1;
 constexpr int kPlainBlockSkill = 30; // up to this skill one roll decides a block
 constexpr int kCrimeGoldPerPoint = 100;
 // Ship travel to a world whose id does not begin with this leaves the base worlds.

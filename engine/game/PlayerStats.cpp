@@ -14,15 +14,6 @@
 namespace
 {
 
-constexpr int kAttributeStrength = 1;
-constexpr int kAttributeEndurance = 3;
-constexpr int kAttributeIntelligence = 4;
-constexpr int kAttributePersonality = 5;
-constexpr int kSkillDualWield = 4;
-constexpr int kSkillHealMagic = 8;
-constexpr int kSkillUndeadMagic = 12;
-constexpr int kSkillMercantile = 15;
-constexpr int kSkillPersuade = 17;
 constexpr uint8_t kSchoolUndead = 5;
 constexpr int kLastLearnableSchool = 6;
 constexpr uint8_t kWeaponShortBow = 9;

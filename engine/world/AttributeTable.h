@@ -16,6 +16,25 @@ constexpr uint8_t kSkillTag = 81;
 constexpr int kAttributeCount = 5;
 constexpr int kSkillCount = 20;
 
+constexpr int kAttributeStrength = 1;
+constexpr int kAttributeDexterity = 2;
+constexpr int kAttributeEndurance = 3;
+constexpr int kAttributeIntelligence = 4;
+constexpr int kAttributePersonality = 5;
+
+constexpr int kSkillBlock = 1;
+constexpr int kSkillLightWeapon = 2;
+constexpr int kSkillHeavyWeapon = 3;
+constexpr int kSkillDualWield = 4;
+constexpr int kSkillLightArmor = 5;
+constexpr int kSkillHeavyArmor = 6;
+constexpr int kSkillAccuracy = 7;
+constexpr int kSkillHealMagic = 8;
+constexpr int kSkillUndeadMagic = 12;
+constexpr int kSkillMercantile = 15;
+constexpr int kSkillAlchemy = 16;
+constexpr int kSkillPersuade = 17;
+
 // Format versions from which a skill record holds the field.
 constexpr int kVersionSkillShortName = 74;
 constexpr int kVersionSkillPrice = 83;

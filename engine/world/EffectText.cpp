@@ -4,6 +4,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
+#include "engine/world/AttributeTable.h"
 
 #include <initializer_list>
 
@@ -14,7 +15,6 @@ namespace
 constexpr int kUnknownCharges = 65535;
 
 // The Alchemy skill from which an ingredient's second and third effects are known.
-constexpr int kSkillAlchemy = 16;
 constexpr int kAlchemySecondEffect = 30;
 constexpr int kAlchemyThirdEffect = 60;
 constexpr int kIngredientShownEffects = 3;

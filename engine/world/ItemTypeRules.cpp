@@ -1,5 +1,6 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/world/AttributeTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
@@ -38,14 +39,6 @@ constexpr int kItemUsageMagicStaff = 14;
 constexpr int kItemUsageBow = 16;
 
 // Skill numbers.
-constexpr int kSkillLightWeapon = 2;
-constexpr int kSkillHeavyWeapon = 3;
-constexpr int kSkillDualWield = 4;
-constexpr int kSkillLightArmor = 5;
-constexpr int kSkillHeavyArmor = 6;
-constexpr int kSkillAccuracy = 7;
-constexpr int kAttributeStrength = 1;
-constexpr int kAttributeDexterity = 2;
 // Missile weapons train the weapon skills only up to this value.
 constexpr int kMissileSkillCap = 50;
 

@@ -2,6 +2,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/AttributeTable.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
@@ -26,11 +27,6 @@ constexpr uint8_t kHurtTicks = 10;
 constexpr uint8_t kObjectDead = 0x02;
 
 // The attributes of the Fortify attribute effect.
-constexpr int kAttributeStrength = 1;
-constexpr int kAttributeDexterity = 2;
-constexpr int kAttributeEndurance = 3;
-constexpr int kAttributeIntelligence = 4;
-constexpr int kAttributePersonality = 5;
 
 // The kinds that Dispel removes.
 constexpr int kDispelledKinds[] = {kEffectFortifyAttribute, kEffectFortifyHp,     kEffectFortifyUnholy,

@@ -1,6 +1,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/AttributeTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -16,7 +17,6 @@ constexpr int kFameAlwaysLiked = 50;
 constexpr int kPersonalityAlwaysLiked = 40;
 // Otherwise this much personality is needed.
 constexpr int kPersonalityLiked = 10;
-constexpr int kAttributePersonality = 5;
 
 // The Potions bit of the shop's category word stocks every type of the lists.
 constexpr uint16_t kShopStocksAll = 128;

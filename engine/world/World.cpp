@@ -51,8 +51,6 @@ constexpr uint32_t kWorkBufferSize = 65000;
 constexpr int kSurfaceViewOffset = 7;
 constexpr int kSurfaceSize = 21;
 
-const char* const kNewerVersionMessage = "The world needs a newer editor version.";
-
 // Reads one index record into a table of count + 1 slots (slot 0 null). An id that names no record is a
 // consistency failure and leaves its slot null.
 template <class T, class TFind>
@@ -210,7 +208,7 @@ int CWorld::Load(CPdbFile* pDb)
         if (!ReadHeader(pSer, true, nVersion))
         {
             if (nVersion > kWorldFormatVersion)
-                platform::MessageBox(kNewerVersionMessage, "", platform::MessageKind::Plain);
+                platform::MessageBox(kNewerWorldVersionMessage, "", platform::MessageKind::Plain);
             return 0;
         }
     }

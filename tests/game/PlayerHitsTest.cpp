@@ -3,6 +3,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/RaceTable.h"
 
 #include <gmock/gmock.h>
 
@@ -12,7 +13,6 @@ using testing::Pair;
 
 namespace
 {
-constexpr int kRaceUndead = 1;
 constexpr int kRaceHuman = 2;
 constexpr int kSchoolUndead = 5;
 constexpr int kHour = 60;
