@@ -1,18 +1,366 @@
 #pragma once
-#include <QDialog>
+#include "editor/MapView.h"
+#include "editor/WorldHistory.h"
+#include "engine/base/GameString.h"
+#include "engine/game/EditorHost.h"
 
-// The editor's main window, the only top-level window of the program.
-class CMainFrame : public QDialog
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class CGame;
+class CMapArea;
+class CMapCell;
+class CMapCellHigh;
+class CMonsterType;
+class CPalette;
+class CAutoWidthComboBox;
+class CGameHostWnd;
+class CPanelButton;
+class CPanelComboBox;
+class CPanelStatic;
+class QAction;
+class QComboBox;
+class QFont;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QTreeWidget;
+class CMapObjectType;
+class CWorld;
+
+// How many border cells of a surface map the map view shows around it.
+extern int g_nSurfaceBorder;
+
+// What a scroll bar of the map view was asked to do.
+enum EScrollCode
+{
+    kScrollLineUp,
+    kScrollLineDown,
+    kScrollPageUp,
+    kScrollPageDown,
+    kScrollThumbPosition,
+    kScrollThumbTrack,
+    kScrollTop,
+    kScrollBottom,
+    kScrollEnd,
+};
+
+// The controls of one row of the active position's contents in the side panel; the controls a row does
+// not have are null (Edit in the floor, road and extra rows; "pal:" and the palette in the monster row).
+struct CPositionRow
+{
+    CPanelStatic* pLabel = nullptr;
+    CPanelStatic* pValue = nullptr; // the name of the part, "-" when there is none
+    CPanelButton* pEdit = nullptr;
+    CPanelButton* pDel = nullptr;
+    CPanelButton* pSelect = nullptr;
+    CPanelStatic* pPalLabel = nullptr;
+    CPanelComboBox* pPalette = nullptr;
+};
+
+// The editor's main window, the only top-level window of the program. It owns the game engine and
+// hosts the map view, the side panel and the test view; the engine calls back into it as CEditorHost.
+// Its operations are defined in the MainFrame*.cpp files, one per area of the window.
+class CMainFrame : public QMainWindow, public CEditorHost
 {
     Q_OBJECT
 
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // CEditorHost
+    CGame* GetGame() override { return m_pGame.get(); }
+    CWorld* GetCurrentWorld() override { return m_pWorld; }
+    CMapObjectType* FindMapObjectType(const char* pId) override;
+    void OnGameExit() override;
+
+    // Start-up, layout, timer and shut-down (MainFrame.cpp). The constructor runs LoadSettingsAndCreate
+    // and CreatePanel, so every side-panel control exists once it returns.
+    void LoadSettingsAndCreate();
+    void OnTimer(int nTimerId);
+    void OnFileExit();
+
+    // Side panel (SidePanel.cpp)
+    void CreatePanel();
+    // Lays the window out for the client size.
+    void OnSize(int cx, int cy);
+    void OnHScroll(int nCode, int nThumbPos);
+    void OnVScroll(int nCode, int nThumbPos);
+    void SetScrollPositions(int nColumn, int nRow);
+    // The creation functions of the panel's controls: each makes the control a visible child of the
+    // panel with the panel font, the control id as objectName and the tooltip when one is given; the
+    // State forms start the control disabled unless bEnabled.
+    void CreateLabel(QLabel* pLabel, const char* pCaption, const char* pTooltip, bool bMultiLine = false);
+    void CreateButton(QPushButton* pButton, const char* pCaption, int nId, const char* pTooltip);
+    void CreateButtonState(QPushButton* pButton, const char* pCaption, int nId, const char* pTooltip,
+                           bool bEnabled);
+    // A button that shows the editor's picture of the bitmap number; the two level buttons are checkable.
+    void CreateBitmapButton(QPushButton* pButton, int nBitmap, int nId, const char* pTooltip,
+                            bool bCheckable = false);
+    void CreateCombo(QComboBox* pCombo, int nId, const char* pTooltip);
+    void CreateComboState(QComboBox* pCombo, int nId, const char* pTooltip, bool bEnabled);
+    // Days 1..999 with the main game screen's day selected; "day" and "night", "day" selected.
+    void FillDayCombo();
+    void FillTimeCombo();
+
+    // Menus, title, map list and level buttons (MainFrameMenus.cpp)
+    void CreateMenus();
+    // The menu item with the command id; null for an unknown id.
+    QAction* FindMenuItem(int nId) const;
+    void UpdateTitle();
+    void FillMapCombo();
+    void OnMapSelChange();
+    void OnLevel1();
+    void OnLevel2();
+    void UpdateLevelButtons();
+    void RefreshPalettes();
+
+    // Test party (MainFrameTestParty.cpp)
+    void MoveTestPartyHere();
+    void ScrollToPosition(int x, int y);
+    // The main window's key handler; false when the key goes to the default handling.
+    bool OnKeyDown(int nKey, Qt::KeyboardModifiers modifiers);
+    // Hands a logical key of the game (1000 forward ... 3005 strafe right) to the main game screen while
+    // a world and a map are open; the keys W, S, Q, E, A, D and the test buttons send them.
+    void SendTestKey(uint16_t nLogicalKey);
+
+    // World files (MainFrameWorldFiles.cpp)
+    void SetModified(bool bModified);
+    // True when no world is open any more; false when the current world stays open.
+    bool ConfirmClose(bool bAskIfUnchanged);
+    void CloseWorld();
+    bool NewWorld();
+    // An empty path asks for the file.
+    bool LoadWorld(const QString& path = QString());
+    // Both are true when no world is open.
+    bool SaveWorld();
+    bool SaveWorldAs();
+    // True when the file is a world database; its world id then goes to worldId.
+    bool OpenWorldFile(const QString& path, CGameString& worldId);
+    // The file of the last folder is a world database with that world id.
+    bool IsWorldWithId(const QString& fileName, const char* pWorldId);
+    bool LoadBaseWorld(const char* pWorldId);
+    void RefreshAfterWorldChange();
+    bool EditWorldProperties(bool bIsNew);
+    bool EditMapProperties();
+    void OnFileNew();
+    void OnFileLoad();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileClose();
+    void OnFileProperties();
+    void OnMapProperties();
+    // After a failed new or load: the game is reset and no world, map or path is left behind.
+    void ForgetFailedWorld();
+    // The map of the map combo's selected entry; the active map when no entry is selected.
+    CMapArea* GetSelectedComboMap() const;
+
+    CWorldHistory m_history;
+    // Values entered for a new world.
+    CGameString m_strNewWorldName{10};
+    CGameString m_strNewWorldId{10};
+    CGameString m_strNewWorldFile{10};
+    int m_nNewWorldConnect = 1;
+    bool m_bNewWorldDemo = false;
+
+    // Active map and position (MainFrameActiveMap.cpp)
+    void SetActiveMap(CMapArea* pMap, bool bKeepParty);
+    void SetActivePosition(int x, int y);
+    // A new map "<prefix>newmap" of the current world becomes the active map; the caller activates it.
+    void NewMap();
+    // Deletes the active map; no map is active afterwards.
+    void DeleteMap();
+    void OnMapNew();
+    void OnMapDelete();
+    void OnMapViewInGameMap();
+
+    // Position info (MainFramePositionInfo.cpp)
+    void UpdatePositionInfo();
+    void UpdateMapInfo();
+    // Fills a position row's palette combo with the type's palettes and selects the current one.
+    void FillPositionPalettes(QComboBox* pCombo, CMapObjectType* pType, CPalette* pCurrent);
+    // Kilobytes of the pictures the main game screen's view window uses; 0 without a world and map.
+    int CountPictureUse();
+
+    // Object families and type palettes (MainFramePalettes.cpp)
+    void FillObjectFamilies(bool bKeep);
+    void OnFamilySelChange();
+    void FillTypeList();
+    void UpdateTypeUseCounts();
+    void OnTypeListChanged();
+    void FillPaletteCombo();
+    void FillMaskCombo();
+    void FillDensityCombo();
+    void OnPaletteSelChange();
+    void OnMaskSelChange();
+    void UpdateTypePreview();
+    // Family -1 lets the type decide.
+    void SelectTypeOfPart(CMapObjectType* pType, CPalette* pPalette, CMapObjectType* pMask, int nFamily);
+    void SelectMonsterType(CMonsterType* pType);
+    // The family number of a map object kind; 0 for kinds that are never placed by themselves.
+    int GetKindFamily(int nKind) const;
+    // The palette selection that the placement rules read: none when nothing is selected.
+    int GetSelectedFamily() const;
+    CMapObjectType* GetSelectedType() const;
+    CMonsterType* GetSelectedMonsterType() const;
+    CPalette* GetSelectedPalette() const;
+    CMapObjectType* GetSelectedMask() const;
+    int GetSelectedDensity() const;
+
+    // Placement and clearing (MainFramePlacement.cpp, MainFrameClearing.cpp)
+    void PlaceSelectedType();
+    void ClearPosition(bool bForce);
+    // The placement rules: 1 when the map changed, 0 when refused or declined.
+    int PlaceMonster();
+    int PlaceGroup();
+    int PlaceFirstFloorOnly();
+    int PlaceFloor();
+    int PlaceWallType();
+    int PlaceOnBlock();
+    int PlaceRoof();
+    int PlaceBlockType();
+    // The clearing confirmations: 1 when cleared or nothing needed asking, 0 when the designer said No.
+    int ConfirmClearPosition(bool bForce, bool bWithMonster, bool bAll);
+    int ConfirmClearObjects(bool bForce);
+    int ConfirmClearWallObject(int nSide, bool bForce);
+    int ConfirmClearWallObject2(int nSide, bool bForce);
+    int DeleteMonsterAt(bool bForce);
+    int DeleteItemsAt(bool bForce);
+    void DeleteObjectAt(uint8_t& nObjectSlot);
+    bool IsPositionEmpty() const;
+    bool IsHighPositionEmpty() const;
+    bool IsWallEmpty(int nSide) const;
+    bool IsHighWallEmpty(int nSide) const;
+    // The position rows' Del, Select and palette commands.
+    void OnFloorDelete();
+    void OnFloorSelect();
+    void OnFloorPalette();
+    void OnRoadDelete();
+    void OnRoadSelect();
+    void OnRoadPalette();
+    void OnBlockDelete();
+    void OnBlockSelect();
+    void OnBlockPalette();
+    void OnExtraDelete();
+    void OnExtraSelect();
+    void OnExtraPalette();
+    void OnWallDelete(int nSide);
+    void OnWallSelect(int nSide);
+    void OnWallPalette(int nSide);
+    void OnMonsterDelete();
+    void OnMonsterSelect();
+    // Connects the palette controls and the position rows to their commands.
+    void ConnectMapEditControls();
+
+    // Redrawing after an edit (MainFrameRedraw.cpp)
+    void RedrawTestView();
+    void RedrawAfterEdit(int x, int y, int nRadius);
+    void RedrawActivePosition(int nRadius);
+
+    std::unique_ptr<CGame> m_pGame;
+    QString m_strLastFolder; // with a trailing separator; empty before the first world file
+    bool m_bModified = false;
+
+    uint32_t m_crBack = 0xC0C0C0;         // 0xRRGGBB
+    uint32_t m_crPicBack = 0xD0D0D0;      // 0xRRGGBB
+    uint32_t m_crDisabledBack = 0xA0A0A0; // 0xRRGGBB
+    uint32_t m_crText = 0x000000;         // 0xRRGGBB
+    uint32_t m_crDisabledText = 0x808080; // 0xRRGGBB
+    int m_nCellSize = 25;
+    CMapView m_mapView; // the map view (MapView.cpp, MapViewInput.cpp)
+
+    CWorld* m_pWorld = nullptr; // the current world, null when none is open
+    CMapArea* m_pMap = nullptr; // the active map, null when none
+    QString m_strWorldPath;     // file of the current world; empty for a world never saved
+    QString m_strLoadPath;      // file of the world being loaded
+
+    int m_nActiveX = 0;     // 0..34
+    int m_nActiveY = 0;     // 0..34
+    int m_nActiveLevel = 1; // 1 base level, 2 high level
+    CMapCell* m_pActiveBaseCell = nullptr;
+    CMapCellHigh* m_pActiveHighCell = nullptr;
+    int m_nActiveWallSide = -1; // 0..3 north, east, south, west; -1 the whole position
+
+    bool m_bTestPaused = false;
+    bool m_bMoveSeen = false;
+    bool m_bTurnSeen = false;
+
+    // Side-panel controls (SidePanel.cpp): children of the central widget, each with its control id as
+    // objectName ("1007"). Sorted combo boxes keep their entries in text order however they are added.
+    QScrollBar* m_hScroll = nullptr; // 1000
+    QScrollBar* m_vScroll = nullptr; // 1001
+    QLabel* m_stPosition = nullptr;  // "Pos:"
+    QLabel* m_stDay = nullptr;
+    CAutoWidthComboBox* m_cbDay = nullptr;  // 1573
+    CAutoWidthComboBox* m_cbTime = nullptr; // 1440
+    QLabel* m_stMapInfo = nullptr;          // several lines of map statistics
+    QPushButton* m_btnUndo = nullptr;       // 1458
+    QPushButton* m_btnCopy = nullptr;       // 1459
+    QPushButton* m_btnPaste = nullptr;      // 1460
+    QLabel* m_stMap = nullptr;
+    CAutoWidthComboBox* m_cbMap = nullptr; // 1007, sorted; item data a CMapArea pointer
+    QLabel* m_stLevel = nullptr;
+    QPushButton* m_btnLevel1 = nullptr; // 1456, checkable
+    QPushButton* m_btnLevel2 = nullptr; // 1457, checkable
+    QLabel* m_stSurface = nullptr;
+    QPushButton* m_btnSurfaceWest = nullptr;  // 1433
+    QPushButton* m_btnSurfaceEast = nullptr;  // 1434
+    QPushButton* m_btnSurfaceNorth = nullptr; // 1435
+    QPushButton* m_btnSurfaceSouth = nullptr; // 1436
+    QPushButton* m_btnSurfaceMaps = nullptr;  // 1455
+    CAutoWidthComboBox* m_cbFamily = nullptr; // 1217, sorted
+    // 1319: columns "name", "size", "used"; rows stay sorted ascending by their first column's text
+    // (the header does not sort); item data in Qt::UserRole of column 0.
+    QTreeWidget* m_lstTypes = nullptr;
+    QLabel* m_stPalette = nullptr;
+    CAutoWidthComboBox* m_cbPalette = nullptr; // 1320, sorted
+    QLabel* m_stMask = nullptr;
+    CAutoWidthComboBox* m_cbMask = nullptr; // 1322, sorted
+    QLabel* m_stDensity = nullptr;
+    CAutoWidthComboBox* m_cbDensity = nullptr; // 1323
+    QPushButton* m_btnEditType = nullptr;      // 1462
+    QLabel* m_preview = nullptr;               // 1324, the picture of the selected type
+    CPositionRow m_rowFloor;                   // Del 1334, Select 1364, palette 1419
+    CPositionRow m_rowRoad;                    // Del 1335, Select 1356, palette 1420
+    CPositionRow m_rowBlock;                   // Edit 1337, Del 1338, Select 1357, palette 1421
+    CPositionRow m_rowExtra;                   // Del 1354, Select 1358, palette 1422
+    CPositionRow m_rowWall[4];                 // north, east, south, west: Edit 1343.., Del 1347..,
+                                               // Select 1359.., palette 1423..
+    CPositionRow m_rowMonster;                 // Edit 1351, Del 1473, Select 1363
+    CGameHostWnd* m_gameView = nullptr;        // the 380 x 320 test view
+    QPushButton* m_btnForward = nullptr;       // 1441
+    QPushButton* m_btnBack = nullptr;          // 1442
+    QPushButton* m_btnTurnLeft = nullptr;      // 1443
+    QPushButton* m_btnTurnRight = nullptr;     // 1444
+    QPushButton* m_btnStrafeLeft = nullptr;    // 1445
+    QPushButton* m_btnStrafeRight = nullptr;   // 1446
+    QPushButton* m_btnHit = nullptr;           // 1509
+    QPushButton* m_btnSpell = nullptr;         // 1510
+
+    std::unique_ptr<QFont> m_pFontMain;
+    std::unique_ptr<QFont> m_pFontPanel;
+    std::unique_ptr<QFont> m_pFontList;
+    QTimer* m_pTimer = nullptr; // the 50 ms test-play tick
+
+    // The palette selection to restore at the next fill; -1 or null for none (MainFramePalettes.cpp).
+    int m_nKeepFamily = -1;
+    CMapObjectType* m_pKeepType = nullptr;
+    CPalette* m_pKeepPalette = nullptr;
+    CMapObjectType* m_pKeepMask = nullptr;
+    CMonsterType* m_pKeepMonsterType = nullptr;
+    int m_nKeepDensity = -1;
+    bool m_bFilling = false; // the palette controls are being filled; their change handlers wait
 
 protected:
-    // Enter and Escape never close the main window.
-    void accept() override {}
-    void reject() override {}
+    // Key routing of the main window's children, and the panel's layout when its size changes.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    // The close box: the close confirmation without the prompt for an unchanged world.
+    void closeEvent(QCloseEvent* pEvent) override;
 };
 
 // The one main window; null before it is created and after it is gone.

@@ -25,6 +25,9 @@ const char* KindName(MessageKind kind)
         return "question";
     case MessageKind::Plain:
         return "message";
+    case MessageKind::YesNo:
+    case MessageKind::YesNoCancel:
+        return "question";
     }
     return "message";
 }
@@ -37,7 +40,16 @@ MessageButton MessageBox(std::string_view text, std::string_view caption, Messag
         return Handler()(text, caption, kind);
     std::fprintf(stderr, "%s: %.*s: %.*s\n", KindName(kind), static_cast<int>(caption.size()), caption.data(),
                  static_cast<int>(text.size()), text.data());
-    return kind == MessageKind::Question ? MessageButton::No : MessageButton::Ok;
+    switch (kind)
+    {
+    case MessageKind::Question:
+    case MessageKind::YesNo:
+        return MessageButton::No;
+    case MessageKind::YesNoCancel:
+        return MessageButton::Cancel;
+    default:
+        return MessageButton::Ok;
+    }
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler)

@@ -11,6 +11,8 @@ enum class MessageKind
     Information,  // OK button, information icon
     Question,     // Yes and No buttons, question icon
     Plain,        // OK button, no icon
+    YesNo,        // Yes and No buttons, no icon
+    YesNoCancel,  // Yes, No and Cancel buttons, no icon
 };
 
 enum class MessageButton
@@ -18,13 +20,15 @@ enum class MessageButton
     Ok,
     Yes,
     No,
+    Cancel,
 };
 
 using MessageBoxHandler =
     std::function<MessageButton(std::string_view text, std::string_view caption, MessageKind kind)>;
 
 // Shows the message and returns the button pressed.
-// With no handler installed the message goes to stderr and the answer is Ok (No for a question).
+// With no handler installed the message goes to stderr and the answer is Ok (No for a question with
+// Yes and No, Cancel when Cancel is offered).
 MessageButton MessageBox(std::string_view text, std::string_view caption, MessageKind kind);
 
 // Installs the handler that shows messages; an empty handler restores the default.

@@ -2,6 +2,8 @@
 #include "engine/base/GamePrefs.h"
 #include "engine/base/GameString.h"
 #include "engine/base/PdbFile.h"
+#include "engine/game/GameConditionContext.h"
+#include "engine/game/GameMonsterRulesHost.h"
 #include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/PictureCatalog.h"
@@ -38,6 +40,7 @@ template <class T> class CGameArray;
 class CConversationScreen;
 class CFileSystem;
 class CGameFont;
+class CGameWidget;
 class CMemBlock;
 class CMainGameScreen;
 class CNpcServicesScreen;
@@ -47,6 +50,7 @@ class CRandom;
 class CSceneScreen;
 class CWavSound;
 class CWorld;
+struct CLayoutItem;
 
 // The device kind of the desktop editor; it selects interface layouts and picture sets.
 constexpr int32_t kDeviceKindEditor = 4;
@@ -128,6 +132,11 @@ public:
     void Redraw(bool bDrawScreen);
     // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
     virtual void FormatAmount(uint32_t nValue, CGameString& text) const;
+    // The layout table (record 3002) for the device kind: the first item with the key in the first layout
+    // of the form for the kind, null when there is none; the form's size, outputs unchanged when the
+    // form has no layout for the kind.
+    const CLayoutItem* FindLayoutItem(int nFormId, int nKey) const;
+    void GetFormSize(int nFormId, int& nWidth, int& nHeight) const;
 
     int32_t m_nCardDeck = -1;                          // card game deck 0..2, -1 a random one
     CRandom* m_pRandom = nullptr;                      // owned
@@ -138,6 +147,7 @@ public:
     CMainGameScreen* m_pMainGameScreen = nullptr;      // owned; screen 1, the first-person play screen
     CGameArray<CGameScreen>* m_pScreenStack = nullptr; // owned; suspended screens, not owned by it
     CGameScreen* m_pCurrentScreen = nullptr; // receives ticks and input; null until the first switch
+    CGameWidget* m_pPressedWidget = nullptr; // the one widget of the game drawn pressed; null when none
     // Owned screens by id. Screen 1 is m_pMainGameScreen; its place here stays empty.
     CGameScreen* m_apScreens[kScreenSlotCount] = {};
     int32_t m_nDeviceKind = 0;
@@ -196,6 +206,8 @@ public:
     CNpcTypeTable m_npcTypes;
     CScriptEngine m_ScriptEngine;
     CScriptHost m_ScriptHost;
+    CGameConditionContext m_ConditionContext{this}; // what conversation conditions read of the game
+    CGameMonsterRulesHost m_MonsterRulesHost{this}; // what the monster rules ask of the game
     CGameTimer m_aTimers[kGameTimerCount];
     // Owned; each is null until the subsystem that makes it exists.
     CPlayer* m_pPlayer = nullptr; // owned; replaces m_Player when set (test doubles)

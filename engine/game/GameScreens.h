@@ -1,10 +1,7 @@
 #pragma once
-#include <cstdint>
+#include "engine/ui/GameForm.h"
 
-class CGame;
-class CGameFont;
-class CPdbFile;
-class CSurface;
+#include <cstdint>
 
 // Screen ids. A screen handler returns 0 to stay, a screen id to switch to it, or kScreenBack to go back to
 // the screen suspended below it. Id 13 is not assigned.
@@ -27,34 +24,27 @@ constexpr uint32_t kScreenBack = 99;
 // Places of the screen table: one per id 1..15, index 0 unused.
 constexpr int kScreenSlotCount = 16;
 
-// A full-display screen of the game. The game keeps one of each by id, drives the current one with ticks
-// and input, and switches to the screen id that a handler returns.
-class CGameScreen
+// A full-display form that the game switches to by id. The game keeps one of each, drives the current one
+// with ticks and input, and switches to the screen id that a handler returns.
+class CGameScreen : public CGameForm
 {
 public:
     CGameScreen() = default;
-    virtual ~CGameScreen() = default;
-    CGameScreen(const CGameScreen&) = delete;
-    CGameScreen& operator=(const CGameScreen&) = delete;
+    ~CGameScreen() override = default;
 
-    // Stores the game and takes its surface, font and interface database.
-    virtual void Attach(CGame* pGame);
-    virtual void Draw() {}
-    // Each returns the next screen id (kScreenStay to stay).
-    virtual int OnKey(uint16_t) { return kScreenStay; }
-    virtual int OnPen(int, int, int, int) { return kScreenStay; }
-    virtual int OnTimer(uint32_t) { return kScreenStay; }
-    // Stores the hand-over values of the screen that switched here and the opening tick.
+    // A screen keeps its origin.
+    void Reposition() override {}
+    // Resets the form and stores the hand-over values of the screen that switched here. Concrete screens
+    // call it first and then build their widgets; the control list must be empty.
     virtual void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4);
-    // Clears the keep-suspended flag.
+    // Clears the keep-suspended flag and empties the control list.
     virtual void Close();
-    // Back from the screen stack: draws the screen again and restarts its input tick.
+    // Back from the screen stack: repaints the whole screen and restarts its input tick.
     virtual void Resume();
+    virtual void Reserved() {}
 
-    CGame* m_pGame = nullptr;
-    CSurface* m_pSurface = nullptr;
-    CGameFont* m_pFont = nullptr;
-    CPdbFile* m_pDataDb = nullptr;
+    int32_t m_nScreenValue = 0; // the concrete screen's own; cleared by Open
+    int32_t m_nScreenPhase = 0; // the concrete screen's animation or phase state
     // Hand-over values: a screen fills its own before it returns the next screen's id; the next screen's
     // Open receives them. Their meaning is agreed between each pair of screens.
     int32_t m_nHandOver1 = 0;
@@ -63,6 +53,4 @@ public:
     int32_t m_nHandOver4 = 0;
     // Set before returning a screen id to stay alive on the screen stack instead of being closed.
     int32_t m_bKeepSuspended = 0;
-    uint32_t m_nOpenTick = 0;  // the game's tick counter at Open
-    uint32_t m_nInputTick = 0; // the game's tick counter when input was last taken up again
 };

@@ -2,6 +2,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
+#include "engine/game/GameConditionContext.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AttributeTable.h"
@@ -171,11 +172,11 @@ void GetNamePatterns(const CItemType* pType, const char*& pOne, const char*& pMa
     }
 }
 
-// The weapon type's own range at the condition.
-void GetWeaponRange(const CItemType* pType, int nCondition, int& nMin, int& nMax)
+// The weapon type's range at the condition, raised by the wielder's skills and attributes.
+void GetWeaponRange(const CItemType* pType, int nCondition, bool bOffHand, CConditionContext* pWielder,
+                    int& nMin, int& nMax)
 {
-    nMin = pType->GetMinDamage(nCondition);
-    nMax = pType->GetMaxDamage(nCondition);
+    pType->GetAttackDamage(nMin, nMax, nCondition, bOffHand, pWielder);
 }
 
 // min + a uniform value in 0..max - min.
@@ -610,8 +611,9 @@ void CPlayer::GetDamageRange(int& nMin, int& nMax, int bWear)
     CItem* pWeapon = m_pEquipment[kSlotMainHand];
     if (pWeapon && pWeapon->m_pType)
     {
+        CGameConditionContext wielder(m_pGame, this);
         CItemType* pType = pWeapon->m_pType;
-        GetWeaponRange(pType, pWeapon->m_nCondition, nMin, nMax);
+        GetWeaponRange(pType, pWeapon->m_nCondition, false, &wielder, nMin, nMax);
         const bool bMissile = IsBowOrCrossbow(pType);
         if (bMissile)
         {
@@ -620,7 +622,7 @@ void CPlayer::GetDamageRange(int& nMin, int& nMax, int bWear)
             {
                 int nAmmunitionMin = 0;
                 int nAmmunitionMax = 0;
-                GetWeaponRange(pAmmunition->m_pType, 0, nAmmunitionMin, nAmmunitionMax);
+                GetWeaponRange(pAmmunition->m_pType, 0, false, &wielder, nAmmunitionMin, nAmmunitionMax);
                 nMin += nAmmunitionMin;
                 nMax += nAmmunitionMax;
             }
@@ -639,7 +641,7 @@ void CPlayer::GetDamageRange(int& nMin, int& nMax, int bWear)
         {
             int nOffMin = 0;
             int nOffMax = 0;
-            GetWeaponRange(pOffHand->m_pType, pOffHand->m_nCondition, nOffMin, nOffMax);
+            GetWeaponRange(pOffHand->m_pType, pOffHand->m_nCondition, true, &wielder, nOffMin, nOffMax);
             nMin += nOffMin;
             nMax += nOffMax;
             if (bWear)

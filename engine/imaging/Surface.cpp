@@ -283,6 +283,14 @@ void CSurface::DrawPictureTiledKeyed(int x, int y, int w, int h, const CPicture*
         m_pRenderer->DrawPictureTiledKeyed(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, w, h);
 }
 
+void CSurface::DrawPictureRotated(const CPicture* pPicture, int x, int y, int nDegrees)
+{
+    PictureParts p;
+    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+        m_pRenderer->DrawPictureRotated(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType,
+                                        uint32_t((nDegrees % 360 + 360) % 360) << 16);
+}
+
 void CSurface::FillWithPicture(const CPicture* pPicture)
 {
     DrawPictureTiled(0, 0, m_nWidth, m_nHeight, pPicture);

@@ -72,6 +72,9 @@ public:
     uint16_t* GetBackBuffer() const { return m_pBackBuffer; }
     void SetFrameBuffer(uint16_t* pPixels);
     void ResetView();
+    // The view rectangle from layout item 550 of the form that the controls preferences choose; on the
+    // large device kinds shrunk by the view size preference. Nothing changes when the item is missing.
+    void SetViewRectForDevice();
 
     // Displays: each opening replaces the display of its slot; null when the display cannot be made.
     platform::Display* OpenDisplay(platform::DisplayTarget* pWindow);
@@ -97,6 +100,8 @@ public:
     void DrawFrame(int x, int y, int w, int h, int t, uint16_t nColor);
     void DrawPictureTiled(int x, int y, int w, int h, const CPicture* pPicture);
     void DrawPictureTiledKeyed(int x, int y, int w, int h, const CPicture* pPicture);
+    // The picture turned about (x, y) by whole degrees.
+    void DrawPictureRotated(const CPicture* pPicture, int x, int y, int nDegrees);
     void FillWithPicture(const CPicture* pPicture);
     void DrawPicture(const CPicture* pPicture, int x, int y);
     void DrawPictureByName(const char* pId, int x, int y);

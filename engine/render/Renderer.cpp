@@ -110,30 +110,6 @@ constexpr int kPortraitSize = 50;
 
 } // namespace
 
-void CRenderer::SetupProjection()
-{
-    m_viewTarget = CFrameTarget();
-    m_bufferTarget = CFrameTarget();
-    if (!m_pView || !m_pView->m_pFrameBuffer)
-        return;
-    const uint32_t nOrientation = m_pView->m_nOrientation;
-    if (nOrientation > 2)
-    {
-        DebugHalt("renderer: unknown frame orientation");
-        return;
-    }
-    const int64_t p = m_pView->m_nPitch;
-    const int64_t x0 = m_pView->m_nViewX;
-    const int64_t y0 = m_pView->m_nViewY;
-    const int64_t nViewStart = nOrientation == 0   ? p * y0 + x0
-                               : nOrientation == 1 ? y0 - p * x0
-                                                   : p * x0 - y0;
-    // A view rectangle whose corner lies outside the buffer leaves the view target unset.
-    if (nViewStart >= 0 && nViewStart < p * m_pView->m_nBufferHeight)
-        m_viewTarget.Init(m_pView->m_pFrameBuffer + nViewStart, m_pView->m_nPitch, nOrientation);
-    m_bufferTarget.Init(m_pView->m_pFrameBuffer, m_pView->m_nPitch, nOrientation);
-}
-
 bool CRenderer::BeginDraw()
 {
     if (!m_pView)

@@ -101,3 +101,49 @@ public:
     uint16_t m_nFloorCode;   // written by the base cell builder; the renderer does not read it
 };
 static_assert(sizeof(CViewCell) == 13 * sizeof(uint16_t));
+
+// The high level of one view cell: pool indexes (0 none) and the light word.
+class CViewCellHigh
+{
+public:
+    CViewCellHigh() { Clear(); }
+    // Every value 0; the cell builder then sets the light word.
+    void Clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+
+    uint16_t m_nSprite;
+    uint16_t m_nWallSprites;
+    uint16_t m_nLight; // 256 neutral
+};
+static_assert(sizeof(CViewCellHigh) == 3 * sizeof(uint16_t));
+
+// The floor of one view cell: up to three texture layers drawn in order, the upper two blended through
+// one-bit mask pictures. Layers after the last are 0.
+class CViewFloorLayers
+{
+public:
+    static constexpr int kLayerCount = 3;
+    static constexpr uint16_t kFlagPit = 0x0001;
+
+    CViewFloorLayers() { Clear(); }
+    void Clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+
+    int16_t m_pictures[kLayerCount];
+    uint16_t m_palettes[kLayerCount];
+    uint16_t m_nFlags;   // kFlagPit
+    uint16_t m_masks[2]; // mask pictures of layers 1 and 2, 0 none
+    uint16_t m_nSpare;
+};
+static_assert(sizeof(CViewFloorLayers) == 10 * sizeof(uint16_t));
+
+// The item pictures shown on a pile or shelf, in list order, 0 after the last.
+class CViewItemList
+{
+public:
+    static constexpr int kItemCount = 10;
+
+    CViewItemList() { Clear(); }
+    void Clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+
+    uint16_t m_pictures[kItemCount];
+};
+static_assert(sizeof(CViewItemList) == 10 * sizeof(uint16_t));

@@ -105,16 +105,6 @@ void CMainGameScreen::GetMonsterViewPos(CMapArea*, CMapObject*, int& x, int& y)
     y = 0;
 }
 
-CMapCell* CMainGameScreen::GetCell(int, int)
-{
-    return nullptr;
-}
-
-CCreatureState* CMainGameScreen::GetCreatureState(const CMonsterInstance*)
-{
-    return nullptr;
-}
-
 void CMainGameScreen::QueueMessage(const char*, int, const char*) {}
 
 void CMainGameScreen::AppendMessage(const char*, int) {}
@@ -122,12 +112,6 @@ void CMainGameScreen::AppendMessage(const char*, int) {}
 void CMainGameScreen::QueueConversation(const char*) {}
 
 void CMainGameScreen::QueueScene(const char*) {}
-
-void CMainGameScreen::RedrawScriptChanges()
-{
-    if (m_pGame)
-        m_pGame->m_ScriptHost.ClearChangeList();
-}
 
 void CMainGameScreen::PassTime(int nDays, int nHours, int nMinutes)
 {

@@ -2,16 +2,21 @@
 #include "engine/base/GameString.h"
 #include "engine/game/GameScreens.h"
 #include "engine/render/ViewDescriptor.h"
+#include "engine/render/ViewRecords.h"
+#include "engine/world/ContainerKinds.h"
+#include "engine/world/MapCell.h"
 
 #include <cstdint>
+#include <memory>
 
 class CFpsItem;
 class CGame;
+class CItemPile;
 class CMapArea;
-class CMapCell;
 class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
+class CPalette;
 class CSpell;
 class CWorld;
 
@@ -36,25 +41,97 @@ public:
     int16_t m_nWound = 0; // strength of the hurt flash in percent; 0 none
 };
 
-// Screen 1 of the game: the first-person play screen. It keeps the game clock, the view descriptor that
-// the renderer draws with, and the view counters of creatures and item piles.
+// Screen 1 of the game: the first-person play screen. It keeps the party's place and movement, the game
+// clock, the 35 x 35 window of map cells around the party with the view records built from it, and the
+// view descriptor that the renderer draws with.
 class CMainGameScreen : public CGameScreen
 {
 public:
     CMainGameScreen() = default;
-    ~CMainGameScreen() override = default;
+    ~CMainGameScreen() override;
 
-    // Attaching clears the opened flag; opening sets it.
-    void Attach(CGame* pGame) override
-    {
-        CGameScreen::Attach(pGame);
-        m_bOpened = 0;
-    }
-    void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override
-    {
-        CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);
-        m_bOpened = 1;
-    }
+    // Lifecycle (MainGameScreenLifecycle.cpp). Attach builds the fixed tables, makes the view window and
+    // puts the party at (0, 0) facing east at 14:00 of day 1; it clears the opened flag, Open sets it.
+    void Attach(CGame* pGame) override;
+    void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
+    void Close() override;
+    void Resume() override;
+    void Reposition() override;
+    // The 3-D view, then the screen's widgets and the popup form; nothing without a current map.
+    void Draw() override;
+    // The frame of the first-person view from the party's place and facing.
+    void RenderView();
+    // Puts the play state back to its start (facing north at 0, 0, no map).
+    void Reset();
+    // The amount of a dialogue ladder index 0..227 (0 outside), and its short text (valid until the next
+    // call).
+    int32_t GetLadderAmount(int nIndex) const;
+    const char* FormatLadderAmount(int nIndex);
+    // The view into the 80 x 50 thumbnail that save games store.
+    void TakeThumbnail();
+    void PlacePowerIndicator();
+    void UpdatePowerLevel();
+    void DrawPowerIndicator();
+
+    // Per-tick driver (MainGameScreenDriver.cpp).
+    int OnTimer(uint32_t nTick) override;
+    // The tick at the time nNow (milliseconds of GetTicks): the nine step timers that have fired do their
+    // work.
+    int RunTick(uint32_t nTick, uint32_t nNow);
+    // One game minute passes: the player's poison, diseases, boots and timed effects, then the full hours.
+    void AdvanceMinute();
+    // The work of the full hours: sky and cells at 6, 8, 20 and 22.
+    void OnClockChanged();
+    // Hours of rest or travel: the player's effects and diseases for the minutes passed, then sky and cells.
+    void PassHours(int nHours);
+    // One 25 ms step of the party's place in its cell along one axis; crossing an edge changes the cell.
+    void StepAxis(int32_t& nSub, int32_t nStep, int& nCell, bool bHorizontal);
+    // Makes the surface neighbour in the direction the current map and puts the party just beyond its
+    // edge; nothing without a neighbour.
+    void ShiftSurface(int dx, int dy);
+    // The cell left and the cell entered get their step events.
+    void EndStep();
+
+    // Input (MainGameScreenInput.cpp).
+    int OnKey(uint16_t nKey) override;
+    int OnPen(int x, int y, int bDown, int bMove) override;
+    int OnCommand(uint16_t nCommand) override;
+    // 1 while a turn, a step or a popup runs.
+    int IsBusy();
+    // Starts a step (or a bump against what blocks) in the direction 0..3; -1 does nothing.
+    int TryMove(int nDir);
+    // Floor tests of moves: an animated floor (water), the animated cells across the direction of travel, a
+    // crossing decoration (a bridge) and a solid floor (kind 5).
+    int IsAnimatedFloorAt(int x, int y, int bFallThrough, const CMapObjectType** ppMaskType = nullptr);
+    int CountAnimatedFloorAround(int x, int y, int nDir, const CMapObjectType** ppMaskType = nullptr);
+    int HasCrossingDecorAt(int x, int y);
+    int IsSolidFloorAt(int x, int y);
+
+    // Operations of the play screen that the creature, event, light, sound and combat code fills; until
+    // then they do nothing.
+    virtual void UpdateLights(int, int) {}
+    virtual void AnimateTextures() {}
+    virtual void AnimateDoors() {}
+    virtual void UpdateCreatureViews(int) {}
+    virtual void UpdateCreatureAnimations(int, int) {}
+    virtual void UpdateTargetInfo() {}
+    virtual void UpdateAmbientSounds() {}
+    virtual void StartCreatureTurns(int, int, int) {}
+    virtual void RefreshPeople() {}
+    virtual void RunPeopleStep() {}
+    virtual void RaiseStepOn() {}
+    virtual void RaiseStepOff() {}
+    // The pending actions run one step each; the count before the run.
+    virtual int RunActions() { return 0; }
+    virtual void RunNextEvent(int) {}
+    virtual void UpdateTransition(int) {}
+    virtual void PlayFootstep(int) {}
+    virtual void UpdateCreatureEffects(int) {}
+    virtual void UpdateWeather(int) {}
+    virtual void OnDayChanged() {}
+    virtual int Use(int, int) { return 0; }
+    virtual void Attack() {}
+    virtual void OpenSpellForm() {}
 
     // The view of the shown map. Until the view is built no object, monster or cell is in view.
     // The map object type at the object's view place, or none.
@@ -65,7 +142,7 @@ public:
                                     int& nLevel);
     // The view position of the monster linked to the object; 0, 0 when there is none.
     virtual void GetMonsterViewPos(CMapArea* pMap, CMapObject* pObject, int& x, int& y);
-    // The base-level cell of the 35 x 35 view grid; null outside it.
+    // The base-level cell of the 35 x 35 view window; null outside it and before Attach.
     virtual CMapCell* GetCell(int x, int y);
     // The drawing record of the monster's creature; null when it has none in view.
     virtual CCreatureState* GetCreatureState(const CMonsterInstance* pMonster);
@@ -78,7 +155,7 @@ public:
     // A conversation with the NPC type, or "No answer" when it does not exist or has no dialogue.
     virtual void QueueConversation(const char* pNpcTypeId);
     virtual void QueueScene(const char* pSceneId);
-    // Redraws the places of the script host's change list, then empties it.
+    // Rebuilds the view of the places of the script host's change list in the window, then empties it.
     virtual void RedrawScriptChanges();
 
     // Adds to the game clock and updates what depends on the time.
@@ -185,6 +262,111 @@ public:
     // "Day %u, %u:%02u %s".
     void FormatDayTime(CGameString& text) const;
 
+    // The view window (MainGameScreenWindow.cpp): copies of the cells of the current map, and on a surface
+    // map of a 7-cell border of its eight neighbours, indexed x + 35 y.
+    static constexpr int kWindowSize = 35;
+    static constexpr int kWindowCellCount = kWindowSize * kWindowSize;
+    static constexpr int kWindowBlockSize = 7; // one map covers each 7 x 7 block
+    static constexpr int kWindowBlocksPerRow = 5;
+    static constexpr int kWindowBlockCount = 25;
+    static constexpr int kNeighbourCount = 9;
+
+    // The high-level cell of the window; null outside it and before Attach.
+    CMapCellHigh* GetHighCell(int x, int y);
+    // The map covering the window cell; null outside the window and where no surface map lies.
+    CMapArea* GetMapAt(int x, int y) const;
+    // Placed things by 8-bit id in the map covering the window cell (surface) or the current map.
+    CMapObject* FindMapObjectAt(int x, int y, int nId) const;
+    CItemPile* FindItemPileAt(int x, int y, int nId) const;
+    CMonsterInstance* FindMonsterAt(int x, int y, int nId) const;
+    // The 8-neighbour mask (bit 1 north, clockwise to 128 north-west) of the cell's floor (nLayer 1) or
+    // road (0): neighbours showing the same layer, or whose map's default floor is the layer; corner bits
+    // stand only with both edge bits beside them. 0 without that layer.
+    int GetFloorBlendMask(int nLayer, int x, int y);
+    int GetNeighbourMask(int nLayer, int x, int y) { return GetFloorBlendMask(nLayer, x, y); }
+    // The map is shown in the window: the current map, or on a surface map one of the nine around it.
+    bool IsWindowMap(const CMapArea* pMap) const;
+    // Every cell may show on the automap.
+    int IsCellRevealed(int, int) const { return 1; }
+    // 0 north, 1 east, 2 south, 3 west, from m_facing.
+    int GetFacingIndex() const;
+    // The cell next to the party in direction nDir (-1 the facing), the side facing the party and its map.
+    CMapCell* GetFacingCell(int nDir, int& x, int& y, int& nSide, CMapArea*& pMap);
+    // Map position to window position; 0 when the position lies outside the window.
+    int MapToWindow(const CMapArea* pMap, int mx, int my, int& wx, int& wy) const;
+    // A new pile of the current map at the window cell; null when the map has no room.
+    CItemPile* CreateItemPileAt(int x, int y);
+    // 0 when the window cell is missing or holds a pile already (the pile then lies nowhere, 255, 255).
+    int PlaceItemPile(CMapArea* pMap, CItemPile* pPile, int mx, int my);
+    // Writes the window cell back into the map it came from.
+    void StoreCell(int x, int y);
+    // Clears each corner bit of an 8-neighbour mask unless both edge bits beside it are set.
+    static int ReduceCorners(int nMask);
+    // Puts the creature into a free slot of its window cell, else of a free neighbour in the same map;
+    // 1 also when the position lies outside the window, 0 when no cell takes it.
+    int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my);
+    // The window cell when a creature may stand there and a slot is free; else null.
+    CMapCell* GetFreeCell(CMapArea* pMap, int x, int y);
+    // 1 when the cell's block stops creatures, or with bTestSlot when its first slot is taken.
+    int BlocksCreature(CMapArea* pMap, CMapCell* pCell, int bTestSlot);
+    // Copies the current map of the game's current world, with its surface neighbours, into the window.
+    void LoadWindow();
+    // The window and its view record pools: made once by Attach, freed by the destructor.
+    void AllocViewData();
+    void FreeViewData();
+    void ClearViewData();
+    // Flags the types that the window shows as used, and loads their pictures (unloading the others).
+    void MarkWindowTypesUsed();
+    // Copies a rectangle (a row of m_neighbourCopy) of the map into the window with its creatures and piles.
+    void CopyMapToWindow(CMapArea* pMap, const int32_t* pRow);
+
+    // View cells (MainGameScreenCells.cpp): the records that the renderer draws, built from the window.
+    static constexpr int kFloorLayerCapacity = kWindowCellCount + 1;
+    static constexpr int kSpriteCapacity = 2 * kWindowCellCount + 1;
+    static constexpr int kWallSpriteCapacity = 2 * kWindowCellCount + 1;
+    static constexpr int kItemListCapacity = 256;
+    static constexpr int kCreatureStateCapacity = 256;
+
+    CViewCell* GetViewCell(int x, int y);
+    CViewCellHigh* GetHighViewCell(int x, int y);
+    // Hands out new creature and pile numbers to every creature and pile of the window.
+    void NumberViewEntities();
+    uint16_t NextCreatureNumber();
+    void ResetCreatureNumbers() { m_creatureNumber = 1; }
+    // The door openers of "bres_doormain" and the five random-drop pictures.
+    void LoadDoorAndDropPictures();
+    // Copies the record over pool entry nIndex, or into a new entry when nIndex is 0; the entry used
+    // (0 when the pool is full).
+    uint16_t StoreFloorRecord(uint16_t nIndex, const CViewFloorLayers& record);
+    uint16_t StoreSprite(uint16_t nIndex, const CViewSprite& sprite);
+    uint16_t StoreHighSprite(uint16_t nIndex, const CViewSprite& sprite)
+    {
+        return StoreSprite(nIndex, sprite);
+    }
+    uint16_t StoreWallSprites(uint16_t nIndex, const CViewWallSprites& record);
+    void BuildFloor(int x, int y);
+    void BuildCell(int x, int y);
+    void BuildHighCell(int x, int y);
+    void BuildWallSide(int x, int y, int nDir);
+    void BuildHighWallSide(int x, int y, int nDir);
+    void BuildCellLevels(int x, int y);
+    void BuildCellsAround(int x, int y, int r);
+    void RebuildCells();
+    // The item pictures of the pile into item list nNumber (up to ten).
+    void FillItemList(uint16_t nNumber, const CItemPile* pPile);
+    // The wall line and face of the neighbour in direction nDir that face the cell, into its record.
+    void AddWallSide(int x, int y, int nDir, CViewWallSprites& wall, uint16_t* pLight);
+    void AddHighWallSide(int x, int y, int nDir, CViewWallSprites& wall, uint16_t* pLight);
+    // Neighbour tests of the shape codes: a shown wall block with that overlay, a shown high texture block.
+    bool IsShownWallOverlay(int x, int y, const CMapCell* pCell, const CMapObjectType* pType,
+                            const CPalette* pPalette);
+    bool IsShownHighTexture(int x, int y, const CMapCellHigh* pHigh, const CMapObjectType* pType,
+                            const CPalette* pPalette);
+    // Shape codes of blocks that join their neighbours.
+    int GetRaisedTextureShape(int x, int y);
+    int GetOverlayShape(int x, int y, const CMapCell* pCell);
+    int GetHighOverlayShape(int x, int y, const CMapCellHigh* pHigh);
+
     // The next item pile view number (16-bit, starting at 1).
     uint16_t NextPileNumber();
     void ResetPileNumbers() { m_pileNumber = 1; }
@@ -205,9 +387,10 @@ public:
     uint16_t m_pileNumber = 1;
     int m_playerX = 0; // the party's window cell
     int m_playerY = 0;
-    int m_facing = 0;     // whole degrees: 0 north, 90 west, 180 south, 270 east
-    int32_t m_moving = 0; // a step of the party is in progress
-    int m_buildX = 0;     // the window cell whose block was built last
+    int m_facing = 0;      // whole degrees: 0 north, 90 west, 180 south, 270 east
+    int32_t m_moving = 0;  // a step of the party is in progress
+    int32_t m_turning = 0; // a turn of the party is in progress
+    int m_buildX = 0;      // the window cell whose block was built last
     int m_buildY = 0;
     int m_doorFlashCount = 0; // door steps that the flash of an opened lock or trap still lasts
     // Entries 1..3: the door openers "*keyhole", "*leveroff", "*leveron" of "bres_doormain"; 0 none.
@@ -221,4 +404,81 @@ public:
                                    {14000, 26000, 40000, 52000},
                                    {47536, 40536, 46536, 43536},
                                    {51536, 39536, 25536, 13536}};
+
+    // Play state (fields of the lifecycle, driver and input).
+    int32_t m_viewRect[4] = {}; // x, y, width, height where the pen acts on the view
+    int32_t m_targetFacing = 0;
+    int32_t m_turnStep = 0; // +15 or -15 degrees per step of a turn
+    int32_t m_footstepDelay = 0;
+    int32_t m_subX = 0x8000; // the party's place inside its cell, 0x8000 the centre
+    int32_t m_subY = 0x8000;
+    int32_t m_stepX = 0; // change of m_subX, m_subY per 25 ms step
+    int32_t m_stepY = 0;
+    int32_t m_cameraOffsetX = 0; // 16.16 cells added to the camera
+    int32_t m_cameraOffsetY = 0;
+    int32_t m_bumping = 0;
+    int32_t m_bumpTicks = 0;
+    int32_t m_holdTicks = 0;
+    int32_t m_prevX = -1; // the cell the party left last
+    int32_t m_prevY = -1;
+    int32_t m_lastMoveDir = 0;
+    int32_t m_dirCycle[7] = {0, 1, 2, 3, 0, 1, 2};
+    CGameString m_amountText{CGameString::kDefaultGrowStep};
+    int32_t m_amountLadder[228] = {};
+    uint16_t m_cellSpots[10][4] = {};
+    int32_t m_dirX8[8] = {};
+    int32_t m_dirY8[8] = {};
+    int32_t m_dirBack8[8] = {};
+    int32_t m_offsetQuarter[9] = {};
+    int32_t m_pathSteps[3][8][2][3] = {};
+    int32_t m_offsetOctant[9] = {};
+    CGameForm* m_popupForm = nullptr;
+    int32_t m_popupState = 1; // 1 plain play
+    int32_t m_useRight = 0;   // the player acts on the second creature of the facing cell
+    int32_t m_positionChanged = 0;
+    int32_t m_statusDirty = 0;
+    int32_t m_driftOn = 0;
+    int32_t m_turnsPending = 0;
+    int32_t m_turnsAhead = 0;
+    uint32_t m_thunderTime = 0;
+    int32_t m_thunderPending = 0;
+    int32_t m_thunderSound = 0;
+    uint32_t m_rainTick = 0;
+    uint8_t m_tileOfMask[256] = {};
+    uint16_t m_maskToShape[256] = {};
+    std::unique_ptr<uint16_t[]> m_thumbnail; // 80 x 50 RGB565
+    int32_t m_powerX = 0;
+    int32_t m_powerY = 0;
+    int32_t m_powerLevel = 100;
+
+    // View record pools; entry 0 of each is never used.
+    std::unique_ptr<CViewCell[]> m_viewCells;
+    std::unique_ptr<CViewCellHigh[]> m_highViewCells;
+    std::unique_ptr<CViewFloorLayers[]> m_floorLayers;
+    std::unique_ptr<CViewSprite[]> m_sprites;
+    std::unique_ptr<CViewWallSprites[]> m_wallSprites;
+    std::unique_ptr<CViewItemList[]> m_itemLists;
+    std::unique_ptr<CCreatureState[]> m_creatureStates;
+    int m_floorLayerCount = 0; // records in use
+    int m_spriteCount = 0;
+    int m_wallSpriteCount = 0;
+    CMapObjectTypeGroup m_pileType; // builds the cells whose block is grouped
+
+    // View window state.
+    std::unique_ptr<CMapCell[]> m_baseCells;
+    std::unique_ptr<CMapCellHigh[]> m_highCells;
+    int32_t m_isSurface = 0;
+    CMapArea* m_neighbourMaps[kNeighbourCount] = {}; // (dy + 1) * 3 + dx + 1; 4 the current map
+    CMapArea* m_windowMaps[kWindowBlockCount] = {};  // x / 7 + y / 7 * 5
+    // The neighbour entry of each window block.
+    uint8_t m_blockNeighbour[kWindowBlockCount] = {0, 1, 1, 1, 2, 3, 4, 4, 4, 5, 3, 4, 4,
+                                                   4, 5, 3, 4, 4, 4, 5, 6, 7, 7, 7, 8};
+    // Per neighbour: dx, dy, source x, source y, width, height, window x, window y.
+    int32_t m_neighbourCopy[kNeighbourCount][8] = {
+        {-1, -1, 14, 14, 7, 7, 0, 0}, {0, -1, 0, 14, 21, 7, 7, 0}, {1, -1, 0, 14, 7, 7, 28, 0},
+        {-1, 0, 14, 0, 7, 21, 0, 7},  {0, 0, 0, 0, 21, 21, 7, 7},  {1, 0, 0, 0, 7, 21, 28, 7},
+        {-1, 1, 14, 0, 7, 7, 0, 28},  {0, 1, 0, 0, 21, 7, 7, 28},  {1, 1, 0, 0, 7, 7, 28, 28}};
+    // Steps of the four directions: 0 north, 1 east, 2 south, 3 west.
+    int32_t m_dirX[4] = {0, 1, 0, -1};
+    int32_t m_dirY[4] = {-1, 0, 1, 0};
 };

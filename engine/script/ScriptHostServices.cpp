@@ -10,6 +10,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
+#include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
 
 namespace
@@ -248,7 +249,13 @@ void CScriptHost::DoDefault()
         if (m_pType != nullptr)
             m_pType->OnEvent(m_nEventKind, m_pMap, m_pEntity, m_pCell, x, y, &bChanged);
     }
-    else if ((m_pEntity->m_nFlags & kObjectClassMonster) == 0)
+    else if ((m_pEntity->m_nFlags & kObjectClassMonster) != 0)
+    {
+        if (m_pMonster != nullptr && m_pMonster->m_pType != nullptr && m_pGame != nullptr)
+            m_pMonster->m_pType->OnEvent(m_nEventKind, m_pMap, m_pMonster, m_pEntity, x, y, &bChanged,
+                                         &m_pGame->m_MonsterRulesHost);
+    }
+    else
     {
         DebugHalt("CScriptHost::DoDefault: an entity of no known kind");
     }

@@ -282,7 +282,7 @@ int CMapArea::UpdateMonsterEffects(uint8_t nMonsterId, int nTurns)
         {
             CCreatureState* pSprite = pScreen ? pScreen->GetCreatureState(pMonster) : nullptr;
             if (pSprite)
-                pMonster->m_pType->RefreshSprite(this, pMonster, pSprite, nullptr);
+                pMonster->m_pType->RefreshSprite(this, pMonster, pSprite, &m_pGame->m_MonsterRulesHost);
         }
     }
     return pList->GetCount();

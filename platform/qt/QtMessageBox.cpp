@@ -35,15 +35,33 @@ MessageButton ShowQtMessageBox(std::string_view text, std::string_view caption, 
     case MessageKind::Plain:
         icon = QMessageBox::NoIcon;
         break;
+    case MessageKind::YesNo:
+        icon = QMessageBox::NoIcon;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::YesNoCancel:
+        icon = QMessageBox::NoIcon;
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(icon, FromEngineText(caption), FromEngineText(text), buttons,
                     QApplication::activeWindow());
     // Engine texts are never markup: a "<" in a name must show as it is.
     box.setTextFormat(Qt::PlainText);
     const int pressed = box.exec();
-    if (kind != MessageKind::Question)
-        return MessageButton::Ok;
-    return pressed == QMessageBox::Yes ? MessageButton::Yes : MessageButton::No;
+    switch (pressed)
+    {
+    case QMessageBox::Yes:
+        return MessageButton::Yes;
+    case QMessageBox::No:
+        return MessageButton::No;
+    default:
+        // OK, or a question closed without a button: the most careful answer it offers.
+        if (kind == MessageKind::YesNoCancel)
+            return MessageButton::Cancel;
+        return kind == MessageKind::Question || kind == MessageKind::YesNo ? MessageButton::No
+                                                                           : MessageButton::Ok;
+    }
 }
 
 } // namespace

@@ -419,7 +419,7 @@ TEST_F(PlayerPossessions, BareHandsDamageFollowsStrengthAndDexterityAndHalvesWhe
 TEST_F(PlayerPossessions, WeaponDamageAddsTheAttributeSharesTheOffHandAndTheAmmunition)
 {
     // With skills of 33 and attributes of 15 a weapon's own range stays as it is.
-    for (int nSkill : {3, 4, 7})
+    for (int nSkill : {2, 3, 4, 7})
         m_player.m_skillBase[nSkill] = 33;
     auto weapon = [this](const char* pId, uint8_t nType, int nMin, int nMax)
     {

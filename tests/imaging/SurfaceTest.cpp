@@ -294,3 +294,22 @@ TEST(Surface, DibFromImageRunsBottomUpInPaddedRows)
     EXPECT_EQ(p16->m_nStride, 8);
     EXPECT_EQ(p16->m_bits.size(), 16u);
 }
+
+TEST_F(SurfaceTest, RotatedPictureTakesAnyWholeDegreesAsTheSameTurn)
+{
+    CPicture picture;
+    SetPalData(picture, 8, 4, {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1,
+                               0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+               {0x1111, 0x2222});
+    auto frameAt = [&](int nDegrees) {
+        m_pSurface->Clear(0);
+        m_pSurface->DrawPictureRotated(&picture, 100, 100, nDegrees);
+        const uint16_t* pPixels = m_pSurface->GetBackBuffer();
+        return std::vector<uint16_t>(pPixels, pPixels + m_pSurface->m_nWidth * m_pSurface->m_nHeight);
+    };
+    const std::vector<uint16_t> turned = frameAt(90);
+    EXPECT_NE(std::count(turned.begin(), turned.end(), 0x2222), 0);
+    EXPECT_NE(turned, frameAt(0));
+    EXPECT_EQ(turned, frameAt(-270));
+    EXPECT_EQ(turned, frameAt(450));
+}

@@ -62,6 +62,8 @@ TEST(MessageBox, DefaultAnswersOkOrNoForAQuestion)
     EXPECT_EQ(MessageBox("Bad record.", "Error", MessageKind::Stop), MessageButton::Ok);
     EXPECT_EQ(MessageBox("Done.", "Info", MessageKind::Information), MessageButton::Ok);
     EXPECT_EQ(MessageBox("Overwrite?", "Question", MessageKind::Question), MessageButton::No);
+    EXPECT_EQ(MessageBox("Delete?", "Question", MessageKind::YesNo), MessageButton::No);
+    EXPECT_EQ(MessageBox("Save?", "Question", MessageKind::YesNoCancel), MessageButton::Cancel);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Bad record."), std::string::npos);
     EXPECT_NE(printed.find("Overwrite?"), std::string::npos);
@@ -150,6 +152,23 @@ TEST_F(QtMessageBoxTest, QuestionAnswersTheButtonPressed)
               MessageButton::No);
     EXPECT_EQ(ShowAndPress("Save changes?", "Velmoran Editor", MessageKind::Question, QMessageBox::Cancel),
               MessageButton::No);
+}
+
+TEST_F(QtMessageBoxTest, QuestionsWithoutIconAnswerTheButtonPressed)
+{
+    EXPECT_EQ(ShowAndPress("Delete?", "Velmoran Editor", MessageKind::YesNo, QMessageBox::Yes),
+              MessageButton::Yes);
+    EXPECT_EQ(m_shown.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(m_shown.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(ShowAndPress("Delete?", "Velmoran Editor", MessageKind::YesNo, QMessageBox::Cancel),
+              MessageButton::No);
+
+    EXPECT_EQ(ShowAndPress("Save?", "Velmoran Editor", MessageKind::YesNoCancel, QMessageBox::No),
+              MessageButton::No);
+    EXPECT_EQ(m_shown.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(m_shown.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(ShowAndPress("Save?", "Velmoran Editor", MessageKind::YesNoCancel, QMessageBox::Cancel),
+              MessageButton::Cancel);
 }
 
 TEST_F(QtMessageBoxTest, ShowsEngineTextAsLatin1PlainText)

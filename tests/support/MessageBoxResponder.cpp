@@ -33,8 +33,10 @@ platform::MessageButton MessageBoxResponder::Respond(std::string_view text, std:
 {
     m_messages.push_back({std::string(text), std::string(caption), kind});
     if (m_answers.empty())
-        return kind == platform::MessageKind::Question ? platform::MessageButton::Yes
-                                                       : platform::MessageButton::Ok;
+        return kind == platform::MessageKind::Question || kind == platform::MessageKind::YesNo ||
+                       kind == platform::MessageKind::YesNoCancel
+                   ? platform::MessageButton::Yes
+                   : platform::MessageButton::Ok;
     const platform::MessageButton answer = m_answers.front();
     m_answers.pop_front();
     return answer;

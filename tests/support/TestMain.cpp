@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 #ifdef VELMORAN_TEST_GUI
     QApplication app(argc, argv);
+    // A test that closes its last window must not end the event loop of the tests after it.
+    QApplication::setQuitOnLastWindowClosed(false);
 #endif
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
     return RUN_ALL_TESTS();

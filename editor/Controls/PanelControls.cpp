@@ -1,0 +1,101 @@
+#include "editor/Controls/PanelControls.h"
+
+#include "editor/MainFrame.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace
+{
+
+// The case-folded text by which a sorted combo box orders its entries.
+constexpr int kSortKeyRole = Qt::UserRole + 0x100;
+
+// The main window's background colour; the palette's window colour while there is no main window.
+QColor PanelBackColor(const QWidget* pWidget)
+{
+    if (g_pMainFrame)
+        return QColor(QRgb(g_pMainFrame->m_crBack));
+    return pWidget->palette().color(QPalette::Window);
+}
+
+// Fills a disabled panel control with the panel background; false for an enabled one.
+bool PaintDisabledPanelControl(QWidget* pWidget)
+{
+    if (pWidget->isEnabled())
+        return false;
+    QPainter painter(pWidget);
+    painter.fillRect(pWidget->rect(), PanelBackColor(pWidget));
+    return true;
+}
+
+} // namespace
+
+CAutoWidthComboBox::CAutoWidthComboBox(bool bSorted, QWidget* parent) : QComboBox(parent), m_bSorted(bSorted)
+{
+    if (!m_bSorted)
+        return;
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { SortEntries(); });
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles)
+            {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    SortEntries();
+            });
+}
+
+void CAutoWidthComboBox::SortEntries()
+{
+    auto* pModel = qobject_cast<QStandardItemModel*>(model());
+    if (m_bSorting || !pModel)
+        return;
+    m_bSorting = true;
+    for (int row = 0; row < pModel->rowCount(); ++row)
+    {
+        QStandardItem* pItem = pModel->item(row);
+        if (pItem)
+            pItem->setData(pItem->text().toCaseFolded(), kSortKeyRole);
+    }
+    pModel->setSortRole(kSortKeyRole);
+    pModel->sort(0);
+    m_bSorting = false;
+}
+
+void CAutoWidthComboBox::showPopup()
+{
+    QAbstractItemView* pView = view();
+    int nWidest = 0;
+    for (int i = 0; i < count(); ++i)
+        nWidest = std::max(nWidest, pView->fontMetrics().horizontalAdvance(itemText(i)));
+    // Room for the item margins and a vertical scroll bar.
+    const int nMargin = 4 * pView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 24;
+    pView->setMinimumWidth(std::max(width(), nWidest + nMargin));
+    QComboBox::showPopup();
+}
+
+void CPanelButton::paintEvent(QPaintEvent* event)
+{
+    if (!PaintDisabledPanelControl(this))
+        QPushButton::paintEvent(event);
+}
+
+void CPanelComboBox::paintEvent(QPaintEvent* event)
+{
+    if (!PaintDisabledPanelControl(this))
+        CAutoWidthComboBox::paintEvent(event);
+}
+
+void CPanelStatic::paintEvent(QPaintEvent* event)
+{
+    if (!PaintDisabledPanelControl(this))
+        QLabel::paintEvent(event);
+}
+
+void CColorSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(QRgb(m_crColor)));
+}

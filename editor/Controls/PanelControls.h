@@ -1,0 +1,75 @@
+#pragma once
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdint>
+
+// A drop-down list whose list widens to its widest entry. A sorted one keeps its entries in text order,
+// compared without case, however they are added (addItem, insertItem, setItemText); an unsorted one keeps
+// the order of insertion.
+class CAutoWidthComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit CAutoWidthComboBox(bool bSorted = false, QWidget* parent = nullptr);
+
+    bool IsSorted() const { return m_bSorted; }
+    void showPopup() override;
+
+private:
+    void SortEntries();
+
+    bool m_bSorted = false;
+    bool m_bSorting = false;
+};
+
+// The side panel's controls: while disabled, each is drawn as a plain rectangle of the main window's
+// background colour, so that the panel hides what does not apply by disabling it.
+class CPanelButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CPanelComboBox : public CAutoWidthComboBox
+{
+    Q_OBJECT
+
+public:
+    using CAutoWidthComboBox::CAutoWidthComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CPanelStatic : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A static control that shows one colour; its owner sets the colour and then calls update().
+class CColorSwatch : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    uint32_t m_crColor = 0x000000; // 0xRRGGBB
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,192 @@
+#include "editor/MainFrame.h"
+
+#include "editor/Controls/PanelControls.h"
+#include "editor/GameHostWnd.h"
+#include "engine/game/Game.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/World.h"
+#include "platform/MessageBox.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace
+{
+
+// More picture kilobytes than this on one map draw a warning; the map still becomes active.
+constexpr int kMaxMapPictureUse = 2500;
+
+void EnableControl(QWidget* pControl, bool bEnable)
+{
+    if (pControl)
+    {
+        pControl->setEnabled(bEnable);
+        pControl->update();
+    }
+}
+
+void ShowControl(QWidget* pControl, bool bShow)
+{
+    if (pControl)
+        pControl->setVisible(bShow);
+}
+
+} // namespace
+
+CMapArea* CMainFrame::GetSelectedComboMap() const
+{
+    if (!m_cbMap || m_cbMap->currentIndex() < 0)
+        return m_pMap;
+    return static_cast<CMapArea*>(m_cbMap->currentData().value<void*>());
+}
+
+void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
+{
+    const bool bSameMap = m_pMap && pMap == m_pMap;
+    m_pMap = pMap;
+    if (!bSameMap)
+    {
+        m_nActiveX = 0;
+        m_nActiveY = 0;
+        m_nActiveWallSide = -1;
+    }
+    if (m_pWorld && pMap && pMap != m_pWorld->GetCurrentMap())
+        m_pWorld->SetCurrentMap(pMap);
+    if (pMap)
+    {
+        if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+            pScreen->LoadWindow();
+        SetActivePosition(m_nActiveX, m_nActiveY);
+    }
+    FillObjectFamilies(true);
+    m_mapView.update();
+    FillMapCombo();
+    // Without a map the list may pick a surface map of the world; no map stays no map.
+    m_pMap = pMap;
+
+    const bool bMap = pMap != nullptr;
+    QWidget* const mapControls[] = {
+        m_btnLevel1,   m_btnLevel2,    m_cbDay,         m_cbTime,         m_gameView, m_btnForward, m_btnBack,
+        m_btnTurnLeft, m_btnTurnRight, m_btnStrafeLeft, m_btnStrafeRight, m_btnHit,   m_btnSpell};
+    for (QWidget* pControl : mapControls)
+        EnableControl(pControl, bMap);
+    UpdateLevelButtons();
+    ShowControl(m_hScroll, bMap);
+    ShowControl(m_vScroll, bMap);
+
+    EnableControl(m_btnSurfaceMaps, m_pWorld && !m_pWorld->m_SurfaceBaseId.IsEmpty());
+    const bool bSurface = m_pWorld && pMap && pMap->IsSurface();
+    EnableControl(m_btnSurfaceWest, bSurface && m_pWorld->GetNeighbourMap(-1, 0));
+    EnableControl(m_btnSurfaceEast, bSurface && m_pWorld->GetNeighbourMap(1, 0));
+    EnableControl(m_btnSurfaceNorth, bSurface && m_pWorld->GetNeighbourMap(0, -1));
+    EnableControl(m_btnSurfaceSouth, bSurface && m_pWorld->GetNeighbourMap(0, 1));
+
+    if (!bKeepParty && pMap)
+    {
+        MoveTestPartyHere();
+        ScrollToPosition(m_nActiveX, m_nActiveY);
+    }
+    if (pMap)
+    {
+        UpdateMapInfo();
+        if (CountPictureUse() > kMaxMapPictureUse)
+            platform::MessageBox("This map uses too many bitmaps (size>2500) - check the manual",
+                                 "Velmoran Editor", platform::MessageKind::Plain);
+    }
+    else
+    {
+        m_pActiveBaseCell = nullptr;
+        m_pActiveHighCell = nullptr;
+        UpdateTypePreview();
+        UpdatePositionInfo();
+        update();
+    }
+}
+
+void CMainFrame::SetActivePosition(int x, int y)
+{
+    if (!m_pWorld)
+        return;
+    m_mapView.InvalidatePosition(m_nActiveX, m_nActiveY, 0);
+    m_nActiveX = x;
+    m_nActiveY = y;
+    m_pActiveBaseCell = nullptr;
+    m_pActiveHighCell = nullptr;
+    if (m_pMap && m_nActiveLevel == 1)
+        m_pActiveBaseCell = m_pMap->GetCell(x, y);
+    else if (m_pMap && m_nActiveLevel == 2)
+        m_pActiveHighCell = m_pMap->GetHighCell(x, y);
+    m_mapView.InvalidatePosition(m_nActiveX, m_nActiveY, 0);
+    UpdatePositionInfo();
+}
+
+void CMainFrame::NewMap()
+{
+    if (!m_pWorld)
+        return;
+    CMapArea* pMap = new CMapArea;
+    pMap->SetGame(m_pGame.get());
+    CGameString id(10);
+    id.Assign(m_pWorld->GetPrefix());
+    id.Append("newmap");
+    pMap->Create(id.GetString(), "newmap", false);
+    CMapObjectType* pTexture = m_pGame->m_MapObjectTypes.FindFirstTexture();
+    pMap->m_pCeilingType = pTexture;
+    pMap->m_pFloorType = pTexture;
+    pMap->m_pWorld = m_pWorld;
+    m_pWorld->AddMap(pMap);
+    m_pWorld->SetCurrentMap(pMap);
+    m_pMap = pMap;
+    SetModified(true);
+}
+
+void CMainFrame::DeleteMap()
+{
+    if (!m_pWorld || !m_pMap)
+        return;
+    CMapArea* pMap = m_pMap;
+    m_pMap = nullptr;
+    m_pWorld->DeleteMap(pMap);
+    // The main game screen's window must let go of the deleted map.
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        pScreen->LoadWindow();
+}
+
+void CMainFrame::OnMapNew()
+{
+    if (!m_pWorld)
+        return;
+    NewMap();
+    SetActiveMap(m_pMap, false);
+    update();
+    SetModified(true);
+}
+
+void CMainFrame::OnMapDelete()
+{
+    if (!m_pWorld || !m_pMap)
+        return;
+    if (m_pMap->IsSurface())
+    {
+        platform::MessageBox("You can't delete a surface map.", "Velmoran Editor",
+                             platform::MessageKind::Plain);
+        return;
+    }
+    if (platform::MessageBox("Are you sure you want to delete this map?", "Velmoran Editor",
+                             platform::MessageKind::YesNo) != platform::MessageButton::Yes)
+        return;
+    DeleteMap();
+    m_pMap = m_pWorld->GetMapAt(0);
+    SetActiveMap(m_pMap, false);
+    update();
+    SetModified(true);
+}
+
+void CMainFrame::OnMapViewInGameMap()
+{
+    if (m_pWorld)
+        platform::MessageBox("Todo", "Velmoran Editor", platform::MessageKind::Plain);
+}

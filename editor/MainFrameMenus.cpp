@@ -1,0 +1,232 @@
+#include "editor/Controls/PanelControls.h"
+#include "editor/MainFrame.h"
+#include "engine/game/Game.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace
+{
+
+using Handler = void (CMainFrame::*)();
+
+// One item of a popup menu; a null handler leaves the item disabled until its dialog exists, unless the
+// item never has a handler at all.
+struct MenuItem
+{
+    const char* pText;
+    int nId;
+    Handler handler;
+    bool bSeparatorBefore = false;
+    bool bNoHandler = false; // choosing it does nothing
+};
+
+const MenuItem kFileItems[] = {
+    {"New", 130, &CMainFrame::OnFileNew},
+    {"Load", 132, &CMainFrame::OnFileLoad},
+    {"Save", 131, &CMainFrame::OnFileSave},
+    {"Save as", 139, &CMainFrame::OnFileSaveAs},
+    {"Properties", 138, &CMainFrame::OnFileProperties},
+    {"Close", 32824, &CMainFrame::OnFileClose},
+    {"Export", 32821, nullptr},
+    {"Import", 32823, nullptr},
+    {"Exit", 136, &CMainFrame::OnFileExit, true},
+};
+
+const MenuItem kMapItems[] = {
+    {"Map Properties", 140, &CMainFrame::OnMapProperties},
+    {"New Map", 133, &CMainFrame::OnMapNew, true},
+    {"Delete Map", 137, &CMainFrame::OnMapDelete},
+    {"Create Surface Maps", 32812, nullptr, true},
+    {"View in-game Surface Map", 32816, nullptr},
+    {"View in-game Map", 32815, &CMainFrame::OnMapViewInGameMap},
+};
+
+const MenuItem kWorldItems[] = {
+    {"Manage Abilities", 32796, nullptr},   {"Manage Alchemy Recipes", 32803, nullptr},
+    {"Manage Diseases", 32794, nullptr},    {"Manage Globals", 32826, nullptr},
+    {"Manage Monster Types", 160, nullptr}, {"Manage Item Types", 146, nullptr},
+    {"Manage NPC Types", 165, nullptr},     {"Manage Quests", 32774, nullptr},
+    {"Manage Scripts", 32828, nullptr},     {"Manage Spells", 32798, nullptr},
+};
+
+const MenuItem kAdvancedItems[] = {
+    {"Manage Attributes", 32834, nullptr},
+    {"Manage Base Item Types ", 162, nullptr},
+    {"Manage Base Item Type Pics", 32820, nullptr},
+    {"Manage Base Monster Types", 147, nullptr},
+    {"Manage Fps Pictures", 32805, nullptr},
+    {"Manage Interior Pictures", 32807, nullptr},
+    {"Manage Map Object Types", 32791, nullptr},
+    {"Manage NPC Faces", 163, nullptr},
+    {"Manage Races", 32830, nullptr},
+    {"Manage Skills", 32832, nullptr},
+    {"Manage Sky Pictures", 32809, nullptr},
+    {"Manage Scenes", 32780, nullptr},
+    {"Manage Shared Dialogs", 32772, nullptr},
+    {"Manage Spell animations", 32800, nullptr},
+    {"Manage Sounds", 32776, nullptr},
+    {"Manage System Strings", 32789, nullptr, false, true},
+};
+
+const MenuItem kTestItems[] = {
+    {"Player", 32835, nullptr},
+    {"Reset", 32838, nullptr},
+};
+
+constexpr int kHelpId = 144;
+
+} // namespace
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* pBar = menuBar();
+    auto addItems = [this](QMenu* pMenu, const MenuItem* pItems, size_t nCount)
+    {
+        for (size_t i = 0; i < nCount; ++i)
+        {
+            const MenuItem& item = pItems[i];
+            if (item.bSeparatorBefore)
+                pMenu->addSeparator();
+            QAction* pAction = pMenu->addAction(QString::fromLatin1(item.pText));
+            pAction->setObjectName(QString::number(item.nId));
+            pAction->setData(item.nId);
+            if (item.handler)
+                connect(pAction, &QAction::triggered, this,
+                        [this, handler = item.handler] { (this->*handler)(); });
+            else
+                pAction->setEnabled(item.bNoHandler);
+        }
+    };
+    addItems(pBar->addMenu("File"), kFileItems, std::size(kFileItems));
+    addItems(pBar->addMenu("Map"), kMapItems, std::size(kMapItems));
+    QMenu* pWorld = pBar->addMenu("World");
+    addItems(pWorld, kWorldItems, std::size(kWorldItems));
+    addItems(pWorld->addMenu("Advanced"), kAdvancedItems, std::size(kAdvancedItems));
+    addItems(pBar->addMenu("Test"), kTestItems, std::size(kTestItems));
+    QAction* pHelp = pBar->addAction("Help");
+    pHelp->setObjectName(QString::number(kHelpId));
+    pHelp->setData(kHelpId);
+}
+
+QAction* CMainFrame::FindMenuItem(int nId) const
+{
+    return menuBar()->findChild<QAction*>(QString::number(nId));
+}
+
+void CMainFrame::UpdateTitle()
+{
+    QString title = "Velmoran Editor";
+    if (m_pWorld)
+    {
+        title += " - ";
+        title += QString::fromLatin1(m_pWorld->m_Name.GetString());
+        title += " - ";
+        title += m_strWorldPath.isEmpty() ? QString("(new file)") : m_strWorldPath;
+        if (m_bModified)
+            title += " (modified)";
+    }
+    setWindowTitle(title);
+}
+
+void CMainFrame::FillMapCombo()
+{
+    m_cbMap->clear();
+    if (!m_pWorld || m_pWorld->GetMapCount() == 0)
+    {
+        m_cbMap->addItem("(none)", QVariant::fromValue<void*>(nullptr));
+        m_cbMap->setCurrentIndex(0);
+        return;
+    }
+    auto mapText = [](const char* pFormat, const CMapArea* pMap)
+    {
+        const char* pId = pMap->m_Id.GetName();
+        return QString::asprintf(pFormat, pId ? pId : "", pMap->m_pTitle ? pMap->m_pTitle : "");
+    };
+    bool bActiveListed = false;
+    bool bHasSurface = false;
+    for (int i = 0; i < m_pWorld->GetMapCount(); ++i)
+    {
+        CMapArea* pMap = m_pWorld->GetMapAt(i);
+        if (!pMap)
+            continue;
+        if (pMap->IsSurface())
+        {
+            bHasSurface = true;
+            continue;
+        }
+        m_cbMap->addItem(mapText("%s (%s)", pMap), QVariant::fromValue<void*>(pMap));
+        bActiveListed = bActiveListed || pMap == m_pMap;
+    }
+    if (bActiveListed)
+        m_cbMap->setCurrentIndex(m_cbMap->findData(QVariant::fromValue<void*>(m_pMap)));
+    else if (m_pMap && m_pMap->IsSurface())
+    {
+        m_cbMap->addItem(mapText("SURFACE: %s (%s)", m_pMap), QVariant::fromValue<void*>(m_pMap));
+        m_cbMap->setCurrentIndex(m_cbMap->findData(QVariant::fromValue<void*>(m_pMap)));
+    }
+    else if (bHasSurface)
+    {
+        m_pMap = m_pWorld->FindSurfaceMap(1, 1);
+        m_cbMap->setCurrentIndex(-1);
+    }
+    else
+        m_cbMap->setCurrentIndex(0);
+}
+
+void CMainFrame::OnMapSelChange()
+{
+    if (!m_pWorld)
+        return;
+    SetActiveMap(GetSelectedComboMap(), false);
+    m_pActiveBaseCell = nullptr;
+    m_pActiveHighCell = nullptr;
+    UpdatePositionInfo();
+    m_mapView.setFocus();
+}
+
+void CMainFrame::OnLevel1()
+{
+    m_nActiveLevel = 1;
+    m_nActiveWallSide = -1;
+    UpdateLevelButtons();
+    m_pActiveHighCell = nullptr;
+    m_pActiveBaseCell = m_pMap ? m_pMap->GetCell(m_nActiveX, m_nActiveY) : nullptr;
+    m_mapView.update();
+    UpdatePositionInfo();
+    FillObjectFamilies(true);
+}
+
+void CMainFrame::OnLevel2()
+{
+    m_nActiveLevel = 2;
+    m_nActiveWallSide = -1;
+    UpdateLevelButtons();
+    m_pActiveBaseCell = nullptr;
+    m_pActiveHighCell = m_pMap ? m_pMap->GetHighCell(m_nActiveX, m_nActiveY) : nullptr;
+    m_mapView.update();
+    UpdatePositionInfo();
+    FillObjectFamilies(true);
+}
+
+void CMainFrame::UpdateLevelButtons()
+{
+    m_btnLevel1->setChecked(m_nActiveLevel == 1);
+    m_btnLevel2->setChecked(m_nActiveLevel == 2);
+}
+
+void CMainFrame::RefreshPalettes()
+{
+    if (!m_pWorld)
+        return;
+    m_pGame->m_ItemTypeTable.BuildCategoryIndex();
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        pScreen->RebuildCells();
+        pScreen->Invalidate();
+    }
+    FillObjectFamilies(true);
+}

@@ -1,0 +1,215 @@
+#include "engine/game/GameMonsterRulesHost.h"
+
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+
+namespace
+{
+
+constexpr int kRightHand = 0;
+constexpr int kLeftHand = 1;
+// The picture use mark of a picture that a creature shows.
+constexpr int8_t kPictureUsedMark = 15;
+
+} // namespace
+
+CPlayer* CGameMonsterRulesHost::GetPlayer() const
+{
+    return m_pGame ? m_pGame->GetPlayer() : nullptr;
+}
+
+CMainGameScreen* CGameMonsterRulesHost::GetScreen() const
+{
+    return m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+}
+
+int CGameMonsterRulesHost::GetDamage()
+{
+    return m_pGame ? m_pGame->m_ScriptHost.GetDamage() : 0;
+}
+
+const CItem* CGameMonsterRulesHost::GetWeapon(int nHand)
+{
+    const CItem* pWeapon = m_pGame ? m_pGame->m_ScriptHost.GetWeaponItem() : nullptr;
+    if (nHand == kRightHand)
+        return pWeapon;
+    const CPlayer* pPlayer = GetPlayer();
+    if (nHand != kLeftHand || !pWeapon || !pPlayer || pWeapon != pPlayer->GetMainHandStack())
+        return nullptr;
+    // With a bow or crossbow in the main hand the off hand does not strike.
+    const CItem* pOffHand = pPlayer->m_pEquipment[kSlotOffHand];
+    return pOffHand && pOffHand == pPlayer->GetSecondAttackStack() ? pOffHand : nullptr;
+}
+
+const char* CGameMonsterRulesHost::GetSpellId()
+{
+    return m_pGame ? m_pGame->m_ScriptHost.m_SpellId.GetString() : nullptr;
+}
+
+int CGameMonsterRulesHost::GetSpellSkill()
+{
+    return m_pGame ? m_pGame->m_ScriptHost.m_nSpellSkill : 0;
+}
+
+int CGameMonsterRulesHost::GetPlayerRace()
+{
+    const CPlayer* pPlayer = GetPlayer();
+    return pPlayer ? pPlayer->m_nRace : 0;
+}
+
+void CGameMonsterRulesHost::ChangePlayerHp(int nAmount)
+{
+    if (CPlayer* pPlayer = GetPlayer())
+        pPlayer->ChangeHp(nAmount, 0, 0);
+}
+
+void CGameMonsterRulesHost::ChangePlayerMana(int nAmount)
+{
+    if (CPlayer* pPlayer = GetPlayer())
+        pPlayer->ChangeMana(nAmount, 0, 0);
+}
+
+void CGameMonsterRulesHost::ChangeCrime(int nAmount)
+{
+    if (CPlayer* pPlayer = GetPlayer())
+        pPlayer->ChangeCrime(nAmount, 1);
+}
+
+void CGameMonsterRulesHost::ChangeFame(int nAmount)
+{
+    if (CPlayer* pPlayer = GetPlayer())
+        pPlayer->ChangeFame(nAmount, 1);
+}
+
+void CGameMonsterRulesHost::GiveCarriedItems(const CMonsterType* pType)
+{
+    CPlayer* pPlayer = GetPlayer();
+    if (!pType || !pPlayer)
+        return;
+    // The type's entries stay as they are: a scratch pile of copies is what the player takes.
+    CItemPile pile;
+    for (int i = 0; i < pType->GetItemEntryCount(); ++i)
+    {
+        if (const CItemEntry* pEntry = pType->GetItemEntry(i))
+            pile.AddEntry(pEntry->Clone());
+    }
+    pPlayer->TakePile(&pile);
+}
+
+void CGameMonsterRulesHost::TakeMonsterHit(CMapArea* pMap, CMonsterInstance* pMonster)
+{
+    if (CPlayer* pPlayer = GetPlayer())
+        pPlayer->TakeMonsterHit(pMap, pMonster, -1, 0);
+}
+
+void CGameMonsterRulesHost::QueueMessage(const char* pText)
+{
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->QueueMessage(pText, 1, nullptr);
+}
+
+void CGameMonsterRulesHost::RebuildCreatures()
+{
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->m_positionChanged = 1;
+}
+
+void CGameMonsterRulesHost::RefreshView()
+{
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->m_positionChanged = 1;
+}
+
+bool CGameMonsterRulesHost::IsPlayerCast()
+{
+    // The screen keeps no spell actions, so no spell in flight is the player's.
+    return false;
+}
+
+int CGameMonsterRulesHost::GetPartyX()
+{
+    const CMainGameScreen* pScreen = GetScreen();
+    return pScreen ? pScreen->m_playerX : 0;
+}
+
+int CGameMonsterRulesHost::GetPartyY()
+{
+    const CMainGameScreen* pScreen = GetScreen();
+    return pScreen ? pScreen->m_playerY : 0;
+}
+
+int CGameMonsterRulesHost::GetFacing()
+{
+    const CMainGameScreen* pScreen = GetScreen();
+    return pScreen ? pScreen->m_facing : 0;
+}
+
+int CGameMonsterRulesHost::VolumeForDistance(int x, int y)
+{
+    const CMainGameScreen* pScreen = GetScreen();
+    return pScreen ? pScreen->VolumeForDistance(x, y) : 1;
+}
+
+CCreatureState* CGameMonsterRulesHost::GetCreatureState(const CMonsterInstance* pMonster)
+{
+    CMainGameScreen* pScreen = GetScreen();
+    return pScreen && pMonster ? pScreen->GetCreatureState(pMonster) : nullptr;
+}
+
+void CGameMonsterRulesHost::MarkPictureUsed(int nPicture)
+{
+    if (!m_pGame)
+        return;
+    const CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
+    int8_t* pMarks = catalog.GetPictureBytes();
+    if (pMarks && nPicture > 0 && nPicture < catalog.GetPictureCount())
+        pMarks[nPicture] = kPictureUsedMark;
+}
+
+void CGameMonsterRulesHost::QueueDeferredUse(CMapArea*, CMapObject*, CMonsterInstance*)
+{
+    // A use is deferred only for a person with a walk; people keep no walks here.
+}
+
+void CGameMonsterRulesHost::QueueDetectMind(CMapArea*, CMonsterInstance*, int)
+{
+    // The screen has no creature information panel to show.
+}
+
+void CGameMonsterRulesHost::TurnToFace(CMonsterInstance*)
+{
+    // Only a person with a walk turns; people keep no walks here.
+}
+
+int CGameMonsterRulesHost::TalkToMonster(CMapArea*, CMapObject*, CMonsterInstance*)
+{
+    // Without a conversation screen every talk is refused.
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->QueueMessage("No answer", 0, nullptr);
+    return 0;
+}
+
+bool CGameMonsterRulesHost::FindTurnRecord(const CMonsterInstance*, int&, int&, bool&)
+{
+    // No creature takes a turn, so none has a turn record.
+    return false;
+}
+
+bool CGameMonsterRulesHost::TakeTurnRecord(const CMonsterInstance*, int&, int&, int&, CMapArea*&)
+{
+    return false;
+}
+
+void CGameMonsterRulesHost::LaunchThrownItem(int, int, int, CMapArea*, CMonsterInstance*, const CFpsItem*,
+                                             const CPalette*)
+{
+    // Reached only with a taken turn record, and no creature has one.
+}
+
+void CGameMonsterRulesHost::CastMonsterSpell(int, int, int, CMonsterInstance*, const CSpell*, int)
+{
+    // Reached only with a taken turn record, and no creature has one.
+}

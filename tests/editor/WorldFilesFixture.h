@@ -1,0 +1,83 @@
+#pragma once
+#include "editor/MainFrame.h"
+#include "engine/game/Game.h"
+#include "engine/world/World.h"
+#include "tests/editor/KitData.h"
+#include "tests/support/MessageBoxResponder.h"
+#include "tests/support/TestFolders.h"
+
+#include <QApplication>
+#include <QTime>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace worldfiles_testing
+{
+
+// Runs the action once on the first shown dialog of the class, polling until it is up (at most 20 s).
+template <class TDialog> void WhenModal(std::function<void(TDialog*)> action)
+{
+    QTimer* pTimer = new QTimer;
+    pTimer->setInterval(10);
+    const QTime started = QTime::currentTime();
+    QObject::connect(pTimer, &QTimer::timeout,
+                     [pTimer, action, started]
+                     {
+                         for (QWidget* pWidget : QApplication::topLevelWidgets())
+                         {
+                             TDialog* pDialog = qobject_cast<TDialog*>(pWidget);
+                             if (pDialog && pDialog->isVisible())
+                             {
+                                 pTimer->stop();
+                                 pTimer->deleteLater();
+                                 action(pDialog);
+                                 return;
+                             }
+                         }
+                         if (started.msecsTo(QTime::currentTime()) > 20000)
+                         {
+                             pTimer->stop();
+                             pTimer->deleteLater();
+                         }
+                     });
+    pTimer->start();
+}
+
+// The real main window over a data folder holding the starter kit; messages go to the responder.
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::InstallKitData();
+        frame = std::make_unique<CMainFrame>();
+    }
+    void TearDown() override { frame.reset(); }
+
+    CGame* game() { return frame->m_pGame.get(); }
+
+    // The ids of the game's loaded worlds, in load order.
+    std::vector<std::string> LoadedWorldIds()
+    {
+        std::vector<std::string> ids;
+        for (int i = 0; i < game()->m_WorldList.GetCount(); ++i)
+            ids.push_back(game()->m_WorldList.GetAt(i)->m_Id.GetString());
+        return ids;
+    }
+
+    bool LoadKitWorld(const char* pFile)
+    {
+        return frame->LoadWorld(QString::fromStdString(testing_support::DataPath(pFile)));
+    }
+
+    testing_support::MessageBoxResponder responder;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+} // namespace worldfiles_testing
