@@ -263,7 +263,8 @@ void CMainFrame::FillObjectFamilies(bool bKeep)
         m_nKeepDensity = GetSelectedDensity();
     }
     m_bFilling = true;
-    EnableAll({m_cbFamily, m_lstTypes, m_stPalette, m_stMask, m_stDensity, m_cbPalette, m_cbMask, m_cbDensity},
+    EnableAll({m_cbFamily, m_lstTypes, m_stPalette, m_stMask, m_stDensity, m_cbPalette, m_cbMask, m_cbDensity,
+               m_btnEditType},
               m_pMap != nullptr);
     if (!m_pMap)
     {
@@ -497,6 +498,8 @@ void CMainFrame::OnTypeListChanged()
         if (bChanged)
             SetModified(true);
     }
+    if (m_btnEditType)
+        m_btnEditType->setEnabled(pRow != nullptr);
     UpdateTypePreview();
 }
 

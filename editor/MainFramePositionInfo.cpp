@@ -56,11 +56,10 @@ void SetRowOn(const CPositionRow& row, bool bOn)
     Enable(row.pValue, bOn);
 }
 
-// The commands of a row: Edit, Del, Select, "pal:" and the palette combo. Edit stays disabled while the
-// editor has no properties dialog to open.
-void EnableCommands(const CPositionRow& row, bool, bool bDelete, bool bSelect, bool bPalette)
+// The commands of a row: Edit, Del, Select, "pal:" and the palette combo.
+void EnableCommands(const CPositionRow& row, bool bEdit, bool bDelete, bool bSelect, bool bPalette)
 {
-    Enable(row.pEdit, false);
+    Enable(row.pEdit, bEdit);
     Enable(row.pDel, bDelete);
     Enable(row.pSelect, bSelect);
     Enable(row.pPalLabel, bPalette);

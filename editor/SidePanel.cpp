@@ -447,8 +447,7 @@ void CMainFrame::CreatePanel()
     CreateCombo(m_cbMask = new CAutoWidthComboBox(true), 1322, "Mask for floor/road/wall");
     CreateLabel(m_stDensity = new QLabel, "Density:", "Density for tree groups");
     CreateCombo(m_cbDensity = new CAutoWidthComboBox(false), 1323, "Density for tree groups");
-    // The type dialogs do not exist yet: the button stays disabled.
-    CreateButtonState(m_btnEditType = new QPushButton, "Edit type", 1462, "Edit selected type", false);
+    CreateButton(m_btnEditType = new QPushButton, "Edit type", 1462, "Edit selected type");
     m_preview = new QLabel(pPanel);
     m_preview->setObjectName("1324");
     m_preview->setAlignment(Qt::AlignCenter);
