@@ -78,6 +78,17 @@ public:
     CMapObjectType* FindMapObjectType(const char* pId) override;
     void OnGameExit() override;
 
+    // Calls of the game (MainFrameGameCalls.cpp). The party's position is a cell of the main game
+    // screen's view window, 7 more than the map position on a surface map.
+    void ScrollToParty() override;
+    // The active position becomes the party's position.
+    void FollowParty() override;
+    void UpdateDayTime() override;
+    void PauseTestPlay() override;
+    void ResumeTestPlay() override;
+    void DetachGameWnd(platform::DisplayTarget* pHost) override;
+    void InvalidatePosition(int x, int y, int nRadius) override;
+
     // Start-up, layout, timer and shut-down (MainFrame.cpp). The constructor runs LoadSettingsAndCreate
     // and CreatePanel, so every side-panel control exists once it returns.
     void LoadSettingsAndCreate();
@@ -168,7 +179,7 @@ public:
     bool m_bNewWorldDemo = false;
 
     // Active map and position (MainFrameActiveMap.cpp)
-    void SetActiveMap(CMapArea* pMap, bool bKeepParty);
+    void SetActiveMap(CMapArea* pMap, bool bKeepParty) override;
     void SetActivePosition(int x, int y);
     // A new map "<prefix>newmap" of the current world becomes the active map; the caller activates it.
     void NewMap();

@@ -1,8 +1,15 @@
 #pragma once
 
 class CGame;
+class CMainGameScreen;
+class CMapArea;
 class CMapObjectType;
 class CWorld;
+
+namespace platform
+{
+class DisplayTarget;
+}
 
 // The fields of the test player dialog that the player's operations refresh after a change.
 enum class ETestPlayerField
@@ -38,6 +45,22 @@ public:
     virtual void RefreshTestPlayer(ETestPlayerField) {}
     // The engine asks the editor to quit: it closes its windows in order and ends the program.
     virtual void OnGameExit() {}
+
+    // Makes the map the edited and active one; the editor has the main game screen load its view window
+    // around it. With bKeepParty the party stays where the game put it.
+    virtual void SetActiveMap(CMapArea*, bool) {}
+    // Scrolls the map view to the party, and makes the party's cell the active position.
+    virtual void ScrollToParty() {}
+    virtual void FollowParty() {}
+    // Shows the game's day and day or night in the editor's fields.
+    virtual void UpdateDayTime() {}
+    // Stop and restart the test play tick around a modal game dialog.
+    virtual void PauseTestPlay() {}
+    virtual void ResumeTestPlay() {}
+    // The host window stops being the game's display target when it is it.
+    virtual void DetachGameWnd(platform::DisplayTarget*) {}
+    // Redraws the map view's cells within the radius of a cell of the game's view window.
+    virtual void InvalidatePosition(int, int, int) {}
 };
 
 extern CEditorHost* g_pEditorHost;
@@ -48,6 +71,10 @@ inline void RefreshTestPlayerField(ETestPlayerField field)
     if (g_pEditorHost)
         g_pEditorHost->RefreshTestPlayer(field);
 }
+
+// Makes the map the active one through the registered editor; without an editor the map becomes the
+// current map of the screen's game's current world and the screen loads its view window around it.
+void SetActiveMap(CMainGameScreen* pScreen, CMapArea* pMap);
 
 // Ends the game: asks the registered editor to quit in order; nothing when no editor runs.
 void ExitGame();

@@ -192,24 +192,34 @@ int CGameMonsterRulesHost::TalkToMonster(CMapArea*, CMapObject*, CMonsterInstanc
     return 0;
 }
 
-bool CGameMonsterRulesHost::FindTurnRecord(const CMonsterInstance*, int&, int&, bool&)
+bool CGameMonsterRulesHost::FindTurnRecord(const CMonsterInstance* pMonster, int& x, int& y, bool& bSidestep)
 {
-    // No creature takes a turn, so none has a turn record.
-    return false;
+    CMainGameScreen* pScreen = GetScreen();
+    const CCreatureTurn* pTurn = pScreen ? pScreen->FindCreatureTurn(pMonster) : nullptr;
+    if (!pTurn)
+        return false;
+    x = pTurn->m_x;
+    y = pTurn->m_y;
+    bSidestep = pTurn->m_splash != 0;
+    return true;
 }
 
-bool CGameMonsterRulesHost::TakeTurnRecord(const CMonsterInstance*, int&, int&, int&, CMapArea*&)
+bool CGameMonsterRulesHost::TakeTurnRecord(const CMonsterInstance* pMonster, int& x, int& y, int& nDirection,
+                                           CMapArea*& pMap)
 {
-    return false;
+    CMainGameScreen* pScreen = GetScreen();
+    return pScreen && pScreen->TakeCreatureTurn(x, y, nDirection, pMap, pMonster);
 }
 
-void CGameMonsterRulesHost::LaunchThrownItem(int, int, int, CMapArea*, CMonsterInstance*, const CFpsItem*,
-                                             const CPalette*)
+void CGameMonsterRulesHost::LaunchThrownItem(int x, int y, int nDirection, CMapArea* pMap,
+                                             CMonsterInstance* pMonster, const CFpsItem* pItem,
+                                             const CPalette* pPalette)
 {
-    // Reached only with a taken turn record, and no creature has one.
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->LaunchCreatureMissile(x, y, nDirection, pMap, pMonster, pItem, pPalette);
 }
 
 void CGameMonsterRulesHost::CastMonsterSpell(int, int, int, CMonsterInstance*, const CSpell*, int)
 {
-    // Reached only with a taken turn record, and no creature has one.
+    // The screen casts no creature spells: the spell is dropped.
 }

@@ -130,7 +130,7 @@ void CPlayer::TakeMonsterHit(CMapArea* pMap, CMonsterInstance* pMonster, int nSi
     }
     else if (nSide == -1)
     {
-        nSide = pScreen ? pScreen->GetHitSide(pMonster) : 0;
+        nSide = pScreen ? pScreen->EndCreatureTurn(pMonster) : -1;
     }
     else
     {

@@ -7,6 +7,7 @@
 
 class CGlyphRun;
 class CViewDescriptor;
+class CViewSprite;
 
 // A point in camera space, world units: x lateral (positive to the right), y height above the eye, z depth
 // (positive ahead).
@@ -55,6 +56,27 @@ struct CPolygonKey
 };
 static_assert(sizeof(CPolygonKey) == 12);
 
+// A wall seen as a trapezoid with vertical sides, in whole pixels: columns x0..x1 - 1, the smallest y at
+// either side (tops) and the largest (bottoms, exclusive).
+struct COccluder
+{
+    int32_t x0;
+    int32_t x1;
+    int32_t topLeft;
+    int32_t topRight;
+    int32_t bottomLeft;
+    int32_t bottomRight;
+};
+
+// The screen box of a polygon in whole pixels; the end column and end row are exclusive.
+struct CPolygonBox
+{
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+
 // 16.16 degrees to 16.16 radians, by pi x 4096 = 12867.
 int32_t DegreesToRadians(int32_t nDegrees);
 
@@ -86,6 +108,7 @@ public:
     static constexpr int kMaxVertices = 1200;
     static constexpr int kMaxPolygons = 300;
     static constexpr int kVertexCacheSide = 28;
+    static constexpr int kMaxParticles = 1000;
 
     CRenderer();
     ~CRenderer();
@@ -114,6 +137,120 @@ public:
     void FlushPolygons();
     void DrawParticles(int nPass);
     void DrawOverlays();
+
+    // The background, drawn first: the sky picture over the horizon band fading into the fog colour, or
+    // on a map without sky a band of the fog colour where the view distance ends.
+    void QueueSky();
+    void QueueSkyUpper();
+    void QueueSkyHorizon();
+    void QueueSkyFog();
+    void QueueSkyUpperWrap();
+    void QueueSkyHorizonWrap();
+    void QueueFogBand();
+
+    // Weather particles. Angle, lengths and speeds are 16.16 (degrees, pixels and pixels a second of the
+    // 380-pixel reference view); counts are capped at 1000. Start places every particle anywhere in the
+    // view; a higher count adds particles, a lower one lets them vanish as they leave the view.
+    void StartParticles(int nCount, int32_t nAngle, int32_t nMinLength, int32_t nMaxLength, int32_t nMinSpeed,
+                        int32_t nMaxSpeed, uint16_t nColor, int nMode);
+    void SetParticleCount(int nCount, int32_t nAngle, int32_t nMinLength, int32_t nMaxLength,
+                          int32_t nMinSpeed, int32_t nMaxSpeed, uint16_t nColor, int nMode);
+    // Moves the particles by the elapsed 16.16 seconds; those that leave the view enter again at an edge.
+    void UpdateParticles(int32_t nElapsed);
+
+    // Clipping pipelines. The producer writes the polygon into m_clipIn (camera space; with texture
+    // coordinates in m_clipInTex and, for the shaded pipeline, 16.16 shade factors in m_clipInShade) or,
+    // for ClipScreenPolygon, into m_clipOut and m_clipOutTex. The result lands in m_clipOut, m_clipOutTex
+    // and m_clipOutShade; its vertex count is returned, and 2 or less leaves nothing to queue.
+    int ClipFlatPolygon(int nCount);
+    // Texture coordinates perspective-correct at the screen edges.
+    int ClipTexturedPolygon(int nCount);
+    // Texture coordinates linear in screen space at the screen edges.
+    int ClipTexturedPolygonAffine(int nCount);
+    int ClipScreenPolygon(int nCount);
+    // Texture coordinates and shade factors perspective-correct; feeds QueueShadedPolygon.
+    int ClipShadedPolygon(int nCount);
+    // 1 when the first three clipped vertices run clockwise on the screen (or lie on a line).
+    int IsFrontFacing() const;
+    // The screen size factor of a billboard of the size at the depth; 0 for a depth of 0 or less.
+    int32_t SpriteScale(int32_t nSize, int32_t nDepth) const;
+
+    // The record that the next queued polygon fills: the producer sets flags, pictures, palettes and masks
+    // here (it comes cleared) before QueuePolygon. Once the queue is full it is a spare record.
+    CPolygonRecord& NextPolygonRecord();
+    // Queues the clipped polygon in m_clipOut with its fog shades from depth and the light word (256
+    // neutral). A polygon that does not fit the store (300 polygons, 1200 vertices) is dropped.
+    void QueuePolygon(int nCount, int nKind, int32_t nLight, int nSortClass);
+    // The same, each shade also scaled by the clipped 16.16 factor in m_clipOutShade.
+    void QueueShadedPolygon(int nCount, int nKind, int32_t nLight, int nSortClass);
+    // The picture's texture with the palette of the table (0 the picture's own); pixels null when there is
+    // no such texture.
+    void GetTexture(CTextureDesc* pOut, uint16_t nPicture, uint16_t nPalette) const;
+    // A one-bit picture; bits null when the picture is none or not a one-bit picture.
+    void GetMask(CMaskDesc* pOut, uint16_t nPicture) const;
+
+    // Scaled copies for the view capture: the source rectangle, stored in orientation 0..2 (another copies
+    // nothing), nearest-neighbour into an upright destination of another size. Pitches in pixels.
+    static void CopyScaledPicture(const uint16_t* pSource, int nSourcePitch, int nSourceWidth,
+                                  int nSourceHeight, uint32_t nOrientation, uint16_t* pDest, int nDestPitch,
+                                  int nDestWidth, int nDestHeight);
+    static void FillRect16(int x, int y, uint16_t* pBuffer, int nPitch, int nWidth, int nHeight,
+                           uint16_t nValue);
+
+    // The occlusion pass, on the sorted queue.
+    void AddWallOccluder(CPolygonRecord& polygon);
+    // True when the wall was stacked onto a lower occluder.
+    bool AddUpperWallOccluder(CPolygonRecord& polygon);
+    void TestOccluded(const int16_t* pArray, CPolygonRecord& polygon) const;
+    void GetOccluderBounds(COccluder* pOut, const CPolygonRecord& polygon) const;
+    void GetPolygonBox(CPolygonBox* pOut, const CPolygonRecord& polygon) const;
+    static bool OccluderLeavesVisible(const COccluder& occluder, const COccluder& trapezoid);
+    static bool OccluderLeavesBoxVisible(const COccluder& occluder, const CPolygonBox& box);
+    static bool OccluderStacksOn(const COccluder& upper, const COccluder& lower);
+
+    // The visible-cell walk and the corner cache. Corners and cell offsets are relative to the camera cell;
+    // results are camera-space lateral position and depth.
+    void DrawCell(int x, int y);
+    int CellIndex(int x, int y) const;
+    void GetCellOffset(int x, int y, int32_t* pOffset) const;
+    void GetCornerVertex(int gx, int gy, int32_t* pResult);
+    void TransformCorner(int gx, int gy, int32_t* pResult) const;
+    // A point (ox, oy) world units inside the cell whose north-west corner is (gx, gy); leaves y alone.
+    void TransformPoint(int gx, int gy, int32_t ox, int32_t oy, CCameraVertex* pResult);
+    // Bit 0 the base level is a wall block, bit 1 the high level.
+    int GetWallClass(int nIndex) const;
+    bool IsPitCell(int nIndex) const;
+    // The per-cell geometry of the floors, ceilings and walls.
+    void DrawOuterCell(int x, int y);
+    void DrawFloor(int x, int y);
+    void DrawCeiling(int x, int y);
+    void DrawWalls(int x, int y);
+    // Billboards: pictures facing the viewer, queued as screen-space rectangles at one depth (kind 11).
+    // QueueBillboard stands (or hangs) a picture at a point of a cell at height h, size term 0, 512 or
+    // 1024; unless bNoSplit it is cut at the ceiling line into a lower part (class 3) and an upper one
+    // (class 5). False when the point lies outside the billboard depths; the depth, the rectangle (left,
+    // top, right, bottom, 28.4) and the scale are returned for QueueAttachedLayer.
+    bool QueueBillboard(const int32_t* pOffset, int32_t x, int32_t y, int32_t h, int32_t nSize, bool bHanging,
+                        bool bNoSplit, uint16_t nPicture, uint16_t nPalette, int32_t nLight, int32_t* pDepth,
+                        int32_t* pRect, int32_t* pScale);
+    // A picture placed at signed texel offsets from the top-left of the billboard just queued.
+    void QueueAttachedLayer(int32_t nLeft, int32_t nTop, int32_t nOffsetX, int32_t nOffsetY, int32_t nScale,
+                            int32_t nDepth, uint16_t nPicture, uint16_t nPalette, int32_t nLight);
+    // The screen row (28.4) of the ceiling of the base level at the depth.
+    int32_t CeilingLine(int32_t nDepth) const;
+    void DrawCreatures(int x, int y);
+    void DrawItemPile(int x, int y);
+    void DrawFreeSprite(int x, int y);
+    // The object of the cell's sprite record, by its kind code.
+    void DrawCellObject(int x, int y);
+    void DrawStandingSprite(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
+    void DrawPillar(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
+    void DrawPillarFace(const int32_t* pOffset, int32_t x, int32_t y, int32_t h, uint16_t nPicture,
+                        uint16_t nPalette, bool bMirrored, int nIndex);
+    void DrawFloorSprites(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
+    void DrawCrossPlane(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
+    void DrawLargeSprite(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
+    void DrawTrapSprites(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
 
     void FillRect(int x, int y, int w, int h, uint16_t nColor);
 
@@ -238,8 +375,58 @@ public:
     CPolygonRecord m_polygons[kMaxPolygons] = {};
     CPolygonKey m_keys[kMaxPolygons] = {};
     int m_nPolygonCount = 0;
+    CPolygonRecord m_spareRecord = {}; // filled and dropped once the queue is full
+
+    // Clip buffers (see ClipFlatPolygon).
+    static constexpr int kClipCapacity = 16;
+    CCameraVertex m_clipIn[kClipCapacity] = {};
+    CTexCoord m_clipInTex[kClipCapacity] = {};
+    int32_t m_clipInShade[kClipCapacity] = {};
+    CScreenVertex m_clipOut[kClipCapacity] = {};
+    CTexCoord m_clipOutTex[kClipCapacity] = {};
+    int32_t m_clipOutShade[kClipCapacity] = {};
+    int m_nClipInputCount = -1; // vertices of the last camera-space input; -1 for a screen polygon
+    int m_nClipCameraCount = 0; // vertices after the near and far clips
+
+    // Occlusion: per view column the occluder that stands for it, or -1.
+    static constexpr int kOcclusionColumns = 800;
+    static constexpr int kMaxOccluders = 49;
+    int16_t m_lowerOcclusion[kOcclusionColumns] = {};
+    int16_t m_upperOcclusion[kOcclusionColumns] = {};
+    COccluder m_occluders[kMaxOccluders] = {};
+    int m_nOccluderCount = 0;
+
+    // Weather particles and their settings, kept from frame to frame.
+    struct CParticle
+    {
+        int32_t length; // 16.16 pixels down
+        int32_t x;      // 16.16 pixels in the view
+        int32_t y;
+        int32_t speedX; // 16.16 pixels a second
+        int32_t speedY;
+    };
+    CParticle m_particles[kMaxParticles] = {};
+    int m_nParticleCount = 0;
+    int m_nParticleTarget = 0;
+    int32_t m_nParticleSlope = 0; // sine of the angle: x movement per row of a streak
+    int32_t m_nParticleCos = 0;
+    int32_t m_nParticleDrift = 0; // pixels sideways while falling through the whole view
+    int32_t m_nParticleLengthMin = 0;
+    int32_t m_nParticleLengthMax = 0;
+    int32_t m_nParticleSpeedMin = 0;
+    int32_t m_nParticleSpeedMax = 0;
+    uint16_t m_nParticleColor = 0;
+    int m_nParticleMode = 0; // 1 snow, 0 rain; drawing does not depend on it
 
 private:
+    // One screen-space quad of the background at the far distance, sort class 0.
+    void QueueBackgroundQuad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int nKind, int32_t u0,
+                             int32_t u1, int32_t v0, int32_t v1, int16_t nTopShade, int16_t nBottomShade);
+    void SetupParticles(int32_t nAngle, int32_t nMinLength, int32_t nMaxLength, int32_t nMinSpeed,
+                        int32_t nMaxSpeed, uint16_t nColor, int nMode);
+    void SetParticleSpeed(CParticle& particle) const;
+    void PlaceParticle(CParticle& particle) const;
+    void PlaceParticleAtEdge(CParticle& particle) const;
     // Sets kViewFlagDrawn; false when there is no frame buffer to draw into.
     bool BeginDraw();
     void DrawScaled(int x, int y, const void* pPixels, const uint16_t* pPalette, int nWidth, int nHeight,

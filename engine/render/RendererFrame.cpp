@@ -295,15 +295,3 @@ void CRenderer::SortPolygons()
 {
     QuickSort(m_keys, std::clamp(m_nPolygonCount, 0, kMaxPolygons), sizeof(CPolygonKey), ComparePolygonKeys);
 }
-
-void CRenderer::QueueBackground() {}
-
-void CRenderer::WalkVisibleCells(const CWorldPoint*) {}
-
-void CRenderer::CullHiddenPolygons() {}
-
-void CRenderer::FlushPolygons() {}
-
-void CRenderer::DrawParticles(int) {}
-
-void CRenderer::DrawOverlays() {}

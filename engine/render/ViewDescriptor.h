@@ -27,6 +27,9 @@ class CViewDescriptor
 public:
     CViewDescriptor() = default;
 
+    // The shown overlay percentages from the wanted ones, reduced for views smaller than 380 x 320.
+    void UpdateOverlayScale();
+
     CViewCell* m_pCells = nullptr;         // window x + 35 × window y
     CViewCellHigh* m_pHighCells = nullptr; // same indexing
     // Published by the picture catalogue, indexed by catalogue index (0 none).

@@ -1,6 +1,7 @@
 #include "engine/screens/MainGameScreen.h"
 
 #include "engine/base/GameString.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ constexpr uint32_t kMinutesPerHour = 60;
 constexpr uint32_t kMinutesPerDay = 1440;
 constexpr uint32_t kFirstDayHour = 6;
 constexpr uint32_t kLastDayHour = 21;
-constexpr int kMaxWeatherCloud = 100;
-constexpr int kMaxWeatherRain = 999;
 } // namespace
 
 uint32_t CMainGameScreen::GetDay() const
@@ -92,19 +91,6 @@ int CMainGameScreen::ParseDirection(const char* pText)
     }
 }
 
-CMapObjectType* CMainGameScreen::GetObjectType(CMapArea*, CMapObject*)
-{
-    return nullptr;
-}
-
-void CMainGameScreen::GetObjectViewPlace(CMapArea*, CMapObject*, int&, int&, int&, int&) {}
-
-void CMainGameScreen::GetMonsterViewPos(CMapArea*, CMapObject*, int& x, int& y)
-{
-    x = 0;
-    y = 0;
-}
-
 void CMainGameScreen::QueueMessage(const char*, int, const char*) {}
 
 void CMainGameScreen::AppendMessage(const char*, int) {}
@@ -115,28 +101,22 @@ void CMainGameScreen::QueueScene(const char*) {}
 
 void CMainGameScreen::PassTime(int nDays, int nHours, int nMinutes)
 {
-    const int64_t nTotal = static_cast<int64_t>(m_gameMinutes) +
-                           static_cast<int64_t>(nDays) * kMinutesPerDay +
-                           static_cast<int64_t>(nHours) * kMinutesPerHour + nMinutes;
-    m_gameMinutes = static_cast<uint32_t>(std::clamp<int64_t>(nTotal, 0, UINT32_MAX));
-    UpdateSky(0);
-}
-
-void CMainGameScreen::UpdateSky(int) {}
-
-void CMainGameScreen::SetWeatherCloud(const char* pSkyId, int nLevel)
-{
-    m_SkyId.Assign(pSkyId ? pSkyId : "");
-    m_nWeatherCloud = std::clamp(nLevel, 0, kMaxWeatherCloud);
-    UpdateSky(0);
-}
-
-void CMainGameScreen::SetWeatherRain(int nLevel)
-{
-    m_nWeatherRain = std::clamp(nLevel, 0, kMaxWeatherRain);
-}
-
-int CMainGameScreen::SetAggressionAround(int, int)
-{
-    return 0;
+    const uint32_t nDay = GetDay();
+    // The clock only moves forward, and stops at its end.
+    const int64_t nWanted = std::max<int64_t>(static_cast<int64_t>(nDays) * kMinutesPerDay +
+                                                  static_cast<int64_t>(nHours) * kMinutesPerHour + nMinutes,
+                                              0);
+    const uint32_t nPassed = static_cast<uint32_t>(std::min<int64_t>(nWanted, UINT32_MAX - m_gameMinutes));
+    m_gameMinutes += nPassed;
+    const int nEffectMinutes = static_cast<int>(std::min<uint32_t>(nPassed, INT_MAX));
+    if (CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr)
+        pPlayer->ExpireEffects(nEffectMinutes);
+    UpdateCreatureEffects(nEffectMinutes);
+    if (GetDay() != nDay)
+        OnDayChanged();
+    UpdateWeather(1);
+    UpdateSky(1);
+    RebuildCells();
+    if (g_pEditorHost)
+        g_pEditorHost->UpdateDayTime();
 }

@@ -1,13 +1,17 @@
 #pragma once
+#include "engine/base/GameArray.h"
 #include "engine/base/GameString.h"
 #include "engine/game/GameScreens.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
+#include "engine/screens/CreatureTurn.h"
+#include "engine/screens/GameAction.h"
 #include "engine/world/ContainerKinds.h"
 #include "engine/world/MapCell.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CFpsItem;
 class CGame;
@@ -16,7 +20,9 @@ class CMapArea;
 class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
+class CMonsterType;
 class CPalette;
+class CRenderer;
 class CSpell;
 class CWorld;
 
@@ -109,11 +115,18 @@ public:
 
     // Operations of the play screen that the creature, event, light, sound and combat code fills; until
     // then they do nothing.
-    virtual void UpdateLights(int, int) {}
-    virtual void AnimateTextures() {}
-    virtual void AnimateDoors() {}
-    virtual void UpdateCreatureViews(int) {}
-    virtual void UpdateCreatureAnimations(int, int) {}
+    // Lights and animation around the party (MainGameScreenLights.cpp). Every 200 ms the blocks (sources)
+    // and wall faces (walls) near the party animate and set their light, which then spreads to the
+    // neighbouring cells.
+    virtual void UpdateLights(int bSources, int bWalls);
+    // Every 150 ms the animated floor textures show their next picture.
+    virtual void AnimateTextures();
+    // Every 50 ms the doors within six cells of the party move.
+    virtual void AnimateDoors();
+    // Places every creature within seven cells of the party inside its cell and updates its picture.
+    virtual void UpdateCreatureViews(int nFlag);
+    // The creatures within seven cells: the fast step for those whose action runs, else the slow step.
+    virtual void UpdateCreatureAnimations(int bSlow, int bFast);
     virtual void UpdateTargetInfo() {}
     virtual void UpdateAmbientSounds() {}
     virtual void StartCreatureTurns(int, int, int) {}
@@ -122,13 +135,16 @@ public:
     virtual void RaiseStepOn() {}
     virtual void RaiseStepOff() {}
     // The pending actions run one step each; the count before the run.
-    virtual int RunActions() { return 0; }
+    virtual int RunActions();
     virtual void RunNextEvent(int) {}
     virtual void UpdateTransition(int) {}
     virtual void PlayFootstep(int) {}
-    virtual void UpdateCreatureEffects(int) {}
-    virtual void UpdateWeather(int) {}
-    virtual void OnDayChanged() {}
+    // The timed effects of the creatures within seven cells run for the minutes (MainGameScreenWeather.cpp).
+    virtual void UpdateCreatureEffects(int nMinutes);
+    // Start (entering a map, passing time) rolls clouds and rain afresh; otherwise one step a game minute.
+    virtual void UpdateWeather(int bStart);
+    // Clears the object marks of every world.
+    virtual void OnDayChanged();
     virtual int Use(int, int) { return 0; }
     virtual void Attack() {}
     virtual void OpenSpellForm() {}
@@ -136,8 +152,8 @@ public:
     // The view of the shown map. Until the view is built no object, monster or cell is in view.
     // The map object type at the object's view place, or none.
     virtual CMapObjectType* GetObjectType(CMapArea* pMap, CMapObject* pObject);
-    // The object's view position, the wall side (-1 the cell itself) and level (1 base, 2 high); the out
-    // values stay as they are when the object is not in view.
+    // The object's view position, the wall side (-1 the cell itself) and level (1 base, 2 high); 0, 0,
+    // -1, 1 when the object has no place in view.
     virtual void GetObjectViewPlace(CMapArea* pMap, CMapObject* pObject, int& x, int& y, int& nSide,
                                     int& nLevel);
     // The view position of the monster linked to the object; 0, 0 when there is none.
@@ -206,19 +222,17 @@ public:
     // screen; here they show nothing.
     // A hook after the player's status changed; it does nothing.
     virtual void RefreshPlayerStatus(int, int) {}
-    // The displays of a hit on the party from the side, and of hit points lost to poison or disease.
-    virtual void ShowPlayerHit(int, int) {}
-    virtual void ShowPoisonLoss(int) {}
-    virtual void ShowDiseaseLoss(int) {}
+    // A hit on the party from the side, and hit points lost to poison or disease, leave hit tokens
+    // (MainGameScreenStrikes.cpp).
+    virtual void ShowPlayerHit(int nDamage, int nSide) { RecordPlayerHit(nDamage, nSide); }
+    virtual void ShowPoisonLoss(int nDamage) { RecordPoisonDamage(nDamage); }
+    virtual void ShowDiseaseLoss(int nDamage) { RecordSicknessDamage(nDamage); }
     // The first-person item of the running shield animation of the side (any side for -1); null when none.
-    virtual const CFpsItem* FindShieldAnimation(int) { return nullptr; }
+    virtual const CFpsItem* FindShieldAnimation(int nSide);
     // Casts the spell from the party's position in its facing direction at the skill value.
     virtual void CastSpellForPlayer(const CSpell*, int) {}
     // Screen events: 14 mark, 15 recall, 16 town portal, 17 recharge wand, 18 enchant (value the skill).
     virtual void QueueEvent(int, int) {}
-    // The side toward which the monster strikes the party (0 north, 1 west, 2 south, 3 east): the main
-    // direction from the monster's cell to the party's.
-    virtual int GetHitSide(const CMonsterInstance* pMonster) const;
 
     // Events that move the party, which the player's script commands forward. The full screen carries them
     // out from its event queue; here they are dropped.
@@ -261,6 +275,8 @@ public:
     const char* GetAmPm() const;
     // "Day %u, %u:%02u %s".
     void FormatDayTime(CGameString& text) const;
+    // "%u:%02u %s": the 12-hour clock (12 for 0), minute and "am" or "pm".
+    void FormatTime(CGameString& text) const;
 
     // The view window (MainGameScreenWindow.cpp): copies of the cells of the current map, and on a surface
     // map of a 7-cell border of its eight neighbours, indexed x + 35 y.
@@ -305,6 +321,18 @@ public:
     // Puts the creature into a free slot of its window cell, else of a free neighbour in the same map;
     // 1 also when the position lies outside the window, 0 when no cell takes it.
     int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my);
+    // Takes the creature out of its window cell; slot 1 moves up when slot 0 empties.
+    void RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster);
+    // 1 when the creature may not enter the window cell (x, y) moving in the direction 0..3.
+    int IsBlockedForCreature(CMonsterInstance* pMonster, int nDir, int x, int y);
+    // Where a creature at window cell (x, y) stands inside it, by its place relative to the party and
+    // whether it shares the cell.
+    void GetCreatureViewOffsets(int x, int y, uint16_t& sx, uint16_t& sy, int bWide, int bFirstOfTwo,
+                                int bSecondOfTwo) const;
+    // Shown people (attitude 4) within n cells of the party.
+    int CountPeopleAround(int n);
+    // 1 when a shown hostile creature stands within seven cells of the party.
+    int IsThreatNear();
     // The window cell when a creature may stand there and a slot is free; else null.
     CMapCell* GetFreeCell(CMapArea* pMap, int x, int y);
     // 1 when the cell's block stops creatures, or with bTestSlot when its first slot is taken.
@@ -374,6 +402,71 @@ public:
     // By the first letter: E or e 3, S or s 2, W or w 1, anything else 0 (north).
     static int ParseDirection(const char* pText);
 
+    // Cell passability and straight rays (MainGameScreenPassability.cpp); directions 0 north, 1 east,
+    // 2 south, 3 west. Whether the window cell stops a thing entering it moving in nDir; nWallSide gets the
+    // struck side of a wall block or -1. bSolidOnly makes every block solid.
+    int IsCellBlocking(CMapCell* pCell, int x, int y, int nDir, int& nWallSide, int bSolidOnly);
+    // How many cells (0..6) along nDir an area effect reaches; creatures never end the count.
+    int CountClearCells(int x, int y, int nDir);
+    // Walks up to seven cells: finds the first stopping cell (rx, ry), or with bToPlayer whether the line
+    // reaches the party's cell before anything stops it.
+    int CastRay(int x, int y, int nDir, int& rx, int& ry, int bToPlayer);
+    int FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int& nWallSide, int bToPlayer);
+
+    // Creature turns (MainGameScreenCreatureTurns.cpp). StartCreatureTurns returns at once, so no turn
+    // phase starts in play; BeginCreatureTurns is the start of a phase centred on (px, py).
+    void BeginCreatureTurns(int bAhead, int px, int py);
+    void ChooseCreatureAction(CCreatureTurn* pTurn, int px, int py);
+    void ChooseCreatureStep(CCreatureTurn* pTurn, int px, int py);
+    void StartCreatureStep(CCreatureTurn* pTurn);
+    // One tick of the turn phase.
+    void RunCreatureTurns();
+    // The creature's attack animation starts (with the party's shield raised against it).
+    void StartCreatureAttack(CCreatureTurn* pTurn);
+    // The creature's cell, side and map, then its turn ends; 0 when it has none.
+    int TakeCreatureTurn(int& x, int& y, int& nSide, CMapArea*& pMap, const CMonsterInstance* pMonster);
+    // Ends the creature's turn; its side, or -1 when it has none.
+    int EndCreatureTurn(const CMonsterInstance* pMonster);
+    CCreatureTurn* FindCreatureTurn(const CMonsterInstance* pMonster) const;
+    CCreatureTurn* FindCreatureTurnById(const CMapArea* pMap, int nId) const;
+    CMapCell* GetCreatureTurnCell(const CMonsterInstance* pMonster);
+    void RemoveCreatureTurn(const CMonsterInstance* pMonster);
+    void ClearCreatureTurns();
+    // The first turn whose attack has not started; when every attack has, they are all deleted (null).
+    CCreatureTurn* PurgeFinishedTurns();
+    // 1 when the cell cannot take the creature nSelfId (-1 none); else 0 with its slot and whether it
+    // shares the cell.
+    int CheckCreatureDestination(int x, int y, int& nSlot, int& bShared, int nSelfId);
+    int CanCreatureEnter(CCreatureTurn* pTurn, int x, int y, int nx, int ny);
+    void MoveCreatureToCell(CCreatureTurn* pTurn, int x, int y, int dx, int dy);
+    // One tick of the slide; 1 when the turn is done.
+    int AdvanceCreatureStep(CCreatureTurn* pTurn);
+    // A creature (not people) within six cells of the party is still animating.
+    int IsCreatureAnimatingNear();
+    void UpdateCombatTimer();
+
+    // Strikes, missiles, shield and hit tokens (MainGameScreenStrikes.cpp).
+    void LaunchCreatureMissile(int x, int y, int nDir, CMapArea* pMap, CMonsterInstance* pCreature,
+                               const CFpsItem* pSet, const CPalette* pPalette);
+    // The steps of the actions: 1 when the action is done.
+    int RunMissile(CGameAction* pAction);
+    int RunShield(CGameAction* pAction);
+    int RunParalysedLunge(CGameAction* pAction);
+    int RunHitToken(CGameAction*) { return 1; }
+    int RunUnusedAction(CGameAction*) { return 0; }
+    // The party's missile reached a creature or the creature's missile another creature.
+    void MissileHitsCreature(CMapArea* pMap, CMapCell* pCell, CMonsterInstance* pShooter, int x, int y);
+    // The penalty in percent of the party's missiles here: night and rain on surface maps.
+    int GetMissilePenalty() const;
+    void RaiseShield(int nDelay, int nSide);
+    void RecordPlayerHit(int nDamage, int nSide);
+    void RecordPoisonDamage(int nDamage);
+    void RecordSicknessDamage(int nDamage);
+    // An action other than a hit token is pending.
+    int HasBlockingAction() const;
+    // The first raised shield of the side (any side for -1); null when none.
+    CGameAction* FindAction(int nKey) const;
+
     int32_t m_bOpened = 0; // a game is under way: set by Open, cleared by Attach
     int32_t m_bInJail = 0; // the party sits in jail: set by the jail event, cleared by a script command
     CViewDescriptor m_view;
@@ -437,7 +530,7 @@ public:
     int32_t m_useRight = 0;   // the player acts on the second creature of the facing cell
     int32_t m_positionChanged = 0;
     int32_t m_statusDirty = 0;
-    int32_t m_driftOn = 0;
+    int32_t m_driftOn = 0; // the sky's scroll value; the sky drifts while it is not 0
     int32_t m_turnsPending = 0;
     int32_t m_turnsAhead = 0;
     uint32_t m_thunderTime = 0;
@@ -478,7 +571,61 @@ public:
         {-1, -1, 14, 14, 7, 7, 0, 0}, {0, -1, 0, 14, 21, 7, 7, 0}, {1, -1, 0, 14, 7, 7, 28, 0},
         {-1, 0, 14, 0, 7, 21, 0, 7},  {0, 0, 0, 0, 21, 21, 7, 7},  {1, 0, 0, 0, 7, 21, 28, 7},
         {-1, 1, 14, 0, 7, 7, 0, 28},  {0, 1, 0, 0, 21, 7, 7, 28},  {1, 1, 0, 0, 7, 7, 28, 28}};
+    // Combat and creature turns.
+    CGameArray<CGameAction> m_actions{4};         // pending combat actions, owned
+    CGameArray<CCreatureTurn> m_creatureTurns{4}; // the turn phase in turn order, owned
+    int32_t m_attackPause = 0;                    // ticks before the next creature may start its attack
+    int32_t m_combatTimer = 0;                    // 4 while a fight is near
+    CMonsterType* m_ambientObject = nullptr;      // the creature type whose ambient sound plays
+    int32_t m_ambientObjectX = 0;
+    int32_t m_ambientObjectY = 0;
     // Steps of the four directions: 0 north, 1 east, 2 south, 3 west.
     int32_t m_dirX[4] = {0, 1, 0, -1};
     int32_t m_dirY[4] = {-1, 0, 1, 0};
+
+    // Lights and animation (MainGameScreenLights.cpp).
+    // Lists the world's animated floor textures (kind 3) in catalogue order, each from its first picture.
+    void CollectAnimatedTextures();
+    // Pool records by index; null for 0 and outside the pool.
+    CViewSprite* SpriteRecord(uint16_t nIndex);
+    CViewWallSprites* WallSpriteRecord(uint16_t nIndex);
+    // A wall block (kind 5) in a shown map that its object does not hide.
+    bool IsShownWallBlock(int x, int y, CMapObjectType* pBlock, uint8_t nObjectId) const;
+    void AnimateLightCell(int x, int y, int bSources, int bWalls);
+    int LightGridIndex(int x, int y) const;
+    static constexpr int kLightGridSide = 16;
+    std::vector<CMapObjectType*> m_animTextures;
+    std::vector<uint16_t> m_animTextureFrames; // the picture slot each animated texture shows
+    // Work grids of the light pass over the area from (m_lightX0, m_lightY0) with a two-cell margin,
+    // indexed (x - x0 + 2) * 16 + (y - y0 + 2).
+    uint16_t m_lightGrid[kLightGridSide * kLightGridSide] = {};  // light words after the animation step
+    uint16_t m_spreadGrid[kLightGridSide * kLightGridSide] = {}; // light reaching a cell from its neighbours
+    uint8_t m_blockedGrid[kLightGridSide * kLightGridSide] = {}; // 1 where light neither passes nor lands
+    int m_lightX0 = 0;
+    int m_lightY0 = 0;
+
+    // Sky, game time and weather (MainGameScreenWeather.cpp).
+    CMapArea* GetCurrentMap() const;
+    // The renderer of the screen's surface; null when there is none.
+    CRenderer* GetRenderer() const;
+    // 0..n - 1 from the game's generator; 0 without one.
+    int WeatherRandom(int n) const;
+    // Rain particles for the rain level and the current map: start places them anew, else the count
+    // changes.
+    void UpdateRainParticles(int bStart);
+    // Moves the rain particles by the time since the last move (at most 200 ms, else 50 ms), while it rains
+    // on a surface map.
+    void AdvanceRain(uint32_t nNow);
+    // Whether the party stands under cover, into kViewFlagUnderCover.
+    void UpdateRoofFlag();
+    int NewCloudLevel();
+    void NewRainTarget(int nFloor);
+    void NewRainSpell(int nFloor);
+    void StopRain();
+    int32_t m_rainTarget = 0;       // the rain level heads for this
+    int32_t m_rainStep = 0;         // +1, -1 or 0 a weather step
+    int32_t m_weatherCountdown = 0; // weather steps before the level moves again
+    int32_t m_fogStart = 0;         // cells
+    int32_t m_viewDistance = 1;     // cells
+    int32_t m_underRoof = 0;
 };

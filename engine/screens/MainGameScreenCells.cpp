@@ -1,6 +1,7 @@
 #include "engine/screens/MainGameScreen.h"
 
 #include "engine/base/Utilities.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -668,6 +669,10 @@ void CMainGameScreen::RedrawScriptChanges()
             else
                 BuildHighWallSide(x, y, nOpposite);
         }
+        else
+            continue; // no such side: nothing was built
+        if (g_pEditorHost)
+            g_pEditorHost->InvalidatePosition(x, y, 0);
     }
     m_pGame->m_ScriptHost.ClearChangeList();
 }

@@ -1,6 +1,7 @@
 #include "engine/screens/MainGameScreen.h"
 
 #include "engine/base/Utilities.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/world/MapArea.h"
@@ -33,6 +34,8 @@ constexpr int kSecondFootstepTicks = 2;
 constexpr int kBumpReturnTicks = 2;
 constexpr uint32_t kSkyDriftStep = 8192; // an eighth of a degree, 16.16
 constexpr uint32_t kFullCircle = 0x1680000;
+constexpr const char* kThunderFarSound = "bsnd_thunderfar";
+constexpr int kThunderVolume = 10;
 
 bool IsCoveringPopup(int nState)
 {
@@ -125,8 +128,12 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
 
     if (m_turnsPending)
         StartCreatureTurns(0, 0, 0);
+    if (m_creatureTurns.GetCount() > 0)
+        RunCreatureTurns();
     if (m_thunderPending && static_cast<int64_t>(m_thunderTime) < GetTime())
     {
+        if (m_thunderSound)
+            m_pGame->m_sounds.PlaySound(kThunderFarSound, kThunderVolume);
         m_thunderPending = 0;
         UpdateSky(0);
     }
@@ -220,11 +227,20 @@ void CMainGameScreen::ShiftSurface(int dx, int dy)
         return;
     // The party enters the neighbour one cell inside its edge; the crossing that follows moves it there.
     int& nCell = dx != 0 ? m_playerX : m_playerY;
-    const int nBeyond = (dx + dy) < 0 ? kSurfaceHigh + 1 : kSurfaceLow - 1;
-    pWorld->SetCurrentMap(pNeighbour);
-    LoadWindow();
+    const bool bBack = (dx + dy) < 0;
+    const int nBeyond = bBack ? kSurfaceHigh + 1 : kSurfaceLow - 1;
     nCell = nBeyond;
-    m_pGame->m_ScriptHost.MarkChanged(pNeighbour, m_playerX, m_playerY, -1, 1);
+    SetActiveMap(this, pNeighbour);
+    if (g_pEditorHost)
+    {
+        g_pEditorHost->ScrollToParty();
+        // The editor's active position is the cell the crossing will reach.
+        nCell = bBack ? kSurfaceHigh : kSurfaceLow;
+        g_pEditorHost->FollowParty();
+    }
+    // Loading the window brought the party onto the map; the crossing still has to take it there.
+    nCell = nBeyond;
+    m_pGame->m_ScriptHost.MarkChanged(pWorld->GetCurrentMap(), m_playerX, m_playerY, -1, 1);
 }
 
 void CMainGameScreen::EndStep()
@@ -294,12 +310,19 @@ void CMainGameScreen::OnClockChanged()
     {
     case 0:
         OnDayChanged();
+        if (g_pEditorHost)
+            g_pEditorHost->UpdateDayTime();
         break;
     case 6:
-    case 8:
     case 20:
+        UpdateSky(1);
+        RebuildCells();
+        break;
+    case 8:
     case 22:
         UpdateSky(1);
+        if (g_pEditorHost)
+            g_pEditorHost->UpdateDayTime();
         RebuildCells();
         break;
     default:

@@ -49,7 +49,11 @@ bool HasTarget(const CMapObject* pObject)
 
 int CMainGameScreen::IsBusy()
 {
-    return m_turning || m_moving || m_turnsPending || m_popupForm || m_popupState != 1 ? 1 : 0;
+    return m_turning || m_moving || m_turnsPending || m_popupForm || HasBlockingAction() ||
+                   (!m_turnsAhead && IsCreatureAnimatingNear()) || m_creatureTurns.GetCount() > 0 ||
+                   m_popupState != 1
+               ? 1
+               : 0;
 }
 
 int CMainGameScreen::OnKey(uint16_t nKey)

@@ -82,13 +82,3 @@ int CMainGameScreen::GetMapY() const
     return m_pViewMap && m_pViewMap->IsSurface() ? m_playerY - kSurfaceWindowOffset : m_playerY;
 }
 
-int CMainGameScreen::GetHitSide(const CMonsterInstance* pMonster) const
-{
-    if (!pMonster)
-        return 0;
-    const int dx = GetMapX() - pMonster->m_nX;
-    const int dy = GetMapY() - pMonster->m_nY;
-    if (std::abs(dx) > std::abs(dy))
-        return dx > 0 ? 3 : 1;
-    return dy < 0 ? 0 : 2;
-}

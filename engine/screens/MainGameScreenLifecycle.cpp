@@ -243,6 +243,7 @@ void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_
     if (m_pGame)
         m_pileType.Attach(m_pGame);
     m_rainTick = GetTicks();
+    UpdateRainParticles(1);
     m_bOpened = 1;
     Invalidate();
     Draw();
@@ -292,9 +293,13 @@ void CMainGameScreen::RenderView()
     m_view.m_nCameraX = CameraAxis(m_playerX, m_subX, m_cameraOffsetX);
     m_view.m_nCameraY = CameraAxis(m_playerY, m_subY, m_cameraOffsetY);
     m_view.m_nViewAngle = static_cast<uint32_t>(m_facing) << 16;
+    // The catalogue makes new tables whenever worlds are loaded or pictures change.
+    m_view.m_pPictureTable = m_pGame->m_PictureCatalog.GetPictureDataTable();
+    m_view.m_pPaletteTable = m_pGame->m_PictureCatalog.GetPaletteColorTable();
     if (m_pSurface && m_pSurface->m_pRenderer && m_view.m_pFrameBuffer)
         m_pSurface->m_pRenderer->RenderFrame();
     DrawPowerIndicator();
+    AdvanceRain(GetTicks());
 }
 
 void CMainGameScreen::Reset()
@@ -312,6 +317,9 @@ void CMainGameScreen::Reset()
     m_nWeatherCloud = 0;
     m_SkyId.Assign("");
     m_nWeatherRain = 0;
+    m_rainTarget = 0;
+    m_weatherCountdown = 0;
+    m_rainStep = 0;
     m_thunderPending = 0;
     m_statusDirty = 0;
     m_positionChanged = 0;
@@ -328,6 +336,8 @@ void CMainGameScreen::Reset()
     m_bumpTicks = 0;
     m_holdTicks = 0;
     m_footstepDelay = 0;
+    m_actions.RemoveAll();
+    ClearCreatureTurns();
 }
 
 int32_t CMainGameScreen::GetLadderAmount(int nIndex) const

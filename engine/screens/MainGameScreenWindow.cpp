@@ -413,6 +413,7 @@ void CMainGameScreen::LoadWindow()
     m_isSurface = m_pViewMap && m_pViewMap->IsSurface() ? 1 : 0;
     m_creatureNumber = 1;
     m_pileNumber = 1;
+    CollectAnimatedTextures();
     ClearViewData();
     if (!m_pViewMap || !m_baseCells)
         return;
@@ -456,6 +457,7 @@ void CMainGameScreen::LoadWindow()
     UpdateLights(1, 1);
     if (m_isSurface)
         m_pViewWorld->SetPlayerPosition(m_pViewMap, m_playerX, m_playerY, m_gameMinutes);
+    UpdateRoofFlag();
 }
 
 void CMainGameScreen::MarkWindowTypesUsed()

@@ -1,5 +1,6 @@
 #include "tests/game/PlayerRulesFixture.h"
 
+#include "engine/screens/CreatureTurn.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -83,27 +84,26 @@ TEST_F(PlayerHits, RangedBlowsOnTheSurfaceAreWeakerAtNightAndInRain)
     }
 }
 
-TEST_F(PlayerHits, AMeleeBlowComesFromTheOppositeSideOrFromWhereTheMonsterStands)
+TEST_F(PlayerHits, AMeleeBlowComesFromTheOppositeSideOrEndsTheMonstersTurn)
 {
-    struct Case
-    {
-        int nSide;
-        int nMonsterX;
-        int nMonsterY;
-        int nWant;
-    };
-    const Case cases[] = {{0, 0, 0, 2},   {1, 0, 0, 3},    {2, 0, 0, 0},    {3, 0, 0, 1},
-                          {-1, 10, 5, 2}, {-1, 10, 14, 0}, {-1, 13, 11, 1}, {-1, 6, 9, 3}};
     AddMonster(5);
-    m_pScreen->m_playerX = 10;
-    m_pScreen->m_playerY = 10;
-    for (const Case& c : cases)
+    for (int nSide = 0; nSide < 4; ++nSide)
     {
         m_pScreen->m_hits.clear();
-        m_monster.m_nX = static_cast<uint8_t>(c.nMonsterX);
-        m_monster.m_nY = static_cast<uint8_t>(c.nMonsterY);
-        Player().TakeMonsterHit(&m_map, &m_monster, c.nSide, 0);
-        EXPECT_THAT(m_pScreen->m_hits, ElementsAre(Pair(5, c.nWant))) << c.nSide << " " << c.nMonsterX;
+        Player().TakeMonsterHit(&m_map, &m_monster, nSide, 0);
+        EXPECT_THAT(m_pScreen->m_hits, ElementsAre(Pair(5, (nSide + 2) % 4))) << nSide;
+    }
+    // Side -1: the side of the monster's turn, which the blow ends; -1 when it has no turn.
+    CCreatureTurn* pTurn = new CCreatureTurn;
+    pTurn->m_monster = &m_monster;
+    pTurn->m_side = 3;
+    m_pScreen->m_creatureTurns.Add(pTurn);
+    for (int nWant : {3, -1})
+    {
+        m_pScreen->m_hits.clear();
+        Player().TakeMonsterHit(&m_map, &m_monster, -1, 0);
+        EXPECT_THAT(m_pScreen->m_hits, ElementsAre(Pair(5, nWant)));
+        EXPECT_EQ(m_pScreen->m_creatureTurns.GetCount(), 0);
     }
 }
 

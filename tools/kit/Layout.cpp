@@ -33,6 +33,8 @@ struct FormLayout
 
 // The first-person view: the whole width above a 64-pixel panel strip.
 constexpr LayoutItem kViewItem{kViewItemKey, 0, 0, kScreenWidth, 256};
+// The main game screen's view is the editor's 380 x 320 test view, where its power indicator shows.
+constexpr LayoutItem kMainViewItem{kViewItemKey, 0, 0, 380, kScreenHeight};
 
 // Screens take the whole display; forms a centred box.
 std::vector<FormLayout> Forms()
@@ -58,7 +60,7 @@ std::vector<FormLayout> Forms()
     for (uint16_t nId : std::initializer_list<uint16_t>{kMainGameForm, 49, 51, 52})
     {
         add(nId, screen);
-        forms.back().m_items.push_back(kViewItem);
+        forms.back().m_items.push_back(nId == kMainGameForm ? kMainViewItem : kViewItem);
     }
     return forms;
 }

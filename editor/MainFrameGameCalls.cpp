@@ -1,0 +1,86 @@
+#include "editor/MainFrame.h"
+
+#include "editor/Controls/PanelControls.h"
+#include "editor/GameHostWnd.h"
+#include "engine/game/Game.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+
+#include <QSignalBlocker>
+
+namespace
+{
+
+// A 21 x 21 surface map sits in the middle of the main game screen's 35 x 35 window.
+constexpr int kSurfaceWindowOffset = 7;
+
+// The entries of the time combo.
+constexpr int kTimeDay = 0;
+constexpr int kTimeNight = 1;
+
+} // namespace
+
+void CMainFrame::ScrollToParty()
+{
+    const CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen || !m_pMap)
+        return;
+    // The map view scrolls by map positions, as it does for the active position.
+    const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+    ScrollToPosition(pScreen->m_playerX - nOffset, pScreen->m_playerY - nOffset);
+}
+
+void CMainFrame::FollowParty()
+{
+    const CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen || !m_pMap)
+        return;
+    const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+    SetActivePosition(pScreen->m_playerX - nOffset, pScreen->m_playerY - nOffset);
+}
+
+void CMainFrame::UpdateDayTime()
+{
+    const CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen)
+        return;
+    // Showing the clock is not a choice of the designer: the change handlers stay quiet.
+    if (m_cbDay)
+    {
+        const QSignalBlocker blocker(m_cbDay);
+        m_cbDay->setCurrentIndex(m_cbDay->findData(static_cast<int>(pScreen->GetDay())));
+    }
+    if (m_cbTime)
+    {
+        const QSignalBlocker blocker(m_cbTime);
+        m_cbTime->setCurrentIndex(m_cbTime->findData(pScreen->IsNight() ? kTimeNight : kTimeDay));
+    }
+}
+
+void CMainFrame::PauseTestPlay()
+{
+    m_bTestPaused = true;
+    if (m_gameView)
+        m_gameView->AttachGame(nullptr, false);
+}
+
+void CMainFrame::ResumeTestPlay()
+{
+    m_bTestPaused = false;
+    // The test view shows the game again, also when a dialog's host window showed it meanwhile.
+    if (m_gameView)
+        m_gameView->AttachGame(m_pGame.get(), false);
+}
+
+void CMainFrame::DetachGameWnd(platform::DisplayTarget* pHost)
+{
+    CSurface* pSurface = m_pGame ? m_pGame->m_pSurface : nullptr;
+    if (pSurface && pHost && pSurface->GetDisplayTarget() == pHost)
+        pSurface->SetDisplayTarget(nullptr, false);
+}
+
+void CMainFrame::InvalidatePosition(int x, int y, int nRadius)
+{
+    m_mapView.InvalidatePartyPosition(x, y, nRadius);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+
+// A billboard on the screen: a rectangle in 28.4 at one depth, with the texture's u running from u0 at the
+// left edge to u1 at the right and v from 0 at the top to v1 at the bottom (28.4 texels).
+struct CBillboardRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t depth = 0;
+    int32_t u0 = 0;
+    int32_t u1 = 0;
+    int32_t v1 = 0;
+};
+
+// What a billboard's polygons carry, and whether it is cut at the ceiling line.
+struct CBillboardLook
+{
+    uint16_t nPicture;
+    uint16_t nPalette;
+    uint8_t nFlags;
+    int32_t nLight;
+    bool bSplit;
+};
+
+// Queues the rectangle as kind 11 with sort class 3, or 5 when it lies above the ceiling line; with
+// bSplit a rectangle that straddles the line is cut there, its upper part queued with class 5.
+void QueueBillboardRect(CRenderer& r, const CBillboardRect& rect, const CBillboardLook& look);

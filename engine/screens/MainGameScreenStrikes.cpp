@@ -1,0 +1,420 @@
+#include "engine/screens/MainGameScreen.h"
+
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/imaging/Picture.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MonsterTypeTable.h"
+
+namespace
+{
+constexpr uint32_t kMissileStepMs = 50;
+constexpr uint32_t kLungeStepMs = 50;
+constexpr int32_t kHalfCell = 0x8000;
+constexpr int32_t kFullCell = 0x10000;
+constexpr int kMaxCellsFlown = 7;
+constexpr int kMissileDrift = 1000;
+constexpr uint16_t kMissileHeight = 4000;
+constexpr int kCreatureMissileWide = 16000;
+constexpr int kCreatureMissileNarrow = 10000;
+constexpr int kNightPenalty = 50;
+constexpr int kRainPerPenaltyPercent = 20;
+// A raised shield: frames 0..5 wait, 6..9 rise, 10..18 hold, then it lowers; done after frame 25.
+constexpr int kShieldRiseFirst = 6;
+constexpr int kShieldRiseLast = 9;
+constexpr int kShieldLowerFirst = 19;
+constexpr int kShieldLastFrame = 25;
+constexpr int kShieldDelayRuns = 4;
+constexpr int kFullOverlay = 100;
+// A paralysed lunge: five frames of 2000 along the facing, out and back.
+constexpr int kLungeFrames = 5;
+constexpr int32_t kLungeStep = 2000;
+constexpr int kFightTimer = 4;
+
+// The picture set of the base item type of the item; null when any link is missing.
+const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem)
+{
+    if (!pGame || !pItem || !pItem->m_pType || !pItem->m_pType->GetBaseType())
+        return nullptr;
+    const CBaseItemType* pBase = pGame->m_ItemTypeTable.FindBaseItemType(pItem->m_pType->GetBaseType());
+    if (!pBase || !pBase->GetFpsItem())
+        return nullptr;
+    return pGame->m_ItemTypeTable.FindFpsItem(pBase->GetFpsItem());
+}
+
+// The catalogue index of the set's frame; 0 when the set or the frame is missing.
+uint16_t FrameIndex(const CFpsItem* pSet, int nFrame)
+{
+    if (!pSet || nFrame >= pSet->GetFrameIndexes().GetCount())
+        return 0;
+    return static_cast<uint16_t>(*pSet->GetFrameIndexes().GetAt(nFrame));
+}
+} // namespace
+
+int CMainGameScreen::GetMissilePenalty() const
+{
+    if (!m_pViewMap || !m_pViewMap->IsSurface())
+        return 0;
+    return (IsNight() ? kNightPenalty : 0) + GetWeatherRain() / kRainPerPenaltyPercent;
+}
+
+void CMainGameScreen::LaunchCreatureMissile(int x, int y, int nDir, CMapArea* pMap,
+                                            CMonsterInstance* pCreature, const CFpsItem* pSet,
+                                            const CPalette* pPalette)
+{
+    CGameAction* pAction = new CGameAction;
+    pAction->m_type = kActionMissile;
+    pAction->m_byPlayer = 0;
+    pAction->m_cellX = static_cast<uint16_t>(x);
+    pAction->m_cellY = static_cast<uint16_t>(y);
+    pAction->m_dir = static_cast<int8_t>(nDir & 3);
+    pAction->m_secondSet = pSet;
+    pAction->m_secondPalette = pPalette;
+    pAction->m_shooter = pCreature;
+    pAction->m_shooterMap = pMap;
+    pAction->m_subX = kHalfCell;
+    pAction->m_subY = kHalfCell;
+
+    const CMapCell* pCell = GetCell(x, y);
+    const uint16_t nId = pCreature ? pCreature->m_nId : 0;
+    const int s = pCreature && pCreature->m_pType && pCreature->m_pType->m_nWide ? kCreatureMissileWide
+                                                                                 : kCreatureMissileNarrow;
+    const int d = (nDir + 1) & 3;
+    auto sideSet = [&](const char* pSuffix)
+    {
+        if (!pSet || !m_pGame)
+            return;
+        CGameString id(CGameString::kDefaultGrowStep);
+        id.Assign(pSet->GetId().GetName());
+        id.Append(pSuffix);
+        if (const CFpsItem* pSideSet = m_pGame->m_ItemTypeTable.FindFpsItem(id.GetString()))
+            pAction->m_secondSet = pSideSet;
+    };
+    if (!pCell || (pCell->m_nMonster1 != nId && pCell->m_nMonster2 != nId))
+        DebugHalt("CMainGameScreen::LaunchCreatureMissile: the creature is in neither slot");
+    else if (pCell->m_nMonster1 == nId && pCell->m_nMonster2 != 0)
+    {
+        pAction->m_subX = static_cast<uint16_t>(kHalfCell + s * m_dirX[d]);
+        pAction->m_subY = static_cast<uint16_t>(kHalfCell + s * m_dirY[d]);
+        sideSet("left");
+    }
+    else if (pCell->m_nMonster2 == nId && pCell->m_nMonster1 != 0)
+    {
+        pAction->m_subX = static_cast<uint16_t>(kHalfCell - s * m_dirX[d]);
+        pAction->m_subY = static_cast<uint16_t>(kHalfCell - s * m_dirY[d]);
+        sideSet("right");
+    }
+    if (!m_actions.Add(pAction))
+        delete pAction;
+}
+
+int CMainGameScreen::RunMissile(CGameAction* pAction)
+{
+    const uint32_t nNow = GetTicks();
+    if (nNow - pAction->m_secondTick < kMissileStepMs)
+        return 0;
+    pAction->m_secondTick = nNow;
+    CMapCell* pCell = GetCell(pAction->m_cellX, pAction->m_cellY);
+    CViewCell* pView = GetViewCell(pAction->m_cellX, pAction->m_cellY);
+    if (!pCell)
+        return 1;
+    if (pView)
+        pView->ClearFreeSprite();
+
+    const int x = pAction->m_cellX;
+    const int y = pAction->m_cellY;
+    if (pAction->m_hit)
+    {
+        // A missile of the party ends here: the screen has no attack of a cell to hand it to.
+        if (pAction->m_byPlayer)
+            return 1;
+        if (x == m_playerX && y == m_playerY)
+        {
+            if (CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr)
+                pPlayer->TakeMonsterHit(pAction->m_shooterMap, pAction->m_shooter, (pAction->m_dir + 2) & 3,
+                                        1);
+        }
+        else
+        {
+            MissileHitsCreature(GetMapAt(x, y), pCell, pAction->m_shooter, x, y);
+        }
+        return 1;
+    }
+
+    const int nDir = pAction->m_dir & 3;
+    int32_t sx = pAction->m_subX + m_dirX[nDir] * kHalfCell;
+    int32_t sy = pAction->m_subY + m_dirY[nDir] * kHalfCell;
+    int dx = 0;
+    int dy = 0;
+    if (sx == 0 || sx == kFullCell)
+    {
+        dx = sx == 0 ? -1 : 1;
+        sx = sx == 0 ? kFullCell : 0;
+    }
+    else if (sy == 0 || sy == kFullCell)
+    {
+        dy = sy == 0 ? -1 : 1;
+        sy = sy == 0 ? kFullCell : 0;
+    }
+
+    int nDrawX = x;
+    int nDrawY = y;
+    if (dx != 0 || dy != 0)
+    {
+        nDrawX = x + dx;
+        nDrawY = y + dy;
+        if (!GetCell(nDrawX, nDrawY))
+            return 1;
+        pAction->m_cellX = static_cast<uint16_t>(nDrawX);
+        pAction->m_cellY = static_cast<uint16_t>(nDrawY);
+        if (++pAction->m_cellsFlown > kMaxCellsFlown)
+            return 1;
+    }
+    else
+    {
+        int nWallSide = -1;
+        const int bBlocks = IsCellBlocking(pCell, x, y, nDir, nWallSide, 0);
+        if (pAction->m_byPlayer)
+        {
+            if (bBlocks)
+                pAction->m_hit = 1;
+            if (!pAction->m_isCrossbow)
+            {
+                const int nDrift = (nDir + 3) & 3;
+                sx += kMissileDrift * m_dirX[nDrift];
+                sy += kMissileDrift * m_dirY[nDrift];
+            }
+        }
+        else if (bBlocks || (x == m_playerX && y == m_playerY))
+        {
+            pAction->m_hit = 1;
+            if (x == m_playerX && y == m_playerY)
+            {
+                pAction->m_subX = static_cast<uint16_t>(sx);
+                pAction->m_subY = static_cast<uint16_t>(sy);
+                return 0;
+            }
+        }
+    }
+
+    pAction->m_subX = static_cast<uint16_t>(sx);
+    pAction->m_subY = static_cast<uint16_t>(sy);
+    if (CViewCell* pDrawn = GetViewCell(nDrawX, nDrawY))
+    {
+        const bool bArrow = pAction->m_byPlayer && (pAction->m_isBow || pAction->m_isCrossbow);
+        pDrawn->m_nFreePicture = FrameIndex(pAction->m_secondSet, bArrow ? 1 : 0);
+        pDrawn->m_nFreePalette = pAction->m_secondPalette ? pAction->m_secondPalette->m_nIndex : 0;
+        pDrawn->m_nFreeX = static_cast<uint16_t>(sx >= kFullCell ? 0xFFFF : sx);
+        pDrawn->m_nFreeY = static_cast<uint16_t>(sy >= kFullCell ? 0xFFFF : sy);
+        pDrawn->m_nFreeHeight = kMissileHeight;
+    }
+    return 0;
+}
+
+void CMainGameScreen::MissileHitsCreature(CMapArea* pMap, CMapCell* pCell, CMonsterInstance* pShooter, int x,
+                                          int y)
+{
+    if (!pCell || pCell->m_nMonster1 == 0)
+        return;
+    const int nDamage =
+        pShooter && pShooter->m_pType ? pShooter->m_pType->RollDamage(GetMapAt(x, y), pShooter) : 0;
+    if (m_pGame)
+        m_pGame->m_ScriptHost.SetDamage(nDamage);
+    CMonsterInstance* pTarget = pMap ? pMap->FindMonster(static_cast<uint8_t>(pCell->m_nMonster1)) : nullptr;
+    if (!pTarget)
+        DebugHalt("CMainGameScreen::MissileHitsCreature: the target creature is missing");
+    else if (pTarget->m_pType && pTarget->m_pType->m_nKind != kMonsterKindCityNpc && m_pGame)
+    {
+        CMonsterType* pType = pTarget->m_pType;
+        CMapObject* pObject =
+            pTarget->m_nLinkedObject ? pMap->FindMapObject(pTarget->m_nLinkedObject) : nullptr;
+        int bChanged = 0;
+        pType->OnHit(pMap, pTarget, pObject, x, y, &bChanged, &m_pGame->m_MonsterRulesHost);
+        if (pTarget->m_nHp < 1)
+        {
+            pTarget->m_nHp = 1;
+            bChanged = 0;
+            pType->OnDeath(pObject, &bChanged, &m_pGame->m_MonsterRulesHost);
+            if (bChanged)
+            {
+                m_pGame->m_ScriptHost.MarkChanged(pMap, x, y, -1, 1);
+                RedrawScriptChanges();
+            }
+        }
+    }
+    UpdateTargetInfo();
+    if (m_popupForm)
+        m_popupForm->Draw();
+}
+
+void CMainGameScreen::RaiseShield(int nDelay, int nSide)
+{
+    CGameAction* pAction = new CGameAction;
+    pAction->m_type = kActionShield;
+    pAction->m_subX = static_cast<uint16_t>((kFullOverlay - m_view.m_nLeftWidth) / 4);
+    pAction->m_subY = static_cast<uint16_t>((kFullOverlay - m_view.m_nLeftHeight) / 4);
+    pAction->m_delay = static_cast<uint8_t>(nDelay * kShieldDelayRuns);
+    pAction->m_dir = static_cast<int8_t>(nSide);
+    const CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
+    if (pPlayer && pPlayer->m_pEquipment[kSlotOffHand])
+        pAction->m_mainSet = BaseItemSet(m_pGame, pPlayer->m_pEquipment[kSlotOffHand]);
+    if (!m_actions.Add(pAction))
+        delete pAction;
+}
+
+int CMainGameScreen::RunShield(CGameAction* pAction)
+{
+    if (pAction->m_delay > 0)
+    {
+        --pAction->m_delay;
+        return 0;
+    }
+    const int f = pAction->m_mainFrame;
+    const int16_t nWidthStep = static_cast<int16_t>(pAction->m_subX);
+    const int16_t nHeightStep = static_cast<int16_t>(pAction->m_subY);
+    if (f >= kShieldRiseFirst && f <= kShieldRiseLast)
+    {
+        m_view.m_nLeftWidth = static_cast<int16_t>(m_view.m_nLeftWidth + nWidthStep);
+        m_view.m_nLeftHeight = static_cast<int16_t>(m_view.m_nLeftHeight + nHeightStep);
+        m_view.UpdateOverlayScale();
+    }
+    else if (f >= kShieldLowerFirst)
+    {
+        m_view.m_nLeftWidth = static_cast<int16_t>(m_view.m_nLeftWidth - nWidthStep / 2);
+        m_view.m_nLeftHeight = static_cast<int16_t>(m_view.m_nLeftHeight - nHeightStep / 2);
+        m_view.UpdateOverlayScale();
+    }
+    ++pAction->m_mainFrame;
+    return f >= kShieldLastFrame ? 1 : 0;
+}
+
+int CMainGameScreen::RunParalysedLunge(CGameAction* pAction)
+{
+    const uint32_t nNow = GetTicks();
+    if (pAction->m_mainTick != 0 && nNow - pAction->m_mainTick < kLungeStepMs)
+        return 0;
+    pAction->m_mainTick = nNow;
+    const int f = pAction->m_mainFrame;
+    const int nDir = pAction->m_dir & 3;
+    if (f < kLungeFrames)
+    {
+        const int32_t nReach = (f < 3 ? f : kLungeFrames - f) * kLungeStep;
+        m_cameraOffsetX = nReach * m_dirX[nDir];
+        m_cameraOffsetY = nReach * m_dirY[nDir];
+        ++pAction->m_mainFrame;
+        return 0;
+    }
+    RefreshPlayerStatus(0, 0);
+    m_cameraOffsetX = 0;
+    m_cameraOffsetY = 0;
+    StartCreatureTurns(0, 0, 0);
+    return 1;
+}
+
+void CMainGameScreen::RecordPlayerHit(int nDamage, int nSide)
+{
+    CGameAction* pAction = new CGameAction;
+    pAction->m_type = kActionHitToken;
+    pAction->m_damage = nDamage;
+    pAction->m_dir = static_cast<int8_t>(nSide);
+    if (!m_actions.Add(pAction))
+        delete pAction;
+    const CGameAction* pShield = FindAction(nSide);
+    if (pShield && pShield->m_mainSet && m_pGame)
+        m_pGame->m_sounds.PlaySound(pShield->m_mainSet->GetActionSound(),
+                                    VolumeForDistance(m_playerX, m_playerY));
+    m_combatTimer = kFightTimer;
+}
+
+void CMainGameScreen::RecordPoisonDamage(int nDamage)
+{
+    CGameAction* pAction = new CGameAction;
+    pAction->m_type = kActionHitToken;
+    pAction->m_damage = nDamage;
+    pAction->m_poison = 1;
+    pAction->m_dir = -1;
+    if (!m_actions.Add(pAction))
+        delete pAction;
+}
+
+void CMainGameScreen::RecordSicknessDamage(int nDamage)
+{
+    CGameAction* pAction = new CGameAction;
+    pAction->m_type = kActionHitToken;
+    pAction->m_damage = nDamage;
+    pAction->m_dir = -1;
+    if (!m_actions.Add(pAction))
+        delete pAction;
+}
+
+int CMainGameScreen::HasBlockingAction() const
+{
+    for (int i = 0; i < m_actions.GetCount(); ++i)
+    {
+        if (m_actions.GetAt(i)->m_type != kActionHitToken)
+            return 1;
+    }
+    return 0;
+}
+
+CGameAction* CMainGameScreen::FindAction(int nKey) const
+{
+    for (int i = 0; i < m_actions.GetCount(); ++i)
+    {
+        CGameAction* pAction = m_actions.GetAt(i);
+        if (pAction->m_type == kActionShield && (nKey == -1 || pAction->m_dir == nKey))
+            return pAction;
+    }
+    return nullptr;
+}
+
+const CFpsItem* CMainGameScreen::FindShieldAnimation(int nSide)
+{
+    const CGameAction* pAction = FindAction(nSide);
+    return pAction ? pAction->m_mainSet : nullptr;
+}
+
+int CMainGameScreen::RunActions()
+{
+    const int nCount = m_actions.GetCount();
+    for (int i = 0; i < m_actions.GetCount(); ++i)
+    {
+        CGameAction* pAction = m_actions.GetAt(i);
+        int bDone = 0;
+        switch (pAction->m_type)
+        {
+        case kActionMissile:
+            bDone = RunMissile(pAction);
+            break;
+        case kActionHitToken:
+            bDone = RunHitToken(pAction);
+            break;
+        case kActionUnused:
+            bDone = RunUnusedAction(pAction);
+            break;
+        case kActionLunge:
+            bDone = RunParalysedLunge(pAction);
+            break;
+        case kActionShield:
+            bDone = RunShield(pAction);
+            break;
+        default:
+            // The hand animations and spells have no step here; such an action stays.
+            DebugHalt("CMainGameScreen::RunActions: an action without a step");
+            break;
+        }
+        if (!bDone)
+            continue;
+        m_actions.RemoveAt(i);
+        if (pAction->m_type == kActionMissile && pAction->m_byPlayer && pAction->m_secondItem && m_pGame &&
+            m_pGame->GetPlayer())
+            m_pGame->GetPlayer()->DropEmptyStack(pAction->m_secondItem);
+        delete pAction;
+        --i;
+    }
+    return nCount;
+}

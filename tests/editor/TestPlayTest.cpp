@@ -1,0 +1,223 @@
+#include "editor/Controls/PanelControls.h"
+#include "editor/GameHostWnd.h"
+#include "editor/MainFrame.h"
+#include "engine/game/Game.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
+#include "tests/editor/KitData.h"
+#include "tests/support/MessageBoxResponder.h"
+#include "tests/support/TestFolders.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using testing_support::MessageBoxResponder;
+
+namespace
+{
+
+constexpr int kSurfaceWindowOffset = 7;
+
+// Sends a key press to the widget as the keyboard would.
+void PressKey(QWidget* pWidget, int nKey)
+{
+    QKeyEvent event(QEvent::KeyPress, nKey, Qt::NoModifier);
+    QApplication::sendEvent(pWidget, &event);
+}
+
+// A display target that is not the editor's.
+class OtherHost : public platform::DisplayTarget
+{
+public:
+    void ShowFrame(const uint16_t*, int, int) override {}
+};
+
+// The editor on the starter kit with the demo world open, its test-play timer running.
+class TestPlay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::InstallKitData();
+        m_pFrame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(
+            m_pFrame->LoadWorld(QString::fromStdString(testing_support::DataPath("VelmoranDemo.pdb"))));
+        m_pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+        ASSERT_NE(m_pScreen, nullptr);
+    }
+
+    // Makes the map active and puts the party at the map position.
+    void PutParty(const char* pMapId, int x, int y, int nFacing)
+    {
+        CMapArea* pMap = m_pFrame->m_pWorld->FindMap(pMapId);
+        ASSERT_NE(pMap, nullptr) << pMapId;
+        m_pFrame->SetActiveMap(pMap, true);
+        m_pFrame->SetActivePosition(x, y);
+        m_pFrame->MoveTestPartyHere();
+        m_pScreen->m_facing = nFacing;
+    }
+
+    // Lets the editor's timer run until the condition holds; false when the time runs out without.
+    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 3000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition())
+        {
+            if (clock.elapsed() > nMilliseconds)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+    // A few ticks, so that the view shows the party where it stands now.
+    void Settle()
+    {
+        RunUntil([] { return false; }, 200);
+    }
+
+    // What the test view shows, and the game's last frame in its left 380 columns.
+    QImage ViewImage() const
+    {
+        return m_pFrame->m_gameView->grab().toImage().convertToFormat(QImage::Format_RGB16);
+    }
+    QImage FrameImage() const
+    {
+        const uint16_t* pPixels = m_pFrame->m_pGame->m_pSurface->GetBackBuffer();
+        return QImage(reinterpret_cast<const uchar*>(pPixels), kSurfaceViewWidth, kSurfaceHeight,
+                      kSurfaceWidth * static_cast<int>(sizeof(uint16_t)), QImage::Format_RGB16)
+            .copy();
+    }
+
+    bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
+
+    MessageBoxResponder m_responder;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CMainGameScreen* m_pScreen = nullptr;
+};
+
+TEST_F(TestPlay, KeysSentToTheMainWindowWalkAndTurnThePartyAndTheTestViewShowsItsFrames)
+{
+    PutParty("demo_keep", 11, 12, 270);
+    Settle();
+    const QImage start = ViewImage();
+    EXPECT_EQ(start, FrameImage());
+
+    PressKey(m_pFrame.get(), Qt::Key_W);
+    ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
+    EXPECT_EQ(m_pScreen->m_playerX, 12);
+    PressKey(m_pFrame.get(), Qt::Key_W);
+    ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
+    EXPECT_EQ(m_pScreen->m_playerX, 13);
+    EXPECT_EQ(m_pScreen->m_playerY, 12);
+    Settle();
+    const QImage walked = ViewImage();
+    EXPECT_EQ(walked, FrameImage());
+    EXPECT_NE(walked, start);
+
+    PressKey(m_pFrame.get(), Qt::Key_E);
+    ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
+    EXPECT_EQ(m_pScreen->m_facing, 180);
+    Settle();
+    const QImage turned = ViewImage();
+    EXPECT_EQ(turned, FrameImage());
+    EXPECT_NE(turned, walked);
+}
+
+TEST_F(TestPlay, WalkingOverASurfaceEdgeMakesTheNeighbourTheActiveMapWithThePartyOnIt)
+{
+    PutParty("demo_s0000", 20, 5, 270);
+    ASSERT_EQ(m_pScreen->m_playerX, 20 + kSurfaceWindowOffset);
+    PressKey(m_pFrame.get(), Qt::Key_W);
+    ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
+
+    ASSERT_NE(m_pFrame->m_pMap, nullptr);
+    EXPECT_STREQ(m_pFrame->m_pMap->GetId().GetName(), "demo_s0100");
+    EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), m_pFrame->m_pMap);
+    EXPECT_EQ(m_pScreen->m_playerX, kSurfaceWindowOffset);
+    EXPECT_EQ(m_pScreen->m_playerY, 5 + kSurfaceWindowOffset);
+    EXPECT_EQ(m_pFrame->m_nActiveX, 0);
+    EXPECT_EQ(m_pFrame->m_nActiveY, 5);
+}
+
+TEST_F(TestPlay, FollowingThePartyTakesOffTheSurfaceBorder)
+{
+    struct Case
+    {
+        const char* pMapId;
+        int nWindowX, nWindowY, nMapX, nMapY;
+    };
+    for (const Case& c : {Case{"demo_s0001", 7, 7, 0, 0}, Case{"demo_s0001", 20, 9, 13, 2},
+                          Case{"demo_keep", 12, 11, 12, 11}})
+    {
+        m_pFrame->SetActiveMap(m_pFrame->m_pWorld->FindMap(c.pMapId), true);
+        m_pScreen->m_playerX = c.nWindowX;
+        m_pScreen->m_playerY = c.nWindowY;
+        m_pFrame->FollowParty();
+        EXPECT_EQ(m_pFrame->m_nActiveX, c.nMapX) << c.pMapId << " " << c.nWindowX;
+        EXPECT_EQ(m_pFrame->m_nActiveY, c.nMapY) << c.pMapId << " " << c.nWindowX;
+    }
+}
+
+TEST_F(TestPlay, TheDayAndTimeFieldsShowTheGameClockWithoutSettingIt)
+{
+    struct Case
+    {
+        uint32_t nMinutes;
+        const char* pDay;
+        const char* pTime;
+    };
+    for (const Case& c : {Case{180, "1", "night"}, Case{2 * 1440 + 900, "3", "day"},
+                          Case{1440 + 22 * 60, "2", "night"}, Case{21 * 60 + 59, "1", "day"}})
+    {
+        m_pScreen->m_gameMinutes = c.nMinutes;
+        m_pFrame->UpdateDayTime();
+        EXPECT_EQ(m_pFrame->m_cbDay->currentText(), c.pDay) << c.nMinutes;
+        EXPECT_EQ(m_pFrame->m_cbTime->currentText(), c.pTime) << c.nMinutes;
+        EXPECT_EQ(m_pScreen->m_gameMinutes, c.nMinutes);
+    }
+    // Passing time in the game shows at once.
+    m_pScreen->m_gameMinutes = 900;
+    m_pScreen->PassTime(1, 10, 0);
+    EXPECT_EQ(m_pFrame->m_cbDay->currentText(), "3");
+    EXPECT_EQ(m_pFrame->m_cbTime->currentText(), "night");
+}
+
+TEST_F(TestPlay, PausingStopsTheGameTickAndTheViewUntilResumed)
+{
+    m_pFrame->PauseTestPlay();
+    EXPECT_TRUE(m_pFrame->m_bTestPaused);
+    EXPECT_FALSE(m_pFrame->m_gameView->IsAttached());
+    const uint32_t nSteps = m_pFrame->m_pGame->m_aTimers[7].m_nSteps;
+    Settle();
+    EXPECT_EQ(m_pFrame->m_pGame->m_aTimers[7].m_nSteps, nSteps);
+
+    // A game dialog's host showed the game meanwhile and let go of it.
+    OtherHost dialogHost;
+    CSurface* pSurface = m_pFrame->m_pGame->m_pSurface;
+    pSurface->SetDisplayTarget(&dialogHost, true);
+    m_pFrame->DetachGameWnd(m_pFrame->m_gameView);
+    EXPECT_EQ(pSurface->GetDisplayTarget(), &dialogHost) << "another window is not detached";
+    m_pFrame->DetachGameWnd(&dialogHost);
+    EXPECT_EQ(pSurface->GetDisplayTarget(), nullptr);
+
+    m_pFrame->ResumeTestPlay();
+    EXPECT_FALSE(m_pFrame->m_bTestPaused);
+    EXPECT_TRUE(m_pFrame->m_gameView->IsAttached());
+    EXPECT_EQ(pSurface->GetDisplayTarget(), m_pFrame->m_gameView);
+    EXPECT_TRUE(RunUntil([&] { return m_pFrame->m_pGame->m_aTimers[7].m_nSteps != nSteps; }));
+}
+
+} // namespace
