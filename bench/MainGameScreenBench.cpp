@@ -72,6 +72,7 @@ public:
             if (!LoadWorldFile(m_game, pFolder, pFile))
                 return;
         }
+        m_game.RebuildPictureIndexes();
         CWorld* pWorld = m_game.m_pCurrentWorld;
         CMapArea* pKeep = pWorld->FindMap("demo_keep");
         m_pScreen = m_game.GetMainGameScreen();

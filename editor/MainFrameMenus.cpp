@@ -222,6 +222,7 @@ void CMainFrame::RefreshPalettes()
 {
     if (!m_pWorld)
         return;
+    m_pGame->RebuildPictureIndexes();
     m_pGame->m_ItemTypeTable.BuildCategoryIndex();
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
     {

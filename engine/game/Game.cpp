@@ -367,3 +367,16 @@ void CGame::EnableWorld(const char* pId)
         }
     }
 }
+
+void CGame::RebuildPictureIndexes()
+{
+    m_PictureCatalog.RebuildIndex();
+    int8_t* pBytes = m_PictureCatalog.GetPictureBytes();
+    const int nCount = m_PictureCatalog.GetPictureCount();
+    m_MapObjectTypes.ResolvePictures(pBytes, nCount);
+    m_MonsterTypeTable.RebuildPictureIndexes(reinterpret_cast<uint8_t*>(pBytes), nCount);
+    m_ItemTypeTable.AssignPictureIndexes(&m_PictureCatalog, pBytes, nCount);
+    m_spellAnims.ResolveFrames(&m_PictureCatalog);
+    if (m_pMainGameScreen)
+        m_pMainGameScreen->LoadDoorAndDropPictures();
+}

@@ -95,6 +95,10 @@ public:
     void Reset();
     void SetDeviceKind(int32_t nDeviceKind) { m_nDeviceKind = nDeviceKind; }
     void SetCurrentWorld(CWorld* pWorld);
+    // After the set of pictures changed (worlds loaded, pictures added or removed): the catalogue
+    // renumbers its pictures, and the map object types, monster types, item types, spell animations and
+    // the main game screen's door and drop pictures are linked to the new numbers.
+    void RebuildPictureIndexes();
     CWorld* FindWorld(const char* pId) const;
 
     // Fills m_Prefs from the settings store; writes them back.

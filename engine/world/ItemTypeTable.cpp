@@ -608,3 +608,48 @@ CItem* CItemTypeTable::CreateItemById(const char* pId, int nPercent) const
 }
 
 void CItemTypeTable::FillContainer(CItemPile*) {}
+
+void CFpsItem::ResolveFrames(const CPictureCatalog* pCatalog)
+{
+    m_frameIndexes.Reset();
+    for (int i = 0; i < m_frames.GetCount(); ++i)
+    {
+        const char* pFrame = m_frames.GetAt(i);
+        const uint16_t nIndex = pFrame && pCatalog ? pCatalog->FindPictureIndex(pFrame) : 0;
+        if (nIndex == 0)
+            DebugHalt("CFpsItem::ResolveFrames: a frame picture is missing");
+        else
+            m_frameIndexes.Add(nIndex);
+    }
+}
+
+void CItemTypeTable::AssignPictureIndexes(const CPictureCatalog* pCatalog, int8_t* pKinds, int nKindCount)
+{
+    for (int i = 0; i < m_fpsItems.GetCount(); ++i)
+        m_fpsItems.GetAt(i)->ResolveFrames(pCatalog);
+    for (int i = 0; i < m_baseItemPictures.GetCount(); ++i)
+    {
+        CBaseItemPicture* pPicture = m_baseItemPictures.GetAt(i);
+        if (pPicture->m_nInventory != 0)
+            continue;
+        const uint16_t nIndex = pCatalog ? pCatalog->FindPictureIndex(pPicture->GetId().GetName()) : 0;
+        if (nIndex == 0)
+            DebugHalt("CItemTypeTable::AssignPictureIndexes: a dropped picture is missing");
+        else
+            pPicture->m_nPictureIndex = nIndex;
+    }
+    for (int i = 0; i < m_itemTypes.GetCount(); ++i)
+    {
+        CItemType* pType = m_itemTypes.GetAt(i);
+        const CBaseItemType* pBase = FindBaseItemType(pType->GetBaseType());
+        const CBaseItemPicture* pDrop = pBase ? FindBaseItemPicture(pBase->GetDroppedPicture()) : nullptr;
+        if (!pDrop)
+        {
+            DebugHalt("CItemTypeTable::AssignPictureIndexes: an item type without its base type's dropped picture");
+            continue;
+        }
+        pType->m_nDropPictureIndex = pDrop->m_nPictureIndex;
+        if (pKinds && pDrop->m_nPictureIndex < nKindCount)
+            pKinds[pDrop->m_nPictureIndex] = 0;
+    }
+}

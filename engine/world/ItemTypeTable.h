@@ -15,6 +15,7 @@ class CGame;
 class CGameString;
 class CItem;
 class CItemPile;
+class CPictureCatalog;
 class CSerializer;
 class CWorld;
 
@@ -133,6 +134,9 @@ public:
     // Removes and frees the first frame equal to the text.
     void RemoveFrame(const char* pText);
     const CGameValueArray<int>& GetFrameIndexes() const { return m_frameIndexes; }
+    // The catalogue index of every frame, in frame order; a missing frame picture is a consistency failure
+    // and adds nothing.
+    void ResolveFrames(const CPictureCatalog* pCatalog);
 
     const char* GetParalyzedPalette() const { return m_pParalyzedPalette; }
     const char* GetActionSound() const { return m_pActionSound; }
@@ -352,6 +356,9 @@ public:
         return m_baseItemPictures.FindByName(pId);
     }
     CFpsItem* FindFpsItem(const char* pId) const { return m_fpsItems.FindByName(pId); }
+    // Links the first-person sets, the dropped base item pictures and the item types to the catalogue's
+    // indexes after it renumbered its pictures; the drop pictures become plain pictures in the kind table.
+    void AssignPictureIndexes(const CPictureCatalog* pCatalog, int8_t* pKinds, int nKindCount);
     // The table takes the record over (a null or one that does not fit is a consistency failure).
     void AddBaseItemType(CBaseItemType* pType);
     void AddBaseItemPicture(CBaseItemPicture* pPicture);

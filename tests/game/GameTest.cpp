@@ -6,6 +6,7 @@
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/World.h"
+#include "tests/support/CataloguePictures.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/InterfaceDataFixtures.h"
 
@@ -269,4 +270,48 @@ TEST(Game, ExitGameAsksTheEditorToQuit)
     ExitGame();
     g_pEditorHost = nullptr;
     EXPECT_EQ(host.m_nExits, 1);
+}
+
+TEST(Game, RebuildingPictureIndexesLinksItemPicturesToTheCatalogue)
+{
+    CGame game;
+    DebugHaltReset();
+    const uint16_t nDrop = testing_support::CatalogueIndex(testing_support::AddCataloguePicture(game, "mine_drop"));
+    const uint16_t nSwing = testing_support::CatalogueIndex(testing_support::AddCataloguePicture(game, "mine_swing"));
+    ASSERT_NE(nDrop, 0);
+    ASSERT_NE(nSwing, 0);
+
+    auto* pDropped = new CBaseItemPicture;
+    pDropped->GetId().SetName("mine_drop");
+    pDropped->m_nInventory = 0;
+    game.m_ItemTypeTable.AddBaseItemPicture(pDropped);
+    auto* pBase = new CBaseItemType;
+    pBase->GetId().SetName("mine_blade");
+    pBase->SetDroppedPicture("mine_drop");
+    game.m_ItemTypeTable.AddBaseItemType(pBase);
+    auto* pSword = new CItemType;
+    pSword->GetId().SetName("mine_sword");
+    pSword->SetBaseType("mine_blade");
+    game.m_ItemTypeTable.AddItemType(pSword);
+    auto* pOrphan = new CItemType;
+    pOrphan->GetId().SetName("mine_orphan");
+    pOrphan->SetBaseType("mine_nothing");
+    game.m_ItemTypeTable.AddItemType(pOrphan);
+    auto* pSet = new CFpsItem;
+    pSet->GetId().SetName("mine_fps");
+    pSet->AddFrame(StrDup("mine_swing"));
+    pSet->AddFrame(StrDup("mine_gone"));
+    game.m_ItemTypeTable.AddFpsItem(pSet);
+    game.m_PictureCatalog.GetPictureBytes()[nDrop] = 5;
+
+    game.RebuildPictureIndexes();
+    EXPECT_EQ(pDropped->m_nPictureIndex, nDrop);
+    EXPECT_EQ(pSword->m_nDropPictureIndex, nDrop);
+    EXPECT_EQ(pOrphan->m_nDropPictureIndex, 0);
+    EXPECT_EQ(game.m_PictureCatalog.GetPictureBytes()[nDrop], 0);
+    ASSERT_EQ(pSet->GetFrameIndexes().GetCount(), 1);
+    EXPECT_EQ(*pSet->GetFrameIndexes().GetAt(0), nSwing);
+    // The missing frame and the item type without a base type are consistency failures.
+    EXPECT_EQ(DebugHaltCount(), 2);
+    DebugHaltReset();
 }
