@@ -2,7 +2,6 @@
 // turns through the keep, and frames of the first-person view from a fixed walk.
 #include "BenchDataFolder.h"
 
-#include "engine/base/PdbFile.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
@@ -34,23 +33,6 @@ constexpr uint16_t kWalk[] = {kKeyForward,   kKeyForward, kKeyTurnLeft, kKeyForw
                               kKeyTurnLeft,  kKeyForward, kKeyTurnLeft, kKeyBack,    kKeyBack,
                               kKeyTurnRight, kKeyForward, kKeyTurnRight};
 
-// Loads the world file of the data folder as the game's current world; false when it does not load.
-bool LoadWorldFile(CGame& game, const std::string& folder, const char* pFile)
-{
-    const std::string path = folder + "/" + pFile + ".pdb";
-    CPdbFile db;
-    db.Init(&game);
-    if (!db.Open(path.c_str()))
-        return false;
-    CWorld* pWorld = game.CreateWorld();
-    if (!pWorld)
-        return false;
-    game.SetCurrentWorld(pWorld);
-    const bool bLoaded = pWorld->Load(&db) != 0;
-    db.Close();
-    return bLoaded;
-}
-
 // The kit generated into a temporary data folder, a game started on it with the demo world open on the
 // keep, and the party in room A facing east.
 class DemoGame
@@ -66,13 +48,8 @@ public:
         if (!pFolder || kit::Generate(pFolder) != 0)
             return;
         m_game.Init(kDeviceKind);
-        for (const char* pFile : {kit::kMusicWorldFile, kit::kSoundWorldFile, kit::kResourceWorldFile,
-                                  kit::kBaseWorldFile, kit::kDemoWorldFile})
-        {
-            if (!LoadWorldFile(m_game, pFolder, pFile))
-                return;
-        }
-        m_game.RebuildPictureIndexes();
+        if (!kit::LoadWorlds(m_game, pFolder))
+            return;
         CWorld* pWorld = m_game.m_pCurrentWorld;
         CMapArea* pKeep = pWorld->FindMap("demo_keep");
         m_pScreen = m_game.GetMainGameScreen();

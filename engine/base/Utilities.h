@@ -33,6 +33,12 @@ void MemCopy(void* pDst, const void* pSrc, uint32_t n);
 void MemSet(void* pDst, uint32_t n, int nValue);
 int MemCmp(const void* a, const void* b, uint32_t n); // -1, 0 or 1; bytes unsigned
 
+// The text, or "" for none.
+inline const char* TextOrEmpty(const char* pText)
+{
+    return pText ? pText : "";
+}
+
 // 8-bit channels (clamped to 0..255) to RGB565, each rounded to the nearer value, halves up.
 uint16_t RgbTo565(int r, int g, int b);
 

@@ -367,6 +367,9 @@ public:
     void GetDamageRange(int& nMin, int& nMax, int bWear);
     int RollDamage(int bWear);
     int RollAttackDamage();
+    // The player's strike on the creature: a roll with wear and the weapon skills' uses counted, less the
+    // creature's armour class, at least 0. Without a creature the roll alone, without wear.
+    int RollStrike(const CMonsterInstance* pCreature);
 
     // Weights in hundredths: one item per stack; the capacity from strength, dexterity, endurance and
     // the Feather effects.

@@ -28,9 +28,6 @@ constexpr uint8_t kClassComestible = 14;
 constexpr uint8_t kClassGem = 15;
 constexpr uint8_t kClassCard = 16;
 
-constexpr uint8_t kWeaponShortBow = 9;
-constexpr uint8_t kWeaponLongBow = 10;
-constexpr uint8_t kWeaponCrossbow = 12;
 constexpr uint8_t kAccessoryRing = 2;
 constexpr uint8_t kBookBook = 1;
 constexpr uint8_t kMagicScroll = 1;
@@ -55,11 +52,6 @@ constexpr int kWeightUnit = 100; // hundredths
 
 constexpr const char* kMainZaredId = "base_main";
 constexpr char kGoldSign = 9;
-
-const char* TextOrEmpty(const char* pText)
-{
-    return pText ? pText : "";
-}
 
 bool IsBowOrCrossbow(const CItemType* pType)
 {

@@ -1,3 +1,4 @@
+#include "engine/base/Utilities.h"
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
@@ -16,9 +17,6 @@ namespace
 
 constexpr uint8_t kSchoolUndead = 5;
 constexpr int kLastLearnableSchool = 6;
-constexpr uint8_t kWeaponShortBow = 9;
-constexpr uint8_t kWeaponLongBow = 10;
-constexpr uint8_t kWeaponCrossbow = 12;
 
 constexpr int kHpPerEndurance = 4;
 constexpr int kManaPerIntelligence = 5;
@@ -41,11 +39,6 @@ constexpr const char* kSoundLoseLevel = "bsnd_loselevel";
 const char* ChangeWord(int nAmount)
 {
     return nAmount < 0 ? "decreased" : "increased";
-}
-
-const char* TextOrEmpty(const char* pText)
-{
-    return pText ? pText : "";
 }
 
 bool IsSkill(int nSkill)

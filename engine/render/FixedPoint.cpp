@@ -20,12 +20,6 @@ int32_t SeriesMul(int32_t p, int32_t x)
 
 constexpr int32_t kCellGridLine = 1024;
 
-// Wraps a wide intermediate to 32 bits the way the stepper's 32-bit arithmetic does.
-int32_t Wrap32(int64_t n)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(n));
-}
-
 // An angle outside one turn is taken modulo a turn, so that the series never leaves its range.
 int32_t ReduceAngle(int32_t a)
 {
@@ -89,37 +83,8 @@ int32_t RandomRange(int32_t lo, int32_t hi)
 
 void CEdgeStepper::InitCellGrid(int32_t a, int32_t b, int32_t p0, int32_t p1)
 {
-    const int64_t nSpan = static_cast<int64_t>(p1) - p0;
-    int64_t d = static_cast<int64_t>(b) - a;
-    const int64_t nPre = ((static_cast<int64_t>(p0) + kCellGridLine - 1) & ~int64_t{kCellGridLine - 1}) - p0;
-    if (nSpan <= 0 || nSpan > INT32_MAX)
-    {
-        // No extent to step over: the value stays at a.
-        value = a;
-        dir = 1;
-        rising = 1;
-        step = 0;
-        errStep = 0;
-        err = 0;
-        span = 1;
-        return;
-    }
-    span = static_cast<int32_t>(nSpan);
-    value = Wrap32(a + nPre * d / nSpan);
-    step = Wrap32(d * kCellGridLine / nSpan);
-    if (d >= 0)
-    {
-        dir = 1;
-        rising = 1;
-    }
-    else
-    {
-        dir = -1;
-        rising = 0;
-        d = -d;
-    }
-    err = static_cast<int32_t>(nPre * d % nSpan);
-    errStep = static_cast<int32_t>(d * kCellGridLine % nSpan);
+    const int64_t pre = ((static_cast<int64_t>(p0) + kCellGridLine - 1) & ~int64_t{kCellGridLine - 1}) - p0;
+    InitOnLines(a, b, p0, p1, pre, kCellGridLine, true);
 }
 
 bool MakeTextureDesc(CTextureDesc* pDesc, const uint8_t* pPicture, const uint16_t* pPalette)

@@ -8,9 +8,11 @@ namespace
 
 // Kind codes of the sprite record drawn here.
 constexpr int kCodeStanding = 1;
+constexpr int kCodeDoorway = 3;
 constexpr int kCodePillar = 4;
 constexpr int kCodeFloorSprites = 5;
 constexpr int kCodeHanging = 7;
+constexpr int kCodeOpenDoor = 9;
 constexpr int kCodeCrossPlane = 10;
 constexpr int kCodeTexture = 11;
 constexpr int kCodeLarge = 12;
@@ -53,11 +55,17 @@ void CRenderer::DrawCellObject(int x, int y)
     case kCodeHanging:
         DrawStandingSprite(offset, nIndex, *pSprite);
         break;
+    case kCodeDoorway:
+        DrawDoorway(offset, nIndex, *pSprite, x, y);
+        break;
     case kCodePillar:
         DrawPillar(offset, nIndex, *pSprite);
         break;
     case kCodeFloorSprites:
         DrawFloorSprites(offset, nIndex, *pSprite);
+        break;
+    case kCodeOpenDoor:
+        DrawDoor(offset, nIndex, *pSprite, x, y);
         break;
     case kCodeCrossPlane:
         DrawCrossPlane(offset, nIndex, *pSprite);

@@ -1,25 +1,33 @@
 #include "engine/render/Rasterizer.h"
 
 #include <algorithm>
+#include <climits>
 
 void CEdgeStepper::Init(int32_t a, int32_t b, int32_t p0, int32_t p1)
 {
+    InitOnLines(a, b, p0, p1, FirstPixelCentre(p0) - static_cast<int64_t>(p0), 16, false);
+}
+
+void CEdgeStepper::InitOnLines(int32_t a, int32_t b, int32_t p0, int32_t p1, int64_t pre, int32_t nLine,
+                               bool bZeroRises)
+{
+    const int64_t nSpan = static_cast<int64_t>(p1) - p0;
     // Callers set up only edges of positive extent; an empty one holds its start value.
-    if (p1 <= p0)
+    if (nSpan <= 0 || nSpan > INT32_MAX)
     {
         *this = CEdgeStepper();
         value = a;
         dir = 1;
         span = 1;
-        rising = b > a;
+        rising = bZeroRises || b > a;
         return;
     }
-    span = p1 - p0;
+    span = static_cast<int32_t>(nSpan);
     int64_t d = static_cast<int64_t>(b) - a;
-    const int64_t pre = FirstPixelCentre(p0) - static_cast<int64_t>(p0);
-    value = static_cast<int32_t>(a + pre * d / span);
-    step = static_cast<int32_t>(d * 16 / span);
-    if (d > 0)
+    // Wrapped to 32 bits the way the stepper's own arithmetic does.
+    value = static_cast<int32_t>(a + pre * d / nSpan);
+    step = static_cast<int32_t>(d * nLine / nSpan);
+    if (d > 0 || (d == 0 && bZeroRises))
     {
         dir = 1;
         rising = 1;
@@ -30,8 +38,8 @@ void CEdgeStepper::Init(int32_t a, int32_t b, int32_t p0, int32_t p1)
         rising = 0;
         d = -d;
     }
-    err = static_cast<int32_t>(pre * d % span);
-    errStep = static_cast<int32_t>(d * 16 % span);
+    err = static_cast<int32_t>(pre * d % nSpan);
+    errStep = static_cast<int32_t>(d * nLine % nSpan);
 }
 
 void CEdgeWalker::Advance(int32_t nLine, int nDirection, bool bStopAtLast)

@@ -73,6 +73,12 @@ struct CEdgeStepper
     int32_t span = 0; // extent of the edge along the walking axis
     int32_t err = 0;  // 0 <= err < span
     uint8_t rising = 0;
+
+private:
+    // The set-up on lines nLine apart, the first one pre after p0. An unchanging quantity counts as rising
+    // when bZeroRises, else as falling; an edge without extent holds a, rising when bZeroRises or b > a.
+    void InitOnLines(int32_t a, int32_t b, int32_t p0, int32_t p1, int64_t pre, int32_t nLine,
+                     bool bZeroRises);
 };
 
 // One side of a convex polygon walked line by line: the current edge runs from vertex cur to vertex next,

@@ -444,48 +444,46 @@ void CRenderer::CaptureViewThumbnail(uint16_t* pBuffer, int w, int h, uint16_t n
     const int64_t H = m_pView->m_nViewHeight;
     if (W <= 0 || H <= 0)
         return;
+    // A view that no longer lies in the buffer gives bars only.
     const int64_t nPixels = static_cast<int64_t>(m_pView->m_nPitch) * m_pView->m_nBufferHeight;
     const int64_t nViewStart = m_viewTarget.start - m_pView->m_pFrameBuffer;
-    // The view scaled nearest-neighbour into columns c.. c + cols - 1 and rows f.. f + rows - 1.
-    auto copy = [&](int c, int f, int64_t cols, int64_t rows)
-    {
-        const int64_t nStepX = W * 65536 / cols;
-        const int64_t nStepY = H * 65536 / rows;
-        for (int64_t i = 0; i < rows; ++i)
+    bool bInside = true;
+    for (int64_t x : {int64_t{0}, W - 1})
+        for (int64_t y : {int64_t{0}, H - 1})
         {
-            for (int64_t j = 0; j < cols; ++j)
-            {
-                const int64_t nOffset = nViewStart + m_viewTarget.Offset(static_cast<int>(j * nStepX >> 16),
-                                                                         static_cast<int>(i * nStepY >> 16));
-                uint16_t& dst = pBuffer[(f + i) * w + c + j];
-                dst = nOffset >= 0 && nOffset < nPixels ? m_pView->m_pFrameBuffer[nOffset] : nBarColor;
-            }
+            const int64_t n = nViewStart + m_viewTarget.Offset(static_cast<int>(x), static_cast<int>(y));
+            bInside = bInside && n >= 0 && n < nPixels;
         }
-    };
-    auto bar = [&](int x0, int y0, int nCols, int nRows)
+    if (!bInside)
     {
-        for (int i = 0; i < nRows; ++i)
-            std::fill_n(pBuffer + static_cast<int64_t>(y0 + i) * w + x0, nCols, nBarColor);
+        FillRect16(0, 0, pBuffer, w, w, h, nBarColor);
+        return;
+    }
+    // The view scaled nearest-neighbour into columns c.. c + cols - 1 and rows f.. f + rows - 1.
+    // A turned view is stored from its top-right (orientation 1) or bottom-left (2) corner.
+    const uint32_t nOrientation = m_viewTarget.orientation;
+    const uint16_t* pStored =
+        m_viewTarget.start + m_viewTarget.Offset(nOrientation == 1 ? static_cast<int>(W - 1) : 0,
+                                                 nOrientation == 2 ? static_cast<int>(H - 1) : 0);
+    auto copy = [&](int c, int f, int cols, int rows)
+    {
+        CopyScaledPicture(pStored, m_pView->m_nPitch, static_cast<int>(W), static_cast<int>(H), nOrientation,
+                          pBuffer + static_cast<int64_t>(f) * w + c, w, cols, rows);
     };
     const int64_t e = h * W / H;
     if (w < e)
     {
-        const int64_t g = w * H / W;
-        const int f = static_cast<int>((h - g) / 2);
-        if (g > 0)
-            copy(0, f, w, g);
-        bar(0, 0, w, f);
-        bar(0, static_cast<int>(f + g), w, static_cast<int>(h - f - g));
+        const int g = static_cast<int>(w * H / W);
+        const int f = (h - g) / 2;
+        copy(0, f, w, g);
+        FillRect16(0, 0, pBuffer, w, w, f, nBarColor);
+        FillRect16(0, f + g, pBuffer, w, w, h - f - g, nBarColor);
     }
     else
     {
         const int c = static_cast<int>((w - e) / 2);
-        if (e > 0)
-            copy(c, 0, e, h);
-        for (int i = 0; i < h; ++i)
-        {
-            bar(0, i, c, 1);
-            bar(static_cast<int>(c + e), i, static_cast<int>(w - c - e), 1);
-        }
+        copy(c, 0, static_cast<int>(e), h);
+        FillRect16(0, 0, pBuffer, w, c, h, nBarColor);
+        FillRect16(c + static_cast<int>(e), 0, pBuffer, w, w - c - static_cast<int>(e), h, nBarColor);
     }
 }

@@ -251,6 +251,11 @@ public:
     void DrawCrossPlane(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
     void DrawLargeSprite(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
     void DrawTrapSprites(const int32_t* pOffset, int nIndex, const CViewSprite& sprite);
+    // Doors, upright planes standing in the window cell (x, y). A closed or moving door: its frame across
+    // the cell, the picture behind the leaves, the leaves as far as they are open and the pictures in front.
+    void DrawDoorway(const int32_t* pOffset, int nIndex, const CViewSprite& sprite, int x, int y);
+    // An open door: its leaf folded against the two walls of the passage.
+    void DrawDoor(const int32_t* pOffset, int nIndex, const CViewSprite& sprite, int x, int y);
 
     void FillRect(int x, int y, int w, int h, uint16_t nColor);
 

@@ -76,8 +76,9 @@ void CRenderer::QueueBackgroundQuad(int32_t x0, int32_t y0, int32_t x1, int32_t 
                                     int32_t u1, int32_t v0, int32_t v1, int16_t nTopShade,
                                     int16_t nBottomShade)
 {
-    if (!m_pView || m_nPolygonCount >= kMaxPolygons || m_nVertexCount + 4 > kMaxVertices ||
-        m_nTexCoordCount + 4 > kMaxVertices || m_nShadeCount + 4 > kMaxVertices)
+    if (!m_pView || m_nPolygonCount < 0 || m_nPolygonCount >= kMaxPolygons ||
+        m_nVertexCount + 4 > kMaxVertices || m_nTexCoordCount + 4 > kMaxVertices ||
+        m_nShadeCount + 4 > kMaxVertices)
         return;
     const int32_t z = m_nFarDistance + kBackgroundDepthMargin;
     const CScreenVertex corners[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
@@ -91,8 +92,7 @@ void CRenderer::QueueBackgroundQuad(int32_t x0, int32_t y0, int32_t x1, int32_t 
     }
 
     const bool bSky = nKind == kBackgroundSkyKind;
-    CPolygonRecord& record = m_polygons[m_nPolygonCount];
-    record = CPolygonRecord{};
+    CPolygonRecord& record = NextPolygonRecord();
     record.kind = static_cast<int8_t>(nKind);
     record.firstVertex = static_cast<uint16_t>(m_nVertexCount);
     record.count = 4;

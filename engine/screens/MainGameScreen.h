@@ -146,7 +146,9 @@ public:
     // Clears the object marks of every world.
     virtual void OnDayChanged();
     virtual int Use(int, int) { return 0; }
-    virtual void Attack() {}
+    // The attack key: strikes the cell ahead unless busy or the map denies it, then a minute passes
+    // (MainGameScreenAttack.cpp).
+    virtual void Attack();
     virtual void OpenSpellForm() {}
 
     // The view of the shown map. Until the view is built no object, monster or cell is in view.
@@ -445,7 +447,27 @@ public:
     int IsCreatureAnimatingNear();
     void UpdateCombatTimer();
 
+    // Attacks of the party (MainGameScreenAttack.cpp). The mode is the penalty in percent of the strike; a
+    // given template is copied into m_attackTemplate first. AttackFacing strikes the cell ahead, AttackCell
+    // the window cell (x, y) on its side that faces the party's facing; then the creature turns start.
+    void AttackFacing(int nMode, const CGameAction* pTemplate);
+    void AttackCell(int x, int y, int nMode, const CGameAction* pTemplate);
+
+    // Map events (MainGameScreenEvents.cpp). Offers the event bit (1 step on ... 512 arrive) to the first
+    // taker of the window cell that the target flags allow: 8 the second creature slot, 4 the first, 2 the
+    // wall face of the side, 1 the block. The taker's result; with bQuery nothing runs and *pOut becomes 1
+    // when a block or wall face would take it.
+    virtual int DispatchEvent(int nEvent, int nFlags, CMapArea* pMap, CMapCell* pCell, int x, int y,
+                              int nSide, int bQuery = 0, int* pOut = nullptr);
+
     // Strikes, missiles, shield and hit tokens (MainGameScreenStrikes.cpp).
+    // The party's strike on window cell (x, y) with the penalty in percent taken off the damage; nDir is the
+    // struck side of the cell.
+    void StrikeCell(CMapArea* pMap, CMapCell* pCell, int x, int y, int nDir, int nPenalty);
+    // The party's arrow, bolt or thrown weapon leaves; the palette of its ammunition, or null.
+    const CPalette* LaunchPlayerMissile();
+    // A sound of the fights at the volume 1..10.
+    virtual void PlayCombatSound(const char* pSoundId, int nVolume);
     void LaunchCreatureMissile(int x, int y, int nDir, CMapArea* pMap, CMonsterInstance* pCreature,
                                const CFpsItem* pSet, const CPalette* pPalette);
     // The steps of the actions: 1 when the action is done.
@@ -573,6 +595,8 @@ public:
         {-1, 1, 14, 0, 7, 7, 0, 28},  {0, 1, 0, 0, 21, 7, 7, 28},  {1, 1, 0, 0, 7, 7, 28, 28}};
     // Combat and creature turns.
     CGameArray<CGameAction> m_actions{4};         // pending combat actions, owned
+    uint32_t m_actionListResets = 0;              // counts the times Reset emptied m_actions
+    CGameAction m_attackTemplate;                 // the hands and missile of the party's last attack
     CGameArray<CCreatureTurn> m_creatureTurns{4}; // the turn phase in turn order, owned
     int32_t m_attackPause = 0;                    // ticks before the next creature may start its attack
     int32_t m_combatTimer = 0;                    // 4 while a fight is near

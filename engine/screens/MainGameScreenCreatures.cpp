@@ -30,6 +30,33 @@ bool IsAggressive(const CMonsterInstance& monster)
     return (monster.m_nFlags & kMonsterTypeAggression) && monster.m_pType && monster.m_pType->IsAggressive();
 }
 
+// Whether the object the monster is linked to hides it (no object hides none).
+bool HiddenByObject(const CMainGameScreen& screen, int x, int y, const CMonsterInstance& monster)
+{
+    return monster.m_nLinkedObject && Hides(screen.FindMapObjectAt(x, y, monster.m_nLinkedObject));
+}
+
+// Calls visit(x, y, monster) for each monster in the window cells within n of the party, row by row, a
+// cell's first monster before its second.
+template <class TVisit> void ForEachMonsterAround(CMainGameScreen& screen, int n, TVisit visit)
+{
+    const int nLast = CMainGameScreen::kWindowSize - 1;
+    for (int y = std::max(screen.m_playerY - n, 0); y <= std::min(screen.m_playerY + n, nLast); ++y)
+    {
+        for (int x = std::max(screen.m_playerX - n, 0); x <= std::min(screen.m_playerX + n, nLast); ++x)
+        {
+            const CMapCell* pCell = screen.GetCell(x, y);
+            if (!pCell)
+                continue;
+            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+            {
+                if (CMonsterInstance* pMonster = nId ? screen.FindMonsterAt(x, y, nId) : nullptr)
+                    visit(x, y, *pMonster);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void CMainGameScreen::RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster)
@@ -147,124 +174,74 @@ void CMainGameScreen::UpdateCreatureAnimations(int bSlow, int bFast)
 {
     if (!m_pGame)
         return;
-    const int x0 = std::max(m_playerX - kCreatureRange, 0);
-    const int x1 = std::min(m_playerX + kCreatureRange, kWindowSize - 1);
-    const int y0 = std::max(m_playerY - kCreatureRange, 0);
-    const int y1 = std::min(m_playerY + kCreatureRange, kWindowSize - 1);
-    for (int y = y0; y <= y1; ++y)
-    {
-        for (int x = x0; x <= x1; ++x)
-        {
-            const CMapCell* pCell = GetCell(x, y);
-            if (!pCell)
-                continue;
-            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
-            {
-                CMonsterInstance* pMonster = nId ? FindMonsterAt(x, y, nId) : nullptr;
-                CCreatureState* pState = GetCreatureState(pMonster);
-                if (!pState || !pMonster->m_pType)
-                    continue;
-                if (bFast && pMonster->m_nActionCounter != 0)
-                    pMonster->m_pType->CountDownAction(GetMapAt(x, y), pMonster, pState,
-                                                       &m_pGame->m_MonsterRulesHost);
-                else if (bSlow)
-                    pMonster->m_pType->StepAnimation(pMonster, pState, &m_pGame->m_MonsterRulesHost);
-            }
-        }
-    }
+    ForEachMonsterAround(*this, kCreatureRange,
+                         [&](int x, int y, CMonsterInstance& monster)
+                         {
+                             CCreatureState* pState = GetCreatureState(&monster);
+                             if (!pState || !monster.m_pType)
+                                 return;
+                             if (bFast && monster.m_nActionCounter != 0)
+                                 monster.m_pType->CountDownAction(GetMapAt(x, y), &monster, pState,
+                                                                  &m_pGame->m_MonsterRulesHost);
+                             else if (bSlow)
+                                 monster.m_pType->StepAnimation(&monster, pState,
+                                                                &m_pGame->m_MonsterRulesHost);
+                         });
 }
 
 int CMainGameScreen::SetAggressionAround(int nDistance, int bAggressive)
 {
-    const int n = std::max(nDistance, 0);
     int nChanged = 0;
-    for (int y = std::max(m_playerY - n, 0); y <= std::min(m_playerY + n, kWindowSize - 1); ++y)
-    {
-        for (int x = std::max(m_playerX - n, 0); x <= std::min(m_playerX + n, kWindowSize - 1); ++x)
+    ForEachMonsterAround(
+        *this, std::max(nDistance, 0),
+        [&](int, int, CMonsterInstance& monster)
         {
-            const CMapCell* pCell = GetCell(x, y);
-            if (!pCell)
-                continue;
-            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+            if (monster.m_nLinkedObject != 0)
+                return;
+            const uint8_t nFlags = monster.m_nFlags;
+            if (!bAggressive)
             {
-                CMonsterInstance* pMonster = nId ? FindMonsterAt(x, y, nId) : nullptr;
-                if (!pMonster || pMonster->m_nLinkedObject != 0)
-                    continue;
-                const uint8_t nFlags = pMonster->m_nFlags;
-                if (!bAggressive)
-                {
-                    if (!IsAggressive(*pMonster))
-                        continue;
-                    pMonster->m_nFlags =
-                        static_cast<uint8_t>(nFlags & ~(kMonsterTypeAggression | kMonsterAggressive));
-                    ++nChanged;
-                    continue;
-                }
-                // Aggressive through bit 2 alone: bit 1 clear, or set for an aggressive type anyway.
-                const bool bAlready = (nFlags & kMonsterAggressive) &&
-                                      (!(nFlags & kMonsterTypeAggression) ||
-                                       (pMonster->m_pType && pMonster->m_pType->IsAggressive()));
-                if (bAlready)
-                    continue;
-                pMonster->m_nFlags =
-                    static_cast<uint8_t>((nFlags & ~kMonsterTypeAggression) | kMonsterAggressive);
+                if (!IsAggressive(monster))
+                    return;
+                monster.m_nFlags =
+                    static_cast<uint8_t>(nFlags & ~(kMonsterTypeAggression | kMonsterAggressive));
                 ++nChanged;
+                return;
             }
-        }
-    }
+            // Aggressive through bit 2 alone: bit 1 clear, or set for an aggressive type anyway.
+            const bool bAlready =
+                (nFlags & kMonsterAggressive) &&
+                (!(nFlags & kMonsterTypeAggression) || (monster.m_pType && monster.m_pType->IsAggressive()));
+            if (bAlready)
+                return;
+            monster.m_nFlags = static_cast<uint8_t>((nFlags & ~kMonsterTypeAggression) | kMonsterAggressive);
+            ++nChanged;
+        });
     return nChanged;
 }
 
 int CMainGameScreen::CountPeopleAround(int n)
 {
-    n = std::max(n, 0);
     int nCount = 0;
-    for (int y = std::max(m_playerY - n, 0); y <= std::min(m_playerY + n, kWindowSize - 1); ++y)
-    {
-        for (int x = std::max(m_playerX - n, 0); x <= std::min(m_playerX + n, kWindowSize - 1); ++x)
-        {
-            const CMapCell* pCell = GetCell(x, y);
-            if (!pCell)
-                continue;
-            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
-            {
-                const CMonsterInstance* pMonster = nId ? FindMonsterAt(x, y, nId) : nullptr;
-                if (!pMonster || !pMonster->m_pType || !pMonster->m_pType->IsCityNpc())
-                    continue;
-                const CMapObject* pObject =
-                    pMonster->m_nLinkedObject ? FindMapObjectAt(x, y, pMonster->m_nLinkedObject) : nullptr;
-                if (!Hides(pObject))
-                    ++nCount;
-            }
-        }
-    }
+    ForEachMonsterAround(*this, std::max(n, 0),
+                         [&](int x, int y, const CMonsterInstance& monster)
+                         {
+                             if (monster.m_pType && monster.m_pType->IsCityNpc() &&
+                                 !HiddenByObject(*this, x, y, monster))
+                                 ++nCount;
+                         });
     return nCount;
 }
 
 int CMainGameScreen::IsThreatNear()
 {
-    for (int y = std::max(m_playerY - kCreatureRange, 0);
-         y <= std::min(m_playerY + kCreatureRange, kWindowSize - 1); ++y)
-    {
-        for (int x = std::max(m_playerX - kCreatureRange, 0);
-             x <= std::min(m_playerX + kCreatureRange, kWindowSize - 1); ++x)
-        {
-            const CMapCell* pCell = GetCell(x, y);
-            if (!pCell)
-                continue;
-            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
-            {
-                const CMonsterInstance* pMonster = nId ? FindMonsterAt(x, y, nId) : nullptr;
-                if (!pMonster || !pMonster->IsHostile())
-                    continue;
-                const CMapObject* pObject =
-                    pMonster->m_nLinkedObject ? FindMapObjectAt(x, y, pMonster->m_nLinkedObject) : nullptr;
-                if (!Hides(pObject))
-                    return 1;
-            }
-        }
-    }
-    return 0;
+    bool bThreat = false;
+    ForEachMonsterAround(*this, kCreatureRange,
+                         [&](int x, int y, const CMonsterInstance& monster) {
+                             bThreat =
+                                 bThreat || (monster.IsHostile() && !HiddenByObject(*this, x, y, monster));
+                         });
+    return bThreat ? 1 : 0;
 }
 
 void CMainGameScreen::GetMonsterViewPos(CMapArea* pMap, CMapObject* pObject, int& x, int& y)

@@ -337,6 +337,7 @@ void CMainGameScreen::Reset()
     m_holdTicks = 0;
     m_footstepDelay = 0;
     m_actions.RemoveAll();
+    ++m_actionListResets;
     ClearCreatureTurns();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
+#include "engine/script/ScriptCommand.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -34,6 +35,14 @@ constexpr int kFullOverlay = 100;
 constexpr int kLungeFrames = 5;
 constexpr int32_t kLungeStep = 2000;
 constexpr int kFightTimer = 4;
+// Target flags of the party's strike: a creature slot, or the wall face and block.
+constexpr int kStrikeFirstCreature = 4;
+constexpr int kStrikeSecondCreature = 12;
+constexpr int kStrikeObject = 3;
+constexpr int kStrikeSoundVolume = 10;
+// Weapon kinds that shoot or throw, and the start of their missile beside the party toward its right.
+constexpr int kThrownStart = 0x7FFF;
+constexpr int kArrowStart = 20384;
 
 // The picture set of the base item type of the item; null when any link is missing.
 const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem)
@@ -54,6 +63,128 @@ uint16_t FrameIndex(const CFpsItem* pSet, int nFrame)
     return static_cast<uint16_t>(*pSet->GetFrameIndexes().GetAt(nFrame));
 }
 } // namespace
+
+void CMainGameScreen::PlayCombatSound(const char* pSoundId, int nVolume)
+{
+    if (m_pGame)
+        m_pGame->m_sounds.PlaySound(pSoundId, nVolume);
+}
+
+void CMainGameScreen::StrikeCell(CMapArea* pMap, CMapCell* pCell, int x, int y, int nDir, int nPenalty)
+{
+    CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
+    if (!pCell || !pPlayer)
+        return;
+    auto handOver = [&](int nDamage)
+    {
+        nDamage = static_cast<int>(nDamage - static_cast<int64_t>(nDamage) * nPenalty / 100);
+        CItem* pWeapon = pPlayer->GetMainHandStack();
+        m_pGame->m_ScriptHost.SetWeapon(pWeapon ? pWeapon->m_pType : nullptr, pWeapon);
+        m_pGame->m_ScriptHost.SetDamage(nDamage);
+        return nDamage;
+    };
+    auto strikeSound = [&](bool bStruck)
+    {
+        if (!bStruck)
+        {
+            PlayCombatSound("bsnd_hitmiss", VolumeForDistance(x, y));
+            return;
+        }
+        if (m_attackTemplate.m_mainSet)
+            PlayCombatSound(m_attackTemplate.m_mainSet->GetActionSound(), kStrikeSoundVolume);
+        if (m_attackTemplate.m_secondMode == 1 && m_attackTemplate.m_secondSet)
+            PlayCombatSound(m_attackTemplate.m_secondSet->GetActionSound(), kStrikeSoundVolume);
+    };
+
+    if (pCell->m_nMonster1)
+    {
+        if (m_useRight == 1 && pCell->m_nMonster2 == 0)
+            m_useRight = 0;
+        const uint8_t nId = static_cast<uint8_t>(m_useRight ? pCell->m_nMonster2 : pCell->m_nMonster1);
+        const int nFlags = m_useRight ? kStrikeSecondCreature : kStrikeFirstCreature;
+        CMonsterInstance* pTarget = pMap ? pMap->FindMonster(nId) : nullptr;
+        if (!pTarget)
+            DebugHalt("CMainGameScreen::StrikeCell: the target creature is missing");
+        const int nDamage = handOver(pPlayer->RollStrike(pTarget));
+        strikeSound(nDamage != 0);
+        DispatchEvent(kEventHit, nFlags, pMap, pCell, x, y, nDir);
+        // The hit may have run a script: the creature is looked up again.
+        pTarget = pMap ? pMap->FindMonster(nId) : nullptr;
+        if (pTarget && pTarget->m_nHp <= 0)
+        {
+            pTarget->m_nHp = 1;
+            DispatchEvent(kEventDie, nFlags, pMap, pCell, x, y, nDir);
+        }
+    }
+    else
+    {
+        handOver(pPlayer->RollStrike(nullptr));
+        int bReacts = 0;
+        DispatchEvent(kEventHit, kStrikeObject, pMap, pCell, x, y, nDir, 1, &bReacts);
+        strikeSound(bReacts != 0);
+        DispatchEvent(kEventHit, kStrikeObject, pMap, pCell, x, y, nDir);
+    }
+    if (m_popupForm)
+        m_popupForm->Draw();
+}
+
+const CPalette* CMainGameScreen::LaunchPlayerMissile()
+{
+    CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
+    CItem* pWeapon = pPlayer ? pPlayer->GetMainHandStack() : nullptr;
+    if (!pWeapon || !pWeapon->m_pType)
+    {
+        DebugHalt("CMainGameScreen::LaunchPlayerMissile: nothing in the right hand");
+        return nullptr;
+    }
+    const uint8_t nKind = pWeapon->m_pType->m_nSubtype;
+    const bool bBow = nKind == kWeaponShortBow || nKind == kWeaponLongBow;
+    const bool bCrossbow = nKind == kWeaponCrossbow;
+    const bool bThrown = nKind == kWeaponThrowing;
+    CItem* pAmmunition = bThrown ? pWeapon : nullptr;
+    if (bBow || bCrossbow)
+    {
+        pAmmunition = pPlayer->m_pEquipment[kSlotAmmunition];
+        if (!pAmmunition)
+        {
+            DebugHalt("CMainGameScreen::LaunchPlayerMissile: the quiver is empty");
+            return nullptr;
+        }
+    }
+
+    CGameAction* pAction = new CGameAction;
+    pAction->m_type = kActionMissile;
+    pAction->m_secondMode = 1;
+    pAction->m_byPlayer = 1;
+    pAction->m_cellX = static_cast<uint16_t>(m_playerX);
+    pAction->m_cellY = static_cast<uint16_t>(m_playerY);
+    const int nDir = GetFacingIndex();
+    pAction->m_dir = static_cast<int8_t>(nDir);
+    // The missile leaves beside the party, toward its right-hand side; a bolt from the middle.
+    const int c = bThrown ? kThrownStart : bBow ? kArrowStart : 0;
+    const int nRight = (nDir + 1) & 3;
+    pAction->m_subX = static_cast<uint16_t>(kHalfCell + c * m_dirX[nRight]);
+    pAction->m_subY = static_cast<uint16_t>(kHalfCell + c * m_dirY[nRight]);
+    pAction->m_isBow = bBow ? 1 : 0;
+    pAction->m_isCrossbow = bCrossbow ? 1 : 0;
+    pAction->m_isThrown = bThrown ? 1 : 0;
+    pAction->m_secondItem = pAmmunition;
+    if (!m_actions.Add(pAction))
+    {
+        delete pAction;
+        return nullptr;
+    }
+    if (!pAmmunition)
+        return nullptr;
+
+    pPlayer->UseUpStackCount(pAmmunition);
+    pAction->m_secondSet = BaseItemSet(m_pGame, pAmmunition);
+    if (!pAction->m_secondSet)
+        DebugHalt("CMainGameScreen::LaunchPlayerMissile: the ammunition has no picture set");
+    const char* pPalette = pAmmunition->m_pType ? pAmmunition->m_pType->GetFpsPalette() : nullptr;
+    pAction->m_secondPalette = pPalette ? m_pGame->m_PictureCatalog.FindPalette(pPalette) : nullptr;
+    return pAction->m_secondPalette;
+}
 
 int CMainGameScreen::GetMissilePenalty() const
 {
@@ -129,10 +260,9 @@ int CMainGameScreen::RunMissile(CGameAction* pAction)
     const int y = pAction->m_cellY;
     if (pAction->m_hit)
     {
-        // A missile of the party ends here: the screen has no attack of a cell to hand it to.
         if (pAction->m_byPlayer)
-            return 1;
-        if (x == m_playerX && y == m_playerY)
+            AttackCell(x, y, GetMissilePenalty(), pAction);
+        else if (x == m_playerX && y == m_playerY)
         {
             if (CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr)
                 pPlayer->TakeMonsterHit(pAction->m_shooterMap, pAction->m_shooter, (pAction->m_dir + 2) & 3,
@@ -324,9 +454,8 @@ void CMainGameScreen::RecordPlayerHit(int nDamage, int nSide)
     if (!m_actions.Add(pAction))
         delete pAction;
     const CGameAction* pShield = FindAction(nSide);
-    if (pShield && pShield->m_mainSet && m_pGame)
-        m_pGame->m_sounds.PlaySound(pShield->m_mainSet->GetActionSound(),
-                                    VolumeForDistance(m_playerX, m_playerY));
+    if (pShield && pShield->m_mainSet)
+        PlayCombatSound(pShield->m_mainSet->GetActionSound(), VolumeForDistance(m_playerX, m_playerY));
     m_combatTimer = kFightTimer;
 }
 
@@ -384,6 +513,7 @@ int CMainGameScreen::RunActions()
     for (int i = 0; i < m_actions.GetCount(); ++i)
     {
         CGameAction* pAction = m_actions.GetAt(i);
+        const uint32_t nResets = m_actionListResets;
         int bDone = 0;
         switch (pAction->m_type)
         {
@@ -407,6 +537,9 @@ int CMainGameScreen::RunActions()
             DebugHalt("CMainGameScreen::RunActions: an action without a step");
             break;
         }
+        // A step that ran a script may have left the map: the list and this action are gone.
+        if (nResets != m_actionListResets)
+            break;
         if (!bDone)
             continue;
         m_actions.RemoveAt(i);

@@ -31,11 +31,6 @@ bool IsVowel(char c)
     return StrFindChar("aeiouAEIOU", c) >= 0;
 }
 
-const char* TextOrEmpty(const char* pText)
-{
-    return pText != nullptr ? pText : "";
-}
-
 // Replaces each article macro, from the first, by the article that fits the first letter or digit after
 // it. Only the text after a replacement is searched again.
 void ReplaceArticles(CGameString& text, const char* pMacro, const char* pVowelArticle, const char* pArticle)

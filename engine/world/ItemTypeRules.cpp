@@ -18,9 +18,6 @@ constexpr uint8_t kCategoryPotion = 8;
 constexpr uint8_t kCategoryLast = 16;
 
 constexpr uint8_t kWeaponMagicStaff = 7;
-constexpr uint8_t kWeaponShortBow = 9;
-constexpr uint8_t kWeaponLongBow = 10;
-constexpr uint8_t kWeaponCrossbow = 12;
 constexpr uint8_t kMagicScroll = 1;
 constexpr uint8_t kMagicSpellbook = 2;
 constexpr uint8_t kMagicBlankScroll = 3;

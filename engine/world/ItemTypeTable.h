@@ -33,7 +33,10 @@ constexpr int kItemCategoryCount = 17; // categories 0 to 16
 constexpr int kAutoStyleCount = 7;
 // Subtypes that the engine tells apart.
 constexpr uint8_t kWeaponThrowing = 8;
+constexpr uint8_t kWeaponShortBow = 9;
+constexpr uint8_t kWeaponLongBow = 10;
 constexpr uint8_t kWeaponQuiver = 11;
+constexpr uint8_t kWeaponCrossbow = 12;
 constexpr uint8_t kWeaponBoltQuiver = 13;
 constexpr uint8_t kMagicWand = 4;
 

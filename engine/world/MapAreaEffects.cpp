@@ -56,11 +56,6 @@ bool KeyTextsEqual(const char* a, const char* b)
         return !a && !b;
     return StrCmp(a, b) == 0;
 }
-
-const char* TextOrEmpty(const char* p)
-{
-    return p ? p : "";
-}
 } // namespace
 
 void CMapArea::AddTimedEffect(uint8_t nMonsterId, int nValue, int nDuration, int nKind, int nKeyByte,

@@ -9,7 +9,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
-#include "tests/editor/KitData.h"
+#include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 
 #include <gtest/gtest.h>

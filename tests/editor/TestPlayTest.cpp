@@ -6,7 +6,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
-#include "tests/editor/KitData.h"
+#include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
 

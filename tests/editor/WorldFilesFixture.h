@@ -2,7 +2,7 @@
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/world/World.h"
-#include "tests/editor/KitData.h"
+#include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
 

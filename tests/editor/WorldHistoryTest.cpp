@@ -3,8 +3,8 @@
 
 #include "engine/game/Game.h"
 #include "platform/Registry.h"
-#include "tests/editor/KitData.h"
 #include "tests/editor/WorldFilesFixture.h"
+#include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
 

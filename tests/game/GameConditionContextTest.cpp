@@ -17,6 +17,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
+#include "tests/game/GameSetup.h"
 #include "tests/support/RecordingMainGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -47,28 +48,9 @@ class GameConditionContext : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
-        m_game.m_attributes.Init(&m_game);
-        m_game.m_skills.Init(&m_game);
-        m_game.m_races.Init(&m_game);
-        m_game.m_spells.Init(&m_game);
-        m_game.m_pRandom = new CRandom;
-        m_game.m_pRandom->Init(&m_game);
-        m_game.m_pRandom->Seed(11);
         m_pScreen = new RecordingMainGameScreen;
-        m_pScreen->m_pGame = &m_game;
-        m_game.m_pMainGameScreen = m_pScreen;
-        m_game.m_ScriptEngine.Init(&m_game);
-        m_game.m_ScriptHost.Init(&m_game);
-        Host().ResetContext(kScriptModeMainGame);
-        m_pWorld = m_game.CreateWorld();
-        m_pWorld->SetId("mine");
-        m_game.m_pCurrentWorld = m_pWorld;
-        m_pMap = new CMapArea;
-        m_pMap->SetGame(&m_game);
-        m_pMap->m_pWorld = m_pWorld;
-        m_pMap->Create("mine_hall", "Hall", false);
-        m_pWorld->AddMap(m_pMap);
+        m_pWorld = testing_support::SetUpRulesGame(&m_game, 11, m_pScreen);
+        m_pMap = testing_support::AddHallMap(&m_game, m_pWorld);
         Player().Init(&m_game);
         Player().Reset();
     }

@@ -10,6 +10,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/World.h"
+#include "tests/game/GameSetup.h"
 #include "tests/support/CataloguePictures.h"
 #include "tests/support/RecordingMainGameScreen.h"
 
@@ -36,29 +37,10 @@ class GameMonsterRulesHost : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
-        m_game.m_attributes.Init(&m_game);
-        m_game.m_skills.Init(&m_game);
-        m_game.m_races.Init(&m_game);
-        m_game.m_spells.Init(&m_game);
-        m_game.m_ItemTypeTable.InitCategoryTables(&m_game);
-        m_game.m_pRandom = new CRandom;
-        m_game.m_pRandom->Init(&m_game);
-        m_game.m_pRandom->Seed(5);
         m_pScreen = new RecordingMainGameScreen;
-        m_pScreen->m_pGame = &m_game;
-        m_game.m_pMainGameScreen = m_pScreen;
-        m_game.m_ScriptEngine.Init(&m_game);
-        m_game.m_ScriptHost.Init(&m_game);
-        Host().ResetContext(kScriptModeMainGame);
-        CWorld* pWorld = m_game.CreateWorld();
-        pWorld->SetId("mine");
-        m_game.m_pCurrentWorld = pWorld;
-        m_pMap = new CMapArea;
-        m_pMap->SetGame(&m_game);
-        m_pMap->m_pWorld = pWorld;
-        m_pMap->Create("mine_hall", "Hall", false);
-        pWorld->AddMap(m_pMap);
+        CWorld* pWorld = testing_support::SetUpRulesGame(&m_game, 5, m_pScreen);
+        m_game.m_ItemTypeTable.InitCategoryTables(&m_game);
+        m_pMap = testing_support::AddHallMap(&m_game, pWorld);
         Player().Init(&m_game);
         Player().Reset();
     }

@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/world/World.h"
+#include "tests/game/GameSetup.h"
 #include "tests/support/RecordingMainGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -69,23 +70,8 @@ class PlayerFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
-        m_game.m_attributes.Init(&m_game);
-        m_game.m_skills.Init(&m_game);
-        m_game.m_races.Init(&m_game);
-        m_game.m_spells.Init(&m_game);
-        m_game.m_pRandom = new CRandom;
-        m_game.m_pRandom->Init(&m_game);
-        m_game.m_pRandom->Seed(7);
         m_pScreen = new MoveRecordingScreen;
-        m_pScreen->m_pGame = &m_game;
-        m_game.m_pMainGameScreen = m_pScreen;
-        m_game.m_ScriptEngine.Init(&m_game);
-        m_game.m_ScriptHost.Init(&m_game);
-        m_game.m_ScriptHost.ResetContext(kScriptModeMainGame);
-        CWorld* pWorld = m_game.CreateWorld();
-        pWorld->SetId("mine");
-        m_game.m_pCurrentWorld = pWorld;
+        SetUpRulesGame(&m_game, 7, m_pScreen);
         m_player.Init(&m_game);
         m_player.Reset();
         g_pEditorHost = &m_host;

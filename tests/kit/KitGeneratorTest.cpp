@@ -2,8 +2,8 @@
 
 #include "engine/base/PdbFile.h"
 #include "engine/base/Utilities.h"
-#include "engine/game/InterfacePictureMap.h"
 #include "engine/game/Game.h"
+#include "engine/game/InterfacePictureMap.h"
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
@@ -448,6 +448,87 @@ TEST_F(KitGame, DemoKeepHoldsEveryKindOfThingAndTheLeverOpensTheDoor)
     EXPECT_EQ(pDoor->m_nState & 0x03C0, 0) << "unlocked";
     EXPECT_TRUE(!(pDoor->m_nFlags & kObjectOff) || (pDoor->m_nFlags & kObjectMoving)) << "opening";
     m_game.m_pCurrentWorld = nullptr;
+}
+
+namespace
+{
+
+// Whether a pixel of a stored PAL picture has the key colour.
+bool IsClearPixel(const uint8_t* pData, int x, int y)
+{
+    const uint8_t nIndex = PictureBlobPixels(pData)[y * PictureBlobWidth(pData) + x];
+    const uint8_t* pColour = PictureBlobPalette(pData) + 2 * nIndex;
+    return (pColour[0] | pColour[1] << 8) == 0xFFFF;
+}
+
+} // namespace
+
+TEST_F(KitGame, DoorFitsItsWallOpeningAndBringsItsLeaves)
+{
+    LoadWorlds();
+    const CMapObjectTypes& types = m_game.m_MapObjectTypes;
+    const CMapObjectType* pDoor = types.FindType("bres_door");
+    ASSERT_NE(pDoor, nullptr);
+    // Placed in the editor the door brings its leaves as the cell's overlay; the demo's door cell has them.
+    EXPECT_NE(pDoor->m_nCatalogueFlags & kCatOverlaySecondType, 0u);
+    ASSERT_NE(pDoor->m_pSecondTypeId, nullptr);
+    const CMapObjectType* pLeaves = types.FindType(pDoor->m_pSecondTypeId);
+    ASSERT_NE(pLeaves, nullptr);
+    EXPECT_EQ(pLeaves->m_nKind, kKindDoorInner);
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    CMapArea* pMap = nullptr;
+    const CMapObject* pObject = pDemo->FindMapObject("demo_door", pMap);
+    ASSERT_NE(pObject, nullptr);
+    const CMapCell* pCell = pMap->GetCell(pObject->m_nX, pObject->m_nY);
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_EQ(pCell->GetBlockOverlay(), pLeaves);
+
+    auto picture = [&](const char* pId) -> const uint8_t*
+    {
+        const CPicture* pPicture = pId ? m_game.m_PictureCatalog.FindPicture(pId) : nullptr;
+        return pPicture && pPicture->m_pData && PictureBlobType(pPicture->m_pData) == kPictureKindPal
+                   ? pPicture->m_pData
+                   : nullptr;
+    };
+    const uint8_t* pFrame = picture(pDoor->GetPictureName(0));
+    const uint8_t* pLeaf = picture(pLeaves->GetPictureName(0));
+    const uint8_t* pSide = picture(pDoor->GetPictureName(2));
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_NE(pLeaf, nullptr);
+    ASSERT_NE(pSide, nullptr);
+
+    // The view stretches the frame across the cell, keeping its texels square: its top meets the walls'
+    // only when its height is 240 / 336 of its width.
+    const int w = PictureBlobWidth(pFrame);
+    const int h = PictureBlobHeight(pFrame);
+    EXPECT_EQ(h * 336, w * 240) << w << " x " << h;
+    // The leaves lie on the frame at (43, 43), in a clear opening with solid stone around it.
+    constexpr int kLeafOffset = 43;
+    const int nLeafWidth = PictureBlobWidth(pLeaf);
+    const int nLeafHeight = PictureBlobHeight(pLeaf);
+    ASSERT_LE(kLeafOffset + nLeafWidth, w);
+    ASSERT_LE(kLeafOffset + nLeafHeight, h);
+    int nSolidInOpening = 0;
+    for (int y = kLeafOffset; y < kLeafOffset + nLeafHeight; ++y)
+    {
+        for (int x = kLeafOffset; x < kLeafOffset + nLeafWidth; ++x)
+            nSolidInOpening += IsClearPixel(pFrame, x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(nSolidInOpening, 0);
+    const int nMiddle = kLeafOffset + nLeafHeight / 2;
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{kLeafOffset - 1, nMiddle},
+          std::pair{kLeafOffset + nLeafWidth, nMiddle}, std::pair{w / 2, kLeafOffset + nLeafHeight}})
+        EXPECT_FALSE(IsClearPixel(pFrame, x, y)) << x << ", " << y;
+
+    // The side picture is sunk 20 rows into the floor: those rows are clear, the rest as tall as a wall.
+    constexpr int kSunkRows = 20;
+    const int nSideHeight = PictureBlobHeight(pSide);
+    EXPECT_EQ(nSideHeight - kSunkRows, 240);
+    for (int y = nSideHeight - kSunkRows; y < nSideHeight; ++y)
+        EXPECT_TRUE(IsClearPixel(pSide, 0, y)) << y;
+    EXPECT_FALSE(IsClearPixel(pSide, 0, nSideHeight - kSunkRows - 1));
 }
 
 TEST(KitGenerator, SameKitOnEveryRunButForTheDatabaseDates)

@@ -2,6 +2,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
+#include "tests/render/PlayView.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,8 +18,7 @@ public:
     static constexpr int kTextureCount = 4;
     static constexpr uint16_t kTextureColors[kTextureCount] = {0xF800, 0x07E0, 0x001F, 0xFFE0};
 
-    CellScene()
-        : pixels(480 * 320, 0), cells(kCells), highCells(kCells), floorLayers(1), sprites(1), wallSprites(1)
+    CellScene() : cells(kCells), highCells(kCells), floorLayers(1), sprites(1), wallSprites(1)
     {
         for (int n = 1; n <= kTextureCount; ++n)
             pictures.push_back(MakePicture(8 * n, 16 * n, kTextureColors[n - 1]));
@@ -28,14 +28,7 @@ public:
         for (CViewCellHigh& high : highCells)
             high.m_nLight = kViewLightNeutral;
 
-        view.m_pFrameBuffer = pixels.data();
-        view.m_nBufferWidth = 480;
-        view.m_nBufferHeight = 320;
-        view.m_nPitch = 480;
-        view.m_nViewWidth = 380;
-        view.m_nViewHeight = 320;
-        view.m_nViewDistance = 5 * 336;
-        view.m_nFogStart = 2 * 336;
+        SetUpPlayView(&view, &pixels);
         view.m_pPictureTable = pictureTable.data();
         renderer.m_pView = &view;
     }

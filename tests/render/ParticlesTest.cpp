@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
+#include "tests/render/PlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,9 @@ public:
 class Weather : public ::testing::Test
 {
 protected:
-    Weather() : pixels(480 * 320, 0)
+    Weather()
     {
-        view.m_pFrameBuffer = pixels.data();
-        view.m_nBufferWidth = 480;
-        view.m_nBufferHeight = 320;
-        view.m_nPitch = 480;
-        view.m_nViewWidth = 380;
-        view.m_nViewHeight = 320;
-        view.m_nViewDistance = 5 * 336;
+        SetUpPlayView(&view, &pixels);
         renderer.m_pView = &view;
         renderer.SetupProjection();
     }

@@ -2,6 +2,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Spans.h"
 #include "engine/render/ViewDescriptor.h"
+#include "tests/render/GuardedPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +16,21 @@
 namespace
 {
 
-constexpr uint16_t kCanary = 0xA5A5;
 constexpr uint16_t kFog = 0x07E0;
 constexpr int32_t kDegree = 1 << 16;
 
 // A w x h buffer of RGB565 pixels between guard areas, with an orientation-0 target over it.
-class Buffer
+class Buffer : public GuardedPixels
 {
 public:
-    static constexpr int kGuard = 512;
+    Buffer(int w, int h) : GuardedPixels(w, h, 512) { target.Init(Pixels(), w, 0); }
 
-    Buffer(int w, int h) : width(w), height(h), memory(kGuard * 2 + w * h, kCanary)
-    {
-        std::fill(Pixels(), Pixels() + w * h, uint16_t{0});
-        target.Init(Pixels(), w, 0);
-    }
-
-    uint16_t* Pixels() { return memory.data() + kGuard; }
-    uint16_t At(int x, int y) { return Pixels()[y * width + x]; }
-    bool GuardsIntact() const
-    {
-        return std::all_of(memory.begin(), memory.begin() + kGuard,
-                           [](uint16_t p) { return p == kCanary; }) &&
-               std::all_of(memory.end() - kGuard, memory.end(), [](uint16_t p) { return p == kCanary; });
-    }
     int CountNot(uint16_t nColor)
     {
         return static_cast<int>(
             std::count_if(Pixels(), Pixels() + width * height, [&](uint16_t p) { return p != nColor; }));
     }
 
-    int width;
-    int height;
-    std::vector<uint16_t> memory;
     CFrameTarget target;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/render/Rasterizer.h"
+#include "tests/render/GuardedPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +10,17 @@
 namespace
 {
 
-constexpr uint16_t kCanary = 0xA5A5;
-
 // A w x h buffer of RGB565 pixels between guard areas, with an orientation-0 target over it.
-class Buffer
+class Buffer : public GuardedPixels
 {
 public:
-    static constexpr int kGuard = 1024;
+    Buffer(int w, int h) : GuardedPixels(w, h, 1024) { target.Init(Pixels(), w, 0); }
 
-    Buffer(int w, int h) : width(w), height(h), memory(kGuard * 2 + w * h, kCanary)
-    {
-        std::fill(Pixels(), Pixels() + w * h, uint16_t{0});
-        target.Init(Pixels(), w, 0);
-    }
-
-    uint16_t* Pixels() { return memory.data() + kGuard; }
-    uint16_t& At(int x, int y) { return Pixels()[y * width + x]; }
-    bool GuardsIntact() const
-    {
-        return std::all_of(memory.begin(), memory.begin() + kGuard,
-                           [](uint16_t p) { return p == kCanary; }) &&
-               std::all_of(memory.end() - kGuard, memory.end(), [](uint16_t p) { return p == kCanary; });
-    }
     int Count(uint16_t nColor)
     {
         return static_cast<int>(std::count(Pixels(), Pixels() + width * height, nColor));
     }
 
-    int width;
-    int height;
-    std::vector<uint16_t> memory;
     CFrameTarget target;
 };
 

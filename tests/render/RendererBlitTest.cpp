@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
+#include "tests/render/GuardedPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +11,9 @@
 namespace
 {
 
-constexpr uint16_t kCanary = 0xA5A5;
 constexpr uint16_t kBackground = 0x0000;
 
-// A small frame buffer with guard pixels before and after it, and a renderer bound to it.
-class Frame
-{
-public:
-    static constexpr int kGuard = 4096;
-
-    Frame(int width, int height)
-        : m_width(width), m_height(height), m_memory(kGuard * 2 + width * height, kCanary)
-    {
-        std::fill(Pixels(), Pixels() + width * height, kBackground);
-        m_view.m_pFrameBuffer = Pixels();
-        m_view.m_nBufferWidth = width;
-        m_view.m_nBufferHeight = height;
-        m_view.m_nPitch = width;
-        m_view.m_nViewWidth = width;
-        m_view.m_nViewHeight = height;
-        m_renderer.m_pView = &m_view;
-        m_renderer.SetupProjection();
-    }
-
-    uint16_t* Pixels() { return m_memory.data() + kGuard; }
-    uint16_t At(int x, int y) { return Pixels()[y * m_width + x]; }
-    bool GuardsIntact() const
-    {
-        return std::all_of(m_memory.begin(), m_memory.begin() + kGuard,
-                           [](uint16_t p) { return p == kCanary; }) &&
-               std::all_of(m_memory.end() - kGuard, m_memory.end(), [](uint16_t p) { return p == kCanary; });
-    }
-
-    int m_width;
-    int m_height;
-    std::vector<uint16_t> m_memory;
-    CViewDescriptor m_view;
-    CRenderer m_renderer;
-};
+using Frame = GuardedFrame;
 
 // A palettized picture whose pixel (x, y) has the colour 1 + x + 64 * y: every source position shows.
 struct PalPicture
@@ -73,10 +39,10 @@ struct PalPicture
 TEST(RendererBlit, FillRectClipsToTheFrameAndMarksItDrawn)
 {
     Frame frame(40, 30);
-    frame.m_renderer.FillRect(-5, -7, 20, 20, 0x1111);
-    frame.m_renderer.FillRect(30, 25, 100, 100, 0x2222);
+    frame.renderer.FillRect(-5, -7, 20, 20, 0x1111);
+    frame.renderer.FillRect(30, 25, 100, 100, 0x2222);
     EXPECT_TRUE(frame.GuardsIntact());
-    EXPECT_NE(frame.m_view.m_nFlags & kViewFlagDrawn, 0);
+    EXPECT_NE(frame.view.m_nFlags & kViewFlagDrawn, 0);
     for (int y = 0; y < 30; ++y)
     {
         for (int x = 0; x < 40; ++x)
@@ -98,9 +64,9 @@ TEST(RendererBlit, PicturesPartlyOutsideTheFrameDrawOnlyTheirInsidePart)
     for (const Case& c : {Case{-3, -2}, Case{36, 27}, Case{-5, 26}, Case{35, -4}, Case{-100, 5}, Case{40, 0}})
     {
         Frame frame(40, 30);
-        frame.m_renderer.DrawPicture(c.x, c.y, pic.pixels.data(), pic.palette.data(), 8, 6, 0);
-        frame.m_renderer.DrawPictureKeyedMirrored(c.x, c.y + 100, pic.pixels.data(), pic.palette.data(), 8, 6,
-                                                  0);
+        frame.renderer.DrawPicture(c.x, c.y, pic.pixels.data(), pic.palette.data(), 8, 6, 0);
+        frame.renderer.DrawPictureKeyedMirrored(c.x, c.y + 100, pic.pixels.data(), pic.palette.data(), 8, 6,
+                                                0);
         EXPECT_TRUE(frame.GuardsIntact()) << c.x << "," << c.y;
         for (int y = 0; y < 30; ++y)
         {
@@ -120,9 +86,9 @@ TEST(RendererBlit, RectangleFamilyTakesItsSourceColumnsAndKey)
 {
     Frame frame(20, 10);
     const PalPicture pic(8, 6);
-    frame.m_renderer.DrawPictureRect(1, 1, pic.pixels.data(), pic.palette.data(), 8, 6, 0, 2, 3, 4, 2);
-    frame.m_renderer.DrawPictureRectKeyedMirrored(10, 1, pic.pixels.data(), pic.palette.data(), 8, 6, 0, 2, 3,
-                                                  4, 2);
+    frame.renderer.DrawPictureRect(1, 1, pic.pixels.data(), pic.palette.data(), 8, 6, 0, 2, 3, 4, 2);
+    frame.renderer.DrawPictureRectKeyedMirrored(10, 1, pic.pixels.data(), pic.palette.data(), 8, 6, 0, 2, 3,
+                                                4, 2);
     for (int i = 0; i < 2; ++i)
     {
         for (int j = 0; j < 4; ++j)
@@ -137,7 +103,7 @@ TEST(RendererBlit, RectangleFamilyTakesItsSourceColumnsAndKey)
     // 0xFFFF is the colour key of palettized pictures.
     const uint8_t index[2] = {0, 1};
     const uint16_t colours[2] = {0xFFFF, 0x1234};
-    frame.m_renderer.DrawPictureKeyed(0, 8, index, colours, 2, 1, 0);
+    frame.renderer.DrawPictureKeyed(0, 8, index, colours, 2, 1, 0);
     EXPECT_EQ(frame.At(0, 8), kBackground);
     EXPECT_EQ(frame.At(1, 8), 0x1234);
 }
@@ -148,10 +114,10 @@ TEST(RendererBlit, KeyedVqLeavesBlockZeroOutButScaledKeyedDrawsIt)
     const uint8_t blocks[2] = {0, 1};
     const uint16_t codebook[8] = {0x0001, 0x0002, 0x0003, 0x0004, 0x1000, 0xFFFF, 0x3000, 0x4000};
     Frame frame(10, 6);
-    frame.m_renderer.DrawPictureKeyed(0, 0, blocks, codebook, 4, 2, 1);
+    frame.renderer.DrawPictureKeyed(0, 0, blocks, codebook, 4, 2, 1);
     const uint16_t keyed[2][4] = {{kBackground, kBackground, 0x1000, kBackground},
                                   {kBackground, kBackground, 0x3000, 0x4000}};
-    frame.m_renderer.DrawPictureScaledKeyed(0, 3, blocks, codebook, 4, 2, 1, 0, 0, 4, 2, 4, 2);
+    frame.renderer.DrawPictureScaledKeyed(0, 3, blocks, codebook, 4, 2, 1, 0, 0, 4, 2, 4, 2);
     const uint16_t scaled[2][4] = {{0x0001, 0x0002, 0x1000, kBackground}, {0x0003, 0x0004, 0x3000, 0x4000}};
     for (int y = 0; y < 2; ++y)
     {
@@ -164,7 +130,7 @@ TEST(RendererBlit, KeyedVqLeavesBlockZeroOutButScaledKeyedDrawsIt)
 
     // VQ16 reads 16-bit block numbers.
     const uint16_t wide[1] = {1};
-    frame.m_renderer.DrawPicture(6, 0, wide, codebook, 2, 2, 2);
+    frame.renderer.DrawPicture(6, 0, wide, codebook, 2, 2, 2);
     EXPECT_EQ(frame.At(6, 0), 0x1000);
     EXPECT_EQ(frame.At(7, 1), 0x4000);
 }
@@ -174,7 +140,7 @@ TEST(RendererBlit, BlendOfWhiteOverBlackIsHalfGrey)
     Frame frame(4, 4);
     const uint8_t index = 0;
     const uint16_t white = 0xFFFF;
-    frame.m_renderer.DrawPictureBlended(1, 1, &index, &white, 1, 1, 0);
+    frame.renderer.DrawPictureBlended(1, 1, &index, &white, 1, 1, 0);
     EXPECT_EQ(frame.At(1, 1), 0x7BEF);
     EXPECT_EQ(frame.At(0, 0), kBackground);
 }
@@ -183,7 +149,7 @@ TEST(RendererBlit, TilingCoversTheAreaWithWholeAndCutCopies)
 {
     Frame frame(40, 20);
     const PalPicture pic(10, 10);
-    frame.m_renderer.DrawPictureTiled(3, 4, pic.pixels.data(), pic.palette.data(), 10, 10, 0, 25, 12);
+    frame.renderer.DrawPictureTiled(3, 4, pic.pixels.data(), pic.palette.data(), 10, 10, 0, 25, 12);
     for (int y = 0; y < 20; ++y)
     {
         for (int x = 0; x < 40; ++x)
@@ -199,8 +165,7 @@ TEST(RendererBlit, ScalingSamplesFromHalfAStepIn)
 {
     Frame frame(8, 4);
     const PalPicture pic(2, 1);
-    frame.m_renderer.DrawPictureScaled(0, 0, pic.pixels.data(), pic.palette.data(), 2, 1, 0, 0, 0, 2, 1, 4,
-                                       1);
+    frame.renderer.DrawPictureScaled(0, 0, pic.pixels.data(), pic.palette.data(), 2, 1, 0, 0, 0, 2, 1, 4, 1);
     EXPECT_EQ(frame.At(0, 0), PalPicture::ColourOf(0, 0));
     EXPECT_EQ(frame.At(1, 0), PalPicture::ColourOf(0, 0));
     EXPECT_EQ(frame.At(2, 0), PalPicture::ColourOf(1, 0));
@@ -216,11 +181,11 @@ TEST(RendererBlit, ReducedPortraits)
     {
         Frame frame(60, 60);
         if (k == 2)
-            frame.m_renderer.DrawReduced20(5, 5, pixels.data(), single, 50, 50, 0);
+            frame.renderer.DrawReduced20(5, 5, pixels.data(), single, 50, 50, 0);
         else if (k == 3)
-            frame.m_renderer.DrawReduced30(5, 5, pixels.data(), single, 50, 50, 0);
+            frame.renderer.DrawReduced30(5, 5, pixels.data(), single, 50, 50, 0);
         else
-            frame.m_renderer.DrawReduced40(5, 5, pixels.data(), single, 50, 50, 0);
+            frame.renderer.DrawReduced40(5, 5, pixels.data(), single, 50, 50, 0);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x)
             {
@@ -233,7 +198,7 @@ TEST(RendererBlit, ReducedPortraits)
     const uint16_t colours[2] = {0x0000, 0xF800};
     pixels[2 * 50 + 2] = 1;
     Frame frame(20, 20);
-    frame.m_renderer.DrawReduced20(0, 0, pixels.data(), colours, 50, 50, 0);
+    frame.renderer.DrawReduced20(0, 0, pixels.data(), colours, 50, 50, 0);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             EXPECT_EQ(frame.At(x, y), 1 << 11) << x << "," << y;
@@ -241,7 +206,7 @@ TEST(RendererBlit, ReducedPortraits)
 
     // A picture smaller than a portrait draws nothing.
     Frame small(20, 20);
-    small.m_renderer.DrawReduced20(0, 0, pixels.data(), colours, 10, 10, 0);
+    small.renderer.DrawReduced20(0, 0, pixels.data(), colours, 10, 10, 0);
     EXPECT_EQ(small.At(0, 0), kBackground);
 }
 
@@ -252,7 +217,7 @@ TEST(RendererBlit, GlyphShadesPaletteAndClipping)
     uint16_t palette[6] = {0, 0, 0, 0, 0, 0x5555};
     Frame frame(6, 3);
     std::fill(frame.Pixels(), frame.Pixels() + 18, uint16_t{0x0101});
-    frame.m_renderer.DrawGlyph(0, 0, 0, 4, strip, palette, 4, 2, 0xAAAA, 0xBBBB, 0xCCCC);
+    frame.renderer.DrawGlyph(0, 0, 0, 4, strip, palette, 4, 2, 0xAAAA, 0xBBBB, 0xCCCC);
     EXPECT_EQ(frame.At(0, 0), 0x0101);
     EXPECT_EQ(frame.At(1, 0), 0xAAAA);
     EXPECT_EQ(frame.At(2, 0), 0xBBBB);
@@ -261,7 +226,7 @@ TEST(RendererBlit, GlyphShadesPaletteAndClipping)
     EXPECT_EQ(frame.At(1, 1), 0x0101);
 
     // A glyph past the right and bottom edges is drawn clipped.
-    frame.m_renderer.DrawGlyph(4, 2, 0, 4, strip, palette, 4, 2, 0xAAAA, 0xBBBB, 0xCCCC);
+    frame.renderer.DrawGlyph(4, 2, 0, 4, strip, palette, 4, 2, 0xAAAA, 0xBBBB, 0xCCCC);
     EXPECT_TRUE(frame.GuardsIntact());
     EXPECT_EQ(frame.At(5, 2), 0xAAAA);
 }
@@ -269,14 +234,14 @@ TEST(RendererBlit, GlyphShadesPaletteAndClipping)
 TEST(RendererBlit, ThumbnailLetterboxesTheViewAtTheBufferHeight)
 {
     Frame frame(480, 320);
-    frame.m_view.m_nViewWidth = 380;
-    frame.m_view.m_nViewHeight = 320;
-    frame.m_renderer.SetupProjection();
+    frame.view.m_nViewWidth = 380;
+    frame.view.m_nViewHeight = 320;
+    frame.renderer.SetupProjection();
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 480; ++x)
             frame.Pixels()[y * 480 + x] = static_cast<uint16_t>(x < 380 ? (x * 2 + y * 1000) : 0xFFFF);
     std::vector<uint16_t> thumb(80 * 50, 0);
-    frame.m_renderer.CaptureViewThumbnail(thumb.data(), 80, 50, 0x0F0F);
+    frame.renderer.CaptureViewThumbnail(thumb.data(), 80, 50, 0x0F0F);
     // e = 50 * 380 / 320 = 59: 10 columns of bar on the left, 59 of view, 11 of bar on the right.
     const int64_t nStepX = 380 * 65536 / 59;
     const int64_t nStepY = 320 * 65536 / 50;

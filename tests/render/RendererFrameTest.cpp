@@ -2,6 +2,7 @@
 #include "engine/render/FixedPoint.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
+#include "tests/render/PlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,9 @@ constexpr int32_t kCell = 1 << 16; // 16.16 cells
 class View
 {
 public:
-    View() : pixels(480 * 320, 0)
+    View()
     {
-        view.m_pFrameBuffer = pixels.data();
-        view.m_nBufferWidth = 480;
-        view.m_nBufferHeight = 320;
-        view.m_nPitch = 480;
-        view.m_nViewWidth = 380;
-        view.m_nViewHeight = 320;
-        view.m_nViewDistance = 5 * 336;
-        view.m_nFogStart = 2 * 336;
+        SetUpPlayView(&view, &pixels);
         renderer.m_pView = &view;
         renderer.SetupProjection();
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
+#include "tests/render/GuardedPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,43 +11,9 @@
 namespace
 {
 
-constexpr uint16_t kCanary = 0xA5A5;
 constexpr int32_t kDegree = 1 << 16;
 
-// A frame buffer between guard areas with a renderer bound to it.
-class Frame
-{
-public:
-    static constexpr int kGuard = 2048;
-
-    Frame(int w, int h) : width(w), height(h), memory(kGuard * 2 + w * h, kCanary)
-    {
-        std::fill(Pixels(), Pixels() + w * h, uint16_t{0});
-        view.m_pFrameBuffer = Pixels();
-        view.m_nBufferWidth = w;
-        view.m_nBufferHeight = h;
-        view.m_nPitch = w;
-        view.m_nViewWidth = w;
-        view.m_nViewHeight = h;
-        renderer.m_pView = &view;
-        renderer.SetupProjection();
-    }
-
-    uint16_t* Pixels() { return memory.data() + kGuard; }
-    uint16_t At(int x, int y) { return Pixels()[y * width + x]; }
-    bool GuardsIntact() const
-    {
-        return std::all_of(memory.begin(), memory.begin() + kGuard,
-                           [](uint16_t p) { return p == kCanary; }) &&
-               std::all_of(memory.end() - kGuard, memory.end(), [](uint16_t p) { return p == kCanary; });
-    }
-
-    int width;
-    int height;
-    std::vector<uint16_t> memory;
-    CViewDescriptor view;
-    CRenderer renderer;
-};
+using Frame = GuardedFrame;
 
 // An n x n palettized picture whose texel (u, v) has the colour 1 + u + 64 v.
 struct Picture

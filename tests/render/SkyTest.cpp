@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
+#include "tests/render/PlayView.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ constexpr uint16_t kFogRed = 0xF800;
 class SkyView
 {
 public:
-    SkyView() : pixels(480 * 320, 0)
+    SkyView()
     {
         const uint16_t w = 760;
         const uint16_t h = 110;
@@ -27,14 +28,7 @@ public:
         sky.push_back(static_cast<uint8_t>(kSkyBlue >> 8));
         table = {nullptr, sky.data()};
 
-        view.m_pFrameBuffer = pixels.data();
-        view.m_nBufferWidth = 480;
-        view.m_nBufferHeight = 320;
-        view.m_nPitch = 480;
-        view.m_nViewWidth = 380;
-        view.m_nViewHeight = 320;
-        view.m_nViewDistance = 5 * 336;
-        view.m_nFogStart = 2 * 336;
+        SetUpPlayView(&view, &pixels);
         view.m_nFogColor = kFogRed;
         view.m_pPictureTable = table.data();
         view.m_nSkyPicture = 1;

@@ -1,6 +1,9 @@
+#include "CombatFixture.h"
 #include "WindowFixture.h"
 
 #include "engine/game/Player.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 
@@ -16,6 +19,7 @@ namespace
 constexpr int kNorth = 0;
 constexpr int kEast = 1;
 constexpr int kSouth = 2;
+constexpr int kWest = 3;
 constexpr uint32_t kNightMinutes = 23 * 60;
 
 // A play screen that counts the operations that end a lunge.
@@ -290,6 +294,248 @@ TEST_F(MainGameScreenStrikes, PartyMissileDriftsBackAndHitsTheStepAfterTheBlocki
         EXPECT_EQ(screen.RunMissile(&action), 1);
         EXPECT_EQ(screen.GetViewCell(13, 20)->m_nFreeHeight, 0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using combat_testing::CombatFixture;
+using combat_testing::RecordingType;
+
+constexpr int kHitEvent = 8;
+constexpr int kDeathEvent = 64;
+constexpr int kUseEvent = 32;
+constexpr uint8_t kDoorKind = 20;
+constexpr uint8_t kDeadObject = 0x02;
+
+// The party's strikes and missiles; the party stands at (10, 20) facing north.
+class MainGameScreenPartyStrikes : public CombatFixture
+{
+protected:
+    // A weapon type of the kind whose ammunition pictures come from the set "test_fps".
+    CItemType* AddWeaponType(const char* pId, uint8_t nKind)
+    {
+        if (!f.game.m_ItemTypeTable.FindFpsItem("test_fps"))
+        {
+            CFpsItem* pSet = new CFpsItem;
+            pSet->GetId().SetName("test_fps");
+            f.game.m_ItemTypeTable.AddFpsItem(pSet);
+            CBaseItemType* pBase = new CBaseItemType;
+            pBase->GetId().SetName("test_base");
+            pBase->SetFpsItem("test_fps");
+            f.game.m_ItemTypeTable.AddBaseItemType(pBase);
+        }
+        CItemType* pType = new CItemType;
+        pType->SetOwner(&f.game);
+        pType->GetId().SetName(pId);
+        pType->m_nCategory = kItemCategoryWeapon;
+        pType->m_nSubtype = nKind;
+        pType->SetBaseType("test_base");
+        f.game.m_ItemTypeTable.AddItemType(pType);
+        return pType;
+    }
+
+    // A stack of the count in the backpack, worn in the slot.
+    CItem* Wear(CItemType* pType, int nSlot, uint16_t nCount)
+    {
+        CItem* pStack = pType->CreateItem(-1);
+        pStack->m_nCondition = nCount;
+        player->m_backpack.AddItem(pStack);
+        player->m_pEquipment[nSlot] = pStack;
+        return pStack;
+    }
+
+    // Runs the pending actions as the tick does, without waiting 50 ms between steps, until none is left;
+    // the runs.
+    int RunAllActions(int nMaxRuns = 40)
+    {
+        for (int n = 1; n <= nMaxRuns; ++n)
+        {
+            for (int i = 0; i < screen.m_actions.GetCount(); ++i)
+                screen.m_actions.GetAt(i)->m_secondTick = GetTicks() - 1000;
+            screen.RunActions();
+            if (screen.m_actions.GetCount() == 0)
+                return n;
+        }
+        return -1;
+    }
+};
+
+TEST_F(MainGameScreenPartyStrikes, AStrikeOnAnEmptyCellOffersTheHitToTheObjectFirst)
+{
+    RecordingType* pDoor = AddType(kDoorKind, kUseEvent);
+    screen.GetCell(10, 19)->m_pBlock = pDoor;
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    ASSERT_EQ(screen.dispatches.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(screen.dispatches[i].nEvent, kHitEvent);
+        EXPECT_EQ(screen.dispatches[i].nFlags, 3);
+        EXPECT_EQ(screen.dispatches[i].nSide, kSouth);
+        EXPECT_EQ(screen.dispatches[i].bQuery, i == 0 ? 1 : 0) << i;
+    }
+    ASSERT_EQ(screen.sounds.size(), 1u);
+    EXPECT_EQ(screen.sounds[0].id, "bsnd_hitmiss") << "the door does not react";
+    EXPECT_EQ(screen.sounds[0].nVolume, 9);
+
+    // A door that reacts sounds the strike of the weapon's pictures and gets the hit once.
+    CFpsItem sword;
+    sword.SetActionSound("bsnd_swordhit");
+    screen.m_attackTemplate.m_mainSet = &sword;
+    pDoor->m_nEventMask = kHitEvent;
+    screen.sounds.clear();
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    ASSERT_EQ(screen.sounds.size(), 1u);
+    EXPECT_EQ(screen.sounds[0].id, "bsnd_swordhit");
+    EXPECT_EQ(screen.sounds[0].nVolume, 10);
+    EXPECT_EQ(pDoor->calls.size(), 1u);
+}
+
+TEST_F(MainGameScreenPartyStrikes, TheSecondCreatureIsStruckOnlyWhenTheCellHoldsTwo)
+{
+    CMonsterInstance* pFirst = AddCreature(10, 19);
+    screen.m_useRight = 1;
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    EXPECT_EQ(screen.m_useRight, 0);
+    ASSERT_FALSE(screen.dispatches.empty());
+    EXPECT_EQ(screen.dispatches[0].nFlags, 4);
+    EXPECT_LT(pFirst->m_nHp, 100);
+
+    const int nFirstHp = pFirst->m_nHp;
+    CMonsterInstance* pSecond = AddCreature(10, 19);
+    screen.m_useRight = 1;
+    screen.dispatches.clear();
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    EXPECT_EQ(screen.m_useRight, 1);
+    ASSERT_FALSE(screen.dispatches.empty());
+    EXPECT_EQ(screen.dispatches[0].nFlags, 12);
+    EXPECT_LT(pSecond->m_nHp, 100);
+    EXPECT_EQ(pFirst->m_nHp, nFirstHp);
+}
+
+TEST_F(MainGameScreenPartyStrikes, AKillingStrikeLeavesOneHitPointAndSendsTheDeathEvent)
+{
+    CMonsterInstance* pCreature = AddCreature(10, 19, 5);
+    CMapObject* pLinked = AddObject(10, 19);
+    pCreature->m_nLinkedObject = pLinked->m_nId;
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    EXPECT_EQ(pCreature->m_nHp, 1);
+    ASSERT_EQ(screen.dispatches.size(), 2u);
+    EXPECT_EQ(screen.dispatches[0].nEvent, kHitEvent);
+    EXPECT_EQ(screen.dispatches[1].nEvent, kDeathEvent);
+    EXPECT_EQ(screen.dispatches[1].nFlags, 4);
+    EXPECT_NE(pLinked->m_nFlags & kDeadObject, 0);
+    EXPECT_EQ(f.game.m_ScriptHost.GetChangeList().GetCount(), 1);
+}
+
+TEST_F(MainGameScreenPartyStrikes, APenaltyTakesItsShareOffTheDamage)
+{
+    CMonsterInstance* pCreature = AddCreature(10, 19);
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 100);
+    EXPECT_EQ(f.game.m_ScriptHost.GetDamage(), 0);
+    EXPECT_EQ(pCreature->m_nHp, 100);
+    ASSERT_EQ(screen.sounds.size(), 1u);
+    EXPECT_EQ(screen.sounds[0].id, "bsnd_hitmiss");
+
+    // Bare hands strike for 12..25 here; half of it stays.
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 50);
+    EXPECT_GE(f.game.m_ScriptHost.GetDamage(), 6);
+    EXPECT_LE(f.game.m_ScriptHost.GetDamage(), 12);
+    EXPECT_EQ(pCreature->m_nHp, 100 - f.game.m_ScriptHost.GetDamage());
+}
+
+TEST_F(MainGameScreenPartyStrikes, PartyMissilesStartBesideThePartyTowardItsRight)
+{
+    CItem* pQuiver = Wear(AddWeaponType("test_arrows", 11), kSlotAmmunition, 5);
+    CItemType* pThrowing = AddWeaponType("test_knife", 8);
+    CItemType* pBow = AddWeaponType("test_bow", 10);
+    CItemType* pCrossbow = AddWeaponType("test_crossbow", 12);
+    struct Case
+    {
+        CItemType* pWeapon;
+        int nFacing;
+        int nDir;
+        uint16_t x, y;
+    };
+    const Case cases[] = {
+        {pBow, 0, kNorth, 0x8000 + 20384, 0x8000}, {pBow, 90, kWest, 0x8000, 0x8000 - 20384},
+        {pThrowing, 270, kEast, 0x8000, 0xFFFF},   {pThrowing, 180, kSouth, 1, 0x8000},
+        {pCrossbow, 90, kWest, 0x8000, 0x8000},
+    };
+    for (const Case& c : cases)
+    {
+        CItem* pWeapon = Wear(c.pWeapon, kSlotMainHand, 3);
+        screen.m_facing = c.nFacing;
+        screen.m_actions.RemoveAll();
+        screen.LaunchPlayerMissile();
+        ASSERT_EQ(screen.m_actions.GetCount(), 1);
+        const CGameAction* pAction = screen.m_actions.GetAt(0);
+        const bool bThrown = c.pWeapon == pThrowing;
+        EXPECT_EQ(pAction->m_type, kActionMissile);
+        EXPECT_EQ(pAction->m_byPlayer, 1);
+        EXPECT_EQ(pAction->m_cellX, 10);
+        EXPECT_EQ(pAction->m_cellY, 20);
+        EXPECT_EQ(pAction->m_dir, c.nDir);
+        EXPECT_EQ(pAction->m_subX, c.x) << c.pWeapon->GetId().GetName() << " " << c.nFacing;
+        EXPECT_EQ(pAction->m_subY, c.y) << c.pWeapon->GetId().GetName() << " " << c.nFacing;
+        EXPECT_EQ(pAction->m_isThrown, bThrown ? 1 : 0);
+        EXPECT_EQ(pAction->m_isBow, c.pWeapon == pBow ? 1 : 0);
+        EXPECT_EQ(pAction->m_isCrossbow, c.pWeapon == pCrossbow ? 1 : 0);
+        EXPECT_EQ(pAction->m_secondItem, bThrown ? pWeapon : pQuiver);
+        EXPECT_EQ(pAction->m_secondSet, f.game.m_ItemTypeTable.FindFpsItem("test_fps"));
+        EXPECT_EQ(pWeapon->m_nCondition, bThrown ? 2 : 3) << "a thrown weapon uses itself up";
+    }
+    EXPECT_EQ(pQuiver->m_nCondition, 5 - 3);
+    EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+TEST_F(MainGameScreenPartyStrikes, NoMissileLeavesWithoutAWeaponOrWithAnEmptyQuiver)
+{
+    EXPECT_EQ(screen.LaunchPlayerMissile(), nullptr);
+    Wear(AddWeaponType("test_bow", 10), kSlotMainHand, 3);
+    EXPECT_EQ(screen.LaunchPlayerMissile(), nullptr);
+    EXPECT_EQ(screen.m_actions.GetCount(), 0);
+    EXPECT_EQ(DebugHaltCount(), 2);
+}
+
+TEST_F(MainGameScreenPartyStrikes, AnArrowFliesSevenCellsOrStrikesTheFirstCreatureInItsWay)
+{
+    Wear(AddWeaponType("test_bow", 10), kSlotMainHand, 3);
+    CItem* pQuiver = Wear(AddWeaponType("test_arrows", 11), kSlotAmmunition, 2);
+    screen.m_facing = 270;
+    CMonsterInstance* pFarAway = AddCreature(18, 20);
+    screen.LaunchPlayerMissile();
+    EXPECT_EQ(RunAllActions(), 15) << "out of the party's cell, through seven cells, into the eighth";
+    EXPECT_TRUE(screen.dispatches.empty());
+    EXPECT_EQ(pFarAway->m_nHp, 100);
+
+    // The creature's cell stops the arrow at its middle; the next step strikes its west side.
+    CMonsterInstance* pCreature = AddCreature(13, 20);
+    screen.LaunchPlayerMissile();
+    EXPECT_EQ(pQuiver->m_nCondition, 0);
+    EXPECT_EQ(RunAllActions(), 7);
+    EXPECT_LT(pCreature->m_nHp, 100);
+    ASSERT_FALSE(screen.dispatches.empty());
+    EXPECT_EQ(screen.dispatches[0].x, 13);
+    EXPECT_EQ(screen.dispatches[0].nSide, kWest);
+    EXPECT_EQ(screen.nTurnStarts, 1);
+    EXPECT_EQ(player->m_pEquipment[kSlotAmmunition], nullptr) << "the last arrow is gone";
+    EXPECT_EQ(player->m_backpack.GetItemCount(), 1);
+}
+
+TEST_F(MainGameScreenPartyStrikes, AnArrowWhoseHitLeavesTheMapEndsTheRunOfActions)
+{
+    Wear(AddWeaponType("test_bow", 10), kSlotMainHand, 3);
+    Wear(AddWeaponType("test_arrows", 11), kSlotAmmunition, 2);
+    screen.m_facing = 270;
+    AddCreature(12, 20);
+    screen.bResetOnDispatch = true;
+    screen.LaunchPlayerMissile();
+    EXPECT_GT(RunAllActions(), 0);
+    EXPECT_EQ(screen.m_actions.GetCount(), 0);
+    EXPECT_FALSE(screen.dispatches.empty());
 }
 
 } // namespace

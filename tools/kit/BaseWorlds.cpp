@@ -141,15 +141,22 @@ int BuildResourceWorld(CGame* pGame)
     AddType(pGame, kKindWall, "bres_brickwall", "Brick wall", {"bres_wallbrick"});
 
     // Doors, levers, chests, traps and the door openers.
-    bMade &= AddPicture(pGame, "bres_doorback", DrawDoor(200, 240, QColor(90, 60, 40)), true);
+    // The view lays the leaves on the frame at (43, 43) and keeps the frame's top at the wall's height when
+    // its height is 240 / 336 of its width: 280 x 200 leaves the leaves' 194 x 140 opening centred, with a
+    // sill below it. The door has no back: through the clear opening of an open door the view shows the
+    // passage beyond.
+    const QColor doorStone(120, 110, 100);
     bMade &= AddPicture(pGame, "bres_doorleaf", DrawDoor(194, 140, QColor(130, 90, 50)), true);
-    bMade &= AddPicture(pGame, "bres_doorfront", DrawDoor(220, 240, QColor(100, 70, 45)), true);
-    bMade &= AddPicture(pGame, "bres_doorside", DrawDoor(40, 240, QColor(80, 56, 36)), true);
+    bMade &= AddPicture(pGame, "bres_doorfront",
+                        DrawDoorFrame(QSize(280, 200), QRect(43, 43, 194, 140), doorStone, 23), true);
+    // The view sinks a door's side picture 20 rows into the floor: those rows are clear.
+    bMade &= AddPicture(pGame, "bres_doorside", DrawDoorJamb(56, 240, 20, doorStone), true);
     AddType(pGame, kKindDoorInner, "bres_doorinner", "Door leaf", {"bres_doorleaf"});
-    CMapObjectType* pDoor = AddType(pGame, kKindDoor, "bres_door", "Wooden door",
-                                    {"bres_doorfront", "bres_doorback", "bres_doorside"});
+    CMapObjectType* pDoor = AddType(pGame, kKindDoor, "bres_door", "Wooden door", {"bres_doorfront"});
     if (pDoor)
     {
+        // Slot 1, the back, stays empty.
+        pDoor->SetPictureName(2, "bres_doorside");
         pDoor->m_pSecondTypeId = StrDup("bres_doorinner");
         pDoor->m_pSounds[0] = StrDup("bsnd_cdooropen");
         pDoor->m_pSounds[1] = StrDup("bsnd_cdoorclose");

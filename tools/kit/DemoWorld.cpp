@@ -53,6 +53,7 @@ struct DemoTypes
     CMapObjectType* pCeiling;
     CMapObjectType* pWall;
     CMapObjectType* pDoor;
+    CMapObjectType* pDoorLeaf;
     CMapObjectType* pLever;
     CMapObjectType* pChest;
     CMapObjectType* pTrap;
@@ -167,6 +168,7 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     }
     CMapCell* pDoorCell = pMap->GetCell(kDoorX, kCorridorY);
     pDoorCell->m_pBlock = types.pDoor;
+    pDoorCell->m_pOverlay = types.pDoorLeaf;
     pDoorCell->m_nBlockObject = pDoor->m_nId;
     // Locked at level 1 until the lever is pulled.
     pDoor->m_nState = 1 << 6;
@@ -212,13 +214,14 @@ int WriteDemoWorld(CGame* pGame)
 {
     CWorld* pWorld = NewWorld(pGame, "demo", "Velmoran Demo", kDemoWorldFile, 1);
     const CMapObjectTypes& known = pGame->m_MapObjectTypes;
-    DemoTypes types{known.FindType("bres_floor"), known.FindType("bres_ceiling"),
-                    known.FindType("bres_wall"),  known.FindType("bres_door"),
-                    known.FindType("bres_lever"), known.FindType("bres_chest"),
-                    known.FindType("bres_trap")};
+    DemoTypes types{known.FindType("bres_floor"),     known.FindType("bres_ceiling"),
+                    known.FindType("bres_wall"),      known.FindType("bres_door"),
+                    known.FindType("bres_doorinner"), known.FindType("bres_lever"),
+                    known.FindType("bres_chest"),     known.FindType("bres_trap")};
     CMapObjectType* pGrass = known.FindType("base_grass");
-    if (!types.pFloor || !types.pCeiling || !types.pWall || !types.pDoor || !types.pLever || !types.pChest ||
-        !types.pTrap || !pGrass || !BuildKeep(pGame, pWorld, types) || !AddLeverScript(pGame, pWorld))
+    if (!types.pFloor || !types.pCeiling || !types.pWall || !types.pDoor || !types.pDoorLeaf ||
+        !types.pLever || !types.pChest || !types.pTrap || !pGrass || !BuildKeep(pGame, pWorld, types) ||
+        !AddLeverScript(pGame, pWorld))
         return 0;
 
     // Four surface maps in a 2 x 2 grid, a pond on the first.

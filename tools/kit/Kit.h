@@ -68,4 +68,8 @@ int WriteDemoWorld(CGame* pGame);
 // Generates the whole kit into the folder; 0 on success, else a message on stderr and 1.
 int Generate(const std::string& folder);
 
+// Loading.cpp: loads the four base worlds and the demo world of the folder into the game, the demo world
+// last and current, and links their pictures to the catalogue; false when one does not load.
+bool LoadWorlds(CGame& game, const std::string& folder);
+
 } // namespace kit

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit
@@ -15,6 +16,39 @@ namespace
 
 constexpr double kPi = 3.14159265358979;
 const QColor kClear(255, 255, 255, 0);
+
+// Rows of bricks over the whole picture, every other row shifted by half a brick, the mortar left as it is.
+void DrawBricks(QImage& image, QColor colour, uint32_t nSeed, QSize brick)
+{
+    QPainter painter(&image);
+    Noise noise(nSeed);
+    for (int row = 0; row < image.height() / brick.height(); ++row)
+    {
+        const int nShift = (row % 2) * brick.width() / 2;
+        for (int col = -1; col <= image.width() / brick.width(); ++col)
+        {
+            const QRect rect(col * brick.width() + nShift + 2, row * brick.height() + 2, brick.width() - 4,
+                             brick.height() - 4);
+            painter.fillRect(rect, colour.darker(90 + noise.Below(30)));
+        }
+    }
+}
+
+// Dressed stones laid along the rectangle, each about nLength long, bevelled.
+void DrawDressedStones(QImage& image, const QRect& rect, QColor stone, int nLength)
+{
+    const bool bUpright = rect.height() > rect.width();
+    const int nRun = bUpright ? rect.height() : rect.width();
+    const int nCount = std::max(1, nRun / nLength);
+    for (int i = 0; i < nCount; ++i)
+    {
+        const int a = nRun * i / nCount;
+        const int b = nRun * (i + 1) / nCount;
+        const QRect block = bUpright ? QRect(rect.left(), rect.top() + a, rect.width(), b - a)
+                                     : QRect(rect.left() + a, rect.top(), b - a, rect.height());
+        DrawBevel(image, block, i % 2 ? stone : stone.darker(108), 2);
+    }
+}
 
 } // namespace
 
@@ -76,24 +110,9 @@ QImage DrawWaterTexture(int nSize, QColor colour, int nFrame)
 
 QImage DrawWallTexture(QColor colour, uint32_t nSeed)
 {
-    constexpr int kWidth = 336;
-    constexpr int kHeight = 240;
-    QImage upright = NewCanvas(kWidth, kHeight, colour.darker(160));
-    QPainter painter(&upright);
-    Noise noise(nSeed);
-    constexpr int kBrickHeight = 30;
-    constexpr int kBrickWidth = 84;
-    for (int row = 0; row < kHeight / kBrickHeight; ++row)
-    {
-        const int nShift = (row % 2) * kBrickWidth / 2;
-        for (int col = -1; col <= kWidth / kBrickWidth; ++col)
-        {
-            const QRect brick(col * kBrickWidth + nShift + 2, row * kBrickHeight + 2, kBrickWidth - 4,
-                              kBrickHeight - 4);
-            painter.fillRect(brick, colour.darker(90 + noise.Below(30)));
-        }
-    }
-    painter.end();
+    QImage upright = NewCanvas(336, 240, colour.darker(160));
+    // Bricks of 84 x 30 texels: four across a cell and eight up the wall.
+    DrawBricks(upright, colour, nSeed, QSize(84, 30));
     AddNoise(upright, nSeed + 3, 10);
     // Stored transposed: column x of the wall is row x of the picture.
     return upright.transformed(QTransform(0, 1, 1, 0, 0, 0));
@@ -183,6 +202,43 @@ QImage DrawDoor(int nWidth, int nHeight, QColor wood)
     painter.setPen(iron.darker(150));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
+QImage DrawDoorFrame(QSize size, QRect opening, QColor stone, uint32_t nSeed)
+{
+    QImage image = NewCanvas(size.width(), size.height(), stone.darker(160));
+    // Bricks as tall as the wall's, eight rows up the frame, so that their courses meet the wall's.
+    DrawBricks(image, stone, nSeed, QSize(size.width() / 4, size.height() / 8));
+    AddNoise(image, nSeed + 3, 10);
+    constexpr int kJamb = 14;
+    constexpr int kLintel = 16;
+    const QColor dressed = stone.lighter(118);
+    DrawDressedStones(image, QRect(opening.left() - kJamb, opening.top(), kJamb, opening.height()), dressed,
+                      36);
+    DrawDressedStones(image, QRect(opening.right() + 1, opening.top(), kJamb, opening.height()), dressed, 36);
+    DrawDressedStones(
+        image, QRect(opening.left() - kJamb, opening.top() - kLintel, opening.width() + 2 * kJamb, kLintel),
+        dressed, 44);
+    // The sill the leaves sink into, from the opening down to the floor.
+    const QRect sill(opening.left() - kJamb, opening.bottom() + 1, opening.width() + 2 * kJamb,
+                     size.height() - opening.bottom() - 1);
+    if (sill.height() > 0)
+        DrawBevel(image, sill, dressed.darker(110), 2);
+    QPainter painter(&image);
+    painter.fillRect(QRect(opening.left(), sill.top(), opening.width(), std::min(3, sill.height())),
+                     QColor(20, 18, 16));
+    painter.fillRect(opening, kTransparentKey);
+    return image;
+}
+
+QImage DrawDoorJamb(int nWidth, int nHeight, int nSunk, QColor stone)
+{
+    QImage image = NewCanvas(nWidth, nHeight + nSunk, kTransparentKey);
+    DrawDressedStones(image, QRect(0, 0, nWidth, nHeight), stone.lighter(118), 30);
+    // The slot the leaves run in, down the middle.
+    QPainter painter(&image);
+    painter.fillRect(QRect(nWidth / 2 - 3, 0, 6, nHeight), QColor(20, 18, 16));
     return image;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include <cstdint>
 
@@ -24,6 +26,12 @@ QImage DrawCreature(int nWidth, int nHeight, QColor colour, int nPose);
 QImage DrawFace(QColor skin, QColor hair, bool bHidden);
 // A door leaf of the size given, planks and iron bands; a keyed sprite.
 QImage DrawDoor(int nWidth, int nHeight, QColor wood);
+// A doorway's frame: the wall's bricks in the stone colour around a surround of dressed stones and a sill
+// below the opening; the opening is the key colour.
+QImage DrawDoorFrame(QSize size, QRect opening, QColor stone, uint32_t nSeed);
+// A doorway's jamb seen from the side, nHeight tall: dressed stones with the leaves' slot down the middle,
+// above nSunk clear rows.
+QImage DrawDoorJamb(int nWidth, int nHeight, int nSunk, QColor stone);
 // A lever on a wall plate, up (on) or down (off), seen from the front or the side.
 QImage DrawLever(bool bOn, bool bSide);
 // A chest, from the front or the side.

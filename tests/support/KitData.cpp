@@ -1,4 +1,4 @@
-#include "tests/editor/KitData.h"
+#include "tests/support/KitData.h"
 
 #include "tests/support/TestFolders.h"
 
