@@ -30,21 +30,6 @@ int32_t Scaled(int64_t n, int32_t s, int nShift)
     return static_cast<int32_t>(n * s >> nShift);
 }
 
-int8_t AnchorOf(const CRenderer& r, uint16_t nPicture)
-{
-    return r.m_pView->m_pPictureAnchors ? r.m_pView->m_pPictureAnchors[nPicture] : 0;
-}
-
-// A texel size of a picture; false without a texture.
-bool TextureSize(const CRenderer& r, uint16_t nPicture, uint16_t nPalette, int32_t* pWidth, int32_t* pHeight)
-{
-    CTextureDesc desc;
-    r.GetTexture(&desc, nPicture, nPalette);
-    *pWidth = desc.width;
-    *pHeight = desc.height;
-    return desc.pixels != nullptr && desc.width > 0 && desc.height > 0;
-}
-
 } // namespace
 
 void QueueBillboardRect(CRenderer& r, const CBillboardRect& rect, const CBillboardLook& look)
@@ -107,8 +92,8 @@ bool CRenderer::QueueBillboard(const int32_t* pOffset, int32_t x, int32_t y, int
     ProjectPoint(p, &sp);
     int32_t w = 0;
     int32_t hTex = 0;
-    const bool bTexture = TextureSize(*this, nPicture, nPalette, &w, &hTex);
-    const int32_t a = AnchorOf(*this, nPicture);
+    const bool bTexture = GetTextureSize(*this, nPicture, nPalette, &w, &hTex);
+    const int32_t a = GetPictureAnchor(*this, nPicture);
     CBillboardRect rect;
     rect.depth = z;
     rect.left = sp.x - Scaled(w, s, 7);
@@ -140,7 +125,7 @@ void CRenderer::QueueAttachedLayer(int32_t nLeft, int32_t nTop, int32_t nOffsetX
 {
     int32_t w = 0;
     int32_t h = 0;
-    if (!TextureSize(*this, nPicture, nPalette, &w, &h))
+    if (!GetTextureSize(*this, nPicture, nPalette, &w, &h))
         return;
     CBillboardRect rect;
     rect.depth = nDepth;
@@ -168,7 +153,7 @@ void CRenderer::DrawCreatures(int x, int y)
         int32_t w = 0;
         int32_t h = 0;
         const uint16_t nPalette = static_cast<uint16_t>(state.m_nPalette);
-        if (!TextureSize(*this, state.m_nPicture, nPalette, &w, &h))
+        if (!GetTextureSize(*this, state.m_nPicture, nPalette, &w, &h))
             continue;
         CCameraVertex p{0, m_levels[2] + (state.m_nHeight * m_nLevelHeight >> 16), 0};
         const int32_t nHeight = p.y;
@@ -179,7 +164,7 @@ void CRenderer::DrawCreatures(int x, int y)
         const int32_t s = SpriteScale(0, p.z);
         CScreenVertex sp;
         ProjectPoint(p, &sp);
-        const int32_t a = AnchorOf(*this, state.m_nPicture);
+        const int32_t a = GetPictureAnchor(*this, state.m_nPicture);
         CBillboardRect rect;
         rect.depth = p.z;
         rect.left = sp.x - Scaled(w, s, 7);
@@ -351,7 +336,7 @@ void CRenderer::DrawItemPile(int x, int y)
             continue;
         int32_t tw = 0;
         int32_t th = 0;
-        if (!TextureSize(*this, nPicture, 0, &tw, &th))
+        if (!GetTextureSize(*this, nPicture, 0, &tw, &th))
             continue;
         const int32_t ox =
             static_cast<int32_t>(kPileCentreX + ((kPileX[i] - kPileCentreX) * kx >> 16) + nShiftX);
@@ -365,7 +350,7 @@ void CRenderer::DrawItemPile(int x, int y)
         const int32_t s = SpriteScale(0, p.z);
         CScreenVertex sp;
         ProjectPoint(p, &sp);
-        const int32_t a = AnchorOf(*this, nPicture);
+        const int32_t a = GetPictureAnchor(*this, nPicture);
         CBillboardRect rect;
         rect.depth = p.z;
         rect.left = sp.x - Scaled(tw, s, 7);
@@ -385,7 +370,7 @@ void CRenderer::DrawFreeSprite(int x, int y)
         return;
     int32_t w = 0;
     int32_t h = 0;
-    if (!TextureSize(*this, cell.m_nFreePicture, cell.m_nFreePalette, &w, &h))
+    if (!GetTextureSize(*this, cell.m_nFreePicture, cell.m_nFreePalette, &w, &h))
         return;
     int32_t offset[2];
     GetCellOffset(x, y, offset);

@@ -16,6 +16,21 @@ const CViewWallSprites* FindViewWallSprites(const CRenderer& r, uint16_t nIndex)
     return &r.m_pView->m_pWallSprites[nIndex];
 }
 
+bool GetTextureSize(const CRenderer& r, uint16_t nPicture, uint16_t nPalette, int32_t* pWidth,
+                    int32_t* pHeight)
+{
+    CTextureDesc desc;
+    r.GetTexture(&desc, nPicture, nPalette);
+    *pWidth = desc.width;
+    *pHeight = desc.height;
+    return desc.pixels != nullptr && desc.width > 0 && desc.height > 0;
+}
+
+int8_t GetPictureAnchor(const CRenderer& r, uint16_t nPicture)
+{
+    return r.m_pView->m_pPictureAnchors ? r.m_pView->m_pPictureAnchors[nPicture] : 0;
+}
+
 bool GetTextureSize16(const CRenderer& r, uint16_t nPicture, uint16_t nPalette, int32_t* pWidth,
                       int32_t* pHeight)
 {

@@ -25,6 +25,13 @@ inline int32_t LightWord(uint16_t nLight)
     return static_cast<int16_t>(nLight);
 }
 
+// Width and height of a picture in texels; false when the picture has no texture or no texels.
+bool GetTextureSize(const CRenderer& r, uint16_t nPicture, uint16_t nPalette, int32_t* pWidth,
+                    int32_t* pHeight);
+
+// The anchor byte of a picture: how many of its rows stand below the floor; 0 when the view has no anchors.
+int8_t GetPictureAnchor(const CRenderer& r, uint16_t nPicture);
+
 // Width and height of a picture in 28.4 texels; false when the picture has no texture.
 bool GetTextureSize16(const CRenderer& r, uint16_t nPicture, uint16_t nPalette, int32_t* pWidth,
                       int32_t* pHeight);

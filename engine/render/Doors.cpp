@@ -272,19 +272,15 @@ void OpenLeaves(int q, int64_t p, bool bLeaf2Picture, int64_t w1, int64_t h1, CP
     }
 }
 
-// The texel size of a picture; false when it has no texture.
+// The texel size of a picture, widened for the door arithmetic; false when it has no texture.
 bool PictureSize(const CRenderer& r, uint16_t nPicture, uint16_t nPalette, int64_t* pWidth, int64_t* pHeight)
 {
-    CTextureDesc desc;
-    r.GetTexture(&desc, nPicture, nPalette);
-    *pWidth = desc.width;
-    *pHeight = desc.height;
-    return desc.pixels != nullptr && desc.width > 0 && desc.height > 0;
-}
-
-int8_t AnchorOf(const CRenderer& r, uint16_t nPicture)
-{
-    return r.m_pView->m_pPictureAnchors ? r.m_pView->m_pPictureAnchors[nPicture] : 0;
+    int32_t w = 0;
+    int32_t h = 0;
+    const bool bTexture = GetTextureSize(r, nPicture, nPalette, &w, &h);
+    *pWidth = w;
+    *pHeight = h;
+    return bTexture;
 }
 
 } // namespace
@@ -383,7 +379,7 @@ void CRenderer::DrawDoor(const int32_t* pOffset, int nIndex, const CViewSprite& 
     int64_t h0;
     if (!PictureSize(*this, sprite.m_pictures[kLayerOpenLeaf], sprite.m_palettes[kLayerOpenLeaf], &w0, &h0))
         return;
-    const int64_t a = AnchorOf(*this, sprite.m_pictures[kLayerOpenLeaf]);
+    const int64_t a = GetPictureAnchor(*this, sprite.m_pictures[kLayerOpenLeaf]);
     const int32_t bottom = static_cast<int32_t>(m_levels[2] - a * m_nLevelHeight / kDesignLevelHeight);
     const int32_t top = static_cast<int32_t>(m_levels[2] + (h0 - a) * m_nLevelHeight / kDesignLevelHeight);
     // The leaf, w0 texels of 336 a cell wide, centred on the edge.

@@ -6,6 +6,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 #include "platform/Registry.h"
+#include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
@@ -26,6 +27,7 @@
 #include <string>
 
 using testing_support::MessageBoxResponder;
+using testing_support::PressKey;
 
 namespace
 {
@@ -35,29 +37,7 @@ std::string ReadEditorSetting(const char* pName)
     return platform::RegReadString(kEditorRegistryKey, pName, "<missing>");
 }
 
-// Sends a key press to the widget as the keyboard would.
-void PressKey(QWidget* pWidget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent event(QEvent::KeyPress, nKey, modifiers);
-    QApplication::sendEvent(pWidget, &event);
-}
-
-// The editor with the starter kit in its data folder and the demo world loaded.
-class MainFrameWithDemo : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        testing_support::InstallKitData();
-        m_pFrame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(
-            m_pFrame->LoadWorld(QString::fromStdString(testing_support::DataPath("VelmoranDemo.pdb"))));
-        ASSERT_NE(m_pFrame->m_pMap, nullptr);
-    }
-
-    MessageBoxResponder m_responder;
-    std::unique_ptr<CMainFrame> m_pFrame;
-};
+using MainFrameWithDemo = testing_support::DemoEditorFixture;
 
 } // namespace
 

@@ -6,8 +6,8 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
+#include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/KitData.h"
-#include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
@@ -21,19 +21,12 @@
 #include <functional>
 #include <memory>
 
-using testing_support::MessageBoxResponder;
+using testing_support::PressKey;
 
 namespace
 {
 
 constexpr int kSurfaceWindowOffset = 7;
-
-// Sends a key press to the widget as the keyboard would.
-void PressKey(QWidget* pWidget, int nKey)
-{
-    QKeyEvent event(QEvent::KeyPress, nKey, Qt::NoModifier);
-    QApplication::sendEvent(pWidget, &event);
-}
 
 // A display target that is not the editor's.
 class OtherHost : public platform::DisplayTarget
@@ -43,15 +36,14 @@ public:
 };
 
 // The editor on the starter kit with the demo world open, its test-play timer running.
-class TestPlay : public testing::Test
+class TestPlay : public testing_support::DemoEditorFixture
 {
 protected:
     void SetUp() override
     {
-        testing_support::InstallKitData();
-        m_pFrame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(
-            m_pFrame->LoadWorld(QString::fromStdString(testing_support::DataPath("VelmoranDemo.pdb"))));
+        DemoEditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pScreen = m_pFrame->m_pGame->GetMainGameScreen();
         ASSERT_NE(m_pScreen, nullptr);
     }
@@ -103,8 +95,6 @@ protected:
 
     bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
 
-    MessageBoxResponder m_responder;
-    std::unique_ptr<CMainFrame> m_pFrame;
     CMainGameScreen* m_pScreen = nullptr;
 };
 
