@@ -7,6 +7,7 @@
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/screens/MainGameScreen.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -529,6 +530,95 @@ TEST_F(KitGame, DoorFitsItsWallOpeningAndBringsItsLeaves)
     for (int y = nSideHeight - kSunkRows; y < nSideHeight; ++y)
         EXPECT_TRUE(IsClearPixel(pSide, 0, y)) << y;
     EXPECT_FALSE(IsClearPixel(pSide, 0, nSideHeight - kSunkRows - 1));
+}
+
+TEST_F(KitGame, ItemsHaveFloorPicturesAndTheDemoLinksWithoutAHalt)
+{
+    ASSERT_TRUE(m_bInitialised) << m_game.GetInitError();
+    ASSERT_TRUE(kit::LoadWorlds(m_game, DataFolder()));
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    const CItemTypeTable& items = m_game.m_ItemTypeTable;
+    const CPictureCatalog& catalogue = m_game.m_PictureCatalog;
+
+    // A dropped picture is linked to its catalogue picture, which rests its bottom row on the floor.
+    auto expectDropped = [&](const char* pId)
+    {
+        const CBaseItemPicture* pRecord = items.FindBaseItemPicture(pId);
+        ASSERT_NE(pRecord, nullptr) << pId;
+        EXPECT_EQ(pRecord->m_nInventory, 0) << pId;
+        const CPicture* pPicture = catalogue.FindPicture(pId);
+        ASSERT_NE(pPicture, nullptr) << pId;
+        ASSERT_NE(pPicture->m_pData, nullptr) << pId;
+        EXPECT_NE(pRecord->m_nPictureIndex, 0) << pId;
+        EXPECT_EQ(pRecord->m_nPictureIndex, catalogue.FindPictureIndex(pId)) << pId;
+        ASSERT_EQ(PictureBlobType(pPicture->m_pData), kPictureKindPal) << pId;
+        const int nWidth = PictureBlobWidth(pPicture->m_pData);
+        const int nBottom = PictureBlobHeight(pPicture->m_pData) - 1;
+        int nSolid = 0;
+        for (int x = 0; x < nWidth; ++x)
+            nSolid += IsClearPixel(pPicture->m_pData, x, nBottom) ? 0 : 1;
+        EXPECT_GT(nSolid, 0) << pId << " floats above the floor";
+        EXPECT_LT(nSolid, nWidth) << pId << " is not cut out";
+    };
+
+    ASSERT_GT(items.GetBaseItemTypeCount(), 0);
+    for (int i = 0; i < items.GetBaseItemTypeCount(); ++i)
+    {
+        const CBaseItemType* pBase = items.GetBaseItemTypeAt(i);
+        const char* pId = pBase->GetId().GetName();
+        ASSERT_NE(pBase->GetInventoryPicture(), nullptr) << pId;
+        ASSERT_NE(pBase->GetDroppedPicture(), nullptr) << pId;
+        EXPECT_STRNE(pBase->GetInventoryPicture(), pBase->GetDroppedPicture()) << pId;
+        const CBaseItemPicture* pInventory = items.FindBaseItemPicture(pBase->GetInventoryPicture());
+        ASSERT_NE(pInventory, nullptr) << pId;
+        EXPECT_EQ(pInventory->m_nInventory, 1) << pId;
+        EXPECT_NE(catalogue.FindPicture(pBase->GetInventoryPicture()), nullptr) << pId;
+        expectDropped(pBase->GetDroppedPicture());
+    }
+    for (int i = 0; i < items.GetItemTypeCount(); ++i)
+    {
+        const CItemType* pType = items.GetItemTypeAt(i);
+        const CBaseItemType* pBase = items.FindBaseItemType(pType->GetBaseType());
+        ASSERT_NE(pBase, nullptr) << pType->GetId().GetName();
+        EXPECT_EQ(pType->m_nDropPictureIndex, catalogue.FindPictureIndex(pBase->GetDroppedPicture()))
+            << pType->GetId().GetName();
+    }
+
+    // Piles of random items show a picture for each quality.
+    const char* const kRandomDrops[] = {"bres_droprandomcheap", "bres_droprandomnormal",
+                                        "bres_droprandombetter", "bres_droprandombest",
+                                        "bres_droprandomsuper"};
+    for (const char* pId : kRandomDrops)
+        expectDropped(pId);
+    if (const CMainGameScreen* pScreen = m_game.GetMainGameScreen())
+    {
+        for (int nQuality = 1; nQuality <= 5; ++nQuality)
+            EXPECT_EQ(pScreen->m_doorDropPictures[nQuality + 4],
+                      catalogue.FindPictureIndex(kRandomDrops[nQuality - 1]))
+                << nQuality;
+    }
+
+    // A pile lies on an open floor cell of the keep.
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    CMapArea* pKeep = pDemo->FindMap("demo_keep");
+    ASSERT_NE(pKeep, nullptr);
+    const CItemPile* pFloorPile = nullptr;
+    for (int i = 0; i < pKeep->m_ItemPiles.GetCount(); ++i)
+    {
+        const CItemPile* pPile = pKeep->m_ItemPiles.GetAt(i);
+        if (pPile->m_nX != kPileNoPosition)
+            pFloorPile = pPile;
+    }
+    ASSERT_NE(pFloorPile, nullptr);
+    const CMapCell* pCell = pKeep->GetCell(pFloorPile->m_nX, pFloorPile->m_nY);
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_EQ(pCell->GetBlock(), nullptr);
+    EXPECT_NE(pCell->m_pFloor, nullptr);
+    ASSERT_GT(pFloorPile->GetEntryCount(), 0);
+    const CItemType* pItem = items.FindItemType(pFloorPile->GetEntry(0)->GetItemType());
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_NE(pItem->m_nDropPictureIndex, 0);
 }
 
 TEST(KitGenerator, SameKitOnEveryRunButForTheDatabaseDates)

@@ -111,6 +111,20 @@ bool AddSky(CGame* pGame, const char* pId, uint8_t nDayKind, uint8_t nCloud, QCo
     return true;
 }
 
+// A picture of base item types: the catalogue picture and its record in the item table, shown in the
+// inventory or lying on the floor.
+bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bInventory)
+{
+    if (!AddPicture(pGame, pId, image, true))
+        return false;
+    CBaseItemPicture* pPicture = new CBaseItemPicture;
+    pPicture->GetId().SetName(pId);
+    pPicture->m_nInventory = bInventory ? 1 : 0;
+    pPicture->AddName("");
+    pGame->m_ItemTypeTable.AddBaseItemPicture(pPicture);
+    return true;
+}
+
 int BuildResourceWorld(CGame* pGame)
 {
     CWorld* pWorld = NewWorld(pGame, "bres", "Velmoran Resources", kResourceWorldFile, 0);
@@ -222,16 +236,35 @@ int BuildResourceWorld(CGame* pGame)
     bMade &= AddSky(pGame, "bres_sky-night", kSkyNight, 10, QColor(5, 5, 20), QColor(30, 30, 60), 0x0842, 60);
     bMade &= AddSky(pGame, "bres_sky-dusk", kSkyMorningEvening, 40, QColor(80, 60, 120), QColor(240, 150, 80),
                     0x6A6A, 80);
+
+    // What piles of random items show on the floor: a sack for each quality, bigger and richer as it rises.
+    struct RandomDrop
+    {
+        const char* pId;
+        int nWidth;
+        int nHeight;
+        QColor cloth;
+    };
+    const RandomDrop kRandomDrops[] = {{"bres_droprandomcheap", 30, 28, QColor(150, 120, 80)},
+                                       {"bres_droprandomnormal", 36, 32, QColor(110, 130, 80)},
+                                       {"bres_droprandombetter", 42, 36, QColor(70, 100, 160)},
+                                       {"bres_droprandombest", 48, 40, QColor(120, 70, 150)},
+                                       {"bres_droprandomsuper", 54, 46, QColor(170, 40, 40)}};
+    for (int i = 0; i < 5; ++i)
+    {
+        const RandomDrop& drop = kRandomDrops[i];
+        bMade &= AddItemPicture(pGame, drop.pId, DrawSack(drop.nWidth, drop.nHeight, drop.cloth, i), false);
+    }
     return bMade ? SaveWorld(pWorld) : 0;
 }
 
-CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pPicture, uint8_t nCategory,
-                               uint8_t nSubtype)
+CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInventoryPicture,
+                               const char* pDroppedPicture, uint8_t nCategory, uint8_t nSubtype)
 {
     CBaseItemType* pBase = new CBaseItemType;
     pBase->GetId().SetName(pId);
-    pBase->SetInventoryPicture(pPicture);
-    pBase->SetDroppedPicture(pPicture);
+    pBase->SetInventoryPicture(pInventoryPicture);
+    pBase->SetDroppedPicture(pDroppedPicture);
     pBase->m_nCategory = nCategory;
     pBase->m_nSubtype = nSubtype;
     pGame->m_ItemTypeTable.AddBaseItemType(pBase);
@@ -265,15 +298,25 @@ int BuildBaseWorld(CGame* pGame)
     pWorld->m_pWaterPalette = nullptr;
 
     // Food, water and a potion of the player's own brewing.
-    bMade &= AddPicture(pGame, "base_bread", DrawItemIcon(0, QColor(200, 150, 80)), true);
-    bMade &= AddPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200)), true);
-    bMade &= AddPicture(pGame, "base_flask", DrawItemIcon(2, QColor(200, 60, 160)), true);
+    // Each has an inventory picture and a picture of its own for lying on the floor.
+    const QColor crust(200, 150, 80);
+    const QColor leather(150, 110, 70);
+    const QColor potion(200, 60, 160);
+    bMade &= AddItemPicture(pGame, "base_bread", DrawItemIcon(0, crust), true);
+    bMade &= AddItemPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200)), true);
+    bMade &= AddItemPicture(pGame, "base_flask", DrawItemIcon(2, potion), true);
+    bMade &= AddItemPicture(pGame, "base_dropbread", DrawLyingLoaf(crust), false);
+    bMade &= AddItemPicture(pGame, "base_dropwaterskin", DrawLyingSkin(leather), false);
+    bMade &= AddItemPicture(pGame, "base_dropflask", DrawLyingFlask(potion), false);
     constexpr uint8_t kComestible = 14;
     constexpr uint8_t kPotion = 8;
     constexpr uint8_t kHomemadePotion = 1;
-    const CBaseItemType* pFood = AddBaseItemType(pGame, "base_foodbase", "base_bread", kComestible, 1);
-    const CBaseItemType* pDrink = AddBaseItemType(pGame, "base_drinkbase", "base_waterskin", kComestible, 2);
-    const CBaseItemType* pFlask = AddBaseItemType(pGame, "base_potionbase", "base_flask", kPotion, 1);
+    const CBaseItemType* pFood =
+        AddBaseItemType(pGame, "base_foodbase", "base_bread", "base_dropbread", kComestible, 1);
+    const CBaseItemType* pDrink =
+        AddBaseItemType(pGame, "base_drinkbase", "base_waterskin", "base_dropwaterskin", kComestible, 2);
+    const CBaseItemType* pFlask =
+        AddBaseItemType(pGame, "base_potionbase", "base_flask", "base_dropflask", kPotion, 1);
     AddItemType(pGame, pFood, "base_bread", "Bread", 2, 0);
     AddItemType(pGame, pDrink, "base_waterskin", "Water", 1, 0);
     AddItemType(pGame, pFlask, "base_homepotion", "Healing", 20, kHomemadePotion);

@@ -42,6 +42,9 @@ constexpr int kDoorX = 15;
 constexpr int kTrapX = 18;
 constexpr int kLeverX = 12;
 constexpr int kChestX = 23;
+// A loaf of bread lies on room A's floor in front of the door.
+constexpr int kLoafX = kRoomALastX;
+constexpr int kLoafY = kCorridorY;
 
 constexpr const char* kLeverScriptSource = "message(\"Somewhere a bolt slides back.\");\n"
                                            "demo_door.setlockedstate(0);\n"
@@ -194,6 +197,16 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     }
     pPile->m_nFlags = kPilePersistent;
     pChest->m_nItemPile = pPile->m_nId;
+
+    CItemPile* pLoaf = pMap->CreateItemPile();
+    if (!pLoaf || !pMap->PlaceItemPile(pLoaf, kLoafX, kLoafY))
+        return false;
+    CItemEntry* pBread = new CItemEntry;
+    pBread->SetItemType("base_bread");
+    pBread->m_nCount = 1;
+    pBread->m_nChance = 100;
+    pLoaf->AddEntry(pBread);
+    pLoaf->m_nFlags = kPilePersistent;
 
     CMapCell* pTrapCell = pMap->GetCell(kTrapX, kCorridorY);
     pTrapCell->m_pBlock = types.pTrap;

@@ -50,6 +50,19 @@ void DrawDressedStones(QImage& image, const QRect& rect, QColor stone, int nLeng
     }
 }
 
+// A transparent canvas for an item on the floor with its shadow in the bottom rows, as wide as the item's
+// foot, and a painter over it without smoothing (keyed pictures keep no partly clear pixels).
+QImage NewLyingCanvas(int nWidth, int nHeight, int nFootLeft, int nFootRight)
+{
+    QImage image = NewCanvas(nWidth, nHeight, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(34, 30, 28));
+    painter.drawEllipse(QRect(nFootLeft, nHeight - 5, nFootRight - nFootLeft, 5));
+    return image;
+}
+
 } // namespace
 
 QImage DrawStoneTexture(int nSize, QColor colour, uint32_t nSeed)
@@ -312,6 +325,111 @@ QImage DrawItemIcon(int nKind, QColor colour)
 {
     QImage image = NewCanvas(32, 32, kClear);
     DrawShape(image, QRect(3, 3, 26, 26), nKind, colour);
+    return image;
+}
+
+QImage DrawLyingLoaf(QColor crust)
+{
+    QImage image = NewLyingCanvas(48, 24, 2, 46);
+    QPainter painter(&image);
+    painter.setPen(crust.darker(170));
+    painter.setBrush(crust);
+    // A dome on a flat, slightly drawn-in base.
+    painter.drawChord(QRect(3, 2, 42, 38), 0, 180 * 16);
+    painter.fillRect(QRect(5, 21, 38, 1), crust.darker(150));
+    painter.setPen(QPen(crust.lighter(135), 2));
+    painter.drawArc(QRect(8, 5, 24, 20), 100 * 16, 60 * 16);
+    // Scores across the crust show the pale crumb.
+    painter.setPen(QPen(crust.lighter(160), 2));
+    for (int x : {13, 22, 31})
+        painter.drawLine(x, 9, x + 5, 5);
+    return image;
+}
+
+QImage DrawLyingSkin(QColor leather)
+{
+    QImage image = NewLyingCanvas(48, 26, 2, 46);
+    QPainter painter(&image);
+    painter.setPen(leather.darker(170));
+    painter.setBrush(leather);
+    painter.drawEllipse(QRect(3, 6, 34, 18));
+    painter.drawRect(QRect(34, 11, 8, 7));
+    painter.setBrush(QColor(90, 60, 35));
+    painter.drawRect(QRect(42, 10, 3, 9));
+    // The seam along the skin and the strap over it.
+    painter.setPen(QPen(leather.darker(140), 1, Qt::DashLine));
+    painter.drawLine(6, 16, 34, 14);
+    painter.setPen(QPen(QColor(70, 48, 30), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRect(8, 1, 30, 16), 20 * 16, 140 * 16);
+    painter.setPen(QPen(leather.lighter(130), 2));
+    painter.drawArc(QRect(8, 8, 20, 10), 110 * 16, 50 * 16);
+    return image;
+}
+
+QImage DrawLyingFlask(QColor liquid)
+{
+    QImage image = NewLyingCanvas(40, 22, 2, 36);
+    QPainter painter(&image);
+    const QColor glass(196, 212, 222);
+    const QRect body(3, 2, 18, 18);
+    painter.setPen(glass.darker(160));
+    painter.setBrush(glass);
+    painter.drawRect(QRect(19, 8, 12, 6));
+    painter.drawEllipse(body);
+    // The liquid lies in the lower half of the body and along the bottom of the neck.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(liquid);
+    painter.drawChord(body.adjusted(1, 1, -1, -1), 180 * 16, 180 * 16);
+    painter.fillRect(QRect(19, 11, 8, 3), liquid);
+    painter.setBrush(QColor(150, 105, 60));
+    painter.setPen(QColor(100, 70, 40));
+    painter.drawRect(QRect(31, 7, 4, 8));
+    painter.setPen(QPen(QColor(244, 248, 250), 2));
+    painter.drawArc(QRect(6, 5, 10, 10), 100 * 16, 70 * 16);
+    return image;
+}
+
+QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank)
+{
+    QImage image = NewLyingCanvas(nWidth, nHeight, 1, nWidth - 1);
+    QPainter painter(&image);
+    painter.setPen(cloth.darker(170));
+    painter.setBrush(cloth);
+    const int nTie = nHeight * 3 / 10;
+    const int nMiddle = nWidth / 2;
+    // A full belly on the floor, gathered up to the tie, with the mouth's frill above it: one outline.
+    QPainterPath belly;
+    belly.addEllipse(QRect(2, nHeight * 3 / 10, nWidth - 4, nHeight * 7 / 10 - 2));
+    QPainterPath shoulders;
+    shoulders.addPolygon(
+        QPolygon({QPoint(nMiddle - nWidth / 8, nTie), QPoint(nMiddle + nWidth / 8, nTie),
+                  QPoint(nMiddle + nWidth / 3, nHeight / 2), QPoint(nMiddle - nWidth / 3, nHeight / 2)}));
+    QPainterPath frill;
+    frill.addPolygon(QPolygon({QPoint(nMiddle - nWidth / 10, nTie), QPoint(nMiddle - nWidth / 5, 2),
+                               QPoint(nMiddle, nTie / 2), QPoint(nMiddle + nWidth / 5, 2),
+                               QPoint(nMiddle + nWidth / 10, nTie), QPoint(nMiddle - nWidth / 10, nTie)}));
+    painter.drawPath(belly.united(shoulders).united(frill));
+    painter.fillRect(QRect(nMiddle - nWidth / 8, nTie - 1, nWidth / 4, 3), QColor(70, 50, 30));
+    painter.setPen(QPen(cloth.lighter(125), 2));
+    painter.drawArc(QRect(6, nHeight / 2, nWidth / 2, nHeight / 3), 110 * 16, 60 * 16);
+    painter.setPen(QPen(cloth.darker(130), 1));
+    painter.drawLine(nMiddle - 2, nHeight / 2 + 2, nMiddle - 4, nHeight - 6);
+    if (nRank < 2)
+        return image;
+    // Coins spilled in front of the sack.
+    painter.setPen(QColor(150, 110, 20));
+    painter.setBrush(QColor(230, 190, 60));
+    for (int i = 0; i < nRank; ++i)
+        painter.drawEllipse(QRect(nWidth / 2 + (i % 3) * 7 - 4, nHeight - 6 - (i / 3) * 3, 6, 3));
+    if (nRank >= 4)
+    {
+        painter.setPen(QColor(30, 60, 110));
+        painter.setBrush(QColor(90, 200, 240));
+        const QPoint gem(nWidth / 4, nHeight - 6);
+        painter.drawPolygon(
+            QPolygon({gem + QPoint(0, -4), gem + QPoint(3, 0), gem + QPoint(0, 2), gem + QPoint(-3, 0)}));
+    }
     return image;
 }
 

@@ -43,4 +43,15 @@ QImage DrawFlame(int nFrame);
 // A small item picture of a shape kind and colour (inventory size 32 x 32).
 QImage DrawItemIcon(int nKind, QColor colour);
 
+// Items lying on the floor, seen from the side: transparent sprites whose bottom row rests on the floor,
+// with a thin shadow under the item. One texel is one unit of a 336-unit cell.
+// A loaf of bread.
+QImage DrawLyingLoaf(QColor crust);
+// A leather water skin on its side, its neck and stopper to the right.
+QImage DrawLyingSkin(QColor leather);
+// A glass flask on its side, the neck and cork to the right, half full of the liquid's colour.
+QImage DrawLyingFlask(QColor liquid);
+// A tied sack of the size given; from nRank 2 on nRank coins lie in front of it, from 4 on a gem too.
+QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank);
+
 } // namespace kit
