@@ -103,50 +103,53 @@ public:
     size_t m_nStep = 0;
 };
 
-DemoGame& Demo()
+// The demo at the start of its walk; null, with the benchmark skipped, when the demo world did not load.
+DemoGame* StartWalk(benchmark::State& state)
 {
     static DemoGame demo;
-    return demo;
+    if (!demo.m_bReady)
+    {
+        state.SkipWithError("the demo world did not load");
+        return nullptr;
+    }
+    demo.Restart();
+    return &demo;
+}
+
+// Reports the iterations as items and as a rate under the name.
+void CountPerSecond(benchmark::State& state, const char* pName)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters[pName] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The whole per-tick driver: timers, movement, step events, animation and the frame it draws.
 void DriverTick(benchmark::State& state)
 {
-    DemoGame& demo = Demo();
-    if (!demo.m_bReady)
-    {
-        state.SkipWithError("the demo world did not load");
+    DemoGame* pDemo = StartWalk(state);
+    if (!pDemo)
         return;
-    }
-    demo.Restart();
     for (auto _ : state)
-        demo.Tick();
-    state.SetItemsProcessed(state.iterations());
-    state.counters["ticks/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        pDemo->Tick();
+    CountPerSecond(state, "ticks/s");
 }
 BENCHMARK(DriverTick);
 
 // Frames of the view only, from the places and facings of 1,000 ticks of the walk.
 void ViewFrame(benchmark::State& state)
 {
-    DemoGame& demo = Demo();
-    if (!demo.m_bReady)
-    {
-        state.SkipWithError("the demo world did not load");
+    DemoGame* pDemo = StartWalk(state);
+    if (!pDemo)
         return;
-    }
-    demo.Restart();
     for (auto _ : state)
     {
         state.PauseTiming();
-        demo.Tick();
+        pDemo->Tick();
         state.ResumeTiming();
-        demo.m_pScreen->RenderView();
+        pDemo->m_pScreen->RenderView();
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CountPerSecond(state, "frames/s");
 }
 BENCHMARK(ViewFrame)->Iterations(1000);
 

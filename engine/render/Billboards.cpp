@@ -32,6 +32,34 @@ int32_t Scaled(int64_t n, int32_t s, int nShift)
 
 } // namespace
 
+bool PlaceBillboard(CRenderer& r, const int32_t* pOffset, int32_t x, int32_t y, int32_t h, int32_t nSize,
+                    CBillboardSpot* pSpot)
+{
+    CCameraVertex p{0, h, 0};
+    r.TransformPoint(pOffset[0], pOffset[1], x, y, &p);
+    p.y = h;
+    if (p.z >= r.m_nFarDistance || p.z <= r.m_nNearLimit)
+        return false;
+    pSpot->depth = p.z;
+    pSpot->scale = r.SpriteScale(nSize, p.z);
+    r.ProjectPoint(p, &pSpot->point);
+    return true;
+}
+
+CBillboardRect StandingRect(const CBillboardSpot& spot, int32_t w, int32_t h, int32_t a)
+{
+    const int32_t s = spot.scale;
+    CBillboardRect rect;
+    rect.depth = spot.depth;
+    rect.left = spot.point.x - Scaled(w, s, 7);
+    rect.right = spot.point.x + Scaled(w, s, 7);
+    rect.top = spot.point.y - Scaled(h - a, s, 6);
+    rect.bottom = spot.point.y + Scaled(a, s, 6);
+    rect.u1 = w * 16;
+    rect.v1 = h * 16;
+    return rect;
+}
+
 void QueueBillboardRect(CRenderer& r, const CBillboardRect& rect, const CBillboardLook& look)
 {
     const int32_t c = r.CeilingLine(rect.depth);
@@ -79,23 +107,19 @@ bool CRenderer::QueueBillboard(const int32_t* pOffset, int32_t x, int32_t y, int
                                bool bHanging, bool bNoSplit, uint16_t nPicture, uint16_t nPalette,
                                int32_t nLight, int32_t* pDepth, int32_t* pRect, int32_t* pScale)
 {
-    CCameraVertex p{0, h, 0};
-    TransformPoint(pOffset[0], pOffset[1], x, y, &p);
-    p.y = h;
-    const int32_t z = p.z;
-    if (z >= m_nFarDistance || z <= m_nNearLimit)
+    CBillboardSpot spot;
+    if (!PlaceBillboard(*this, pOffset, x, y, h, nSize, &spot))
         return false;
-    const int32_t s = SpriteScale(nSize, z);
-    *pDepth = z;
+    const int32_t s = spot.scale;
+    const CScreenVertex& sp = spot.point;
+    *pDepth = spot.depth;
     *pScale = s;
-    CScreenVertex sp;
-    ProjectPoint(p, &sp);
     int32_t w = 0;
     int32_t hTex = 0;
     const bool bTexture = GetTextureSize(*this, nPicture, nPalette, &w, &hTex);
     const int32_t a = GetPictureAnchor(*this, nPicture);
     CBillboardRect rect;
-    rect.depth = z;
+    rect.depth = spot.depth;
     rect.left = sp.x - Scaled(w, s, 7);
     rect.right = rect.left + Scaled(w, s, 6);
     if (bHanging)
@@ -155,32 +179,17 @@ void CRenderer::DrawCreatures(int x, int y)
         const uint16_t nPalette = static_cast<uint16_t>(state.m_nPalette);
         if (!GetTextureSize(*this, state.m_nPicture, nPalette, &w, &h))
             continue;
-        CCameraVertex p{0, m_levels[2] + (state.m_nHeight * m_nLevelHeight >> 16), 0};
-        const int32_t nHeight = p.y;
-        TransformPoint(offset[0], offset[1], state.m_nX >> 6, state.m_nY >> 6, &p);
-        p.y = nHeight;
-        if (p.z >= m_nFarDistance || p.z <= m_nNearLimit)
+        const int32_t nHeight = m_levels[2] + (state.m_nHeight * m_nLevelHeight >> 16);
+        CBillboardSpot spot;
+        if (!PlaceBillboard(*this, offset, state.m_nX >> 6, state.m_nY >> 6, nHeight, 0, &spot))
             continue;
-        const int32_t s = SpriteScale(0, p.z);
-        CScreenVertex sp;
-        ProjectPoint(p, &sp);
-        const int32_t a = GetPictureAnchor(*this, state.m_nPicture);
-        CBillboardRect rect;
-        rect.depth = p.z;
-        rect.left = sp.x - Scaled(w, s, 7);
-        rect.right = sp.x + Scaled(w, s, 7);
-        rect.top = sp.y - Scaled(h - a, s, 6);
-        rect.bottom = sp.y + Scaled(a, s, 6);
+        const int32_t s = spot.scale;
+        CBillboardRect rect = StandingRect(spot, w, h, GetPictureAnchor(*this, state.m_nPicture));
         if (state.m_nFlags & kCreatureMirrored)
         {
             rect.u0 = w * 16 - 1;
             rect.u1 = -1;
         }
-        else
-        {
-            rect.u1 = w * 16;
-        }
-        rect.v1 = h * 16;
         QueueBillboardRect(*this, rect,
                            CBillboardLook{state.m_nPicture, nPalette, 0, LightWord(cell.m_nLight), true});
 
@@ -196,7 +205,7 @@ void CRenderer::DrawCreatures(int x, int y)
         const int32_t cy = (rect.bottom + 2 * rect.top) / 3;
         const int32_t sb = static_cast<int32_t>(int64_t{state.m_nWound} * s / 100);
         CBillboardRect wound;
-        wound.depth = p.z - 1;
+        wound.depth = spot.depth - 1;
         wound.left = cx - Scaled(wb, sb, 7);
         wound.right = cx + Scaled(wb, sb, 7);
         wound.top = cy - Scaled(hb, sb, 7);
@@ -342,23 +351,10 @@ void CRenderer::DrawItemPile(int x, int y)
             static_cast<int32_t>(kPileCentreX + ((kPileX[i] - kPileCentreX) * kx >> 16) + nShiftX);
         const int32_t oy =
             static_cast<int32_t>(kPileCentreY + ((kPileY[i] - kPileCentreY) * ky >> 16) + nShiftY);
-        CCameraVertex p{0, m_levels[2], 0};
-        TransformPoint(offset[0], offset[1], ox, oy, &p);
-        p.y = m_levels[2];
-        if (p.z >= m_nFarDistance || p.z <= m_nNearLimit)
+        CBillboardSpot spot;
+        if (!PlaceBillboard(*this, offset, ox, oy, m_levels[2], 0, &spot))
             continue;
-        const int32_t s = SpriteScale(0, p.z);
-        CScreenVertex sp;
-        ProjectPoint(p, &sp);
-        const int32_t a = GetPictureAnchor(*this, nPicture);
-        CBillboardRect rect;
-        rect.depth = p.z;
-        rect.left = sp.x - Scaled(tw, s, 7);
-        rect.right = sp.x + Scaled(tw, s, 7);
-        rect.top = sp.y - Scaled(th - a, s, 6);
-        rect.bottom = sp.y + Scaled(a, s, 6);
-        rect.u1 = tw * 16;
-        rect.v1 = th * 16;
+        const CBillboardRect rect = StandingRect(spot, tw, th, GetPictureAnchor(*this, nPicture));
         QueueBillboardRect(*this, rect, CBillboardLook{nPicture, 0, 0, LightWord(cell.m_nLight), false});
     }
 }
@@ -375,22 +371,10 @@ void CRenderer::DrawFreeSprite(int x, int y)
     int32_t offset[2];
     GetCellOffset(x, y, offset);
     const int32_t nHeight = m_levels[2] + (cell.m_nFreeHeight * m_nLevelHeight >> 16);
-    CCameraVertex p{0, nHeight, 0};
-    TransformPoint(offset[0], offset[1], cell.m_nFreeX >> 6, cell.m_nFreeY >> 6, &p);
-    p.y = nHeight;
-    if (p.z >= m_nFarDistance || p.z <= m_nNearLimit)
+    CBillboardSpot spot;
+    if (!PlaceBillboard(*this, offset, cell.m_nFreeX >> 6, cell.m_nFreeY >> 6, nHeight, 512, &spot))
         return;
-    const int32_t s = SpriteScale(512, p.z);
-    CScreenVertex sp;
-    ProjectPoint(p, &sp);
-    CBillboardRect rect;
-    rect.depth = p.z;
-    rect.left = sp.x - Scaled(w, s, 7);
-    rect.right = sp.x + Scaled(w, s, 7);
-    rect.top = sp.y - Scaled(h, s, 6);
-    rect.bottom = sp.y;
-    rect.u1 = w * 16;
-    rect.v1 = h * 16;
+    const CBillboardRect rect = StandingRect(spot, w, h, 0);
     QueueBillboardRect(
         *this, rect,
         CBillboardLook{cell.m_nFreePicture, cell.m_nFreePalette, 0, LightWord(cell.m_nLight), true});

@@ -27,6 +27,23 @@ struct CBillboardLook
     bool bSplit;
 };
 
+// Where a point of a cell lies in the view: its depth, its screen point and the sprite scale there.
+struct CBillboardSpot
+{
+    int32_t depth = 0;
+    int32_t scale = 0;
+    CScreenVertex point{};
+};
+
+// The spot of the point (x, y) of the cell at the offset, at height h, with the sprite scale for the extra
+// size; false when the point lies beyond the far distance or before the near limit.
+bool PlaceBillboard(CRenderer& r, const int32_t* pOffset, int32_t x, int32_t y, int32_t h, int32_t nSize,
+                    CBillboardSpot* pSpot);
+
+// The rectangle of a w x h texel picture centred on the spot, standing with a of its rows below the point;
+// u runs from 0 to w and v from 0 to h.
+CBillboardRect StandingRect(const CBillboardSpot& spot, int32_t w, int32_t h, int32_t a);
+
 // Queues the rectangle as kind 11 with sort class 3, or 5 when it lies above the ceiling line; with
 // bSplit a rectangle that straddles the line is cut there, its upper part queued with class 5.
 void QueueBillboardRect(CRenderer& r, const CBillboardRect& rect, const CBillboardLook& look);

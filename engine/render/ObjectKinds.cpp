@@ -194,23 +194,15 @@ void CRenderer::DrawPillarFace(const int32_t* pOffset, int32_t x, int32_t y, int
     GetTexture(&desc, nPicture, nPalette);
     if (!desc.pixels)
         return;
-    CCameraVertex p{0, h, 0};
-    TransformPoint(pOffset[0], pOffset[1], x, y, &p);
-    p.y = h;
-    if (p.z >= m_nFarDistance || p.z <= m_nNearLimit)
+    CBillboardSpot spot;
+    if (!PlaceBillboard(*this, pOffset, x, y, h, 0, &spot))
         return;
-    const int64_t s = SpriteScale(0, p.z);
-    CScreenVertex sp;
-    ProjectPoint(p, &sp);
-    CBillboardRect rect;
-    rect.depth = p.z;
-    rect.left = sp.x - static_cast<int32_t>(desc.width * s >> 7);
-    rect.right = sp.x + static_cast<int32_t>(desc.width * s >> 7);
-    rect.top = sp.y - static_cast<int32_t>(desc.height * s >> 6);
-    rect.bottom = sp.y;
-    rect.u0 = bMirrored ? desc.width * 16 - 1 : 0;
-    rect.u1 = bMirrored ? -1 : desc.width * 16;
-    rect.v1 = desc.height * 16;
+    CBillboardRect rect = StandingRect(spot, desc.width, desc.height, 0);
+    if (bMirrored)
+    {
+        rect.u0 = desc.width * 16 - 1;
+        rect.u1 = -1;
+    }
     QueueBillboardRect(
         *this, rect,
         CBillboardLook{nPicture, nPalette, 0, LightWord(m_pView->m_pCells[nIndex].m_nLight), false});
