@@ -19,13 +19,18 @@ function(velmoran_engine)
     target_link_libraries(engine INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" platform)
 endfunction()
 
-# velmoran_test_suite(FOLDER [GUI] LIBS...): one GoogleTest executable of tests/FOLDER/*.cpp,
-# each test discovered by CTest and run in a fresh data and config folder (tests/support/TestMain.cpp).
+# velmoran_test_suite(FOLDER [GUI] [SHARDS N] LIBS...): one GoogleTest executable of tests/FOLDER/*.cpp,
+# registered with CTest as N shards (FOLDER.1ofN ...), each a single process that runs every Nth test
+# through GoogleTest's sharding; every test still runs in a fresh data and config folder
+# (tests/support/TestMain.cpp). One test alone: build-test/tests/test_FOLDER --gtest_filter=Suite.Name
 function(velmoran_test_suite folder)
-    cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "SHARDS" "" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT sources)
         return()
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
     endif()
     set(target test_${folder})
     add_executable(${target} ${sources})
@@ -35,8 +40,15 @@ function(velmoran_test_suite folder)
         target_link_libraries(${target} PRIVATE test_main)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gmock)
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        math(EXPR number "${index} + 1")
+        set(name ${folder}.${number}of${ARG_SHARDS})
+        add_test(NAME ${name} COMMAND ${target})
+        # COST puts the suites with the most shards first on a fresh build, before CTest has timings.
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+            COST ${ARG_SHARDS}
+            TIMEOUT 900)
+    endforeach()
 endfunction()

@@ -1,7 +1,13 @@
 #include "editor/MainFrame.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtTerminationSignals.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+
+// Off unless asked for, e.g. QT_LOGGING_RULES="velmoran.editor.info=true".
+Q_LOGGING_CATEGORY(lcEditor, "velmoran.editor", QtWarningMsg)
 
 // The editor application: it creates the one main window, runs the message loop and deletes the window
 // at the end. There is no command line.
@@ -15,8 +21,21 @@ public:
     bool InitInstance()
     {
         platform::InstallQtMessageBox();
+        platform::CallOnTerminationSignals(&CEditorApp::OnTerminationSignal);
         new CMainFrame;
+        QTimer::singleShot(0, this, [] { qCInfo(lcEditor, "The main window is shown"); });
         return true;
+    }
+
+private:
+    // A logout, a shutdown or Ctrl+C closes the windows as closing the main window would, asking to save a
+    // changed world, and ends the message loop once the main window is gone.
+    static void OnTerminationSignal()
+    {
+        qCInfo(lcEditor, "Closing on a termination signal");
+        QApplication::closeAllWindows();
+        if (!g_pMainFrame || !g_pMainFrame->isVisible())
+            QApplication::quit();
     }
 };
 

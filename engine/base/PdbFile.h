@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +99,8 @@ public:
 
     const CPdbHeader& GetHeader() const { return m_Header; }
     int GetRecordCount() const { return m_nRecordCount; }
+    // The id of the record at a place of the record list, 0 <= nIndex < GetRecordCount().
+    uint16_t GetRecordId(int nIndex) const { return m_entries[static_cast<size_t>(nIndex)].m_nId; }
 
 private:
     struct CEntry

@@ -278,6 +278,9 @@ int SdlSoundKit::Open(int rate, int bits, bool stereo, int soundChannels, int mu
         return -1;
     }
 
+    // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and the program would
+    // no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!initialised || Mix_OpenAudio(rate, bits == 8 ? AUDIO_U8 : AUDIO_S16SYS, stereo ? 2 : 1, 1024) != 0)
     {

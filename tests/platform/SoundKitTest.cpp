@@ -125,7 +125,8 @@ TEST_F(SoundKitTest, LoopingSampleKeepsPlayingUntilStopped)
 
 TEST_F(SoundKitTest, PausedChannelStaysBusyAndResumes)
 {
-    auto sample = LoadWav(MakePcmWav(16, 22050, 2205));
+    // Half a second: long enough that a busy machine still pauses it before it ends by itself.
+    auto sample = LoadWav(MakePcmWav(16, 22050, 11025));
     ASSERT_TRUE(sample);
     const int channel = m_kit->PlaySample(*sample, SoundKit::kAnyChannel);
     ASSERT_GE(channel, 0);

@@ -529,18 +529,29 @@ std::vector<size_t> TruncationPoints(const std::vector<uint8_t>& file)
     return points;
 }
 
-TEST_F(World, WorldCutAtAnyByteFailsToLoad)
+// The cut points are shared out among a few tests, each taking every kCutParts-th point, so that no test
+// shard waits on one long test.
+constexpr int kCutParts = 4;
+
+class WorldCut : public World, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WorldCut, WorldCutAtAnyByteFailsToLoad)
 {
     const std::vector<uint8_t> file = SavedTestWorld(m_game);
     ASSERT_EQ(LoadBytes(file), 1);
     const std::vector<size_t> points = TruncationPoints(file);
     ASSERT_GT(points.size(), 500u);
-    for (size_t nCut : points)
+    for (size_t i = static_cast<size_t>(GetParam()); i < points.size(); i += kCutParts)
     {
+        const size_t nCut = points[i];
         const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(nCut));
         EXPECT_EQ(LoadBytes(cut), 0) << "cut at " << nCut;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCut, WorldCut, testing::Range(0, kCutParts));
 
 TEST_F(World, WorldWithARecordFlippedFailsToLoad)
 {

@@ -1,0 +1,55 @@
+// Every input that ever made a fuzz target crash, hang or misbehave, replayed through the target's entry.
+// The inputs live in tests/fuzz/regressions/<target>/.
+#include "fuzz/FuzzTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+fuzz::Bytes ReadInput(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return fuzz::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FuzzRegressions, EveryFolderNamesATarget)
+{
+    for (const fs::directory_entry& folder : fs::directory_iterator(VELMORAN_FUZZ_REGRESSIONS))
+        if (folder.is_directory())
+            EXPECT_NE(fuzz::FindFuzzTarget(folder.path().filename().string()), nullptr) << folder.path();
+}
+
+TEST(FuzzRegressions, EveryTargetTakesAnEmptyInput)
+{
+    ASSERT_FALSE(fuzz::FuzzTargets().empty());
+    for (const fuzz::FuzzTargetInfo& target : fuzz::FuzzTargets())
+    {
+        SCOPED_TRACE(target.name);
+        target.entry(nullptr, 0);
+    }
+}
+
+TEST(FuzzRegressions, KeptInputsReplayThroughTheirTargets)
+{
+    for (const fuzz::FuzzTargetInfo& target : fuzz::FuzzTargets())
+    {
+        const fs::path folder = fs::path(VELMORAN_FUZZ_REGRESSIONS) / target.name;
+        if (!fs::is_directory(folder))
+            continue;
+        for (const fs::directory_entry& input : fs::directory_iterator(folder))
+        {
+            SCOPED_TRACE(input.path().string());
+            const fuzz::Bytes bytes = ReadInput(input.path());
+            target.entry(bytes.data(), bytes.size());
+        }
+    }
+}
+
+} // namespace
