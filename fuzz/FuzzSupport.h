@@ -3,6 +3,8 @@
 
 #include <string>
 
+class CGame;
+
 // What several fuzz targets share: the starter data kit in a data folder of their own, and seeds read from
 // the kit's databases.
 namespace fuzz
@@ -17,5 +19,34 @@ Bytes ReadKitDatabase(const std::string& name);
 
 // Writes bytes to a file in the kit data folder, replacing it; true when written.
 bool WriteDataFile(const std::string& name, const uint8_t* pData, size_t nSize);
+
+// The whole content of a file of the kit data folder, empty when it cannot be read.
+Bytes ReadDataFile(const std::string& name);
+
+// The game of this process, initialised once in the kit data folder. The caller may change it: the next
+// KitGameWithWorlds loads the kit's worlds again.
+CGame& KitGame();
+
+// The game with the kit's worlds freshly loaded as LoadKitWorlds(game, bDemo) loads them. Loading is slow,
+// so it is skipped while the game holds those worlds unchanged: a caller calls KitWorldsChange before it
+// lets anything change the game's worlds, records or player.
+CGame& KitGameWithWorlds(bool bDemo);
+void KitWorldsChange();
+
+// Forgets the game's worlds and player and loads the kit's base worlds into it in the editor's order, then
+// with bDemo the demo world, which becomes current with its first map. Ends the process when a kit world
+// does not load: the targets that need them test nothing without them.
+void LoadKitWorlds(CGame& game, bool bDemo);
+
+// Scripts that call commands of every family on the demo world's objects, records and the player.
+const std::vector<std::string>& DemoScriptSources();
+
+// The byte code of each of those scripts as the demo world's script records store it: compiled by the kit
+// game with the demo world current and the demo's lever as the script's object.
+std::vector<Bytes> DemoScriptByteCode();
+
+// Stored pictures of every kind made by the engine's encoder and writers, each a few hundred bytes to a few
+// kilobytes: VQ8, a VQ8 sprite, VQ16, PAL with an odd index count, a 50 x 50 PAL portrait and a BIT mask.
+std::vector<Bytes> MadePictures();
 
 } // namespace fuzz

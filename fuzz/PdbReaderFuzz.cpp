@@ -1,7 +1,9 @@
-// A Palm database as the program opens one from the data folder, every record read by id, as bytes and
-// as text.
+// A Palm database as the program opens one from the data folder, whatever its creator, every record read
+// by id, as bytes and as text.
 #include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <memory>
@@ -9,22 +11,33 @@
 namespace
 {
 
-std::vector<fuzz::Bytes> KitDatabases()
+// The demo world, and a database of a few records: an empty one, odd sizes, one id twice.
+std::vector<fuzz::Bytes> SmallDatabases()
 {
-    std::vector<fuzz::Bytes> seeds;
-    for (const char* pName : {"VelmoranDemo", "VelmoranData", "VelmoranSound"})
-        seeds.push_back(fuzz::ReadKitDatabase(pName));
+    CPdbWriter writer;
+    writer.Init(&fuzz::KitGame());
+    writer.SetHeader("FuzzSeed", "DATA", "VrLm", false, false);
+    const uint8_t text[] = {'a', 'b', 'c', 0, 'd'};
+    writer.AddRecordData(1, text, sizeof text);
+    writer.AddRecordData(2, nullptr, 0);
+    writer.AddRecordData(3000, text, 3);
+    writer.AddRecordData(1, text, 1);
+    std::vector<fuzz::Bytes> seeds{fuzz::ReadKitDatabase("VelmoranDemo")};
+    if (writer.Write("FuzzSeed"))
+        seeds.push_back(fuzz::ReadDataFile("FuzzSeed.pdb"));
     return seeds;
 }
 
 } // namespace
 
-VELMORAN_FUZZ_TARGET(pdb_reader, KitDatabases)
+VELMORAN_FUZZ_TARGET(pdb_reader, SmallDatabases)
 {
     if (!fuzz::WriteDataFile("Fuzz.pdb", pData, nSize))
         return;
     CPdbFile db;
-    if (!db.Open("Fuzz"))
+    db.Init(&fuzz::KitGame());
+    CGameString name("Fuzz");
+    if (!db.OpenName(name))
         return;
     for (int i = 0; i < db.GetRecordCount(); ++i)
     {

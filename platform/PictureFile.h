@@ -25,11 +25,12 @@ public:
     {
         Ok,
         CannotOpen,     // the file cannot be read
-        NotAPicture,    // not a picture of a known format, or damaged
+        NotAPicture,    // not a picture of a known format, damaged, or too large
         NotPalettized,  // a picture, but not 8 bits per pixel with a palette
     };
 
-    // Loads the file; on failure the object is empty and Error() says why.
+    // Loads the file; on failure the object is empty and Error() says why. A picture of more than
+    // 4096 x 4096 pixels, or more than 8192 on a side, is refused before it is decoded.
     Status Load(std::string_view path);
 
     // A message for the last failure, naming the file's real format where it is known

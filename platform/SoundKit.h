@@ -49,7 +49,8 @@ public:
     virtual void SetMusicVolume(int volume) = 0;  // master volume of music, 0..64
 
     // A sample from the bytes of a WAV file (copied); null when they are not a WAV the kit plays
-    // or the kit is not open.
+    // (mono or stereo, PCM of 8 or 16 bits or 4-bit ADPCM, 4,000 to 96,000 Hz, its chunks up to the
+    // data within the bytes) or the kit is not open.
     virtual std::unique_ptr<SoundSample> LoadSample(const void* wav, size_t size) = 0;
     // Plays the sample on a free sound channel (kAnyChannel) or on the given one;
     // the channel used, or kPlayFailed.

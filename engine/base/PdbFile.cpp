@@ -5,7 +5,9 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace
 {
@@ -216,6 +218,10 @@ int CPdbFile::OpenFile(const char* pFileName, const char* pCreator)
     }
     if (nCount > 0)
         m_entries[nCount - 1].m_nSize = nFileSize - m_entries[nCount - 1].m_nOffset;
+    m_idOrder.resize(nCount);
+    std::iota(m_idOrder.begin(), m_idOrder.end(), 0u);
+    std::stable_sort(m_idOrder.begin(), m_idOrder.end(),
+                     [this](uint32_t a, uint32_t b) { return m_entries[a].m_nId < m_entries[b].m_nId; });
     m_nRecordCount = static_cast<int>(nCount);
     return 1;
 }
@@ -232,12 +238,12 @@ bool CPdbFile::IsType(const char* pCode) const
 
 const CPdbFile::CEntry* CPdbFile::FindEntry(uint16_t nId) const
 {
-    for (const CEntry& entry : m_entries)
-    {
-        if (entry.m_nId == nId)
-            return &entry;
-    }
-    return nullptr;
+    const auto it = std::lower_bound(m_idOrder.begin(), m_idOrder.end(), nId,
+                                     [this](uint32_t nPlace, uint16_t nWanted)
+                                     { return m_entries[nPlace].m_nId < nWanted; });
+    if (it == m_idOrder.end() || m_entries[*it].m_nId != nId)
+        return nullptr;
+    return &m_entries[*it];
 }
 
 CMemBlock* CPdbFile::ReadRecord(uint16_t nId)
@@ -269,5 +275,6 @@ void CPdbFile::Close()
     if (m_pFileSystem)
         m_pFileSystem->Close(&m_pFile);
     m_entries.clear();
+    m_idOrder.clear();
     m_nRecordCount = 0;
 }

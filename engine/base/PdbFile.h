@@ -120,4 +120,7 @@ private:
     CPdbHeader m_Header;
     int m_nRecordCount = 0;
     std::vector<CEntry> m_entries; // in file order
+    // Places in m_entries ordered by record id, in file order among entries of one id: a lookup by id
+    // stays fast in a database of many records.
+    std::vector<uint32_t> m_idOrder;
 };

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace
 {
@@ -233,6 +234,8 @@ int CSaveManager::LoadGame(unsigned nSlot)
             return 0;
         if (nVersion >= kVersionSaveConnectedCity && !pSer->Byte(nConnectedCity))
             return 0;
+        // A world listed twice would take in its delta again for every repetition: the index is damaged.
+        std::unordered_set<const CWorld*> listed;
         for (uint32_t i = 0; i < nWorlds; ++i)
         {
             CGameString id;
@@ -240,6 +243,8 @@ int CSaveManager::LoadGame(unsigned nSlot)
             if (!pSer->String(id) || !pSer->Long(nFirst))
                 return 0;
             CWorld* pWorld = m_pGame->m_WorldList.FindWorld(id.GetString());
+            if (pWorld && !listed.insert(pWorld).second)
+                return 0;
             if (pWorld && nFirst <= 0xFFFF)
             {
                 CSerializer worldSerializer(m_pGame);

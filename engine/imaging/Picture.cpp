@@ -149,6 +149,21 @@ uint64_t PictureBlobSize(const uint8_t* pData)
     }
 }
 
+uint32_t PictureBlobColourCount(const uint8_t* pData)
+{
+    const uint32_t nEntries = Get16(pData + 6);
+    switch (PictureBlobType(pData))
+    {
+    case kPictureKindPal:
+        return nEntries;
+    case kPictureKindVq8:
+    case kPictureKindVq16:
+        return 4 * nEntries;
+    default:
+        return 0;
+    }
+}
+
 bool CheckPictureBlob(const uint8_t* pData, uint32_t nSize)
 {
     if (!pData || nSize < kPictureHeaderSize)

@@ -58,11 +58,13 @@ void CPictureCatalog::Clear()
     delete[] m_pPictureBytes;
     delete[] m_pPalettes;
     delete[] m_pPaletteColors;
+    delete[] m_pPaletteSizes;
     m_pPictures = nullptr;
     m_pPictureData = nullptr;
     m_pPictureBytes = nullptr;
     m_pPalettes = nullptr;
     m_pPaletteColors = nullptr;
+    m_pPaletteSizes = nullptr;
     m_nPictureCount = 1;
     m_nPictureCapacity = 0;
     m_nPaletteCount = 1;
@@ -99,6 +101,7 @@ bool CPictureCatalog::GrowPalettes(uint16_t n)
         return false;
     m_pPalettes = GrowTable(m_pPalettes, nOld, nNew);
     m_pPaletteColors = GrowTable(m_pPaletteColors, nOld, nNew);
+    m_pPaletteSizes = GrowTable(m_pPaletteSizes, nOld, nNew);
     m_nPaletteCapacity = nNew;
     Publish();
     return true;
@@ -223,6 +226,7 @@ void CPictureCatalog::RemovePalette(const char* pId)
             delete pPalette;
             m_pPalettes[i] = nullptr;
             m_pPaletteColors[i] = nullptr;
+            m_pPaletteSizes[i] = 0;
             return;
         }
     }
@@ -393,7 +397,10 @@ void CPictureCatalog::UpdatePictureIndex(const CPicture* pPicture)
 void CPictureCatalog::UpdatePaletteIndex(const CPalette* pPalette)
 {
     if (pPalette && pPalette->m_nIndex && pPalette->m_nIndex < m_nPaletteCapacity)
+    {
         m_pPaletteColors[pPalette->m_nIndex] = pPalette->m_pColors;
+        m_pPaletteSizes[pPalette->m_nIndex] = pPalette->m_pColors ? pPalette->m_nColorCount : 0;
+    }
 }
 
 void CPictureCatalog::RebuildIndex()
@@ -412,6 +419,7 @@ void CPictureCatalog::RebuildIndex()
         if (pPalette)
             pPalette->m_nIndex = i;
         m_pPaletteColors[i] = pPalette ? pPalette->m_pColors : nullptr;
+        m_pPaletteSizes[i] = pPalette && pPalette->m_pColors ? pPalette->m_nColorCount : 0;
     }
     Publish();
 }
@@ -430,6 +438,7 @@ void CPictureCatalog::Publish()
         return;
     pView->m_pPictureTable = m_pPictureData;
     pView->m_pPaletteTable = m_pPaletteColors;
+    pView->m_pPaletteSizes = m_pPaletteSizes;
     pView->m_pPictureAnchors = m_pPictureBytes;
 }
 

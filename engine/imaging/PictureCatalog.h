@@ -86,6 +86,7 @@ public:
     // The tables published to the renderer, indexed by catalogue index.
     const uint8_t* const* GetPictureDataTable() const { return m_pPictureData; }
     const uint16_t* const* GetPaletteColorTable() const { return m_pPaletteColors; }
+    const uint16_t* GetPaletteSizeTable() const { return m_pPaletteSizes; }
     int8_t* GetPictureBytes() const { return m_pPictureBytes; }
 
     // 1 when loaded; 0 when the record is missing, too short or holds no valid picture or palette.
@@ -127,6 +128,7 @@ private:
     uint16_t m_nPictureCapacity = 0;
     CPalette** m_pPalettes = nullptr;            // slot 0 unused; owned with the palettes
     const uint16_t** m_pPaletteColors = nullptr; // per slot: the palette's colours, published
+    uint16_t* m_pPaletteSizes = nullptr;         // per slot: the number of those colours, published
     uint16_t m_nPaletteCount = 1;
     uint16_t m_nPaletteCapacity = 0;
 };

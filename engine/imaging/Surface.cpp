@@ -46,10 +46,8 @@ bool GetParts(const CPicture* pPicture, const CPalette* pPalette, PictureParts& 
     parts.nWidth = PictureBlobWidth(pData);
     parts.nHeight = PictureBlobHeight(pData);
     parts.nType = nType;
-    const uint32_t nEntries = CPictureHeaderRef(const_cast<uint8_t*>(pData)).GetEntryCount();
-    const uint32_t nColorsNeeded = nType == kPictureKindPal ? nEntries : 4 * nEntries;
     if (pPalette && pPalette->m_pColors && pPalette->m_nColorCount > 0 &&
-        pPalette->m_nColorCount >= nColorsNeeded)
+        pPalette->m_nColorCount >= PictureBlobColourCount(pData))
         parts.pPalette = pPalette->m_pColors;
     return true;
 }

@@ -35,6 +35,7 @@ public:
     // Published by the picture catalogue, indexed by catalogue index (0 none).
     const uint8_t* const* m_pPictureTable = nullptr;  // stored picture data
     const uint16_t* const* m_pPaletteTable = nullptr; // RGB565 colours; 0 the picture's own
+    const uint16_t* m_pPaletteSizes = nullptr;        // colours of each palette; null when not known
     int8_t* m_pPictureAnchors = nullptr;              // rows a standing billboard shifts by
     CViewFloorLayers* m_pFloorLayers = nullptr;
     CViewSprite* m_pSprites = nullptr;

@@ -213,6 +213,7 @@ void CMainGameScreen::Attach(CGame* pGame)
     {
         m_view.m_pPictureTable = pGame->m_PictureCatalog.GetPictureDataTable();
         m_view.m_pPaletteTable = pGame->m_PictureCatalog.GetPaletteColorTable();
+        m_view.m_pPaletteSizes = pGame->m_PictureCatalog.GetPaletteSizeTable();
     }
     m_view.m_nLeftPicture = 0;
     m_view.m_nRightPicture = 0;
@@ -296,6 +297,7 @@ void CMainGameScreen::RenderView()
     // The catalogue makes new tables whenever worlds are loaded or pictures change.
     m_view.m_pPictureTable = m_pGame->m_PictureCatalog.GetPictureDataTable();
     m_view.m_pPaletteTable = m_pGame->m_PictureCatalog.GetPaletteColorTable();
+    m_view.m_pPaletteSizes = m_pGame->m_PictureCatalog.GetPaletteSizeTable();
     if (m_pSurface && m_pSurface->m_pRenderer && m_view.m_pFrameBuffer)
         m_pSurface->m_pRenderer->RenderFrame();
     DrawPowerIndicator();

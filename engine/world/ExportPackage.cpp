@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -692,7 +693,14 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
         !pWorld->LoadMonsterTypeIndex(pDb, nRecord, pSerializer, nVersion))
         return 0;
 
-    std::vector<CMapArea*> maps;
+    // The whole directory is read before the world changes: a damaged one leaves the world's maps alone.
+    struct CDirectoryEntry
+    {
+        CGameString id;
+        std::unique_ptr<CMapArea> pMap;
+    };
+    std::vector<CDirectoryEntry> directory;
+    std::vector<uint16_t> firstRecords;
     {
         CTableRecordReader record(pDb, nRecord, pSerializer);
         if (!record.IsPresent())
@@ -706,23 +714,33 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
             std::free(pId);
             if (!bRead)
                 return 0;
-            if (CMapArea* pOld = pWorld->FindMap(id.GetString()))
-            {
-                CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
-                if (pScreen && pScreen->m_pViewMap == pOld)
-                    pScreen->m_pViewMap = nullptr;
-                std::erase(maps, pOld);
-                pWorld->DeleteMap(pOld);
-            }
-            CMapArea* pMap = new CMapArea;
+            auto pMap = std::make_unique<CMapArea>();
             pMap->SetGame(m_pGame);
             pMap->m_pWorld = pWorld;
             pMap->m_nFirstRecord = nFirst;
-            pWorld->AddMap(pMap);
             if (!pMap->SerializeHeader(pSerializer, nVersion, false))
                 return 0;
-            maps.push_back(pMap);
+            directory.push_back({id, std::move(pMap)});
+            firstRecords.push_back(nFirst);
         }
+    }
+    if (!CWorld::HaveSeparateRecords(firstRecords))
+        return 0;
+
+    std::vector<CMapArea*> maps;
+    for (CDirectoryEntry& entry : directory)
+    {
+        if (CMapArea* pOld = pWorld->FindMap(entry.id.GetString()))
+        {
+            CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
+            if (pScreen && pScreen->m_pViewMap == pOld)
+                pScreen->m_pViewMap = nullptr;
+            std::erase(maps, pOld);
+            pWorld->DeleteMap(pOld);
+        }
+        CMapArea* pMap = entry.pMap.release();
+        pWorld->AddMap(pMap);
+        maps.push_back(pMap);
     }
     for (CMapArea* pMap : maps)
     {

@@ -428,11 +428,14 @@ int CModMusic::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, 
         if (!record.IsPresent() || !m_Header.Serialize(pSerializer))
             return 0;
     }
-    m_patterns.assign(nPatterns, std::vector<uint8_t>(m_nPatternSize));
-    for (std::vector<uint8_t>& pattern : m_patterns)
+    // Each pattern is made as its record is read: the counts alone would ask for megabytes.
+    m_patterns.clear();
+    for (int i = 0; i < nPatterns; ++i)
     {
+        std::vector<uint8_t> pattern(m_nPatternSize);
         if (!ReadBytes(pDb, nRecord, pSerializer, pattern.data(), m_nPatternSize))
             return 0;
+        m_patterns.push_back(std::move(pattern));
     }
     return 1;
 }

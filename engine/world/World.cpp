@@ -19,6 +19,7 @@
 #include "engine/world/RecordTable.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -287,6 +288,7 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
         uint8_t nMapCount = 0;
         if (!pSer->Byte(nMapCount))
             return 0;
+        std::vector<uint16_t> firstRecords;
         for (int i = 0; i < nMapCount; ++i)
         {
             CMapArea* pMap = new CMapArea;
@@ -295,7 +297,10 @@ int CWorld::LoadTables(CPdbFile* pDb, CSerializer* pSer, int nVersion)
             AddMap(pMap);
             if (!pSer->Short(pMap->m_nFirstRecord) || !pMap->SerializeHeader(pSer, nVersion, false))
                 return 0;
+            firstRecords.push_back(pMap->m_nFirstRecord);
         }
+        if (!HaveSeparateRecords(firstRecords))
+            return 0;
     }
 
     for (int i = 0; i < m_Maps.GetCount(); ++i)
@@ -632,6 +637,18 @@ uint16_t CWorld::NumberPalettes(const CStrArray* pSelection)
             pPalette->m_nIndexNumber = pPalette->m_nUseMark ? ++nNumber : 0;
     }
     return nNumber;
+}
+
+bool CWorld::HaveSeparateRecords(std::vector<uint16_t> firstRecords)
+{
+    std::sort(firstRecords.begin(), firstRecords.end());
+    for (size_t i = 0; i < firstRecords.size(); ++i)
+    {
+        const int nLast = firstRecords[i] + kRecordsPerMap - 1;
+        if (nLast > 0xFFFF || (i + 1 < firstRecords.size() && firstRecords[i + 1] <= nLast))
+            return false;
+    }
+    return true;
 }
 
 CMapObjectType* CWorld::GetIndexedMapObjectType(int nIndex) const

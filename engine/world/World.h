@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 
 #include <cstdint>
+#include <vector>
 
 class CExportPackage;
 class CGame;
@@ -78,6 +79,10 @@ public:
     uint16_t NumberItemTypes(const CStrArray* pSelection);
     uint16_t NumberMonsterTypes(const CStrArray* pSelection);
     uint16_t NumberPalettes(const CStrArray* pSelection);
+
+    // True when no two maps with these first records share a record (each map reads kRecordsPerMap
+    // records from its first one): maps sharing records would each take in their contents again.
+    static bool HaveSeparateRecords(std::vector<uint16_t> firstRecords);
 
     // The slot of an index table read from 'C', 'D', 'E' or 'F'; null for 0 or past the count.
     CMapObjectType* GetIndexedMapObjectType(int nIndex) const;

@@ -9,6 +9,7 @@
 #include "engine/world/World.h"
 
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -148,6 +149,10 @@ bool CWorld::LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, ui
     if (!pSerializer->Short(nCount))
         return false;
     bool bOk = true;
+    // A map named twice, or two maps naming one record, would have a record read again for every
+    // repetition: the delta is damaged.
+    std::unordered_set<const CMapArea*> read;
+    std::unordered_set<uint16_t> readRecords;
     for (int i = 0; i < nCount; ++i)
     {
         char* pId = nullptr;
@@ -159,6 +164,8 @@ bool CWorld::LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, ui
             return false;
         if (!pMap)
             continue;
+        if (!read.insert(pMap).second || !readRecords.insert(nMapRecord).second)
+            return false;
         CSerializer mapSerializer(m_pGame);
         CTableRecordReader mapRecord(pDb, nMapRecord, &mapSerializer);
         if (mapRecord.IsPresent() && !pMap->LoadState(&mapSerializer, nVersion, pReferences))

@@ -65,10 +65,33 @@ size_t U16Be(const uint8_t* p)
     return static_cast<size_t>(p[0]) << 8 | p[1];
 }
 
+size_t U32Le(const uint8_t* p)
+{
+    return U16Le(p) | static_cast<size_t>(U16Le(p + 2)) << 16;
+}
+
 size_t U32Be(const uint8_t* p)
 {
     return static_cast<size_t>(p[0]) << 24 | static_cast<size_t>(p[1]) << 16 |
            static_cast<size_t>(p[2]) << 8 | p[3];
+}
+
+// The width and height a picture's header declares; 0 where the file is too short to say.
+struct PictureSize
+{
+    size_t width = 0;
+    size_t height = 0;
+};
+
+// The decoders make the whole surface before they read a pixel, and some formats describe a large
+// picture in few bytes: pictures past these sizes are refused before they are decoded.
+constexpr size_t kMaxPictureSide = 8192;
+constexpr size_t kMaxPicturePixels = 4096 * 4096;
+
+bool IsWithinLimits(const PictureSize& size)
+{
+    return size.width <= kMaxPictureSide && size.height <= kMaxPictureSide &&
+           size.width * size.height <= kMaxPicturePixels;
 }
 
 // The decoders take a file that ends early for a whole picture (GIF, PCX, TGA, JPG) or read on past
@@ -92,17 +115,91 @@ bool PngIsWhole(const Bytes& bytes)
     return false;
 }
 
+PictureSize PngSize(const Bytes& bytes)
+{
+    constexpr size_t kHeaderChunkType = 12; // after the signature and the chunk's length
+    constexpr size_t kWidth = 16;
+    constexpr size_t kHeight = 20;
+    if (bytes.size() < kHeight + 4 || std::memcmp(&bytes[kHeaderChunkType], "IHDR", 4) != 0)
+        return {};
+    return {U32Be(&bytes[kWidth]), U32Be(&bytes[kHeight])};
+}
+
+// Whether the LZW codes of an image's data blocks (from pos, the first block's length) name only entries of
+// the code table built so far. The decoder follows a code's links through the table without a bound, and
+// codes past the table can link entries into a loop that overruns its stack.
+bool GifCodesAreValid(const Bytes& bytes, size_t pos, int minCodeSize)
+{
+    constexpr int kMinCodeSize = 2;
+    constexpr int kMaxRootCodeSize = 8;
+    constexpr int kMaxCodeSize = 12;
+    if (minCodeSize < kMinCodeSize || minCodeSize > kMaxRootCodeSize)
+        return false;
+    const unsigned clear = 1u << minCodeSize;
+    const unsigned end = clear + 1;
+    int codeSize = minCodeSize + 1;
+    unsigned next = clear + 2; // the table entry the next code adds
+    bool first = true;         // the next code follows a clear code: a root, and it adds no entry
+    uint32_t bits = 0;
+    int bitCount = 0;
+    while (pos < bytes.size() && bytes[pos] != 0)
+    {
+        const size_t blockEnd = std::min(bytes.size(), pos + 1 + bytes[pos]);
+        for (++pos; pos < blockEnd; ++pos)
+        {
+            bits |= static_cast<uint32_t>(bytes[pos]) << bitCount;
+            for (bitCount += 8; bitCount >= codeSize;)
+            {
+                const unsigned code = bits & ((1u << codeSize) - 1);
+                bits >>= codeSize;
+                bitCount -= codeSize;
+                if (code == clear)
+                {
+                    codeSize = minCodeSize + 1;
+                    next = clear + 2;
+                    first = true;
+                }
+                else if (code == end)
+                {
+                    return true;
+                }
+                else if (first)
+                {
+                    if (code >= clear)
+                        return false;
+                    first = false;
+                }
+                else if (code > next)
+                {
+                    return false;
+                }
+                else if (next < (1u << kMaxCodeSize) && ++next == (1u << codeSize) && codeSize < kMaxCodeSize)
+                {
+                    ++codeSize;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 struct GifLayout
 {
-    int colours = 0;    // the size of the first image's colour table (its own, else the global one)
-    bool whole = false; // the blocks up to the trailer are all in the file
+    int colours = 0;        // the size of the first image's colour table (its own, else the global one)
+    bool whole = false;     // the blocks up to the trailer are all in the file
+    bool validCodes = true; // every image's LZW codes are valid
+    PictureSize size;       // the larger of the logical screen's and the first image's sides
 };
 
 GifLayout InspectGif(const Bytes& bytes)
 {
     constexpr size_t kHeaderSize = 13; // signature, version, logical screen descriptor
+    constexpr size_t kScreenWidth = 6;
+    constexpr size_t kScreenHeight = 8;
     constexpr size_t kScreenFlags = 10;
     constexpr size_t kDescriptorSize = 9; // after its introducer: left, top, width, height, flags
+    constexpr size_t kImageWidth = 4;
+    constexpr size_t kImageHeight = 6;
     constexpr size_t kImageFlags = 8;
     constexpr uint8_t kHasTable = 0x80;
     constexpr uint8_t kExtension = 0x21;
@@ -121,6 +218,7 @@ GifLayout InspectGif(const Bytes& bytes)
     GifLayout layout;
     if (size < kHeaderSize)
         return layout;
+    layout.size = {U16Le(&bytes[kScreenWidth]), U16Le(&bytes[kScreenHeight])};
     const int globalColours = tableSize(bytes[kScreenFlags]);
     size_t pos = kHeaderSize + 3 * static_cast<size_t>(globalColours);
     bool firstImage = true;
@@ -138,9 +236,15 @@ GifLayout InspectGif(const Bytes& bytes)
                 return layout;
             const int localColours = tableSize(bytes[pos + kImageFlags]);
             if (firstImage)
+            {
                 layout.colours = localColours ? localColours : globalColours;
+                layout.size.width = std::max<size_t>(layout.size.width, U16Le(&bytes[pos + kImageWidth]));
+                layout.size.height = std::max<size_t>(layout.size.height, U16Le(&bytes[pos + kImageHeight]));
+            }
             firstImage = false;
             pos += kDescriptorSize + 3 * static_cast<size_t>(localColours) + 1; // and the LZW code size
+            if (pos > size || !GifCodesAreValid(bytes, pos, bytes[pos - 1]))
+                layout.validCodes = false;
         }
         else if (block == kExtension)
         {
@@ -161,6 +265,24 @@ bool GifIsWhole(const Bytes& bytes)
     return InspectGif(bytes).whole;
 }
 
+PictureSize GifSize(const Bytes& bytes)
+{
+    return InspectGif(bytes).size;
+}
+
+const char* GifFault(const Bytes& bytes)
+{
+    return InspectGif(bytes).validCodes ? nullptr : "bad LZW codes";
+}
+
+// Sides of 16 bits each that a header gives at two offsets.
+PictureSize Sides16(const Bytes& bytes, size_t width, size_t height)
+{
+    if (bytes.size() < std::max(width, height) + 2)
+        return {};
+    return {U16Le(&bytes[width]), U16Le(&bytes[height])};
+}
+
 // An 8-bit PCX keeps its palette in the last 769 bytes: a marker, then 256 colours.
 bool PcxIsWhole(const Bytes& bytes)
 {
@@ -174,6 +296,60 @@ bool PcxIsWhole(const Bytes& bytes)
     if (bytes[kBitsPerPixel] != 8 || bytes[kPlanes] != 1)
         return true;
     return bytes.size() >= kHeaderSize + kPaletteSize && bytes[bytes.size() - kPaletteSize] == kPaletteMarker;
+}
+
+// The PCX decoder reads the header's 16-bit numbers as signed ones.
+int S16Le(const uint8_t* p)
+{
+    const int n = static_cast<int>(U16Le(p));
+    return n & 0x8000 ? n - 0x10000 : n;
+}
+
+PictureSize PcxSize(const Bytes& bytes)
+{
+    constexpr size_t kXMin = 4;
+    constexpr size_t kYMax = 10;
+    if (bytes.size() < kYMax + 2)
+        return {};
+    const auto side = [&bytes](size_t min)
+    {
+        const int n = S16Le(&bytes[min + 4]) - S16Le(&bytes[min]) + 1;
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    };
+    return {side(kXMin), side(kXMin + 2)};
+}
+
+// The decoder allocates a line of the bytes per line times the planes before it checks them, and a
+// negative count asks for all memory.
+const char* PcxHeaderFault(const Bytes& bytes)
+{
+    constexpr size_t kBytesPerLine = 66;
+    if (bytes.size() < kBytesPerLine + 2 || S16Le(&bytes[kBytesPerLine]) <= 0)
+        return "no bytes per line";
+    return nullptr;
+}
+
+PictureSize TgaSize(const Bytes& bytes)
+{
+    return Sides16(bytes, 12, 14);
+}
+
+// A BMP's info header gives 16-bit sides in its oldest form, else signed 32-bit ones (a negative height
+// for a top-down picture).
+PictureSize BmpSize(const Bytes& bytes)
+{
+    constexpr size_t kInfoSize = 14;
+    constexpr size_t kCoreInfoSize = 12;
+    constexpr size_t kWidth = 18;
+    constexpr size_t kHeight = 22;
+    if (bytes.size() < kInfoSize + 4)
+        return {};
+    if (U32Le(&bytes[kInfoSize]) == kCoreInfoSize)
+        return Sides16(bytes, kWidth, kWidth + 2);
+    if (bytes.size() < kHeight + 4)
+        return {};
+    const auto magnitude = [](size_t n) { return n & 0x80000000u ? 0x100000000u - n : n; };
+    return {magnitude(U32Le(&bytes[kWidth])), magnitude(U32Le(&bytes[kHeight]))};
 }
 
 // Whether the pixels that a TGA's header promises are all in the file; run-length packets are walked.
@@ -229,6 +405,7 @@ struct JpegLayout
 {
     int components = 0; // in the frame header; 0 when there is none before the first scan
     bool whole = false; // the end-of-image marker follows the first scan
+    PictureSize size;   // of the frame header
 };
 
 bool IsJpegFrameHeader(uint8_t marker)
@@ -264,7 +441,11 @@ JpegLayout InspectJpeg(const Bytes& bytes)
         if (length < 2 || length > size - pos)
             return layout;
         if (IsJpegFrameHeader(marker) && length >= 8)
-            layout.components = bytes[pos + 7]; // after length, precision, height and width
+        {
+            // After the length and the precision: height, width and the component count.
+            layout.size = {U16Be(&bytes[pos + 5]), U16Be(&bytes[pos + 3])};
+            layout.components = bytes[pos + 7];
+        }
         pos += length;
         if (marker == kStartOfScan)
         {
@@ -288,6 +469,11 @@ bool JpegIsWhole(const Bytes& bytes)
     return InspectJpeg(bytes).whole;
 }
 
+PictureSize JpegSize(const Bytes& bytes)
+{
+    return InspectJpeg(bytes).size;
+}
+
 // The formats taken, each loaded by its own decoder only: the library's other decoders never see
 // the file.
 struct Codec
@@ -296,16 +482,19 @@ struct Codec
     int (*is)(SDL_RWops*);
     SDL_Surface* (*load)(SDL_RWops*);
     bool (*isWhole)(const Bytes&); // null where the decoder checks its reads itself
+    PictureSize (*size)(const Bytes&);
+    // A fault the decoder would take on trust: its reason, else null. Null where there is none.
+    const char* (*fault)(const Bytes&);
 };
 
-constexpr Codec kBmpCodec = {"BMP", IMG_isBMP, IMG_LoadBMP_RW, nullptr};
-constexpr Codec kGifCodec = {"GIF", IMG_isGIF, IMG_LoadGIF_RW, GifIsWhole};
-constexpr Codec kJpgCodec = {"JPG", IMG_isJPG, IMG_LoadJPG_RW, JpegIsWhole};
-constexpr Codec kPngCodec = {"PNG", IMG_isPNG, IMG_LoadPNG_RW, PngIsWhole};
-constexpr Codec kPcxCodec = {"PCX", IMG_isPCX, IMG_LoadPCX_RW, PcxIsWhole};
+constexpr Codec kBmpCodec = {"BMP", IMG_isBMP, IMG_LoadBMP_RW, nullptr, BmpSize, nullptr};
+constexpr Codec kGifCodec = {"GIF", IMG_isGIF, IMG_LoadGIF_RW, GifIsWhole, GifSize, GifFault};
+constexpr Codec kJpgCodec = {"JPG", IMG_isJPG, IMG_LoadJPG_RW, JpegIsWhole, JpegSize, nullptr};
+constexpr Codec kPngCodec = {"PNG", IMG_isPNG, IMG_LoadPNG_RW, PngIsWhole, PngSize, nullptr};
+constexpr Codec kPcxCodec = {"PCX", IMG_isPCX, IMG_LoadPCX_RW, PcxIsWhole, PcxSize, PcxHeaderFault};
 constexpr const Codec* kDetectedCodecs[] = {&kBmpCodec, &kGifCodec, &kJpgCodec, &kPngCodec, &kPcxCodec};
 // TGA has no signature; it is taken by the file's extension.
-constexpr Codec kTgaCodec = {"TGA", nullptr, IMG_LoadTGA_RW, TgaIsWhole};
+constexpr Codec kTgaCodec = {"TGA", nullptr, IMG_LoadTGA_RW, TgaIsWhole, TgaSize, nullptr};
 
 void InitImageLibrary()
 {
@@ -374,8 +563,16 @@ PictureFile::Status PictureFile::Load(std::string_view path)
     if (!codec)
         return fail(Status::NotAPicture, notAPicture);
     const std::string damaged = std::string("damaged ") + codec->name + " picture";
+    if (const PictureSize size = codec->size(bytes); !IsWithinLimits(size))
+    {
+        return fail(Status::NotAPicture, std::string(codec->name) + " picture too large (" +
+                                             std::to_string(size.width) + " x " +
+                                             std::to_string(size.height) + " pixels)");
+    }
     if (codec->isWhole && !codec->isWhole(bytes))
         return fail(Status::NotAPicture, damaged + ": the file ends early");
+    if (const char* fault = codec->fault ? codec->fault(bytes) : nullptr)
+        return fail(Status::NotAPicture, damaged + ": " + fault);
     SurfacePtr surface(codec->load(rw.get()));
     if (!surface)
         return fail(Status::NotAPicture, damaged + ": " + SDL_GetError());

@@ -33,6 +33,74 @@ bool FitsStream(size_t size)
     return size > 0 && size <= static_cast<size_t>(INT_MAX);
 }
 
+// WAV layout.
+constexpr size_t kRiffHeaderSize = 12;  // "RIFF", its size, "WAVE"
+constexpr size_t kChunkHeaderSize = 8;   // tag and little-endian size
+constexpr size_t kFmtSize = 16;          // the fields read from "fmt "
+constexpr uint16_t kWavPcm = 1;
+constexpr uint16_t kWavMsAdpcm = 2;
+constexpr uint16_t kWavImaAdpcm = 0x11;
+constexpr int kAdpcmBits = 4;
+// The decoded sample is resampled to the output rate: a rate far below it would turn a small file into
+// a huge sample.
+constexpr uint32_t kMinWavRate = 4000;
+constexpr uint32_t kMaxWavRate = 96000;
+
+uint16_t U16Le(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t U32Le(const uint8_t* p)
+{
+    return U16Le(p) | static_cast<uint32_t>(U16Le(p + 2)) << 16;
+}
+
+// Whether the "fmt " chunk describes sound the kit plays: mono or stereo PCM of 8 or 16 bits, or 4-bit
+// MS or IMA ADPCM, at a rate the output takes without blowing the sample up.
+bool IsPlayableFormat(const uint8_t* fmt, size_t size)
+{
+    if (size < kFmtSize)
+        return false;
+    const uint16_t format = U16Le(fmt);
+    const uint16_t channels = U16Le(fmt + 2);
+    const uint32_t rate = U32Le(fmt + 4);
+    const uint16_t bits = U16Le(fmt + 14);
+    if (channels < 1 || channels > 2 || rate < kMinWavRate || rate > kMaxWavRate)
+        return false;
+    if (format == kWavPcm)
+        return bits == 8 || bits == 16;
+    return (format == kWavMsAdpcm || format == kWavImaAdpcm) && bits == kAdpcmBits;
+}
+
+// Whether the bytes are a RIFF WAVE file whose chunks up to the data lie within them, with a playable
+// "fmt " before the data. SDL walks the same chunks and would allocate what a chunk's size claims.
+bool IsPlayableWav(const uint8_t* bytes, size_t size)
+{
+    if (size < kRiffHeaderSize || std::memcmp(bytes, "RIFF", 4) != 0 ||
+        std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    const uint8_t* fmt = nullptr;
+    size_t fmtSize = 0;
+    size_t pos = kRiffHeaderSize;
+    while (pos <= size && size - pos >= kChunkHeaderSize)
+    {
+        const uint8_t* chunk = bytes + pos;
+        const size_t length = U32Le(chunk + 4);
+        if (length > size - pos - kChunkHeaderSize)
+            return false;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return fmt && IsPlayableFormat(fmt, fmtSize);
+        if (!fmt && std::memcmp(chunk, "fmt ", 4) == 0)
+        {
+            fmt = chunk + kChunkHeaderSize;
+            fmtSize = length;
+        }
+        pos += kChunkHeaderSize + length + (length & 1);  // chunks keep an even size
+    }
+    return false;
+}
+
 // ProTracker layout.
 constexpr size_t kModSampleHeadersOffset = 20;
 constexpr size_t kModSampleHeaderSize = 30;
@@ -194,10 +262,10 @@ public:
     {
         if (m_music || !TheOutput().owner)
             return m_music;
-        // The stream reads from m_image, which lives as long as the music.
-        m_music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m_image.data(), static_cast<int>(m_image.size())), 1);
-        if (m_music && Mix_GetMusicType(m_music) != MUS_MOD)
-            Release();
+        // The stream reads from m_image, which lives as long as the music. Only the MOD decoders see it:
+        // by its first bytes, the title, SDL_mixer would hand it to others.
+        m_music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(m_image.data(), static_cast<int>(m_image.size())),
+                                     MUS_MOD, 1);
         return m_music;
     }
 
@@ -343,12 +411,11 @@ void SdlSoundKit::SetMusicVolume(int volume)
 
 std::unique_ptr<SoundSample> SdlSoundKit::LoadSample(const void* wav, size_t size)
 {
-    constexpr size_t kRiffHeaderSize = 12;
-    if (!IsOpen() || !wav || !FitsStream(size) || size < kRiffHeaderSize)
+    if (!IsOpen() || !wav || !FitsStream(size))
         return nullptr;
     const auto* bytes = static_cast<const uint8_t*>(wav);
     // SDL_mixer would take other formats too; the kit plays WAV only.
-    if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+    if (!IsPlayableWav(bytes, size))
         return nullptr;
     auto sample = std::make_unique<SdlSample>(std::vector<uint8_t>(bytes, bytes + size));
     if (!sample->Chunk())

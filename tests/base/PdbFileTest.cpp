@@ -143,6 +143,38 @@ TEST_F(PdbFile, ReadRecordFindsTheFirstEntryWithTheLowTwoBytesOfTheUniqueId)
     EXPECT_EQ(Record(3999), (std::vector<uint8_t>{0xC3, 0, 0}));
 }
 
+TEST_F(PdbFile, EveryRecordOfTheFullestDatabaseIsFoundByItsFirstEntry)
+{
+    // 65,535 one-byte records (byte i for entry i) whose ids fall from 65534, each id on two entries but
+    // the last: the lookup by id finds the first of the two, and ids below 32767 are missing.
+    constexpr uint32_t kCount = 0xFFFF;
+    std::vector<uint8_t> bytes = MakePdbBytes("DATA", "VrLm", {});
+    bytes[76] = 0xFF;
+    bytes[77] = 0xFF;
+    const uint32_t nRecords = kPdbHeaderSize + kPdbEntrySize * kCount;
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const uint16_t nId = static_cast<uint16_t>(kCount - 1 - i / 2);
+        const uint8_t entry[8] = {
+            0, 0, 0, 0, 0, 0, static_cast<uint8_t>(nId >> 8), static_cast<uint8_t>(nId)};
+        bytes.insert(bytes.end(), entry, entry + 8);
+        PutBigEndian32(bytes, bytes.size() - 8, nRecords + i);
+    }
+    for (uint32_t i = 0; i < kCount; ++i)
+        bytes.push_back(static_cast<uint8_t>(i));
+    WriteFileBytes(DataPath("full.pdb"), bytes);
+    ASSERT_EQ(m_reader.Open("full"), 1);
+
+    for (uint32_t nId = 0; nId < kCount; ++nId)
+    {
+        const uint32_t nFirst = 2 * (kCount - 1 - nId);
+        const std::vector<uint8_t> want = nFirst < kCount ? std::vector<uint8_t>{static_cast<uint8_t>(nFirst)}
+                                                          : std::vector<uint8_t>{0xDE, 0xAD};
+        ASSERT_EQ(Record(static_cast<uint16_t>(nId)), want) << nId;
+    }
+    EXPECT_EQ(m_reader.ReadRecord(0xFFFF), nullptr);
+}
+
 TEST_F(PdbFile, EmptyDatabaseHasNoRecords)
 {
     WriteFileBytes(DataPath("empty.pdb"), MakePdbBytes("VrLW", "VrLm", {}));

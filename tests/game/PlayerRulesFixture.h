@@ -9,6 +9,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/SpellTable.h"
+#include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingMainGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,8 @@ protected:
     PlayerRulesTest()
     {
         m_game.Init(kDeviceKindEditor);
-        delete m_game.m_pMainGameScreen;
         m_pScreen = new PlayerScreen;
-        m_pScreen->m_pGame = &m_game;
-        m_game.m_pMainGameScreen = m_pScreen;
+        testing_support::ReplaceMainGameScreen(m_game, m_pScreen);
         m_game.m_ScriptHost.ResetContext(kScriptModeMainGame);
         CPlayer& player = Player();
         player.Init(&m_game);

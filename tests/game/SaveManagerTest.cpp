@@ -286,8 +286,14 @@ TEST_F(SaveManager, ForeignOrDamagedSlotsAreRefused)
         EXPECT_EQ(world.m_save.LoadGame(9), 0) << c.what;
     }
 
-    // A world index cut short fails the load; a globals record of another kind too.
+    // A world index cut short or listing a world twice (whose delta would be taken in again for each
+    // repetition) fails the load; a globals record of another kind too.
+    const std::vector<uint8_t> mineTwice = {3,   0,   0,   0,   'm', 'i', 'n', 'e', 0, 'm',  'i',  'n',  'e',
+                                            '_', 'a', 0,   2,   'b', 'a', 's', 'e', 0, 0,    0,    0xC2, 0x0B,
+                                            0,   0,   'm', 'i', 'n', 'e', 0,   0,   0, 0,    0xC7, 0x0B, 0,
+                                            0,   'm', 'i', 'n', 'e', 0,   0,   0,   0, 0xC7, 0x0B, 0,    0};
     for (auto [nRecord, bytes] : {std::pair{uint16_t(3001), std::vector<uint8_t>{2, 0, 0}},
+                                  {uint16_t(3001), mineTwice},
                                   {uint16_t(3002), std::vector<uint8_t>{17, 0, 0, 0}}})
     {
         std::vector<testing_support::PdbRecordBytes> damaged = records;

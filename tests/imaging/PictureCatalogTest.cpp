@@ -229,6 +229,7 @@ TEST_F(PictureCatalog, AddPictureNumbersAndPublishesAtOnce)
     EXPECT_EQ(m_catalog.GetWidthAt(3), 0);
     EXPECT_EQ(View().m_pPictureTable, m_catalog.GetPictureDataTable());
     EXPECT_EQ(View().m_pPaletteTable, m_catalog.GetPaletteColorTable());
+    EXPECT_EQ(View().m_pPaletteSizes, m_catalog.GetPaletteSizeTable());
     EXPECT_EQ(View().m_pPictureAnchors, m_catalog.GetPictureBytes());
 }
 
@@ -254,10 +255,16 @@ TEST_F(PictureCatalog, RemovedPictureLeavesItsSlotEmptyAndTheOthersInPlace)
 
     CPalette* pGrey = m_catalog.FindPalette("test_grey");
     m_catalog.RebuildIndex();
+    // The renderer checks a palette's colour count against the picture it replaces the colours of.
+    const uint16_t* pSizes = m_catalog.GetPaletteSizeTable();
+    EXPECT_EQ(pSizes[1], 5);
+    EXPECT_EQ(pSizes[2], 1);
+    EXPECT_EQ(pSizes[3], 12);
     m_catalog.RemovePalette("test_red");
     EXPECT_EQ(m_catalog.FindPalette("test_red"), nullptr);
     EXPECT_EQ(m_catalog.GetPaletteAt(1), nullptr);
     EXPECT_EQ(m_catalog.GetPaletteColorTable()[1], nullptr);
+    EXPECT_EQ(pSizes[1], 0);
     EXPECT_EQ(m_catalog.GetPaletteSlot(pGrey), 3);
     EXPECT_EQ(m_catalog.FindPaletteIndex("test_grey"), 3);
     EXPECT_EQ(DebugHaltCount(), 0);

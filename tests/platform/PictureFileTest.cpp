@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using platform::PictureFile;
@@ -204,6 +208,157 @@ TEST(PictureFile, TruncatedFilesAreRefused)
             EXPECT_EQ(file.Load(cut), PictureFile::Status::NotAPicture);
             EXPECT_EQ(file.Width(), 0);
             EXPECT_NE(file.Error(), "");
+        }
+    }
+}
+
+// A few bytes of header can declare a picture of gigabytes, which the decoders would allocate before
+// reading a pixel.
+TEST(PictureFile, PicturesDeclaringHugeSizesAreRefusedBeforeDecoding)
+{
+    using Patch = std::vector<std::pair<size_t, std::vector<uint8_t>>>;
+    struct Case
+    {
+        FormatCase format;
+        Patch patch; // offsets in the file and the bytes written there
+        const char* error;
+    };
+    const Case cases[] = {
+        {kPalettizedFormats[0], {{18, {0xA0, 0x86, 0x01, 0}}}, "BMP picture too large (100000 x 3 pixels)"},
+        {kPalettizedFormats[0],
+         {{18, {0x01, 0x10, 0, 0}}, {22, {0x00, 0xF0, 0xFF, 0xFF}}},
+         "BMP picture too large (4097 x 4096 pixels)"},
+        {kPalettizedFormats[1],
+         {{4, {0x00, 0x80}}, {8, {0xFF, 0x7F}}},
+         "PCX picture too large (65536 x 3 pixels)"},
+        {kPalettizedFormats[2],
+         {{12, {0xFF, 0xFF, 0xFF, 0xFF}}},
+         "TGA picture too large (65535 x 65535 pixels)"},
+        {kPalettizedFormats[4],
+         {{6, {0xFF, 0xFF, 0xFF, 0xFF}}},
+         "GIF picture too large (65535 x 65535 pixels)"},
+        {kPalettizedFormats[5],
+         {{16, {0, 1, 0, 0, 0, 1, 0, 0}}},
+         "PNG picture too large (65536 x 65536 pixels)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        const std::string path = DataPath(c.format.file);
+        ASSERT_TRUE(c.format.write(path, testing_support::SmallIndexedPicture()));
+        std::vector<uint8_t> bytes = testing_support::ReadFileBytes(path);
+        for (const auto& [offset, patch] : c.patch)
+            std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        ASSERT_TRUE(testing_support::WriteFileBytes(path, bytes));
+        PictureFile file;
+        EXPECT_EQ(file.Load(path), PictureFile::Status::NotAPicture);
+        EXPECT_EQ(file.Error(), c.error);
+        EXPECT_EQ(file.Width(), 0);
+    }
+
+    // The frame header of a JPEG: marker, length and precision, then height and width.
+    const std::string path = DataPath("huge.jpg");
+    ASSERT_TRUE(testing_support::WriteGreyJpeg(path, 8, 8, std::vector<uint8_t>(64, 90)));
+    std::vector<uint8_t> bytes = testing_support::ReadFileBytes(path);
+    const uint8_t frameHeader[] = {0xFF, 0xC0};
+    const auto frame =
+        std::search(bytes.begin(), bytes.end(), std::begin(frameHeader), std::end(frameHeader));
+    ASSERT_NE(frame, bytes.end());
+    std::fill(frame + 5, frame + 9, 0xFF);
+    ASSERT_TRUE(testing_support::WriteFileBytes(path, bytes));
+    PictureFile file;
+    EXPECT_EQ(file.Load(path), PictureFile::Status::NotAPicture);
+    EXPECT_EQ(file.Error(), "JPG picture too large (65535 x 65535 pixels)");
+}
+
+// The PCX decoder reads the bytes per line as a signed number and allocates a line of that many bytes
+// before it looks at them.
+TEST(PictureFile, PcxWithoutBytesPerLineIsRefused)
+{
+    constexpr size_t kBytesPerLine = 66;
+    const std::string path = DataPath("small.pcx");
+    ASSERT_TRUE(testing_support::WritePcx8(path, testing_support::SmallIndexedPicture()));
+    const std::vector<uint8_t> good = testing_support::ReadFileBytes(path);
+    for (const uint16_t bytesPerLine : {0x0000, 0xFB08, 0x8000})
+    {
+        SCOPED_TRACE(bytesPerLine);
+        std::vector<uint8_t> bytes = good;
+        bytes[kBytesPerLine] = static_cast<uint8_t>(bytesPerLine);
+        bytes[kBytesPerLine + 1] = static_cast<uint8_t>(bytesPerLine >> 8);
+        ASSERT_TRUE(testing_support::WriteFileBytes(path, bytes));
+        PictureFile file;
+        EXPECT_EQ(file.Load(path), PictureFile::Status::NotAPicture);
+        EXPECT_EQ(file.Error(), "damaged PCX picture: no bytes per line");
+    }
+}
+
+namespace
+{
+
+// A 2 x 2 GIF of four colours whose image data are the given LZW codes, each of the given bits (clear 4,
+// end 5).
+struct LzwCode
+{
+    unsigned code;
+    int bits;
+};
+
+std::vector<uint8_t> TinyGif(const std::vector<LzwCode>& codes)
+{
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0};
+    gif.insert(gif.end(), {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255});
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2});
+    std::vector<uint8_t> data;
+    unsigned bits = 0;
+    int count = 0;
+    for (const LzwCode& code : codes)
+    {
+        bits |= code.code << count;
+        for (count += code.bits; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(static_cast<uint8_t>(bits));
+    }
+    if (count > 0)
+        data.push_back(static_cast<uint8_t>(bits));
+    gif.push_back(static_cast<uint8_t>(data.size()));
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0, 0x3B});
+    return gif;
+}
+
+} // namespace
+
+// The GIF decoder follows a code's links through its table without a bound: a code past the entries
+// made so far can link them into a loop that overruns the decoder's stack.
+TEST(PictureFile, GifCodesPastTheTableAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<LzwCode> codes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"roots", {{4, 3}, {0, 3}, {1, 3}, {4, 3}, {2, 3}, {3, 3}, {5, 3}}, true},
+        {"the entry being made", {{4, 3}, {1, 3}, {6, 3}, {4, 3}, {2, 3}, {5, 3}}, true},
+        {"an entry made before, then codes of 4 bits", {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {5, 4}}, true},
+        {"past the entry being made", {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, false},
+        {"past the entry being made, in 4 bits", {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {9, 4}}, false},
+        {"an entry right after a clear code", {{4, 3}, {6, 3}, {5, 3}}, false},
+    };
+    const std::string path = DataPath("tiny.gif");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testing_support::WriteFileBytes(path, TinyGif(c.codes)));
+        PictureFile file;
+        if (c.valid)
+        {
+            EXPECT_EQ(file.Load(path), PictureFile::Status::Ok) << file.Error();
+        }
+        else
+        {
+            EXPECT_EQ(file.Load(path), PictureFile::Status::NotAPicture);
+            EXPECT_EQ(file.Error(), "damaged GIF picture: bad LZW codes");
         }
     }
 }

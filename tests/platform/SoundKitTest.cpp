@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -232,6 +233,64 @@ TEST_F(SoundKitTest, DamagedFilesGiveNoSampleOrModule)
             m_kit->LoadModule(c.bytes.data(), c.bytes.size(), mod.samples.data(), mod.samples.size()))
             << c.name;
     EXPECT_FALSE(m_kit->LoadModule(mod.header.data(), mod.header.size(), nullptr, 10));
+}
+
+// SDL would allocate what a chunk's size claims and resample a sample of any rate to the output's;
+// such claims are checked against the file and the formats the kit plays before SDL sees them.
+TEST_F(SoundKitTest, WavClaimsAreCheckedBeforeDecoding)
+{
+    constexpr size_t kChannelsAt = 22;
+    constexpr size_t kRateAt = 24;
+    constexpr size_t kBitsAt = 34;
+    constexpr size_t kDataSizeAt = 40;
+    const std::vector<uint8_t> good = MakePcmWav(16, 22050, 100);
+    const auto patched = [&good](size_t offset, std::vector<uint8_t> bytes)
+    {
+        std::vector<uint8_t> wav = good;
+        std::copy(bytes.begin(), bytes.end(), wav.begin() + static_cast<std::ptrdiff_t>(offset));
+        return wav;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    for (const Case& c : {Case{"data past the end", patched(kDataSizeAt, {0xF0, 0xFF, 0xFF, 0xFF})},
+                          Case{"data one byte long", patched(kDataSizeAt, {201, 0, 0, 0})},
+                          Case{"rate of 1 Hz", patched(kRateAt, {1, 0, 0, 0})},
+                          Case{"rate of 3999 Hz", patched(kRateAt, {0x9F, 0x0F, 0, 0})},
+                          Case{"3 channels", patched(kChannelsAt, {3})},
+                          Case{"no channels", patched(kChannelsAt, {0})},
+                          Case{"24-bit PCM", patched(kBitsAt, {24})},
+                          Case{"no data chunk", patched(36, {'d', 'a', 't', 'b'})},
+                          Case{"data before fmt", patched(12, {'d', 'a', 't', 'a', 0, 0, 0, 0})}})
+        EXPECT_FALSE(LoadWav(c.bytes)) << c.name;
+
+    // Other chunks before the data, odd sizes padded to even, 8-bit and low-rate sounds all play.
+    std::vector<uint8_t> listed = good;
+    const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    listed.insert(listed.begin() + 36, list.begin(), list.end());
+    listed[4] = static_cast<uint8_t>(listed[4] + list.size());
+    for (const Case& c : {Case{"LIST chunk", listed}, Case{"8-bit at 8000 Hz", MakePcmWav(8, 8000, 101)},
+                          Case{"4000 Hz", patched(kRateAt, {0xA0, 0x0F, 0, 0})}})
+    {
+        auto sample = LoadWav(c.bytes);
+        ASSERT_TRUE(sample) << c.name;
+        EXPECT_GE(m_kit->PlaySample(*sample, SoundKit::kAnyChannel), 0) << c.name;
+    }
+}
+
+// SDL_mixer takes the first bytes of music, a MOD's title, for the signature of other formats.
+TEST_F(SoundKitTest, ModuleWhoseTitleLooksLikeAnotherFormatStillLoads)
+{
+    for (const char* title : {"MThd", "OggS", "fLaC", "ID3\x03", "FORM"})
+    {
+        ModFile mod = MakeProTrackerMod();
+        std::memcpy(mod.header.data(), title, 4);
+        auto module = LoadMod(mod);
+        ASSERT_TRUE(module) << title;
+        EXPECT_EQ(m_kit->PlayModule(*module, SoundKit::kAnyChannel), kFirstMusicChannel) << title;
+    }
 }
 
 TEST_F(SoundKitTest, ModuleNeedsThePatternsAndSampleBytesItsHeaderNames)

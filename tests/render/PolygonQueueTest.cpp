@@ -234,6 +234,36 @@ TEST(PolygonQueue, TexturesAndMasksFromThePictureTable)
     EXPECT_EQ(t.pixels, nullptr);
 }
 
+TEST(PolygonQueue, AReplacementPaletteWithTooFewColoursForThePictureIsLeftOut)
+{
+    Queue q;
+    CRenderer& r = q.r;
+    // 1: palettized 2 x 1 with two colours; 2: VQ8 2 x 2 with one codeword of four colours.
+    const std::vector<uint16_t> pal{0x0000, 2, 1, 2, 0x0100, 0x1234, 0x5678};
+    const std::vector<uint16_t> vq{0x0001, 2, 2, 1, 0x0000, 0x1111, 0x2222, 0x3333, 0x4444};
+    const uint8_t* pictures[3] = {nullptr, Bytes(pal), Bytes(vq)};
+    // Palette n has n colours.
+    const uint16_t replacement[4] = {0x0001, 0x0002, 0x0003, 0x0004};
+    const uint16_t* palettes[5] = {nullptr, replacement, replacement, replacement, replacement};
+    const uint16_t sizes[5] = {0, 1, 2, 3, 4};
+    q.view.m_pPictureTable = pictures;
+    q.view.m_pPaletteTable = palettes;
+    q.view.m_pPaletteSizes = sizes;
+    struct Case
+    {
+        uint16_t nPicture;
+        uint16_t nPalette;
+        const uint16_t* pWant;
+    };
+    for (const Case& c : {Case{1, 1, pal.data() + 5}, Case{1, 2, replacement}, Case{1, 4, replacement},
+                          Case{2, 3, vq.data() + 5}, Case{2, 4, replacement}})
+    {
+        CTextureDesc t;
+        r.GetTexture(&t, c.nPicture, c.nPalette);
+        EXPECT_EQ(t.palette, c.pWant) << c.nPicture << " " << c.nPalette;
+    }
+}
+
 TEST(PolygonQueue, FlushDrawsOnlyPolygonsMarkedDrawnOfAKnownKind)
 {
     // A flat polygon fills with the fog colour; only the drawn flag and a kind of 0..14 let it through.

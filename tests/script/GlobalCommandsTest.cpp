@@ -1,3 +1,5 @@
+#include "engine/imaging/Surface.h"
+#include "engine/render/Renderer.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/ScriptValue.h"
@@ -82,6 +84,19 @@ TEST_F(GlobalCommands, WeatherIsClamped)
     EXPECT_EQ(Variable("c")->GetInt(), 100);
     ASSERT_TRUE(Run("setweatherrain(-3);\n"));
     EXPECT_EQ(m_pScreen->m_nWeatherRain, 0);
+}
+
+// The rain that a script starts falls in the view of the screen that shows the game: the renderer draws
+// into the recording screen's view, not into the one it replaced.
+TEST_F(GlobalCommands, RainFallsInTheShownView)
+{
+    ASSERT_NE(m_game.m_pSurface, nullptr);
+    CRenderer* pRenderer = m_game.m_pSurface->m_pRenderer;
+    ASSERT_NE(pRenderer, nullptr);
+    EXPECT_EQ(pRenderer->m_pView, &m_pScreen->m_view);
+    ASSERT_TRUE(Run("setweatherrain(300);\n"));
+    m_pScreen->UpdateRainParticles(1);
+    EXPECT_GT(pRenderer->m_nParticleCount, 0);
 }
 
 TEST_F(GlobalCommands, RandomOfNothingIsZero)

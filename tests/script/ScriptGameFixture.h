@@ -7,6 +7,7 @@
 #include "engine/script/ScriptHost.h"
 #include "engine/world/GlobalTable.h"
 
+#include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/ScriptFixtures.h"
 
 #include <gtest/gtest.h>
@@ -108,10 +109,8 @@ protected:
     void SetUp() override
     {
         m_game.Init(kDeviceKindEditor);
-        delete m_game.m_pMainGameScreen;
         m_pScreen = new TestMainScreen;
-        m_pScreen->m_pGame = &m_game;
-        m_game.m_pMainGameScreen = m_pScreen;
+        testing_support::ReplaceMainGameScreen(m_game, m_pScreen);
         m_pConversation = new TestConversationScreen;
         m_game.m_pConversationScreen = m_pConversation;
         m_pScene = new TestSceneScreen;

@@ -11,6 +11,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 
+#include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/RecordingMainGameScreen.h"
 #include "tests/support/RecordingPlayer.h"
@@ -84,10 +85,8 @@ protected:
     void SetUp() override
     {
         m_game.Init(kDeviceKindEditor);
-        delete m_game.m_pMainGameScreen;
         m_pScreen = new RecordingMainGameScreen;
-        m_pScreen->m_pGame = &m_game;
-        m_game.m_pMainGameScreen = m_pScreen;
+        testing_support::ReplaceMainGameScreen(m_game, m_pScreen);
         m_pPlayer = new RecordingPlayer;
         m_game.m_pPlayer = m_pPlayer;
 

@@ -73,10 +73,8 @@ protected:
     // Replaces the fixture's screen by one that answers talks.
     TalkScreen* UseTalkScreen()
     {
-        delete game.m_pMainGameScreen;
         auto* pScreen = new TalkScreen;
-        pScreen->m_pGame = &game;
-        game.m_pMainGameScreen = pScreen;
+        testing_support::ReplaceMainGameScreen(game, pScreen);
         screen = pScreen;
         return pScreen;
     }

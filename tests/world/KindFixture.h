@@ -14,6 +14,7 @@
 #include "engine/world/MapObjectKinds.h"
 #include "engine/world/MapObjectTypes.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/MainGameScreenDouble.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -150,10 +151,8 @@ struct KindFixture
     KindFixture()
     {
         game.Init(kDeviceKindEditor);
-        delete game.m_pMainGameScreen;
         screen = new ScreenDouble;
-        game.m_pMainGameScreen = screen;
-        screen->m_pGame = &game;
+        testing_support::ReplaceMainGameScreen(game, screen);
         player = new PlayerDouble;
         game.m_pPlayer = player;
         game.m_pRandom->Seed(1);

@@ -6,6 +6,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 
+#include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingMainGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,8 @@ protected:
     void SetUp() override
     {
         m_game.Init(kDeviceKindEditor);
-        delete m_game.m_pMainGameScreen;
         m_pScreen = new RecordingMainGameScreen;
-        m_game.m_pMainGameScreen = m_pScreen;
+        testing_support::ReplaceMainGameScreen(m_game, m_pScreen);
         m_type.SetOwner(&m_game);
         m_type.m_nStats[kStatHitPoints] = 50;
         m_map.SetGame(&m_game);

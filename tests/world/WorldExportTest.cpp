@@ -224,6 +224,37 @@ TEST_F(WorldExport, DamagedExportFailsWithoutReadingPastItsRecords)
     }
 }
 
+TEST_F(WorldExport, ExportWhoseMapsShareRecordsIsRefusedBeforeAnyMapIsReplaced)
+{
+    // Both maps of the export start at record 8006: each would take in the same records again.
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "mine_hall");
+    package.AddSelected(kExportMap, "mine_surf0101");
+    ASSERT_EQ(ExportPackage(package), 1);
+    std::vector<testing_support::PdbRecordBytes> records;
+    const std::vector<uint8_t> file = ReadFileBytes(DataPath("Export.pdb"));
+    for (uint16_t nId : RecordIds(file))
+        records.push_back({nId, RecordBytes(file, nId)});
+    for (testing_support::PdbRecordBytes& record : records)
+    {
+        if (record.id != 8005)
+            continue;
+        const uint8_t second[] = {0x4B, 0x1F, 'm', 'i', 'n', 'e', '_', 's'}; // 8011, "mine_surf0101"
+        const auto at =
+            std::search(record.bytes.begin(), record.bytes.end(), std::begin(second), std::end(second));
+        ASSERT_NE(at, record.bytes.end());
+        at[0] = 0x46;
+    }
+    ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("Export.pdb"),
+                                                testing_support::MakePdbBytes("VrLE", "VrLm", records)));
+    CMapArea* pHall = m_pWorld->FindMap("mine_hall");
+
+    CGameString report;
+    EXPECT_EQ(ImportFile(report), 0);
+    EXPECT_EQ(m_pWorld->GetMapCount(), 3);
+    EXPECT_EQ(m_pWorld->FindMap("mine_hall"), pHall);
+}
+
 class WorldDelta : public WorldExport
 {
 protected:
@@ -334,6 +365,39 @@ TEST_F(WorldDelta, OldVersionsStoreLessAndGoneMapsAreSkipped)
     m_pWorld->DeleteMap(m_pWorld->FindMap("mine_cave"));
     EXPECT_TRUE(LoadDelta(m_game, m_pWorld, 124, 3010));
     EXPECT_FALSE(LoadDelta(m_game, m_pWorld, 124, 3020));
+}
+
+TEST_F(WorldDelta, MapOrRecordNamedTwiceFailsTheDeltaWithoutReadingAStateAgain)
+{
+    // Version 124 states of a map last visited at the time, holding nothing.
+    const auto mapState = [](uint8_t nVisit) {
+        return std::vector<uint8_t>{
+            kMapStateTag, 0, 0, 0, nVisit, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    };
+    struct Case
+    {
+        const char* secondMap;
+        uint8_t secondRecord; // low byte of 0x0Bxx
+    };
+    for (const Case& c : {Case{"mine_hall", 0xC4}, Case{"mine_cave", 0xC3}})
+    {
+        m_pWorld->FindMap("mine_cave")->m_nLastVisit = 0;
+        std::vector<uint8_t> delta = {'V', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0};
+        for (auto [pMap, nRecord] : {std::pair{"mine_hall", uint8_t(0xC3)}, {c.secondMap, c.secondRecord}})
+        {
+            for (const char* p = pMap; *p; ++p)
+                delta.push_back(static_cast<uint8_t>(*p));
+            delta.insert(delta.end(), {0, nRecord, 0x0B});
+        }
+        ASSERT_TRUE(testing_support::WriteFileBytes(
+            DataPath("Delta.pdb"),
+            testing_support::MakePdbBytes("VrLS", "VrLS",
+                                          {{3010, delta}, {3011, mapState(5)}, {3012, mapState(9)}})));
+
+        EXPECT_FALSE(LoadDelta(m_game, m_pWorld, 124, 3010)) << c.secondMap;
+        EXPECT_EQ(m_pWorld->FindMap("mine_hall")->m_nLastVisit, 5u) << c.secondMap;
+        EXPECT_EQ(m_pWorld->FindMap("mine_cave")->m_nLastVisit, 0u) << c.secondMap;
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,32 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
     EXPECT_STREQ(pLoaded->GetMapAt(2)->GetId().GetName(), "mine_surf0101");
 }
 
+TEST_F(World, MapsWhoseRecordsOverlapFailToLoad)
+{
+    // The cave's five records move onto the hall's: each map would take in the shared records again.
+    CWorld* pWorld = testing_support::BuildTestWorld(m_game);
+    ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "shared"), 1);
+    const uint16_t nHall = pWorld->GetMapAt(0)->m_nFirstRecord;
+    const uint16_t nCave = pWorld->GetMapAt(1)->m_nFirstRecord;
+    std::vector<uint8_t> file = ReadFileBytes(DataPath("shared.pdb"));
+    const uint8_t caveEntry[] = {static_cast<uint8_t>(nCave), static_cast<uint8_t>(nCave >> 8), 'G'};
+    const auto at = std::search(file.begin(), file.end(), std::begin(caveEntry), std::end(caveEntry));
+    ASSERT_NE(at, file.end());
+    struct Case
+    {
+        uint16_t caveFirst;
+        int result;
+    };
+    for (const Case& c : {Case{nHall, 0}, Case{static_cast<uint16_t>(nHall + 4), 0}, Case{nCave, 1}})
+    {
+        at[0] = static_cast<uint8_t>(c.caveFirst);
+        at[1] = static_cast<uint8_t>(c.caveFirst >> 8);
+        ASSERT_TRUE(WriteFileBytes(DataPath("shared.pdb"), file));
+        auto pGame = FreshGame();
+        EXPECT_EQ(testing_support::LoadWorldFile(*pGame, "shared"), c.result) << c.caveFirst;
+    }
+}
+
 TEST_F(World, WorldPictureTakesTwoRecordNumbersWhetherOrNotItIsThere)
 {
     struct Case
@@ -228,7 +255,8 @@ TEST_F(World, WorldPictureTakesTwoRecordNumbersWhetherOrNotItIsThere)
         CWorld* pLoaded = nullptr;
         ASSERT_EQ(testing_support::LoadWorldFile(*pGame, "picture", &pLoaded), 1) << c.surfaceBase;
         EXPECT_EQ(pLoaded->m_pWorldPicture != nullptr, c.picture) << c.surfaceBase;
-        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord, 4000 + 8 + 2 + 4 + 4 + testing_support::kTestItemTypeCount + 1 + 3 + 2 + 1 + 14 + 1)
+        EXPECT_EQ(pLoaded->GetMapAt(0)->m_nFirstRecord,
+                  4000 + 8 + 2 + 4 + 4 + testing_support::kTestItemTypeCount + 1 + 3 + 2 + 1 + 14 + 1)
             << c.surfaceBase;
         if (c.picture && pLoaded->m_pWorldPicture)
         {
@@ -341,10 +369,10 @@ void WriteOldWorld(int nVersion)
     auto add = [&](std::vector<uint8_t> bytes) { records.push_back({nRecord++, std::move(bytes)}); };
     add(CountRecord('<'));
     add(CountRecord('='));
-    nRecord += 2; // no world picture
-    add(EmptyTable(10)); // abilities
-    add(EmptyTable(14)); // alchemy recipes
-    add(EmptyTable(12)); // diseases
+    nRecord += 2;           // no world picture
+    add(EmptyTable(10));    // abilities
+    add(EmptyTable(14));    // alchemy recipes
+    add(EmptyTable(12));    // diseases
     add(EmptyTable(16));    // globals
     add(EmptyTable(22, 2)); // base item pictures and their picture additions
     add(EmptyTable(56, 2)); // first-person items and their picture additions
