@@ -129,6 +129,8 @@ public:
     void OnLevel2();
     void UpdateLevelButtons();
     void RefreshPalettes();
+    // Manager dialogs of the World menu (MainFrameManagers.cpp): nothing without an open world.
+    void OnManageNpcFaces();
 
     // Test party (MainFrameTestParty.cpp)
     void MoveTestPartyHere();

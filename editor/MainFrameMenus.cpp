@@ -61,7 +61,7 @@ const MenuItem kAdvancedItems[] = {
     {"Manage Fps Pictures", 32805, nullptr},
     {"Manage Interior Pictures", 32807, nullptr},
     {"Manage Map Object Types", 32791, nullptr},
-    {"Manage NPC Faces", 163, nullptr},
+    {"Manage NPC Faces", 163, &CMainFrame::OnManageNpcFaces},
     {"Manage Races", 32830, nullptr},
     {"Manage Skills", 32832, nullptr},
     {"Manage Sky Pictures", 32809, nullptr},

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/MainFrame.h"
+#include "editor/dialogs/WorldPropertiesDlg.h"
 #include "engine/game/Game.h"
 #include "engine/world/World.h"
 #include "tests/support/KitData.h"
@@ -7,6 +8,10 @@
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTime>
 #include <QTimer>
 
@@ -47,6 +52,22 @@ template <class TDialog> void WhenModal(std::function<void(TDialog*)> action)
                          }
                      });
     pTimer->start();
+}
+
+// Fills the world properties dialog and presses OK.
+inline void AnswerWorldProperties(const char* pName, const char* pId, const char* pFile, int nConnect,
+                                  bool bDemo)
+{
+    WhenModal<CWorldPropertiesDlg>(
+        [=](CWorldPropertiesDlg* pDialog)
+        {
+            pDialog->m_edName->setText(pName);
+            pDialog->m_edId->setText(pId);
+            pDialog->m_edFileName->setText(pFile);
+            pDialog->m_cbConnect->setCurrentIndex(pDialog->m_cbConnect->findData(nConnect));
+            pDialog->m_chkDemo->setChecked(bDemo);
+            pDialog->findChild<QPushButton*>("1")->click();
+        });
 }
 
 // The real main window over a data folder holding the starter kit; messages go to the responder.

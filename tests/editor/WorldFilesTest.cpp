@@ -18,6 +18,7 @@
 #include <filesystem>
 
 using testing_support::DataPath;
+using worldfiles_testing::AnswerWorldProperties;
 using worldfiles_testing::EditorFixture;
 using worldfiles_testing::WhenModal;
 using Texts = std::vector<std::string>;
@@ -30,21 +31,6 @@ class WorldFiles : public EditorFixture
 };
 
 constexpr const char* kBsndMessage = "The base sound resource world (VelmoranSound) cannot be loaded.";
-
-// Fills the world properties dialog and presses OK.
-void AnswerWorldProperties(const char* pName, const char* pId, const char* pFile, int nConnect, bool bDemo)
-{
-    WhenModal<CWorldPropertiesDlg>(
-        [=](CWorldPropertiesDlg* pDialog)
-        {
-            pDialog->m_edName->setText(pName);
-            pDialog->m_edId->setText(pId);
-            pDialog->m_edFileName->setText(pFile);
-            pDialog->m_cbConnect->setCurrentIndex(pDialog->m_cbConnect->findData(nConnect));
-            pDialog->m_chkDemo->setChecked(bDemo);
-            pDialog->findChild<QPushButton*>("1")->click();
-        });
-}
 
 // A world database holding only the header record of the demo world: its id reads, its tables do not.
 void WriteHeaderOnlyWorld(CGame* pGame, const char* pName)

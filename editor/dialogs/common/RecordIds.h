@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+// The record-id rules of the editor, against the current world's prefix (its id and "_").
+
+// Moves a proposed id into the current world: an id that starts with the prefix stays; otherwise the
+// prefix of another world ("base_" in base_water) goes and the current prefix comes in front.
+void ApplyWorldPrefix(std::string& id);
+// The id starts with the current world's prefix (exact case) and has at least one character after it.
+bool IsValidRecordId(const char* pId);
+// "The ID must begin with <prefix> and must be longer than 5 characters."
+std::string InvalidRecordIdMessage();
+// The current world's prefix; empty while no world is open.
+std::string CurrentWorldPrefix();
