@@ -31,9 +31,6 @@ constexpr int kMinutesPerHour = 60;
 
 // Screen events that spells queue for the main game screen.
 constexpr int kEventMark = 14;
-constexpr int kEventRecall = 15;
-constexpr int kEventTownPortal = 16;
-constexpr int kEventRechargeWand = 17;
 constexpr int kEventEnchant = 18;
 
 // Effect kinds of spells that only this file tells apart.

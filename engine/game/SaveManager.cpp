@@ -30,7 +30,6 @@ constexpr uint32_t kSaveBufferSize = 64000;
 // Saves before this version have no connected-city byte; the city is then taken as 3.
 constexpr int kVersionSaveConnectedCity = 121;
 constexpr uint8_t kDefaultConnectedCity = 3;
-constexpr uint16_t kSaveAttributes = CPdbHeader::kAttrResource | CPdbHeader::kAttrBackup;
 
 // Worlds that a save leaves out: their state never changes.
 const char* const kUnsavedWorlds[] = {"bres", "bmus", "bsnd"};

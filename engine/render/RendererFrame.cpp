@@ -13,7 +13,6 @@ constexpr int32_t kPiTimes4096 = 12867;
 constexpr int32_t kSkyTextureWidth = 760 * 16; // the sky repeats every 760 texels
 constexpr int32_t kSkyViewTexels = 380 * 16;   // texels across the field of view
 constexpr int32_t kSkyStartAngle = 330;        // degrees at texel 0 of a view facing 0 degrees
-constexpr int32_t kSkyHorizonRow = 100 * 16;   // first texture row of the horizon strip
 
 uint32_t SpreadColor(uint16_t c)
 {
