@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/MapView.h"
+#include "editor/MapSnapshot.h"
 #include "editor/WorldHistory.h"
 #include "engine/base/GameString.h"
 #include "engine/game/EditorHost.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class CExportPackage;
 class CGame;
 class CMapArea;
 class CMapCell;
@@ -140,6 +142,13 @@ public:
     // Hands a logical key of the game (1000 forward ... 3005 strafe right) to the main game screen while
     // a world and a map are open; the keys W, S, Q, E, A, D and the test buttons send them.
     void SendTestKey(uint16_t nLogicalKey);
+    // The game time becomes the chosen day at 3:00 ("night") or 15:00 ("day").
+    void OnDayTimeChange();
+    // Map objects, monsters, the player and the globals back to their start.
+    void OnTestReset();
+    // The party looks at the active position, or at its wall side, from where the level lets it see.
+    void PlaceCameraAtPosition();
+    void PlaceCameraAtWall(int nSide);
 
     // World files (MainFrameWorldFiles.cpp)
     void SetModified(bool bModified);
@@ -167,6 +176,13 @@ public:
     void OnFileClose();
     void OnFileProperties();
     void OnMapProperties();
+
+    // Export and import (MainFrameExport.cpp). An empty path asks for the file; true when written or
+    // imported.
+    bool ExportWorld(CExportPackage* pPackage, const QString& path = QString());
+    bool ImportWorld(const QString& path = QString());
+    void OnFileExport();
+    void OnFileImport();
     // After a failed new or load: the game is reset and no world, map or path is left behind.
     void ForgetFailedWorld();
     // The map of the map combo's selected entry; the active map when no entry is selected.
@@ -190,6 +206,20 @@ public:
     void OnMapNew();
     void OnMapDelete();
     void OnMapViewInGameMap();
+
+    // Surface maps (MainFrameSurfaceMaps.cpp). The world's grid becomes columns x rows under the prefix,
+    // its missing maps are made (the world picture is rendered again when any was) and the map of
+    // column 1, row 1 becomes active.
+    void CreateSurfaceMapGrid(const char* pPrefix, int nColumns, int nRows, CMapObjectType* pWaterType,
+                              CPalette* pWaterPalette);
+    // Renders the world picture: one pixel per surface position.
+    void BuildSurfaceOverview();
+    void OnSurfaceWest();
+    void OnSurfaceEast();
+    void OnSurfaceNorth();
+    void OnSurfaceSouth();
+    // The neighbour of the current surface map at the offset becomes active when it exists.
+    void GoToSurfaceNeighbour(int nDx, int nDy);
 
     // Position info (MainFramePositionInfo.cpp)
     void UpdatePositionInfo();
@@ -367,6 +397,29 @@ public:
     CMonsterType* m_pKeepMonsterType = nullptr;
     int m_nKeepDensity = -1;
     bool m_bFilling = false; // the palette controls are being filled; their change handlers wait
+
+    // Undo, copy and paste (MainFrameUndo.cpp). Side -1 takes the active wall side (the whole position
+    // when none is active); the snapshot is the caller's, null without an active cell.
+    CMapSnapshot* TakeSnapshot(int nSide);
+    void PushUndo(int nSide);
+    void OnUndo();
+    void ClearUndo();
+    void OnCopy();
+    void OnPaste();
+    void FreeCopyBuffer();
+    // Undo (bRestore) puts the snapshot back; paste asks and refuses where undo never needs to.
+    void ApplySnapshot(CMapSnapshot* pSnapshot, bool bRestore);
+    void SnapshotMapObject(CMapSnapshot* pSnapshot, uint8_t nId);
+    void SnapshotItemPile(CMapSnapshot* pSnapshot, uint8_t nId);
+    void SnapshotMonster(CMapSnapshot* pSnapshot, uint8_t nId);
+    // Each creates the thing anew from the snapshot's copy and gives its new id; 0 when there is none.
+    uint8_t RestoreMapObject(CMapSnapshot* pSnapshot, uint8_t nOldId, bool bDetached);
+    uint8_t RestoreItemPile(CMapSnapshot* pSnapshot, uint8_t nOldId, int x, int y);
+    uint8_t RestoreMonster(CMapSnapshot* pSnapshot, int x, int y);
+
+    CGameArray<CMapSnapshot> m_undoStack{4}; // the newest last
+    std::unique_ptr<CMapSnapshot> m_pCopyBuffer;
+    bool m_bApplyingUndo = false;
 
 protected:
     // Key routing of the main window's children, and the panel's layout when its size changes.

@@ -76,6 +76,7 @@ void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
     UpdateLevelButtons();
     ShowControl(m_hScroll, bMap);
     ShowControl(m_vScroll, bMap);
+    ClearUndo();
 
     EnableControl(m_btnSurfaceMaps, m_pWorld && !m_pWorld->m_SurfaceBaseId.IsEmpty());
     const bool bSurface = m_pWorld && pMap && pMap->IsSurface();
@@ -132,7 +133,12 @@ void CMainFrame::NewMap()
     CGameString id(10);
     id.Assign(m_pWorld->GetPrefix());
     id.Append("newmap");
-    pMap->Create(id.GetString(), "newmap", false);
+    // Map ids are unique within the world: a taken id gets the first free number.
+    CGameString unique;
+    unique.Assign(id);
+    for (unsigned n = 2; m_pWorld->FindMap(unique.GetString()); ++n)
+        unique.Format("%s%u", id.GetString(), n);
+    pMap->Create(unique.GetString(), "newmap", false);
     CMapObjectType* pTexture = m_pGame->m_MapObjectTypes.FindFirstTexture();
     pMap->m_pCeilingType = pTexture;
     pMap->m_pFloorType = pTexture;

@@ -47,6 +47,7 @@ void CMainFrame::ClearPosition(bool bForce)
 {
     if (!m_pMap || (!m_pActiveBaseCell && !m_pActiveHighCell))
         return;
+    PushUndo(-1);
     int nResult;
     if (m_nActiveLevel == 1)
         nResult = m_nActiveWallSide < 0 ? ConfirmClearPosition(bForce, true, false)
@@ -249,6 +250,7 @@ void CMainFrame::OnFloorSelect()
 
 void CMainFrame::OnFloorPalette()
 {
+    PushUndo(-1);
     if (m_pActiveBaseCell && m_pActiveBaseCell->m_pFloor)
         m_pActiveBaseCell->m_pFloorPalette = ComboPalette(m_rowFloor);
     else if (m_pActiveHighCell && m_pActiveHighCell->m_pFloor)
@@ -279,12 +281,14 @@ void CMainFrame::OnRoadPalette()
 {
     if (!m_pActiveBaseCell || !m_pActiveBaseCell->m_pRoad)
         return;
+    PushUndo(-1);
     m_pActiveBaseCell->m_pRoadPalette = ComboPalette(m_rowRoad);
     RefreshAfterRow(*this, 1, true);
 }
 
 void CMainFrame::OnBlockDelete()
 {
+    PushUndo(-1);
     int nResult = 0;
     if (m_pActiveBaseCell)
         nResult = ConfirmClearPosition(false, false, false);
@@ -304,6 +308,7 @@ void CMainFrame::OnBlockSelect()
 
 void CMainFrame::OnBlockPalette()
 {
+    PushUndo(-1);
     if (m_pActiveBaseCell && m_pActiveBaseCell->m_pBlock)
         m_pActiveBaseCell->m_pBlockPalette = ComboPalette(m_rowBlock);
     else if (m_pActiveHighCell && m_pActiveHighCell->m_pBlock)
@@ -340,6 +345,7 @@ void CMainFrame::OnExtraSelect()
 
 void CMainFrame::OnExtraPalette()
 {
+    PushUndo(-1);
     if (m_pActiveBaseCell && m_pActiveBaseCell->m_pOverlay)
         m_pActiveBaseCell->m_pOverlayPalette = ComboPalette(m_rowExtra);
     else if (m_pActiveHighCell && m_pActiveHighCell->m_pOverlay)
@@ -353,6 +359,7 @@ void CMainFrame::OnWallDelete(int nSide)
 {
     if (!IsSide(nSide))
         return;
+    PushUndo(-1);
     if (m_pActiveBaseCell)
         ConfirmClearWallObject(nSide, false);
     else if (m_pActiveHighCell)
@@ -394,6 +401,7 @@ void CMainFrame::OnWallPalette(int nSide)
 {
     if (!IsSide(nSide))
         return;
+    PushUndo(nSide);
     if (m_pActiveBaseCell && m_pActiveBaseCell->m_pWalls[nSide])
         m_pActiveBaseCell->m_pWallPalettes[nSide] = ComboPalette(m_rowWall[nSide]);
     else if (m_pActiveHighCell && m_pActiveHighCell->m_pWalls[nSide])
@@ -407,6 +415,7 @@ void CMainFrame::OnMonsterDelete()
 {
     if (!m_pMap || !m_pActiveBaseCell || m_pActiveBaseCell->m_nMonster1 == 0)
         return;
+    PushUndo(-1);
     const uint8_t nId = static_cast<uint8_t>(m_pActiveBaseCell->m_nMonster1);
     if (const CMonsterInstance* pMonster = m_pMap->FindMonster(nId); pMonster && pMonster->m_nItemPile)
         m_pMap->DeleteItemPile(pMonster->m_nItemPile);

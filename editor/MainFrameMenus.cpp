@@ -31,8 +31,8 @@ const MenuItem kFileItems[] = {
     {"Save as", 139, &CMainFrame::OnFileSaveAs},
     {"Properties", 138, &CMainFrame::OnFileProperties},
     {"Close", 32824, &CMainFrame::OnFileClose},
-    {"Export", 32821, nullptr},
-    {"Import", 32823, nullptr},
+    {"Export", 32821, &CMainFrame::OnFileExport},
+    {"Import", 32823, &CMainFrame::OnFileImport},
     {"Exit", 136, &CMainFrame::OnFileExit, true},
 };
 
@@ -74,7 +74,7 @@ const MenuItem kAdvancedItems[] = {
 
 const MenuItem kTestItems[] = {
     {"Player", 32835, nullptr},
-    {"Reset", 32838, nullptr},
+    {"Reset", 32838, &CMainFrame::OnTestReset},
 };
 
 constexpr int kHelpId = 144;

@@ -195,6 +195,7 @@ int CMainFrame::PlaceMonster()
         Stop("This map has too many monsters. Try to delete some before creating a new one.");
         return 0;
     }
+    PushUndo(-1);
     DeleteMonsterAt(true);
     CMonsterInstance* pMonster = m_pMap->CreateMonster(pType, m_nActiveX, m_nActiveY);
     if (!pMonster)
@@ -221,6 +222,7 @@ int CMainFrame::PlaceGroup()
     CMapObjectType* pType = GetSelectedType();
     if (!m_pMap || !pCell || !pType)
         return 0;
+    PushUndo(-1);
     if (pCell->m_pBlock && (pCell->m_nBlockOption & kBlockOptionGroup) &&
         IsGroupKind(pCell->m_pBlock->m_nKind))
         ConfirmClearPosition(true, false, false);
@@ -256,6 +258,7 @@ int CMainFrame::PlaceFirstFloorOnly()
     }
     if (!m_pActiveBaseCell)
         return 0;
+    PushUndo(-1);
     m_pActiveBaseCell->m_pFloor = GetSelectedType();
     m_pActiveBaseCell->m_pFloorPalette = GetSelectedPalette();
     return 1;
@@ -279,6 +282,7 @@ int CMainFrame::PlaceFloor()
         Say("The selected type/pal are the same as default floor type/pal. ");
         return 0;
     }
+    PushUndo(-1);
     if (m_nActiveLevel == 1)
     {
         CMapCell* pCell = m_pActiveBaseCell;
@@ -330,6 +334,7 @@ int CMainFrame::PlaceWallType()
         return 0;
     const bool bLineOnly = pCell && pCell->m_pWallLines[nSide] &&
                            pCell->m_pWallLines[nSide]->m_nKind == kKindWallLine && !pCell->m_pWalls[nSide];
+    PushUndo(-1);
     if (!(pType->m_nCatalogueFlags & kCatWallFace) && !bLineOnly)
     {
         if (pCell)
@@ -385,6 +390,7 @@ int CMainFrame::PlaceOnBlock()
     CMapObjectType* pType = GetSelectedType();
     if (!m_pMap || !pType)
         return 0;
+    PushUndo(-1);
     if (m_nActiveLevel == 1)
     {
         CMapCell* pCell = m_pActiveBaseCell;
@@ -416,6 +422,7 @@ int CMainFrame::PlaceRoof()
         Say("The roof can be placed only on a wall block.");
         return 0;
     }
+    PushUndo(-1);
     if (m_pActiveBaseCell)
     {
         m_pActiveBaseCell->m_pOverlay = GetSelectedType();
@@ -452,6 +459,7 @@ int CMainFrame::PlaceBlockType()
         Say("This can be placed only in a passage.");
         return 0;
     }
+    PushUndo(-1);
     CPalette* pPalette = GetSelectedPalette();
     CGame* pGame = m_pGame.get();
     if (m_nActiveLevel == 1)

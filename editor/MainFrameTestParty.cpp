@@ -1,7 +1,10 @@
+#include "editor/Controls/PanelControls.h"
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/World.h"
 
 namespace
 {
@@ -17,6 +20,30 @@ constexpr uint16_t kKeyTurnRight = 1006;
 constexpr uint16_t kKeyStrafeLeft = 3004;
 constexpr uint16_t kKeyStrafeRight = 3005;
 
+// The game time that the day and time combos choose: 3:00 for "night", 15:00 for "day".
+constexpr uint32_t kMinutesPerDay = 1440;
+constexpr uint32_t kNightMinutes = 180;
+constexpr uint32_t kDayMinutes = 900;
+constexpr int kTimeNight = 1;
+
+// Facings of the party in degrees.
+constexpr int kFacingNorth = 0;
+constexpr int kFacingWest = 90;
+constexpr int kFacingSouth = 180;
+constexpr int kFacingEast = 270;
+
+// The party goes to the window cell; the cells it left and entered are built again.
+void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
+{
+    const int nOldX = screen.m_playerX;
+    const int nOldY = screen.m_playerY;
+    screen.m_playerX = wx;
+    screen.m_playerY = wy;
+    screen.BuildCell(nOldX, nOldY);
+    screen.BuildCell(wx, wy);
+    screen.Invalidate();
+}
+
 } // namespace
 
 void CMainFrame::MoveTestPartyHere()
@@ -27,11 +54,7 @@ void CMainFrame::MoveTestPartyHere()
     const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
     const int nOldX = pScreen->m_playerX;
     const int nOldY = pScreen->m_playerY;
-    pScreen->m_playerX = m_nActiveX + nOffset;
-    pScreen->m_playerY = m_nActiveY + nOffset;
-    pScreen->BuildCell(nOldX, nOldY);
-    pScreen->BuildCell(pScreen->m_playerX, pScreen->m_playerY);
-    pScreen->Invalidate();
+    MovePartyInWindow(*pScreen, m_nActiveX + nOffset, m_nActiveY + nOffset);
     m_mapView.InvalidatePartyPosition(nOldX, nOldY, 0);
     m_mapView.InvalidatePartyPosition(pScreen->m_playerX, pScreen->m_playerY, 0);
 }
@@ -54,7 +77,13 @@ bool CMainFrame::OnKeyDown(int nKey, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ControlModifier)
     {
-        if (nKey == Qt::Key_O)
+        if (nKey == Qt::Key_C)
+            OnCopy();
+        else if (nKey == Qt::Key_V)
+            OnPaste();
+        else if (nKey == Qt::Key_Y || nKey == Qt::Key_Z)
+            OnUndo();
+        else if (nKey == Qt::Key_O)
             OnFileLoad();
         else if (nKey == Qt::Key_S)
             OnFileSave();
@@ -112,4 +141,94 @@ void CMainFrame::SendTestKey(uint16_t nLogicalKey)
     const int nScreenId = pScreen->OnKey(nLogicalKey);
     if (nScreenId)
         m_pGame->SwitchScreen(static_cast<uint32_t>(nScreenId));
+}
+
+void CMainFrame::OnDayTimeChange()
+{
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen || m_cbDay->currentIndex() < 0)
+        return;
+    const uint32_t nDay = m_cbDay->currentData().toUInt();
+    const bool bNight = m_cbTime->currentData().toInt() == kTimeNight;
+    pScreen->m_gameMinutes = (nDay - 1) * kMinutesPerDay + (bNight ? kNightMinutes : kDayMinutes);
+    pScreen->UpdateSky(1);
+    pScreen->RebuildCells();
+    pScreen->UpdateCreatureViews(0);
+}
+
+void CMainFrame::OnTestReset()
+{
+    if (!m_pWorld)
+        return;
+    m_pWorld->ResetMapObjects();
+    m_pWorld->ResetMonsters();
+    m_pGame->GetPlayer()->Reset();
+    m_pGame->m_globals.ResetValues();
+    RefreshPalettes();
+}
+
+void CMainFrame::PlaceCameraAtPosition()
+{
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen || !m_pMap)
+        return;
+    const int x = m_nActiveX;
+    const int y = m_nActiveY;
+    auto baseWall = [this](int wx, int wy) { return m_pMap->IsWallAt(1, wx, wy); };
+    auto highWall = [this](int wx, int wy) { return m_pMap->IsWallAt(2, wx, wy); };
+    int nX = x;
+    int nY = y;
+    int nFacing = kFacingNorth;
+    if (m_nActiveLevel == 1)
+    {
+        if (!baseWall(x, y + 1))
+            nY = y + 1;
+        else if (baseWall(x, y - 1))
+        {
+            const bool bWest = baseWall(x - 1, y);
+            nX = bWest ? x + 1 : x - 1;
+            nFacing = bWest ? kFacingWest : kFacingEast;
+        }
+        else
+        {
+            nY = y - 1;
+            nFacing = kFacingSouth;
+        }
+    }
+    else if (!baseWall(x, y + 1) && !baseWall(x, y + 2) && !highWall(x, y + 1))
+        nY = y + 2;
+    else if (!baseWall(x, y - 1) && !baseWall(x, y - 2) && !highWall(x, y - 1))
+    {
+        nY = y - 2;
+        nFacing = kFacingSouth;
+    }
+    else if (baseWall(x - 1, y) || baseWall(x - 2, y) || highWall(x - 1, y))
+    {
+        nX = x + 2;
+        nFacing = kFacingWest;
+    }
+    else
+    {
+        nX = x - 2;
+        nFacing = kFacingEast;
+    }
+    const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+    pScreen->m_facing = nFacing;
+    MovePartyInWindow(*pScreen, nX + nOffset, nY + nOffset);
+}
+
+void CMainFrame::PlaceCameraAtWall(int nSide)
+{
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen || !m_pMap || nSide < 0 || nSide > 3)
+        return;
+    // From the north side round to the west: where the party stands and which way it looks.
+    static constexpr int kSteps[4][3] = {
+        {0, -1, kFacingSouth}, {1, 0, kFacingWest}, {0, 1, kFacingNorth}, {-1, 0, kFacingEast}};
+    const int d = m_nActiveLevel == 2 ? 2 : 1;
+    const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+    pScreen->m_playerX = m_nActiveX + kSteps[nSide][0] * d + nOffset;
+    pScreen->m_playerY = m_nActiveY + kSteps[nSide][1] * d + nOffset;
+    pScreen->m_facing = kSteps[nSide][2];
+    pScreen->Invalidate();
 }

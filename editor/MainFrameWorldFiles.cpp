@@ -103,6 +103,8 @@ void CMainFrame::CloseWorld()
         pScreen->LoadWindow();
     m_pWorld = nullptr;
     m_pMap = nullptr;
+    ClearUndo();
+    FreeCopyBuffer();
     SetModified(false);
     m_mapView.update();
 }

@@ -392,6 +392,8 @@ void CMainFrame::CreatePanel()
     FillDayCombo();
     CreateCombo(m_cbTime = new CAutoWidthComboBox(false), 1440, "Current time");
     FillTimeCombo();
+    connect(m_cbDay, &QComboBox::activated, this, [this] { OnDayTimeChange(); });
+    connect(m_cbTime, &QComboBox::activated, this, [this] { OnDayTimeChange(); });
     CreateLabel(m_stMapInfo = new QLabel, "", "Map info", true);
     CreateButton(m_btnUndo = new QPushButton, "Undo", 1458, "Undo modification(s) on the map");
     CreateButton(m_btnCopy = new QPushButton, "Copy", 1459, "Copy active position");
@@ -404,6 +406,9 @@ void CMainFrame::CreatePanel()
     CreateBitmapButton(m_btnLevel2 = new QPushButton, kBitmapLevel2, 1457, "Activate map level 2", true);
     connect(m_btnLevel1, &QPushButton::clicked, this, [this] { OnLevel1(); });
     connect(m_btnLevel2, &QPushButton::clicked, this, [this] { OnLevel2(); });
+    connect(m_btnUndo, &QPushButton::clicked, this, [this] { OnUndo(); });
+    connect(m_btnCopy, &QPushButton::clicked, this, [this] { OnCopy(); });
+    connect(m_btnPaste, &QPushButton::clicked, this, [this] { OnPaste(); });
     CreateLabel(m_stSurface = new QLabel, "Surface:", "Navigate between surface maps");
     CreateBitmapButton(m_btnSurfaceWest = new QPushButton, kBitmapSurfaceWest, 1433,
                        "Surface map to the west");
@@ -414,6 +419,10 @@ void CMainFrame::CreatePanel()
     CreateBitmapButton(m_btnSurfaceSouth = new QPushButton, kBitmapSurfaceSouth, 1436,
                        "Surface map to the south");
     CreateBitmapButton(m_btnSurfaceMaps = new QPushButton, kBitmapSurfaceMaps, 1455, "Surface maps");
+    connect(m_btnSurfaceWest, &QPushButton::clicked, this, [this] { OnSurfaceWest(); });
+    connect(m_btnSurfaceEast, &QPushButton::clicked, this, [this] { OnSurfaceEast(); });
+    connect(m_btnSurfaceNorth, &QPushButton::clicked, this, [this] { OnSurfaceNorth(); });
+    connect(m_btnSurfaceSouth, &QPushButton::clicked, this, [this] { OnSurfaceSouth(); });
 
     CreateCombo(m_cbFamily = new CAutoWidthComboBox(true), 1217, "Object family");
     m_cbFamily->setFont(*m_pFontList);

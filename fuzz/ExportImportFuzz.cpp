@@ -19,9 +19,14 @@ std::vector<fuzz::Bytes> DemoExports()
     fuzz::LoadKitWorlds(game, true);
     CWorld* pWorld = game.m_pCurrentWorld;
     std::vector<fuzz::Bytes> seeds;
-    const auto exportMaps = [&](int nFirst, int nLast)
+    const auto exportMaps = [&](int nFirst, int nLast, bool bRecords = false)
     {
         CExportPackage package(&game, CExportPackage::kModeExport);
+        if (bRecords)
+        {
+            package.AddSelected(kExportNpcType, "demo_keeper");
+            package.AddSelected(kExportScript, "demo_leverpull");
+        }
         for (int i = nFirst; i <= nLast; ++i)
             package.AddSelected(kExportMap, pWorld->GetMapAt(i)->GetId().GetName());
         CPdbWriter writer;
@@ -33,6 +38,7 @@ std::vector<fuzz::Bytes> DemoExports()
     for (int i = 0; i < pWorld->GetMapCount(); ++i)
         exportMaps(i, i);
     exportMaps(0, pWorld->GetMapCount() - 1);
+    exportMaps(0, pWorld->GetMapCount() - 1, true);
     return seeds;
 }
 
@@ -50,7 +56,8 @@ VELMORAN_FUZZ_TARGET(export_import, DemoExports)
     CGameString report;
     fuzz::KitWorldsChange();
     CWorld* pWorld = game.m_pCurrentWorld;
-    pWorld->Import(&db, report);
+    // Every record of the export is read, also over the world's own.
+    pWorld->Import(&db, report, [](const char*, const char*) { return kOverwriteYesToAll; });
     // Whatever the import took in is shown and saved.
     pWorld->SetCurrentMap(pWorld->GetMapAt(0));
     if (CMainGameScreen* pScreen = game.GetMainGameScreen())

@@ -9,14 +9,20 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/PictureList.h"
 #include "engine/world/RecordTable.h"
+#include "engine/world/SpellAnimTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -64,6 +70,24 @@ EExportRole RoleOf(int nType)
 // Record numbers after the count record of the referenced and the selected entries stay below these.
 constexpr uint32_t kExportReferencedEnd = kExportSelectedRecord;
 constexpr uint32_t kExportSelectedEnd = kExportMapRecord;
+
+// The owner's name in the "Missing" lines of a palette type.
+const char* PaletteOwnerName(int nType)
+{
+    switch (nType)
+    {
+    case kExportItemPalette:
+        return "item palette owner";
+    case kExportMonsterPalette:
+        return "monster palette owner";
+    case kExportFpsPalette:
+        return "fps palette owner";
+    case kExportSpellAnimPalette:
+        return "spell effect palette owner";
+    default:
+        return "map object palette owner";
+    }
+}
 
 // The kind names of the "Missing" lines, by export type.
 const char* KindName(int nType)
@@ -623,12 +647,14 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
         char* pOwner = nullptr;
         const bool bRead = pSerializer->Align(4) && pSerializer->Long(nType) && pSerializer->CString(pId) &&
                            pSerializer->CString(pOwner);
-        std::free(pOwner);
         CGameString id(pId ? pId : "");
+        CGameString owner(pOwner ? pOwner : "");
         std::free(pId);
+        std::free(pOwner);
         if (!bRead)
             return 0;
         RewriteId(id);
+        RewriteId(owner);
         const char* pText = id.GetString();
         bool bFound = true;
         switch (static_cast<int>(nType))
@@ -651,6 +677,23 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
         case kExportInteriorPicture:
             bFound = m_pGame->m_interiorPictures.FindById(pText) != nullptr;
             break;
+        case kExportItemPalette:
+        case kExportMonsterPalette:
+        case kExportFpsPalette:
+        case kExportSpellAnimPalette:
+        case kExportMapObjectPalette:
+        {
+            CPictureList* pOwnerList = FindPaletteOwner(static_cast<int>(nType), owner.GetString());
+            if (!pOwnerList)
+            {
+                report.AppendFormat("Missing %s: %s\n", PaletteOwnerName(static_cast<int>(nType)),
+                                    owner.GetString());
+                nResult = 0;
+                continue;
+            }
+            bFound = !id.IsEmpty() && pOwnerList->HasName(pText);
+            break;
+        }
         case kExportMap:
             bFound = m_pGame->m_WorldList.FindMap(pText) != nullptr;
             break;
@@ -670,6 +713,302 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
         }
     }
     return nResult;
+}
+
+const char* CExportPackage::GetOverwriteKindName(int nType)
+{
+    static const char* const kNames[] = {"",
+                                         "Zared",
+                                         "Global",
+                                         "Script",
+                                         "Alchemy recipe",
+                                         "Spell type",
+                                         "Disease type",
+                                         "Ability type",
+                                         "Item type",
+                                         "Npc type",
+                                         "Monster type",
+                                         "Shared Topic",
+                                         "Shared Greeting"};
+    return RoleOf(nType) == EExportRole::kObject ? kNames[nType] : "";
+}
+
+bool CExportPackage::IsObjectType(int nType)
+{
+    return RoleOf(nType) == EExportRole::kObject || nType == kExportMap;
+}
+
+bool CExportPackage::FitsRecordRanges() const
+{
+    const auto fits = [](const CGameArray<CExportDependency>& list, uint32_t nFirst, uint32_t nEnd)
+    {
+        uint32_t nRecord = nFirst;
+        for (int i = 0; i < list.GetCount(); ++i)
+            nRecord += list.GetAt(i)->m_nType == kExportNpcType ? 2 : 1;
+        return nRecord <= nEnd;
+    };
+    return fits(m_referenced, kExportReferencedRecord + 1, kExportReferencedEnd) &&
+           fits(m_selected, kExportSelectedRecord + 1, kExportSelectedEnd);
+}
+
+namespace
+{
+
+// The map's cells are in the screen's window.
+bool ShowsMap(const CMainGameScreen& screen, const CMapArea* pMap)
+{
+    return screen.IsWindowMap(pMap) ||
+           std::find(std::begin(screen.m_windowMaps), std::end(screen.m_windowMaps), pMap) !=
+               std::end(screen.m_windowMaps);
+}
+
+// Bytes other than the records' zero padding follow the serializer's place.
+bool HasBody(const CSerializer* pSerializer)
+{
+    const uint8_t* pData = pSerializer->GetData();
+    return pData && std::any_of(pData + pSerializer->GetOffset(), pData + pSerializer->GetSize(),
+                                [](uint8_t nByte) { return nByte != 0; });
+}
+
+// The count record of the referenced or the selected entries; an export without it has none.
+bool ReadCount(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer, uint32_t& nCount)
+{
+    CTableRecordReader record(pDb, nRecord, pSerializer);
+    nCount = 0;
+    return !record.IsPresent() || pSerializer->Long(nCount);
+}
+
+} // namespace
+
+template <class THandler>
+int CExportPackage::ReadEntry(CPdbFile* pDb, uint32_t& nRecord, CSerializer* pSerializer, bool bOwner,
+                              THandler handle)
+{
+    if (nRecord > UINT16_MAX)
+        return 0;
+    auto pReader = std::make_unique<CTableRecordReader>(pDb, static_cast<uint16_t>(nRecord++), pSerializer);
+    uint32_t nType = 0;
+    char* pId = nullptr;
+    char* pOwner = nullptr;
+    const bool bRead = pReader->IsPresent() && pSerializer->Long(nType) && pSerializer->CString(pId) &&
+                       (!bOwner || pSerializer->CString(pOwner));
+    CGameString id(pId ? pId : "");
+    CGameString owner(pOwner ? pOwner : "");
+    std::free(pId);
+    std::free(pOwner);
+    if (!bRead)
+        return 0;
+    RewriteId(id);
+    RewriteId(owner);
+    if (nType == kExportNpcType)
+    {
+        // The NPC record follows its header; it is consumed whatever becomes of the entry.
+        pReader.reset();
+        if (nRecord > UINT16_MAX)
+            return 0;
+        pReader = std::make_unique<CTableRecordReader>(pDb, static_cast<uint16_t>(nRecord++), pSerializer);
+        if (!pReader->IsPresent())
+            return 0;
+    }
+    return handle(static_cast<int>(nType), id.GetString(), owner.GetString());
+}
+
+bool CExportPackage::TakeObject(int nType, const char* pId, CSerializer* pSerializer, int nVersion)
+{
+    const auto take = [&](auto* pExisting, auto add)
+    {
+        using T = std::remove_pointer_t<decltype(pExisting)>;
+        auto pRecord = std::make_unique<T>();
+        if constexpr (requires(T & record, CGame * pGame) { record.SetOwner(pGame); })
+            pRecord->SetOwner(m_pGame);
+        if constexpr (std::is_same_v<T, CTopicList>)
+            pRecord->Serialize(pSerializer, nVersion, false, true);
+        else
+            pRecord->Serialize(pSerializer, nVersion, false);
+        if (pSerializer->HasFailed())
+            return false;
+        VisitRef(nType, RecordIdOf(*pRecord));
+        pRecord->VisitDependencies(this);
+        if (pExisting)
+            pExisting->CopyFrom(*pRecord);
+        else
+            add(pRecord.release());
+        return true;
+    };
+    // A record table; a record that its full list does not take is deleted.
+    const auto takeFrom = [&](auto& table)
+    {
+        return take(table.FindById(pId),
+                    [&table](auto* pRecord)
+                    {
+                        if (!table.Add(pRecord))
+                            delete pRecord;
+                    });
+    };
+    CGame* pGame = m_pGame;
+    switch (nType)
+    {
+    case kExportZared:
+        return takeFrom(pGame->m_quests);
+    case kExportGlobal:
+        return takeFrom(pGame->m_globals);
+    case kExportScript:
+        return takeFrom(pGame->m_scripts);
+    case kExportAlchemyRecipe:
+        return takeFrom(pGame->m_recipes);
+    case kExportSpell:
+        return takeFrom(pGame->m_spells);
+    case kExportDisease:
+        return takeFrom(pGame->m_diseases);
+    case kExportAbility:
+        return takeFrom(pGame->m_abilities);
+    case kExportItemType:
+        return take(pGame->m_ItemTypeTable.FindItemType(pId),
+                    [pGame](CItemType* pType) { pGame->m_ItemTypeTable.AddItemType(pType); });
+    case kExportNpcType:
+        return takeFrom(pGame->m_npcTypes);
+    case kExportMonsterType:
+        return take(pGame->m_MonsterTypeTable.FindMonsterType(pId),
+                    [pGame](CMonsterType* pType) { pGame->m_MonsterTypeTable.AddMonsterType(pType); });
+    case kExportSharedTopic:
+        return take(pGame->m_dialogue.FindTopicList(pId),
+                    [pGame](CTopicList* pList) { pGame->m_dialogue.AddTopicList(pList); });
+    case kExportSharedGreeting:
+        return take(pGame->m_dialogue.FindGreetingList(pId),
+                    [pGame](CTopicList* pList) { pGame->m_dialogue.AddGreetingList(pList); });
+    default:
+        return false;
+    }
+}
+
+CPictureList* CExportPackage::FindPaletteOwner(int nType, const char* pOwnerId) const
+{
+    switch (nType)
+    {
+    case kExportItemPalette:
+    {
+        // The base item type with its inventory picture set.
+        const CBaseItemType* pBase = m_pGame->m_ItemTypeTable.FindBaseItemType(pOwnerId);
+        const char* pSet = pBase ? pBase->GetInventoryPicture() : nullptr;
+        return pSet ? m_pGame->m_ItemTypeTable.FindBaseItemPicture(pSet) : nullptr;
+    }
+    case kExportMonsterPalette:
+        return m_pGame->m_MonsterTypeTable.FindBaseMonsterType(pOwnerId);
+    case kExportFpsPalette:
+        return m_pGame->m_ItemTypeTable.FindFpsItem(pOwnerId);
+    case kExportSpellAnimPalette:
+        return m_pGame->m_spellAnims.FindById(pOwnerId);
+    case kExportMapObjectPalette:
+        return m_pGame->m_MapObjectTypes.FindType(pOwnerId);
+    default:
+        return nullptr;
+    }
+}
+
+bool CExportPackage::TakePalette(int nType, const char* pId, const char* pOwnerId, CSerializer* pSerializer,
+                                 int nVersion)
+{
+    CPictureList* pOwner = IsEmptyId(pOwnerId) ? nullptr : FindPaletteOwner(nType, pOwnerId);
+    // Passed over: no owner, a palette the owner already names, or a header without body.
+    if (!pOwner || IsEmptyId(pId) || pOwner->HasName(pId) || !HasBody(pSerializer))
+        return true;
+    auto pPalette = std::make_unique<CPalette>();
+    pPalette->SetNameText(pId);
+    pPalette->Serialize(pSerializer, nVersion, false);
+    if (pSerializer->HasFailed())
+        return false;
+    VisitRef(nType, *pPalette);
+    const char* pName = pPalette->GetName();
+    if (IsEmptyId(pName) || pOwner->HasName(pName))
+        return true;
+    // A palette the catalogue already holds is named by the owner, not held twice.
+    CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
+    if (!catalog.FindPalette(pName))
+    {
+        if (!catalog.AppendPalette(pPalette.get()))
+            return true;
+        pPalette.release();
+    }
+    pOwner->AddName(pName);
+    return true;
+}
+
+int CExportPackage::ImportReferencedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion,
+                                            CGameString&)
+{
+    uint32_t nCount = 0;
+    if (!ReadCount(pDb, kExportReferencedRecord, pSerializer, nCount))
+        return 0;
+    uint32_t nRecord = kExportReferencedRecord + 1;
+    const auto handle = [&](int nType, const char* pId, const char* pOwnerId)
+    {
+        switch (RoleOf(nType))
+        {
+        case EExportRole::kObject:
+            return HoldsObject(nType, pId) || TakeObject(nType, pId, pSerializer, nVersion) ? 1 : 0;
+        case EExportRole::kPalette:
+            return TakePalette(nType, pId, pOwnerId, pSerializer, nVersion) ? 1 : 0;
+        default:
+            DebugHalt("CExportPackage::ImportReferencedObjects: a type out of place");
+            return 1;
+        }
+    };
+    for (uint32_t i = 0; i < nCount; ++i)
+    {
+        if (!ReadEntry(pDb, nRecord, pSerializer, true, handle))
+            return 0;
+    }
+    return 1;
+}
+
+int CExportPackage::ImportSelectedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString&)
+{
+    uint32_t nCount = 0;
+    if (!ReadCount(pDb, kExportSelectedRecord, pSerializer, nCount))
+        return 0;
+    uint32_t nRecord = kExportSelectedRecord + 1;
+    bool bAllYes = false;
+    bool bAllNo = false;
+    bool bCancelled = false;
+    const auto handle = [&](int nType, const char* pId, const char*)
+    {
+        if (nType == kExportMap)
+            return 1;
+        if (RoleOf(nType) != EExportRole::kObject)
+        {
+            DebugHalt("CExportPackage::ImportSelectedObjects: a type out of place");
+            return 1;
+        }
+        if (HoldsObject(nType, pId) && !bAllYes)
+        {
+            if (bAllNo)
+                return 1;
+            const int nAnswer = m_prompt ? m_prompt(GetOverwriteKindName(nType), pId) : kOverwriteNo;
+            switch (nAnswer)
+            {
+            case kOverwriteYes:
+                break;
+            case kOverwriteYesToAll:
+                bAllYes = true;
+                break;
+            case kOverwriteNoToAll:
+                bAllNo = true;
+                return 1;
+            case kOverwriteCancel:
+                bCancelled = true;
+                return 1;
+            default:
+                return 1;
+            }
+        }
+        return TakeObject(nType, pId, pSerializer, nVersion) ? 1 : 0;
+    };
+    for (uint32_t i = 0; i < nCount && !bCancelled; ++i)
+    {
+        if (!ReadEntry(pDb, nRecord, pSerializer, false, handle))
+            return 0;
+    }
+    return 1;
 }
 
 int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString&)
@@ -728,24 +1067,37 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
         return 0;
 
     std::vector<CMapArea*> maps;
+    CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
+    bool bReloadWindow = false;
     for (CDirectoryEntry& entry : directory)
     {
-        if (CMapArea* pOld = pWorld->FindMap(entry.id.GetString()))
-        {
-            CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
-            if (pScreen && pScreen->m_pViewMap == pOld)
-                pScreen->m_pViewMap = nullptr;
-            std::erase(maps, pOld);
-            pWorld->DeleteMap(pOld);
-        }
+        CMapArea* pOld = pWorld->FindMap(entry.id.GetString());
         CMapArea* pMap = entry.pMap.release();
         pWorld->AddMap(pMap);
         maps.push_back(pMap);
+        if (pOld)
+        {
+            // The game moves to the replacement before the old map goes.
+            if (pWorld->GetCurrentMap() == pOld)
+                pWorld->SetCurrentMap(pMap);
+            if (pScreen && pScreen->m_pViewMap == pOld)
+                pScreen->m_pViewMap = pMap;
+            bReloadWindow = bReloadWindow || (pScreen && ShowsMap(*pScreen, pOld));
+            std::erase(maps, pOld);
+            pWorld->DeleteMap(pOld);
+        }
     }
+    int nResult = 1;
     for (CMapArea* pMap : maps)
     {
         if (!pMap->LoadContents(pDb, pSerializer, nVersion))
-            return 0;
+        {
+            nResult = 0;
+            break;
+        }
     }
-    return 1;
+    // The screen's window held the cells of a replaced map.
+    if (bReloadWindow)
+        pScreen->LoadWindow();
+    return nResult;
 }

@@ -3,11 +3,13 @@
 #include "engine/base/GameString.h"
 
 #include <cstdint>
+#include <functional>
 
 class CGame;
 class CNamedRef;
 class CPdbFile;
 class CPdbWriter;
+class CPictureList;
 class CSerializer;
 
 // Records of an export database.
@@ -45,6 +47,19 @@ enum EExportType
     kExportMapObjectPalette = 23, // owner: a map object type
     kExportInteriorPicture = 24
 };
+
+// Answers of the import's overwrite prompt.
+enum EOverwriteAnswer
+{
+    kOverwriteCancel = 2,
+    kOverwriteYes = 6,
+    kOverwriteNo = 7,
+    kOverwriteYesToAll = 1476,
+    kOverwriteNoToAll = 1478
+};
+
+// Asked with the kind name and the id of a selected record that the game already holds.
+using ExportOverwritePrompt = std::function<int(const char* pKindName, const char* pId)>;
 
 // One entry of a package list.
 class CExportDependency
@@ -126,6 +141,18 @@ public:
     // Import: appends "Missing %s: %s\n" for every dependency of record 3999 that the game lacks; 0 when
     // a line was appended or the record is missing or damaged.
     int CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    // Reads the referenced records from record 4000 on; a record the game already holds is passed over.
+    int ImportReferencedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    // Reads the selected records from record 6000 on; a record the game already holds is overwritten only
+    // as the prompt answers (no prompt: kept).
+    int ImportSelectedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    void SetOverwritePrompt(ExportOverwritePrompt prompt) { m_prompt = std::move(prompt); }
+    // The kind name of the overwrite prompt; empty outside types 1 to 12.
+    static const char* GetOverwriteKindName(int nType);
+    static bool IsObjectType(int nType);
+    // False when the referenced or the selected entries need records past 5999 or 7999.
+    bool FitsRecordRanges() const;
+
     // Reads the maps from record 8000 on into the current world, replacing maps of the same id.
     int ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
 
@@ -139,10 +166,24 @@ private:
     bool HoldsObject(int nType, const char* pId) const;
     static int FindEntry(const CGameArray<CExportDependency>& list, int nType, const char* pId);
     static void Append(CGameArray<CExportDependency>& list, int nType, const char* pId, const char* pOwnerId);
+    // Reads the entry at the running record number and advances it past the entry's records (two for an
+    // NPC type); the handler gets the type and the rewritten id with the serializer at the body. 0 for a
+    // missing or damaged record.
+    template <class THandler>
+    int ReadEntry(CPdbFile* pDb, uint32_t& nRecord, CSerializer* pSerializer, bool bOwner, THandler handle);
+    // Reads a record of an object type from the serializer and adds it, or copies it over the game's
+    // record of that id; false when the body is damaged.
+    bool TakeObject(int nType, const char* pId, CSerializer* pSerializer, int nVersion);
+    // The record whose picture list holds a palette of the type; null when the game lacks it.
+    CPictureList* FindPaletteOwner(int nType, const char* pOwnerId) const;
+    // Reads a palette into the catalogue and names it in its owner's list; false when the body is damaged.
+    bool TakePalette(int nType, const char* pId, const char* pOwnerId, CSerializer* pSerializer,
+                     int nVersion);
 
     int m_nMode;
     CGame* m_pGame;
     CGameArray<CExportDependency> m_dependencies{4};
     CGameArray<CExportDependency> m_referenced{4};
     CGameArray<CExportDependency> m_selected{4};
+    ExportOverwritePrompt m_prompt;
 };

@@ -34,18 +34,6 @@ template <class T> uint8_t AllocId(const CGameArray<T>& list, uint8_t& nNext)
     return 0;
 }
 
-template <class T> T* FindById(const CGameArray<T>& list, uint8_t nId)
-{
-    if (nId == 0)
-        return nullptr;
-    for (int i = 0; i < list.GetCount(); ++i)
-    {
-        if (list.GetAt(i)->m_nId == nId)
-            return list.GetAt(i);
-    }
-    return nullptr;
-}
-
 bool SameText(const char* a, const char* b)
 {
     return a && b && std::strcmp(a, b) == 0;

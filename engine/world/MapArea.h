@@ -57,6 +57,20 @@ constexpr uint8_t kMapStateTag = 2;
 
 // One map of a world: its cells (a base and a high cell per position) and the things placed on it, each
 // with an 8-bit id unique in its list (1..255, 0 none).
+// The element of a list of placed things (map objects, monsters, item piles) with that per-map id; null
+// for id 0 and for an id the list does not hold.
+template <class T> T* FindById(const CGameArray<T>& list, uint8_t nId)
+{
+    if (nId == 0)
+        return nullptr;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        if (list.GetAt(i)->m_nId == nId)
+            return list.GetAt(i);
+    }
+    return nullptr;
+}
+
 class CMapArea
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/GameArray.h"
 #include "engine/base/GameString.h"
+#include "engine/world/ExportPackage.h"
 
 #include <cstdint>
 #include <vector>
@@ -53,9 +54,10 @@ public:
     // Export database: record 3998, then the package's lists and the selected maps. 0 when a record did
     // not fit or a selected map is missing.
     int Export(CPdbWriter* pWriter, CExportPackage* pPackage);
-    // Takes an export database into this world; missing dependencies and a newer format are appended to
-    // the report. The result of the last step run.
-    int Import(CPdbFile* pDb, CGameString& report);
+    // Takes an export database into this world; missing dependencies, a newer format or damage are
+    // appended to the report. The prompt decides about selected records the game holds (none: kept).
+    // The result of the last step run.
+    int Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt prompt = {});
     // The save-game delta at the first record, each map's delta in the records after it; the number of
     // maps.
     int SaveState(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion, uint16_t nFirstRecord,

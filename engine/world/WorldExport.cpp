@@ -19,6 +19,8 @@ constexpr uint8_t kExportHeaderTags[] = {138, 153, 11};
 // Export records are composed in one buffer of this size.
 constexpr uint32_t kExportBufferSize = 65535;
 
+constexpr const char* kDamagedExportMessage = "The export file is damaged.";
+
 constexpr uint8_t kTagWorldDelta = 'V';
 constexpr int kVersionDeltaPosition = 91;
 constexpr int kVersionDeltaTime = 100;
@@ -32,6 +34,9 @@ int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
         DebugHalt("CWorld::Export: no game, writer or package");
         return 0;
     }
+    // Nothing is written for a selection that needs more records than the layout has.
+    if (!pPackage->FitsRecordRanges())
+        return 0;
     std::vector<uint8_t> buffer(kExportBufferSize);
     CSerializer serializer(m_pGame);
     CSerializer* pSer = &serializer;
@@ -56,7 +61,7 @@ int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
     return nResult ? 1 : 0;
 }
 
-int CWorld::Import(CPdbFile* pDb, CGameString& report)
+int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt prompt)
 {
     if (!m_pGame || !pDb)
     {
@@ -84,9 +89,16 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report)
     }
 
     CExportPackage package(m_pGame, CExportPackage::kModeImport);
+    package.SetOverwritePrompt(std::move(prompt));
     int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
     if (nResult)
+        nResult = package.ImportReferencedObjects(pDb, pSer, nVersion, report);
+    if (nResult)
+        nResult = package.ImportSelectedObjects(pDb, pSer, nVersion, report);
+    if (nResult)
         nResult = package.ImportMaps(pDb, pSer, nVersion, report);
+    if (!nResult && report.IsEmpty())
+        report.Append(kDamagedExportMessage);
     return nResult;
 }
 

@@ -113,7 +113,7 @@ TEST_F(ActiveMap, DeleteMapRefusesSurfaceMapsAndAsksForOthers)
     EXPECT_TRUE(frame->m_bModified);
 }
 
-TEST_F(ActiveMap, NewMapsShareTheirIdAndDeletingTheLastLeavesNoActiveMap)
+TEST_F(ActiveMap, NewMapsGetUniqueIdsAndDeletingTheLastLeavesNoActiveMap)
 {
     ASSERT_TRUE(frame->ConfirmClose(false));
     ASSERT_TRUE(LoadKitWorld("VelmoranRes.pdb"));
@@ -125,7 +125,7 @@ TEST_F(ActiveMap, NewMapsShareTheirIdAndDeletingTheLastLeavesNoActiveMap)
     frame->OnMapNew();
     ASSERT_EQ(frame->m_pWorld->GetMapCount(), 2);
     EXPECT_STREQ(frame->m_pWorld->GetMapAt(0)->GetId().GetName(), "bres_newmap");
-    EXPECT_STREQ(frame->m_pWorld->GetMapAt(1)->GetId().GetName(), "bres_newmap");
+    EXPECT_STREQ(frame->m_pWorld->GetMapAt(1)->GetId().GetName(), "bres_newmap2");
     EXPECT_EQ(frame->m_pMap, frame->m_pWorld->GetMapAt(1));
     EXPECT_NE(frame->m_pMap->m_pFloorType, nullptr);
     EXPECT_EQ(frame->m_pMap->m_pFloorType, frame->m_pMap->m_pCeilingType);

@@ -6,41 +6,15 @@
 #include <string>
 #include <vector>
 
-using testing_support::MapEditFixture;
+using testing_support::FilledPositionFixture;
 
 namespace
 {
 
-class Clearing : public MapEditFixture
+class Clearing : public FilledPositionFixture
 {
 protected:
-    void SetUp() override
-    {
-        MapEditFixture::SetUp();
-        m_pFloor = AddType(kKindTexture, "mine_floor", "Floor");
-        m_pRoad = AddType(kKindTexture, "mine_road", "Road");
-        m_pDoor = AddType(kKindDoor, "mine_door", "Door");
-        m_pWolf = AddMonsterType("mine_wolf", "Wolf", 2, 3);
-    }
-
-    // A base position with every layer: floor, road, a door block with its object, items and a monster.
-    void FillPosition()
-    {
-        CMapCell* pCell = Cell();
-        pCell->m_pFloor = m_pFloor;
-        pCell->m_pRoad = m_pRoad;
-        pCell->m_pBlock = m_pDoor;
-        pCell->m_nBlockObject = m_pMap->CreateMapObject(kObjectClassObject, kX, kY)->m_nId;
-        pCell->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
-        pCell->m_nMonster1 = m_pMap->CreateMonster(m_pWolf, kX, kY)->m_nId;
-    }
-
     std::vector<std::string> Texts() const { return m_responder->Texts(); }
-
-    CMapObjectType* m_pFloor = nullptr;
-    CMapObjectType* m_pRoad = nullptr;
-    CMapObjectType* m_pDoor = nullptr;
-    CMonsterType* m_pWolf = nullptr;
 };
 
 TEST_F(Clearing, DeleteRemovesOneLayerPerPressAskingWhereThingsWouldBeLost)

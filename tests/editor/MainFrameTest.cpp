@@ -239,8 +239,8 @@ TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndOnlyBuiltCommandsEnabled)
         {139, "Save as", true},
         {138, "Properties", true},
         {32824, "Close", true},
-        {32821, "Export", false},
-        {32823, "Import", false},
+        {32821, "Export", true},
+        {32823, "Import", true},
         {136, "Exit", true},
         {140, "Map Properties", true},
         {133, "New Map", true},
@@ -255,7 +255,7 @@ TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndOnlyBuiltCommandsEnabled)
         {32772, "Manage Shared Dialogs", false},
         {32789, "Manage System Strings", true},
         {32835, "Player", false},
-        {32838, "Reset", false},
+        {32838, "Reset", true},
         {144, "Help", true},
     };
     for (const Case& c : cases)

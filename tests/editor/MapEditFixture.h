@@ -138,4 +138,35 @@ protected:
     CMapArea* m_pMap = nullptr;
 };
 
+// The map edit fixture with the types of a fully occupied base position.
+class FilledPositionFixture : public MapEditFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapEditFixture::SetUp();
+        m_pFloor = AddType(kKindTexture, "mine_floor", "Floor");
+        m_pRoad = AddType(kKindTexture, "mine_road", "Road");
+        m_pDoor = AddType(kKindDoor, "mine_door", "Door");
+        m_pWolf = AddMonsterType("mine_wolf", "Wolf", 2, 3);
+    }
+
+    // A base position with every layer: floor, road, a door block with its object, items and a monster.
+    void FillPosition()
+    {
+        CMapCell* pCell = Cell();
+        pCell->m_pFloor = m_pFloor;
+        pCell->m_pRoad = m_pRoad;
+        pCell->m_pBlock = m_pDoor;
+        pCell->m_nBlockObject = m_pMap->CreateMapObject(kObjectClassObject, kX, kY)->m_nId;
+        pCell->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
+        pCell->m_nMonster1 = m_pMap->CreateMonster(m_pWolf, kX, kY)->m_nId;
+    }
+
+    CMapObjectType* m_pFloor = nullptr;
+    CMapObjectType* m_pRoad = nullptr;
+    CMapObjectType* m_pDoor = nullptr;
+    CMonsterType* m_pWolf = nullptr;
+};
+
 } // namespace testing_support

@@ -6,9 +6,14 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/Picture.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/ZaredTable.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/SaveReferencesDouble.h"
 #include "tests/support/TestFolders.h"
@@ -20,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::DatabaseRecordSpans;
@@ -78,6 +84,14 @@ protected:
         return nResult;
     }
 
+    template <class T, class TTable> T* AddRecord(TTable& table, const char* pId)
+    {
+        T* pRecord = new T;
+        pRecord->GetId().SetName(pId);
+        table.Add(pRecord);
+        return pRecord;
+    }
+
     int ImportFile(CGameString& report)
     {
         CPdbFile db;
@@ -127,7 +141,8 @@ TEST_F(WorldExport, ExportWithoutMapsEndsWithACountOfZero)
     ASSERT_EQ(ExportPackage(package), 1);
     const std::vector<uint8_t> file = ReadFileBytes(DataPath("Export.pdb"));
     EXPECT_EQ(RecordIds(file), (std::vector<uint16_t>{3998, 3999, 4000, 6000, 8000}));
-    EXPECT_EQ(Prefix(RecordBytes(file, 8000), 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    for (uint16_t nId : {3999, 4000, 6000, 8000})
+        EXPECT_EQ(Prefix(RecordBytes(file, nId), 4), (std::vector<uint8_t>{0, 0, 0, 0})) << nId;
 
     CGameString report;
     EXPECT_EQ(ImportFile(report), 1);
@@ -151,9 +166,9 @@ TEST_F(WorldExport, ImportedMapReplacesTheMapOfTheSameId)
     CGameString report;
     ASSERT_EQ(ImportFile(report), 1) << report.GetString();
     EXPECT_EQ(m_pWorld->GetMapCount(), 3);
-    EXPECT_EQ(m_pWorld->GetCurrentMap(), nullptr);
     CMapArea* pNew = m_pWorld->FindMap("mine_hall");
     ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(m_pWorld->GetCurrentMap(), pNew) << "the game moves to the replacement";
     EXPECT_EQ(pNew->m_pWorld, m_pWorld);
     EXPECT_EQ(pNew->m_MapObjects.GetCount(), nObjects);
     EXPECT_EQ(pNew->m_Monsters.GetCount(), nMonsters);
@@ -182,6 +197,33 @@ TEST_F(WorldExport, MissingDependenciesStopTheImportWithTheirLines)
     // Sorted by rank: the NPC face before the map object types; ids moved to the importing world.
     EXPECT_STREQ(report.GetString(), "Missing npc face: mine_face\nMissing map object type: mine_nothing\n");
     EXPECT_EQ(m_pWorld->FindMap("mine_cave"), pCave);
+}
+
+TEST_F(WorldExport, PaletteDependenciesNeedTheirOwnerAndItsListEntry)
+{
+    m_game.m_MapObjectTypes.FindType("mine_floor")->AddName("mine_red");
+    // Count 3; each entry aligned to 4: type 23, id, owner.
+    std::vector<uint8_t> list = {3, 0, 0, 0};
+    const std::pair<std::string, std::string> entries[] = {
+        {"mine_red", "mine_nofloor"}, {"mine_blue", "mine_floor"}, {"mine_red", "mine_floor"}};
+    for (const auto& [id, owner] : entries)
+    {
+        while (list.size() % 4)
+            list.push_back(0);
+        list.insert(list.end(), {kExportMapObjectPalette, 0, 0, 0});
+        for (const std::string& text : {id, owner})
+        {
+            list.insert(list.end(), text.begin(), text.end());
+            list.push_back(0);
+        }
+    }
+    ASSERT_TRUE(testing_support::WriteFileBytes(
+        DataPath("Export.pdb"),
+        testing_support::MakePdbBytes("VrLE", "VrLm", {{3998, {138, 153, 11, 124}}, {3999, list}})));
+    CGameString report;
+    EXPECT_EQ(ImportFile(report), 0);
+    EXPECT_STREQ(report.GetString(),
+                 "Missing map object palette owner: mine_nofloor\nMissing palette: mine_blue\n");
 }
 
 TEST_F(WorldExport, NewerExportIsRefusedAndOlderOneIsRead)
@@ -253,6 +295,206 @@ TEST_F(WorldExport, ExportWhoseMapsShareRecordsIsRefusedBeforeAnyMapIsReplaced)
     EXPECT_EQ(ImportFile(report), 0);
     EXPECT_EQ(m_pWorld->GetMapCount(), 3);
     EXPECT_EQ(m_pWorld->FindMap("mine_hall"), pHall);
+}
+
+TEST_F(WorldExport, TwoNpcTypesTakeFourRecordsAfterTheirCount)
+{
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    for (const char* pId : {"mine_smith", "mine_miner"})
+    {
+        AddRecord<CNpcType>(m_game.m_npcTypes, pId);
+        package.AddSelected(kExportNpcType, pId);
+    }
+    ASSERT_EQ(ExportPackage(package), 1);
+    const std::vector<uint8_t> file = ReadFileBytes(DataPath("Export.pdb"));
+    EXPECT_EQ(Prefix(RecordBytes(file, 6000), 4), (std::vector<uint8_t>{2, 0, 0, 0}));
+    const std::vector<uint16_t> ids = RecordIds(file);
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](uint16_t n) { return n > 6000 && n < 8000; }), 4);
+    EXPECT_EQ(Prefix(RecordBytes(file, 6001), 4), (std::vector<uint8_t>{kExportNpcType, 0, 0, 0}));
+    EXPECT_EQ(Prefix(RecordBytes(file, 6003), 4), (std::vector<uint8_t>{kExportNpcType, 0, 0, 0}));
+
+    // Both come back, each from its own pair of records, when the game has lost them.
+    for (const char* pId : {"mine_smith", "mine_miner"})
+        m_game.m_npcTypes.Remove(m_game.m_npcTypes.FindById(pId));
+    CGameString report;
+    ASSERT_EQ(ImportFile(report), 1) << report.GetString();
+    EXPECT_NE(m_game.m_npcTypes.FindById("mine_smith"), nullptr);
+    EXPECT_NE(m_game.m_npcTypes.FindById("mine_miner"), nullptr);
+}
+
+TEST_F(WorldExport, SelectionPastItsRecordRangeIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        int nCount;
+        bool bSelected;
+        int nResult;
+    };
+    // Records 4001-5999 and 6001-7999.
+    for (const Case& c :
+         {Case{1999, false, 1}, Case{2000, false, 0}, Case{1999, true, 1}, Case{2000, true, 0}})
+    {
+        CGame game;
+        game.Init(0);
+        CWorld* pWorld = game.CreateWorld();
+        pWorld->SetId("mine");
+        game.m_pCurrentWorld = pWorld;
+        CExportPackage package(&game, CExportPackage::kModeExport);
+        for (int i = 0; i < c.nCount; ++i)
+        {
+            CGameString id;
+            id.Format("mine_g%d", i);
+            AddRecord<CGlobal>(game.m_globals, id.GetString());
+            if (c.bSelected)
+                package.AddSelected(kExportGlobal, id.GetString());
+            else
+                package.AddReferenced(kExportGlobal, id.GetString(), nullptr);
+        }
+        CPdbWriter writer;
+        writer.Init(&game);
+        writer.SetHeader("Export", "VrLE", "VrLm", false, false);
+        EXPECT_EQ(pWorld->Export(&writer, &package), c.nResult) << c.nCount << c.bSelected;
+        ASSERT_EQ(writer.Write("Export"), 1);
+        EXPECT_EQ(RecordIds(ReadFileBytes(DataPath("Export.pdb"))).empty(), c.nResult == 0)
+            << c.nCount << c.bSelected;
+    }
+}
+
+TEST_F(WorldExport, ReferencedPaletteComesBackIntoTheCatalogueAndItsOwnersList)
+{
+    CPictureCatalog& catalog = m_game.m_PictureCatalog;
+    uint16_t* pColors = static_cast<uint16_t*>(std::malloc(4 * sizeof(uint16_t)));
+    std::fill(pColors, pColors + 4, uint16_t{0x07E0});
+    ASSERT_NE(catalog.CreatePaletteWithColours("mine_green", pColors, 4), nullptr);
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddReferenced(kExportMapObjectPalette, "mine_green", "mine_floor");
+    package.AddReferenced(kExportMapObjectPalette, "mine_none", "mine_floor");  // no body
+    package.AddReferenced(kExportMonsterPalette, "mine_red", "zzzz_nobase");    // no owner
+    package.AddReferenced(kExportMapObjectPalette, "mine_red", "mine_ceiling"); // held already
+    ASSERT_EQ(ExportPackage(package), 1);
+    catalog.RemovePalette("mine_green");
+    const uint16_t nPalettes = catalog.GetPaletteCount();
+
+    CGameString report;
+    ASSERT_EQ(ImportFile(report), 1) << report.GetString();
+    const CPalette* pGreen = catalog.FindPalette("mine_green");
+    ASSERT_NE(pGreen, nullptr);
+    EXPECT_EQ(pGreen->m_nColorCount, 4);
+    EXPECT_EQ(catalog.GetPaletteCount(), nPalettes + 1);
+    const CMapObjectType* pFloor = m_game.m_MapObjectTypes.FindType("mine_floor");
+    EXPECT_TRUE(pFloor->HasName("mine_green"));
+    EXPECT_FALSE(pFloor->HasName("mine_none"));
+    EXPECT_TRUE(m_game.m_MapObjectTypes.FindType("mine_ceiling")->HasName("mine_red"));
+
+    // Named by its owner now, the palette is passed over.
+    ASSERT_EQ(ImportFile(report), 1) << report.GetString();
+    EXPECT_EQ(catalog.GetPaletteCount(), nPalettes + 1);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// Quests of the test world, exported as selected records and imported back over the game's own.
+class WorldExportRecords : public WorldExport
+{
+protected:
+    void SetUp() override
+    {
+        WorldExport::SetUp();
+        CExportPackage package(&m_game, CExportPackage::kModeExport);
+        for (const char* pId : kIds)
+        {
+            SetTitle(AddRecord<CZared>(m_game.m_quests, pId), "exported");
+            package.AddSelected(kExportZared, pId);
+        }
+        ASSERT_EQ(ExportPackage(package), 1);
+        for (const char* pId : kIds)
+            SetTitle(m_game.m_quests.FindById(pId), "own");
+    }
+
+    static void SetTitle(CZared* pQuest, const char* pTitle)
+    {
+        ASSERT_NE(pQuest, nullptr);
+        pQuest->SetTitle(pTitle);
+    }
+
+    // The quests' titles after importing with the answers in turn; the prompts seen.
+    std::string ImportAnswering(std::vector<int> answers, std::vector<std::string>& prompts)
+    {
+        CPdbFile db;
+        db.Init(&m_game);
+        EXPECT_EQ(db.Open("Export"), 1);
+        CGameString report;
+        size_t nNext = 0;
+        EXPECT_EQ(m_pWorld->Import(&db, report,
+                                   [&](const char* pKind, const char* pId)
+                                   {
+                                       prompts.push_back(std::string(pKind) + " " + pId);
+                                       return nNext < answers.size() ? answers[nNext++] : kOverwriteNo;
+                                   }),
+                  1)
+            << report.GetString();
+        std::string titles;
+        for (const char* pId : kIds)
+            titles += std::string(m_game.m_quests.FindById(pId)->GetTitle()) + " ";
+        return titles;
+    }
+
+    static constexpr const char* kIds[] = {"mine_q1", "mine_q2", "mine_q3"};
+};
+
+TEST_F(WorldExportRecords, EachAnswerOfThePromptKeepsOrOverwrites)
+{
+    struct Case
+    {
+        std::vector<int> answers;
+        const char* pTitles;
+        size_t nPrompts;
+    };
+    const Case cases[] = {
+        {{kOverwriteYes, kOverwriteNo, kOverwriteYes}, "exported own exported ", 3},
+        {{kOverwriteNo, kOverwriteYesToAll}, "own exported exported ", 2},
+        {{kOverwriteYes, kOverwriteNoToAll}, "exported own own ", 2},
+        {{kOverwriteCancel}, "own own own ", 1},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* pId : kIds)
+            SetTitle(m_game.m_quests.FindById(pId), "own");
+        const int nCount = m_game.m_quests.GetCount();
+        CZared* pFirst = m_game.m_quests.FindById(kIds[0]);
+        std::vector<std::string> prompts;
+        EXPECT_EQ(ImportAnswering(c.answers, prompts), c.pTitles) << c.pTitles;
+        EXPECT_EQ(prompts.size(), c.nPrompts) << c.pTitles;
+        EXPECT_EQ(m_game.m_quests.GetCount(), nCount) << "overwriting keeps the record in its place";
+        EXPECT_EQ(m_game.m_quests.FindById(kIds[0]), pFirst);
+    }
+    std::vector<std::string> prompts;
+    ImportAnswering({kOverwriteNo}, prompts);
+    EXPECT_EQ(prompts.front(), "Zared mine_q1");
+}
+
+TEST_F(WorldExportRecords, MissingRecordsAreAddedUnderTheOpenWorldsPrefixWithoutAPrompt)
+{
+    m_pWorld->SetId("wxyz");
+    std::vector<std::string> prompts;
+    CPdbFile db;
+    db.Init(&m_game);
+    ASSERT_EQ(db.Open("Export"), 1);
+    CGameString report;
+    EXPECT_EQ(m_pWorld->Import(&db, report,
+                               [&](const char*, const char* pId)
+                               {
+                                   prompts.push_back(pId);
+                                   return kOverwriteYes;
+                               }),
+              1);
+    EXPECT_TRUE(prompts.empty());
+    for (const char* pId : {"wxyz_q1", "wxyz_q2", "wxyz_q3"})
+    {
+        CZared* pQuest = m_game.m_quests.FindById(pId);
+        ASSERT_NE(pQuest, nullptr) << pId;
+        EXPECT_STREQ(pQuest->GetTitle(), "exported");
+    }
+    EXPECT_STREQ(m_game.m_quests.FindById("mine_q1")->GetTitle(), "own");
 }
 
 class WorldDelta : public WorldExport

@@ -1,0 +1,133 @@
+#include "editor/MainFrame.h"
+
+#include "editor/dialogs/common/EditorDlg.h"
+#include "editor/dialogs/world/ExportDlg.h"
+#include "editor/dialogs/world/OverwriteDlg.h"
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/game/Game.h"
+#include "engine/world/ExportPackage.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include <string>
+
+namespace
+{
+
+constexpr const char* kExportCreator = "VrLm";
+constexpr const char* kExportType = "VrLE";
+constexpr const char* kExportFileFilter = "Velmoran export (*.pdb)";
+
+void SayStop(const char* pText)
+{
+    platform::MessageBox(pText, "Velmoran Editor", platform::MessageKind::Stop);
+}
+
+// The chosen file's folder becomes the last folder, in the registry at once.
+void RememberFolder(QString& lastFolder, const QString& chosen)
+{
+    lastFolder = chosen.left(chosen.lastIndexOf('/') + 1);
+    platform::RegWriteString(kEditorRegistryKey, "LastFolder", QFile::encodeName(lastFolder).constData());
+}
+
+} // namespace
+
+bool CMainFrame::ExportWorld(CExportPackage* pPackage, const QString& path)
+{
+    if (!m_pWorld || !pPackage)
+        return false;
+    QString chosen = path;
+    if (chosen.isEmpty())
+    {
+        QFileDialog dialog(this, QString(), m_strLastFolder, kExportFileFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix("pdb");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        chosen = dialog.selectedFiles().first();
+    }
+    RememberFolder(m_strLastFolder, chosen);
+
+    CPdbWriter writer;
+    writer.Init(m_pGame.get());
+    writer.SetHeader("Export", kExportType, kExportCreator, false, false);
+    // Nothing is written for a failed export, and a failed write is no success either.
+    if (!m_pWorld->Export(&writer, pPackage) || !writer.Write(QFile::encodeName(chosen).constData()))
+    {
+        SayStop("Export failed.");
+        return false;
+    }
+    platform::MessageBox("Successfully exported.", "Velmoran Editor", platform::MessageKind::Information);
+    RefreshPalettes();
+    return true;
+}
+
+bool CMainFrame::ImportWorld(const QString& path)
+{
+    if (!m_pWorld)
+        return false;
+    QString chosen = path;
+    if (chosen.isEmpty())
+    {
+        chosen = QFileDialog::getOpenFileName(this, QString(), m_strLastFolder, kExportFileFilter);
+        if (chosen.isEmpty())
+            return false;
+    }
+    RememberFolder(m_strLastFolder, chosen);
+
+    bool bImported = false;
+    // The open map may be replaced by an imported one; the editor finds it again by its id.
+    const std::string activeId = m_pMap && m_pMap->GetId().GetName() ? m_pMap->GetId().GetName() : "";
+    {
+        CPdbFile db;
+        db.Init(m_pGame.get());
+        if (!db.Open(QFile::encodeName(chosen).constData(), kExportCreator) || !db.IsType(kExportType))
+        {
+            SayStop("Not an export file.");
+            return false;
+        }
+        CGameString report(10);
+        bImported = m_pWorld->Import(&db, report,
+                                     [this](const char* pKindName, const char* pId)
+                                     { return COverwriteDlg(this, pKindName, pId).exec(); }) != 0;
+        if (bImported)
+            ShowPlainMessage("Successfully imported.");
+        else
+            SayStop(report.GetString());
+    }
+    CMapArea* pActive = activeId.empty() ? nullptr : m_pWorld->FindMap(activeId.c_str());
+    if (pActive != m_pMap)
+    {
+        // The old map is gone: nothing may point into it.
+        m_pMap = nullptr;
+        m_pActiveBaseCell = nullptr;
+        m_pActiveHighCell = nullptr;
+    }
+    RefreshPalettes();
+    SetActiveMap(pActive, true);
+    // Snapshots may hold cells of a replaced map.
+    ClearUndo();
+    SetModified(true);
+    return bImported;
+}
+
+void CMainFrame::OnFileExport()
+{
+    if (!m_pWorld)
+        return;
+    CExportDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnFileImport()
+{
+    if (m_pWorld)
+        ImportWorld();
+}

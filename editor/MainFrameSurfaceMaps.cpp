@@ -1,0 +1,121 @@
+#include "editor/MainFrame.h"
+
+#include "editor/SurfaceOverview.h"
+
+#include "engine/game/Game.h"
+#include "engine/imaging/Picture.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/World.h"
+#include "platform/MessageBox.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kSurfaceFloorType = "bres_water";
+
+} // namespace
+
+void CMainFrame::CreateSurfaceMapGrid(const char* pPrefix, int nColumns, int nRows,
+                                      CMapObjectType* pWaterType, CPalette* pWaterPalette)
+{
+    if (!m_pWorld)
+        return;
+    m_pWorld->m_nGridWidth = static_cast<uint16_t>(nColumns);
+    m_pWorld->m_nGridHeight = static_cast<uint16_t>(nRows);
+    m_pWorld->m_SurfaceBaseId.Assign(pPrefix);
+    CMapObjectType* pFloor = m_pGame->m_MapObjectTypes.FindType(kSurfaceFloorType);
+    if (!pFloor)
+        pFloor = m_pGame->m_MapObjectTypes.FindFirstTexture();
+    bool bCreated = false;
+    CGameString firstId;
+    for (int c = 1; c <= nColumns; ++c)
+    {
+        for (int r = 1; r <= nRows; ++r)
+        {
+            CGameString id;
+            id.Format("%s%02u%02u", pPrefix, static_cast<unsigned>(c), static_cast<unsigned>(r));
+            if (c == 1 && r == 1)
+                firstId.Assign(id);
+            if (m_pWorld->FindMap(id.GetString()))
+                continue;
+            auto* pMap = new CMapArea;
+            pMap->SetGame(m_pGame.get());
+            pMap->Create(id.GetString(), id.GetString(), true);
+            pMap->m_pFloorType = pFloor;
+            pMap->m_pWorld = m_pWorld;
+            m_pWorld->AddMap(pMap);
+            SetModified(true);
+            bCreated = true;
+        }
+    }
+    if (bCreated)
+    {
+        delete m_pWorld->m_pWorldPicture;
+        m_pWorld->m_pWorldPicture = nullptr;
+        BuildSurfaceOverview();
+    }
+    m_pWorld->m_pWaterType = pWaterType;
+    m_pWorld->m_pWaterPalette = pWaterPalette;
+    FillMapCombo();
+    SetActiveMap(m_pWorld->FindMap(firstId.GetString()), false);
+    update();
+    SetModified(true);
+}
+
+void CMainFrame::BuildSurfaceOverview()
+{
+    if (!m_pWorld)
+        return;
+    if (m_pWorld->m_SurfaceBaseId.IsEmpty())
+    {
+        platform::MessageBox("This world doesn't have surface maps.", "Velmoran Editor",
+                             platform::MessageKind::Information);
+        return;
+    }
+    m_pGame->m_MapObjectTypes.ComputeMapColours();
+    std::vector<uint8_t> data;
+    const bool bEncoded = EncodeSurfaceOverview(SmoothSurfaceOverview(ShadeSurfaceOverview(*m_pWorld)), data);
+    delete m_pWorld->m_pWorldPicture;
+    m_pWorld->m_pWorldPicture = new CPicture;
+    if (bEncoded)
+    {
+        CPicture* pPicture = m_pWorld->m_pWorldPicture;
+        pPicture->m_pData = static_cast<uint8_t*>(std::malloc(data.size()));
+        std::memcpy(pPicture->m_pData, data.data(), data.size());
+        pPicture->m_nDataSize = static_cast<uint32_t>(data.size());
+    }
+    SetModified(true);
+}
+
+void CMainFrame::GoToSurfaceNeighbour(int nDx, int nDy)
+{
+    if (!m_pWorld || !m_pMap || !m_pMap->IsSurface())
+        return;
+    if (CMapArea* pNeighbour = m_pWorld->GetNeighbourMap(nDx, nDy))
+        SetActiveMap(pNeighbour, false);
+}
+
+void CMainFrame::OnSurfaceWest()
+{
+    GoToSurfaceNeighbour(-1, 0);
+}
+
+void CMainFrame::OnSurfaceEast()
+{
+    GoToSurfaceNeighbour(1, 0);
+}
+
+void CMainFrame::OnSurfaceNorth()
+{
+    GoToSurfaceNeighbour(0, -1);
+}
+
+void CMainFrame::OnSurfaceSouth()
+{
+    GoToSurfaceNeighbour(0, 1);
+}

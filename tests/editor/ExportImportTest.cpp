@@ -1,0 +1,189 @@
+#include "editor/Controls/XListCtrl.h"
+#include "editor/MainFrame.h"
+#include "editor/dialogs/world/ExportDlg.h"
+#include "editor/dialogs/world/OverwriteDlg.h"
+#include "engine/game/Game.h"
+#include "engine/world/ExportPackage.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/TextField.h"
+#include "engine/world/World.h"
+#include "tests/editor/DemoEditorFixture.h"
+#include "tests/editor/WorldFilesFixture.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include <filesystem>
+#include <string>
+
+using testing_support::DataPath;
+using testing_support::PressKey;
+
+namespace
+{
+
+using Texts = std::vector<std::string>;
+
+class ExportImport : public testing_support::DemoEditorFixture
+{
+protected:
+    // The export dialog of the open world, filled.
+    std::unique_ptr<CExportDlg> OpenDialog()
+    {
+        auto pDialog = std::make_unique<CExportDlg>(m_pFrame.get());
+        pDialog->OnInitDialog();
+        return pDialog;
+    }
+
+    static int RowOf(CXListCtrl* pList, const char* pText)
+    {
+        for (int nRow = 0; nRow < pList->GetItemCount(); ++nRow)
+        {
+            if (pList->GetItemText(nRow, 0) == pText)
+                return nRow;
+        }
+        return -1;
+    }
+
+    // Picks the family and ticks the item's check box.
+    static void Tick(CExportDlg* pDialog, const char* pFamily, const char* pItem)
+    {
+        pDialog->m_pFamilies->SetCurSel(RowOf(pDialog->m_pFamilies, pFamily));
+        const int nRow = RowOf(pDialog->m_pItems, pItem);
+        ASSERT_GE(nRow, 0) << pItem;
+        pDialog->m_pItems->item(nRow, 1)->setCheckState(Qt::Checked);
+    }
+
+    static QString FamilyCount(CExportDlg* pDialog, const char* pFamily)
+    {
+        return pDialog->m_pFamilies->GetItemText(RowOf(pDialog->m_pFamilies, pFamily), 1);
+    }
+
+    // Presses "Export" and answers the file dialog with the path.
+    static void ExportTo(CExportDlg* pDialog, const std::string& path)
+    {
+        worldfiles_testing::WhenModal<QFileDialog>(
+            [path](QFileDialog* pFiles)
+            {
+                pFiles->selectFile(QString::fromStdString(path));
+                static_cast<QDialog*>(pFiles)->accept();
+            });
+        pDialog->findChild<QPushButton*>("1")->click();
+    }
+
+    // The demo keep with its keeper, exported to KeepExport.pdb.
+    void ExportKeep()
+    {
+        auto pDialog = OpenDialog();
+        Tick(pDialog.get(), "maps", "demo_keep");
+        Tick(pDialog.get(), "npc types", "demo_keeper");
+        ExportTo(pDialog.get(), DataPath("KeepExport.pdb"));
+        ASSERT_EQ(m_responder.Texts().back(), "Successfully exported.");
+    }
+};
+
+TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
+{
+    ExportKeep();
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    worldfiles_testing::AnswerWorldProperties("Newy", "newy", "VelmoranNewy", 1, false);
+    m_pFrame->OnFileNew();
+    ASSERT_NE(m_pFrame->m_pWorld, nullptr);
+
+    ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))))
+        << m_responder.Texts().back();
+    EXPECT_EQ(m_responder.Texts().back(), "Successfully imported.");
+    EXPECT_EQ(m_responder.Messages().back().kind, platform::MessageKind::Plain);
+    EXPECT_TRUE(m_pFrame->m_bModified);
+    // Map ids are taken as stored; the records move to the open world.
+    ASSERT_NE(m_pFrame->m_pWorld->FindMap("demo_keep"), nullptr);
+    ASSERT_NE(m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper"), nullptr);
+
+    ASSERT_TRUE(m_pFrame->SaveWorld());
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(DataPath("VelmoranNewy.pdb"))));
+    EXPECT_NE(m_pFrame->m_pWorld->FindMap("demo_keep"), nullptr);
+    CNpcType* pKeeper = m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+
+    // Importing again meets the keeper: "No" keeps the world's own.
+    AssignTextField(pKeeper->m_pName, "Own keeper");
+    std::string prompt;
+    worldfiles_testing::WhenModal<COverwriteDlg>(
+        [&prompt](COverwriteDlg* pDialog)
+        {
+            prompt = pDialog->findChild<QLabel*>("1480")->text().toStdString();
+            pDialog->findChild<QPushButton*>("7")->click();
+        });
+    ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))));
+    EXPECT_EQ(prompt, "The Npc type \"newy_keeper\" exists. Overwrite?");
+    EXPECT_EQ(m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper"), pKeeper);
+    EXPECT_STREQ(pKeeper->m_pName, "Own keeper");
+}
+
+TEST_F(ExportImport, ReplacingTheOpenMapMovesTheEditorToTheImportedOne)
+{
+    ExportKeep();
+    CMapArea* pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+    m_pFrame->SetActiveMap(pKeep, true);
+    m_pFrame->PushUndo(-1);
+    ASSERT_EQ(m_pFrame->m_undoStack.GetCount(), 1);
+    worldfiles_testing::WhenModal<COverwriteDlg>([](COverwriteDlg* pDialog) { pDialog->reject(); });
+    ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))));
+    CMapArea* pNew = m_pFrame->m_pWorld->FindMap("demo_keep");
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(m_pFrame->m_pMap, pNew);
+    EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), pNew);
+    EXPECT_EQ(m_pFrame->m_undoStack.GetCount(), 0);
+    m_pFrame->grab(); // paints the new map
+}
+
+TEST_F(ExportImport, FilesThatAreNoExportsAndFailedExportsReportNoSuccess)
+{
+    EXPECT_FALSE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("VelmoranDemo.pdb"))));
+    EXPECT_EQ(m_responder.Texts(), Texts{"Not an export file."});
+
+    CExportPackage package(m_pFrame->m_pGame.get(), CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "demo_keep");
+    const std::string path = DataPath("nofolder/Export.pdb");
+    EXPECT_FALSE(m_pFrame->ExportWorld(&package, QString::fromStdString(path)));
+    EXPECT_EQ(m_responder.Texts().back(), "Export failed.");
+    EXPECT_EQ(m_responder.Messages().back().kind, platform::MessageKind::Stop);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ExportImport, DialogOffersTheOpenWorldsRecordsAndCountsTheTicked)
+{
+    auto pDialog = OpenDialog();
+    EXPECT_EQ(pDialog->windowTitle(), "Velmoran Editor - Export");
+    EXPECT_EQ(pDialog->m_pFamilies->GetItemCount(), 13);
+    EXPECT_EQ(pDialog->m_pItems->GetItemCount(), 0) << "no family is picked yet";
+    const QString maps = FamilyCount(pDialog.get(), "maps");
+    EXPECT_TRUE(maps.startsWith("0/")) << maps.toStdString();
+    EXPECT_NE(maps, "0/0");
+    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "0/1");
+
+    // Base worlds' records are never offered.
+    pDialog->m_pFamilies->SetCurSel(RowOf(pDialog->m_pFamilies, "npc types"));
+    ASSERT_EQ(pDialog->m_pItems->GetItemCount(), 1);
+    EXPECT_EQ(pDialog->m_pItems->GetItemText(0, 0), "demo_keeper");
+
+    // Space and the check box both tick; ticking and unticking ends where it started.
+    pDialog->m_pItems->SetCurSel(0);
+    PressKey(pDialog->m_pItems, Qt::Key_Space);
+    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "1/1");
+    EXPECT_EQ(pDialog->m_pItems->item(0, 1)->checkState(), Qt::Checked);
+    pDialog->m_pItems->item(0, 1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "0/1");
+    EXPECT_EQ(pDialog->m_candidates[kExportNpcType][0]->m_bSelected, 0);
+
+    // Cancelling the file dialog still closes the export dialog.
+    worldfiles_testing::WhenModal<QFileDialog>([](QFileDialog* pFiles) { pFiles->reject(); });
+    pDialog->findChild<QPushButton*>("1")->click();
+    EXPECT_EQ(pDialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_responder.Texts().empty());
+}
+
+} // namespace
