@@ -36,6 +36,14 @@ void RememberFolder(QString& lastFolder, const QString& chosen)
     platform::RegWriteString(kEditorRegistryKey, "LastFolder", QFile::encodeName(lastFolder).constData());
 }
 
+// The File menu's import, run on the main window.
+class CImportCommand
+{
+public:
+    virtual ~CImportCommand() = default;
+    void Run() { g_pMainFrame->ImportWorld(); }
+};
+
 } // namespace
 
 bool CMainFrame::ExportWorld(CExportPackage* pPackage, const QString& path)
@@ -128,6 +136,9 @@ void CMainFrame::OnFileExport()
 
 void CMainFrame::OnFileImport()
 {
-    if (m_pWorld)
-        ImportWorld();
+    if (!m_pWorld)
+        return;
+    CImportCommand command;
+    command.Run();
+    SetModified(true);
 }

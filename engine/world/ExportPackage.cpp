@@ -362,6 +362,10 @@ void CExportPackage::VisitObject(int nType, const char* pId)
     case kExportSharedGreeting:
         visit(m_pGame->m_dialogue.FindGreetingList(pId));
         break;
+    case kExportMap:
+        if (m_pGame->m_pCurrentWorld)
+            visit(m_pGame->m_pCurrentWorld->FindMap(pId));
+        break;
     default:
         break;
     }
@@ -1095,6 +1099,8 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
             nResult = 0;
             break;
         }
+        // The ids inside the map follow the records imported under the open world's prefix.
+        pMap->VisitDependencies(this);
     }
     // The screen's window held the cells of a replaced map.
     if (bReloadWindow)

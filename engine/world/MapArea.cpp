@@ -4,12 +4,14 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -733,5 +735,142 @@ void CMapArea::MarkItemTypeUses()
             if (pType)
                 ++pType->m_nUseCount;
         }
+    }
+}
+
+namespace
+{
+
+// Reports an id through a copy; the copy as the visit left it (rewritten on import).
+CGameString VisitCopy(CExportPackage* pPackage, int nType, const char* pId, const char* pOwnerId = nullptr)
+{
+    char* pCopy = StrDup(pId ? pId : "");
+    char* pOwner = StrDup(pOwnerId ? pOwnerId : "");
+    pPackage->VisitId(nType, pCopy, pOwner);
+    CGameString visited(pCopy ? pCopy : "");
+    std::free(pCopy);
+    std::free(pOwner);
+    return visited;
+}
+
+const char* NameOf(const CMapObjectType* pType)
+{
+    return pType->GetId().GetName();
+}
+
+const char* NameOf(const CPalette* pPalette)
+{
+    return pPalette->GetName();
+}
+
+const char* NameOf(const CMonsterType* pType)
+{
+    return pType->GetId().GetName();
+}
+
+// A record the map points at; on import the pointer moves to the game's record of the rewritten id
+// when there is one.
+template <class T, class TFind>
+void VisitPointer(CExportPackage* pPackage, int nType, T*& pRecord, const char* pOwnerId, TFind find)
+{
+    if (!pRecord)
+        return;
+    const CGameString id = VisitCopy(pPackage, nType, NameOf(pRecord), pOwnerId);
+    if (pPackage->GetMode() != CExportPackage::kModeImport || id.IsEmpty() ||
+        SameText(id.GetString(), NameOf(pRecord)))
+        return;
+    if (T* pFound = find(id.GetString()))
+        pRecord = pFound;
+}
+
+void VisitType(CExportPackage* pPackage, CMapObjectType*& pType)
+{
+    CGame* pGame = pPackage->GetGame();
+    VisitPointer(pPackage, kExportMapObjectType, pType, nullptr,
+                 [pGame](const char* pId) { return pGame->m_MapObjectTypes.FindType(pId); });
+}
+
+void VisitType(CExportPackage* pPackage, CMapObjectType*& pType, CPalette*& pPalette)
+{
+    if (!pType)
+        return;
+    CGame* pGame = pPackage->GetGame();
+    VisitPointer(pPackage, kExportMapObjectPalette, pPalette, NameOf(pType),
+                 [pGame](const char* pId) { return pGame->m_PictureCatalog.FindPalette(pId); });
+    VisitType(pPackage, pType);
+}
+
+template <class TCell> void VisitCellSides(CExportPackage* pPackage, TCell& cell)
+{
+    VisitType(pPackage, cell.m_pFloor, cell.m_pFloorPalette);
+    VisitType(pPackage, cell.m_pBlock, cell.m_pBlockPalette);
+    VisitType(pPackage, cell.m_pOverlay, cell.m_pOverlayPalette);
+    for (int nSide = 0; nSide < 4; ++nSide)
+    {
+        VisitType(pPackage, cell.m_pWalls[nSide], cell.m_pWallPalettes[nSide]);
+        VisitType(pPackage, cell.m_pWallLines[nSide], cell.m_pWallLinePalettes[nSide]);
+    }
+}
+
+// NPC type when the game holds one of that id, else item type when it holds one; 0 for neither.
+int TargetKind(const CGame* pGame, const char* pId)
+{
+    if (pGame->m_npcTypes.FindById(pId))
+        return kExportNpcType;
+    return pGame->m_ItemTypeTable.FindItemType(pId) ? kExportItemType : 0;
+}
+
+} // namespace
+
+void CMapArea::VisitDependencies(CExportPackage* pPackage)
+{
+    if (!pPackage || !pPackage->GetGame() || !m_pGame)
+    {
+        DebugHalt("CMapArea::VisitDependencies: no package or game");
+        return;
+    }
+    VisitType(pPackage, m_pFloorType, m_pFloorPalette);
+    VisitType(pPackage, m_pCeilingType, m_pCeilingPalette);
+    const int nCells = m_pCells ? m_nWidth * m_nHeight : 0;
+    for (int i = 0; i < nCells; ++i)
+    {
+        CMapCell& cell = m_pCells[i];
+        VisitCellSides(pPackage, cell);
+        VisitType(pPackage, cell.m_pFloorMask);
+        VisitType(pPackage, cell.m_pRoad, cell.m_pRoadPalette);
+        VisitType(pPackage, cell.m_pRoadMask);
+        VisitCellSides(pPackage, m_pHighCells[i]);
+    }
+    for (int i = 0; i < m_MapObjects.GetCount(); ++i)
+    {
+        CMapObject* pObject = m_MapObjects.GetAt(i);
+        const char* pTarget = pObject->GetTarget();
+        if (pTarget)
+        {
+            int nKind = TargetKind(m_pGame, pTarget);
+            if (nKind == 0 && pPackage->GetMode() == CExportPackage::kModeImport)
+            {
+                // The imported record already carries the open world's prefix.
+                CGameString rewritten(pTarget);
+                pPackage->RewriteId(rewritten);
+                nKind = TargetKind(m_pGame, rewritten.GetString());
+            }
+            if (nKind != 0)
+                pObject->SetTarget(VisitCopy(pPackage, nKind, pTarget).GetString());
+        }
+        if (pObject->GetScript())
+            pObject->SetScript(VisitCopy(pPackage, kExportScript, pObject->GetScript()).GetString());
+    }
+    CGame* pGame = m_pGame;
+    for (int i = 0; i < m_Monsters.GetCount(); ++i)
+    {
+        VisitPointer(pPackage, kExportMonsterType, m_Monsters.GetAt(i)->m_pType, nullptr,
+                     [pGame](const char* pId) { return pGame->m_MonsterTypeTable.FindMonsterType(pId); });
+    }
+    for (int i = 0; i < m_ItemPiles.GetCount(); ++i)
+    {
+        const CItemPile* pPile = m_ItemPiles.GetAt(i);
+        for (int j = 0; j < pPile->GetEntryCount(); ++j)
+            pPile->GetEntry(j)->VisitDependencies(pPackage);
     }
 }

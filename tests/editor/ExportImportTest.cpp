@@ -140,6 +140,37 @@ TEST_F(ExportImport, ReplacingTheOpenMapMovesTheEditorToTheImportedOne)
     m_pFrame->grab(); // paints the new map
 }
 
+TEST_F(ExportImport, MenuImportRunsOnTheOpenWorldAndMarksItModified)
+{
+    ExportKeep();
+    const size_t nMessages = m_responder.Texts().size();
+    m_pFrame->m_bModified = false;
+    worldfiles_testing::WhenModal<QFileDialog>(
+        [](QFileDialog* pFiles)
+        {
+            pFiles->selectFile(QString::fromStdString(DataPath("KeepExport.pdb")));
+            static_cast<QDialog*>(pFiles)->accept();
+        });
+    worldfiles_testing::WhenModal<COverwriteDlg>([](COverwriteDlg* pDialog) { pDialog->reject(); });
+    m_pFrame->OnFileImport();
+    ASSERT_EQ(m_responder.Texts().size(), nMessages + 1);
+    EXPECT_EQ(m_responder.Texts().back(), "Successfully imported.");
+    EXPECT_TRUE(m_pFrame->m_bModified);
+
+    // A cancelled file choice still leaves the world marked modified.
+    m_pFrame->m_bModified = false;
+    worldfiles_testing::WhenModal<QFileDialog>([](QFileDialog* pFiles) { pFiles->reject(); });
+    m_pFrame->OnFileImport();
+    EXPECT_EQ(m_responder.Texts().size(), nMessages + 1);
+    EXPECT_TRUE(m_pFrame->m_bModified);
+
+    // Without a world the item does nothing.
+    m_pFrame->CloseWorld();
+    m_pFrame->OnFileImport();
+    EXPECT_EQ(m_responder.Texts().size(), nMessages + 1);
+    EXPECT_EQ(m_pFrame->m_pWorld, nullptr);
+}
+
 TEST_F(ExportImport, FilesThatAreNoExportsAndFailedExportsReportNoSuccess)
 {
     EXPECT_FALSE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("VelmoranDemo.pdb"))));

@@ -9,10 +9,15 @@
 #include "engine/imaging/Picture.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/GlobalTable.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
+#include "engine/world/ScriptTable.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/SaveReferencesDouble.h"
@@ -389,6 +394,127 @@ TEST_F(WorldExport, ReferencedPaletteComesBackIntoTheCatalogueAndItsOwnersList)
     // Named by its owner now, the palette is passed over.
     ASSERT_EQ(ImportFile(report), 1) << report.GetString();
     EXPECT_EQ(catalog.GetPaletteCount(), nPalettes + 1);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// The hall with map objects whose targets name an NPC type, an item type, a record of both kinds and a
+// map, exported as the one selected record.
+class WorldExportMapUses : public WorldExport
+{
+protected:
+    void SetUp() override
+    {
+        WorldExport::SetUp();
+        AddRecord<CScript>(m_game.m_scripts, "mine_opendoor");
+        AddRecord<CNpcType>(m_game.m_npcTypes, "mine_guard");
+        AddRecord<CNpcType>(m_game.m_npcTypes, "mine_sword");
+        m_pHall = m_pWorld->FindMap("mine_hall");
+        ASSERT_NE(m_pHall, nullptr);
+        for (const char* pTarget : kTargets)
+        {
+            CMapObject* pObject = m_pHall->CreateMapObject(kObjectClassObject, 1, 1);
+            pObject->SetName(pTarget);
+            pObject->SetTarget(pTarget);
+        }
+    }
+
+    const char* TargetOf(const CMapArea* pMap, const char* pObjectId) const
+    {
+        const CMapObject* pObject = pMap->FindMapObjectByName(pObjectId);
+        return pObject ? pObject->GetTarget() : "(no object)";
+    }
+
+    static constexpr const char* kTargets[] = {"mine_guard", "mine_unused", "mine_sword", "mine_cave"};
+    CMapArea* m_pHall = nullptr;
+};
+
+TEST_F(WorldExportMapUses, ExportNamesWhatTheMapUses)
+{
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "mine_hall");
+    for (const char* pType : {"mine_floor", "mine_ceiling", "mine_wall", "mine_door"})
+        EXPECT_TRUE(package.HasDependency(kExportMapObjectType, pType)) << pType;
+    EXPECT_FALSE(package.HasDependency(kExportMapObjectType, "mine_water")) << "the world's, not the map's";
+
+    struct Case
+    {
+        int nType;
+        const char* pId;
+        bool bReferenced;
+    };
+    const Case cases[] = {
+        {kExportMapObjectPalette, "mine_red", true},
+        {kExportMapObjectPalette, "mine_idle", false},
+        {kExportScript, "mine_opendoor", true},
+        {kExportNpcType, "mine_guard", true},
+        {kExportItemType, "mine_unused", true},
+        {kExportNpcType, "mine_sword", true},   // an NPC type before an item type of that id
+        {kExportItemType, "mine_sword", true},  // the item pile's entry
+        {kExportItemType, "mine_potion", true}, // carried by the orc
+        {kExportMonsterType, "mine_orc", true},
+        {kExportMonsterType, "mine_rat", true},
+        {kExportMonsterType, "mine_ghost", false},
+        {kExportNpcType, "mine_cave", false},
+        {kExportItemType, "mine_cave", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(package.HasReferenced(c.nType, c.pId), c.bReferenced) << c.nType << " " << c.pId;
+    for (int i = 0; i < package.GetReferenced().GetCount(); ++i)
+    {
+        const CExportDependency* pEntry = package.GetReferenced().GetAt(i);
+        if (pEntry->m_nType == kExportMapObjectPalette)
+        {
+            EXPECT_NE(m_game.m_MapObjectTypes.FindType(pEntry->GetOwnerId()), nullptr) << "owned by a type";
+        }
+    }
+
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(WorldExportMapUses, ImportIntoAnotherWorldMovesTheMapsIdsToItsPrefix)
+{
+    CExportPackage package(&m_game, CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "mine_hall");
+    ASSERT_EQ(ExportPackage(package), 1);
+
+    // The other world holds map object types of its own under the same names.
+    m_pWorld->SetId("wxyz");
+    for (const char* pName : {"floor", "ceiling", "wall", "door"})
+    {
+        const CMapObjectType* pMine =
+            m_game.m_MapObjectTypes.FindType((std::string("mine_") + pName).c_str());
+        ASSERT_NE(pMine, nullptr) << pName;
+        CMapObjectType* pOwn = m_game.m_MapObjectTypes.CreateType(pMine->m_nKind, true);
+        pOwn->GetId().SetName((std::string("wxyz_") + pName).c_str());
+        m_game.m_MapObjectTypes.AddType(pOwn);
+    }
+    CGameString report;
+    ASSERT_EQ(ImportFile(report), 1) << report.GetString();
+
+    CMapArea* pHall = m_pWorld->FindMap("mine_hall");
+    ASSERT_NE(pHall, nullptr) << "map ids are kept";
+    ASSERT_NE(pHall, m_pHall);
+    EXPECT_STREQ(TargetOf(pHall, "mine_guard"), "wxyz_guard");
+    EXPECT_STREQ(TargetOf(pHall, "mine_unused"), "wxyz_unused");
+    EXPECT_STREQ(TargetOf(pHall, "mine_sword"), "wxyz_sword");
+    EXPECT_STREQ(TargetOf(pHall, "mine_cave"), "mine_cave") << "a map destination stays";
+    EXPECT_NE(m_game.m_npcTypes.FindById("wxyz_guard"), nullptr);
+    EXPECT_STREQ(pHall->FindMapObjectByName("mine_door1")->GetScript(), "wxyz_opendoor");
+    EXPECT_NE(m_game.m_scripts.FindById("wxyz_opendoor"), nullptr);
+
+    ASSERT_GT(pHall->m_ItemPiles.GetCount(), 0);
+    EXPECT_STREQ(pHall->m_ItemPiles.GetAt(0)->GetEntry(0)->GetItemType(), "wxyz_sword");
+    ASSERT_EQ(pHall->m_Monsters.GetCount(), 2);
+    for (int i = 0; i < pHall->m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterType* pType = pHall->m_Monsters.GetAt(i)->m_pType;
+        ASSERT_NE(pType, nullptr);
+        EXPECT_EQ(std::string(pType->GetId().GetName()).rfind("wxyz_", 0), 0u) << pType->GetId().GetName();
+    }
+    EXPECT_STREQ(pHall->m_pFloorType->GetId().GetName(), "wxyz_floor");
+    ASSERT_NE(pHall->m_pFloorPalette, nullptr);
+    EXPECT_STREQ(pHall->m_pFloorPalette->GetName(), "wxyz_red");
+    EXPECT_STREQ(pHall->GetCell(3, 2)->m_pBlock->GetId().GetName(), "wxyz_wall");
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -60,6 +61,9 @@ CXListCtrl* MakeList(QWidget* pParent, int nId, const char* pFirst, int nFirstWi
     pList->setFont(pParent->parentWidget() ? pParent->parentWidget()->font() : pParent->font());
     ListInsertColumn(pList, Qt::AlignLeft, pFirst, 0, nFirstWidth);
     ListInsertColumn(pList, Qt::AlignLeft, pSecond, 1, nSecondWidth);
+    // Wide enough for both columns as declared; the columns then share whatever width the list gets.
+    pList->setMinimumWidth(nFirstWidth + nSecondWidth + pList->verticalScrollBar()->sizeHint().width() +
+                           2 * pList->frameWidth());
     return pList;
 }
 
@@ -96,6 +100,8 @@ bool CExportDlg::OnInitDialog()
 {
     setWindowTitle(EditorCaption("Export"));
     m_bFilling = 1;
+    // Lay the dialog out first, so that the columns are sized to the lists' real widths.
+    adjustSize();
     ListAutoSizeColumns(m_pFamilies);
     ListAutoSizeColumns(m_pItems);
     CollectObjects();
