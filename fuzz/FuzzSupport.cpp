@@ -35,6 +35,12 @@ FuzzTargetRegistrar::FuzzTargetRegistrar(const char* pName, FuzzEntry entry, See
     FuzzTargets().push_back({pName, entry, seeds});
 }
 
+Bytes ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 namespace
 {
 
@@ -92,8 +98,7 @@ const std::string& UseKitDataFolder()
 
 Bytes ReadKitDatabase(const std::string& name)
 {
-    std::ifstream in(std::string(VELMORAN_KIT_DATA) + "/" + name + ".pdb", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(std::string(VELMORAN_KIT_DATA) + "/" + name + ".pdb");
 }
 
 bool WriteDataFile(const std::string& name, const uint8_t* pData, size_t nSize)
@@ -106,8 +111,7 @@ bool WriteDataFile(const std::string& name, const uint8_t* pData, size_t nSize)
 
 Bytes ReadDataFile(const std::string& name)
 {
-    std::ifstream in(UseKitDataFolder() + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(UseKitDataFolder() + "/" + name);
 }
 
 namespace

@@ -14,6 +14,9 @@ namespace fuzz
 // VELMORAN_CONFIG_DIR point at it (and at a config folder beside it) after the call.
 const std::string& UseKitDataFolder();
 
+// The whole content of a file, empty when it cannot be read.
+Bytes ReadWholeFile(const std::string& path);
+
 // The whole content of a kit database ("VelmoranDemo"), empty when it cannot be read.
 Bytes ReadKitDatabase(const std::string& name);
 

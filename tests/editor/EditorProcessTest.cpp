@@ -15,14 +15,12 @@ namespace
 constexpr int kStartMilliseconds = 120000;
 constexpr int kEndMilliseconds = 3000;
 
-// Starts the editor and waits until its main window is shown and its message loop runs; the editor says
-// so on its diagnostic log.
+// Starts the editor, headless through the test program's own environment, and waits until its main window
+// is shown and its message loop runs; the editor says so on its diagnostic log.
 void StartEditor(QProcess& editor)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "velmoran.editor.info=true");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("SDL_AUDIODRIVER", "dummy");
     editor.setProcessEnvironment(environment);
     editor.setProcessChannelMode(QProcess::MergedChannels);
     editor.start(VELMORAN_EDITOR_PROGRAM, {});

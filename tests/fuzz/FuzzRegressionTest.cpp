@@ -1,23 +1,15 @@
 // Every input that ever made a fuzz target crash, hang or misbehave, replayed through the target's entry.
 // The inputs live in tests/fuzz/regressions/<target>/.
-#include "fuzz/FuzzTarget.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-fuzz::Bytes ReadInput(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return fuzz::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(FuzzRegressions, EveryFolderNamesATarget)
 {
@@ -46,7 +38,7 @@ TEST(FuzzRegressions, KeptInputsReplayThroughTheirTargets)
         for (const fs::directory_entry& input : fs::directory_iterator(folder))
         {
             SCOPED_TRACE(input.path().string());
-            const fuzz::Bytes bytes = ReadInput(input.path());
+            const fuzz::Bytes bytes = fuzz::ReadWholeFile(input.path().string());
             target.entry(bytes.data(), bytes.size());
         }
     }
