@@ -59,3 +59,21 @@ TEST(ItemClasses, ChoiceLists)
     EXPECT_STREQ(GetGradeName(6), "?");
     EXPECT_STREQ(GetAlignmentName(2), "evil");
 }
+
+TEST(ItemClasses, ConditionWordsByPercentageAndWhichItemsShowThem)
+{
+    struct Case
+    {
+        int nPercent;
+        const char* pWord;
+    };
+    for (const Case& c : {Case{0, "Broken"}, Case{9, "Broken"}, Case{10, "Poor"}, Case{29, "Poor"},
+                          Case{30, "Average"}, Case{69, "Average"}, Case{70, "Good"}, Case{99, "Good"},
+                          Case{100, "Perfect"}, Case{255, "Perfect"}})
+        EXPECT_STREQ(GetConditionWord(c.nPercent), c.pWord) << c.nPercent;
+    EXPECT_TRUE(ShowsConditionWord(0, 0));
+    EXPECT_TRUE(ShowsConditionWord(12, 1));
+    EXPECT_TRUE(ShowsConditionWord(11, 2));
+    EXPECT_FALSE(ShowsConditionWord(11, 1));
+    EXPECT_FALSE(ShowsConditionWord(8, 1));
+}

@@ -125,3 +125,22 @@ const char* GetAlignmentName(int nAlignment)
 {
     return nAlignment >= 0 && nAlignment <= kHighestAlignment ? kAlignmentNames[nAlignment] : "?";
 }
+
+const char* GetConditionWord(int nPercent)
+{
+    if (nPercent <= 9)
+        return "Broken";
+    if (nPercent <= 29)
+        return "Poor";
+    if (nPercent <= 69)
+        return "Average";
+    if (nPercent <= 99)
+        return "Good";
+    return "Perfect";
+}
+
+bool ShowsConditionWord(int nClass, int nType)
+{
+    return nClass == 0 || nClass == 1 || nClass == 2 || nClass == 3 || nClass == 6 || nClass == 12 ||
+           (nClass == 11 && nType == 2);
+}

@@ -27,6 +27,13 @@ std::span<const uint16_t> GetMaxConditionValues();
 // "none", "cheap", "normal", "better", "best", "superior" for 0..5; "?" out of range.
 const char* GetGradeName(int nGrade);
 inline constexpr int kHighestGrade = 5;
+// The word for an item entry's condition in percent: "Broken" up to 9, "Poor" up to 29, "Average" up to
+// 69, "Good" up to 99, "Perfect" from 100.
+const char* GetConditionWord(int nPercent);
+// Items of the class and type wear (weapons, armour, alchemy tools, hammers, lockpicks), so their
+// entries show a condition word; random entries (class 0 here) show it too.
+bool ShowsConditionWord(int nClass, int nType);
+
 // "none", "good", "evil" for 0..2; "?" out of range.
 const char* GetAlignmentName(int nAlignment);
 inline constexpr int kHighestAlignment = 2;
