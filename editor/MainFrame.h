@@ -133,6 +133,15 @@ public:
     void RefreshPalettes();
     // Manager dialogs of the World menu (MainFrameManagers.cpp): nothing without an open world.
     void OnManageNpcFaces();
+    void OnManageItemTypes();
+    void OnManageBaseItemTypes();
+    void OnManageBaseItemPictures();
+    void OnManageBaseMonsterTypes();
+    void OnManageMonsterTypes();
+    void OnManageNpcTypes();
+    void OnManageSharedDialogs();
+    // Side-panel button "Edit type": the selected monster type in its dialog.
+    void OnEditSelectedType();
 
     // Test party (MainFrameTestParty.cpp)
     void MoveTestPartyHere();

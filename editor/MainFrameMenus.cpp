@@ -46,18 +46,23 @@ const MenuItem kMapItems[] = {
 };
 
 const MenuItem kWorldItems[] = {
-    {"Manage Abilities", 32796, nullptr},   {"Manage Alchemy Recipes", 32803, nullptr},
-    {"Manage Diseases", 32794, nullptr},    {"Manage Globals", 32826, nullptr},
-    {"Manage Monster Types", 160, nullptr}, {"Manage Item Types", 146, nullptr},
-    {"Manage NPC Types", 165, nullptr},     {"Manage Quests", 32774, nullptr},
-    {"Manage Scripts", 32828, nullptr},     {"Manage Spells", 32798, nullptr},
+    {"Manage Abilities", 32796, nullptr},
+    {"Manage Alchemy Recipes", 32803, nullptr},
+    {"Manage Diseases", 32794, nullptr},
+    {"Manage Globals", 32826, nullptr},
+    {"Manage Monster Types", 160, &CMainFrame::OnManageMonsterTypes},
+    {"Manage Item Types", 146, &CMainFrame::OnManageItemTypes},
+    {"Manage NPC Types", 165, &CMainFrame::OnManageNpcTypes},
+    {"Manage Quests", 32774, nullptr},
+    {"Manage Scripts", 32828, nullptr},
+    {"Manage Spells", 32798, nullptr},
 };
 
 const MenuItem kAdvancedItems[] = {
     {"Manage Attributes", 32834, nullptr},
-    {"Manage Base Item Types ", 162, nullptr},
-    {"Manage Base Item Type Pics", 32820, nullptr},
-    {"Manage Base Monster Types", 147, nullptr},
+    {"Manage Base Item Types ", 162, &CMainFrame::OnManageBaseItemTypes},
+    {"Manage Base Item Type Pics", 32820, &CMainFrame::OnManageBaseItemPictures},
+    {"Manage Base Monster Types", 147, &CMainFrame::OnManageBaseMonsterTypes},
     {"Manage Fps Pictures", 32805, nullptr},
     {"Manage Interior Pictures", 32807, nullptr},
     {"Manage Map Object Types", 32791, nullptr},
@@ -66,7 +71,7 @@ const MenuItem kAdvancedItems[] = {
     {"Manage Skills", 32832, nullptr},
     {"Manage Sky Pictures", 32809, nullptr},
     {"Manage Scenes", 32780, nullptr},
-    {"Manage Shared Dialogs", 32772, nullptr},
+    {"Manage Shared Dialogs", 32772, &CMainFrame::OnManageSharedDialogs},
     {"Manage Spell animations", 32800, nullptr},
     {"Manage Sounds", 32776, nullptr},
     {"Manage System Strings", 32789, nullptr, false, true},

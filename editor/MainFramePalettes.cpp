@@ -794,4 +794,6 @@ void CMainFrame::ConnectMapEditControls()
         connect(m_rowMonster.pDel, &QPushButton::clicked, this, [this] { OnMonsterDelete(); });
     if (m_rowMonster.pSelect)
         connect(m_rowMonster.pSelect, &QPushButton::clicked, this, [this] { OnMonsterSelect(); });
+    if (m_btnEditType)
+        connect(m_btnEditType, &QPushButton::clicked, this, [this] { OnEditSelectedType(); });
 }

@@ -6,6 +6,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/EffectList.h"
+#include "engine/world/EffectPercent.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -157,9 +158,7 @@ void CPlayer::TakeMonsterHit(CMapArea* pMap, CMonsterInstance* pMonster, int nSi
         const CEffect* pEffect = pType->GetEffect(i);
         if (pEffect->m_nMode != kEffectModeOnHit)
             continue;
-        const int nMagnitude = pEffect->m_nMagnitudeBase;
-        const int nChance = nMagnitude < -100 ? nMagnitude + 100 : nMagnitude - 100;
-        if (Roll(m_pGame, 100) >= nChance)
+        if (Roll(m_pGame, 100) >= DecodeHitChance(pEffect->m_nMagnitudeBase))
             continue;
         switch (pEffect->m_nKind)
         {

@@ -349,6 +349,7 @@ public:
     CTopicList* GetTopicList(int nIndex) const;
     CTopicList* GetGreetingList(int nIndex) const;
     CNpcType* GetOwner() const { return m_pOwner; }
+    void SetOwner(CNpcType* pOwner) { m_pOwner = pOwner; }
     bool IsShared() const { return m_nShared == 1; }
 
 private:

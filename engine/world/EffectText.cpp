@@ -5,6 +5,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/world/AttributeTable.h"
+#include "engine/world/EffectPercent.h"
 
 #include <initializer_list>
 
@@ -38,7 +39,7 @@ bool JoinsOnOneLine(int nDeviceKind)
 // The percentage that a shifted magnitude stands for.
 int Decode(int m)
 {
-    return m < -100 ? m + 100 : m - 100;
+    return DecodePercent(m);
 }
 
 int Abs(int n)
@@ -680,7 +681,7 @@ bool CEffectTextBuilder::Build()
         return true;
     case 53:
         if (m_nUsage == kUsageMonster)
-            m_pText->Format("Level drop at %u%% chance", m);
+            m_pText->Format("Level drop at %u%% chance", DecodeHitChance(m));
         else if (m_nUsage == kUsageSpell)
         {
             m_pText->Assign("Level drop");

@@ -544,6 +544,19 @@ void CItemTypeTable::RemoveFpsItem(CFpsItem* pItem)
     RemoveRecord(m_fpsItems, pItem, "CItemTypeTable::RemoveFpsItem: null");
 }
 
+void CItemTypeTable::RemoveBaseItemPicture(const char* pId)
+{
+    CBaseItemPicture* pPicture = pId ? m_baseItemPictures.FindByName(pId) : nullptr;
+    if (!pPicture)
+        return;
+    m_baseItemPictures.Remove(pPicture);
+    CPictureCatalog* pCatalog = m_pGame ? &m_pGame->m_PictureCatalog : nullptr;
+    pPicture->RemovePalettes(pCatalog);
+    if (pCatalog)
+        pCatalog->RemovePicture(pPicture->GetId().GetName());
+    delete pPicture;
+}
+
 bool CItemTypeTable::ReadItemType(CSerializer* pSerializer, int nVersion)
 {
     CItemType* pType = new CItemType;

@@ -376,6 +376,9 @@ public:
     // Removes and deletes the record; null is a consistency failure.
     void RemoveBaseItemType(CBaseItemType* pType);
     void RemoveFpsItem(CFpsItem* pItem);
+    // Takes the picture set with the id out of the table, removes its non-empty palettes and its picture
+    // from the game's catalogue and deletes it; nothing when no set has the id.
+    void RemoveBaseItemPicture(const char* pId);
     void MakeUniqueItemTypeId(const char* pBase, CGameString& result) const
     {
         MakeUniqueRecordId(m_itemTypes, pBase, result);

@@ -515,6 +515,18 @@ void CMonsterTypeTable::AddBaseMonsterType(CBaseMonsterType* pType)
         delete pType;
 }
 
+void CMonsterTypeTable::RemoveBaseMonsterType(CBaseMonsterType* pType)
+{
+    if (!pType)
+    {
+        DebugHalt("CMonsterTypeTable::RemoveBaseMonsterType: no type");
+        return;
+    }
+    const int nIndex = m_baseTypes.IndexOf(pType);
+    if (nIndex >= 0)
+        delete m_baseTypes.RemoveAt(nIndex);
+}
+
 CMonsterType* CMonsterTypeTable::GetMonsterTypeAt(int nIndex) const
 {
     if (nIndex < 0 || nIndex >= m_monsterTypes.GetCount())

@@ -178,6 +178,9 @@ void CNpcType::CopyFrom(const CNpcType& other)
     }
     delete m_pDialogue;
     m_pDialogue = other.m_pDialogue ? other.m_pDialogue->Clone() : nullptr;
+    // The copied block belongs to this type, not to the one it was copied from.
+    if (m_pDialogue)
+        m_pDialogue->SetOwner(this);
 }
 
 CNpcType* CNpcType::Clone() const

@@ -60,6 +60,10 @@ TEST(EditBox, TypedNumbersAreReadExactlyAndClampedToTheField)
         EXPECT_EQ(box.GetLong(), c.nLong) << c.pText;
         EXPECT_EQ(box.GetLongAs<uint8_t>(), c.nByte) << c.pText;
     }
+    box.setText("99999999999");
+    EXPECT_EQ(box.GetLongAs<uint32_t>(), uint32_t(INT32_MAX));
+    box.setText("-5");
+    EXPECT_EQ(box.GetLongAs<uint32_t>(), 0u);
     box.setText("5.00");
     EXPECT_EQ(box.GetFixed2As<uint16_t>(), 500);
     box.setText("-5.00");

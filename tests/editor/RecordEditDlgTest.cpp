@@ -158,6 +158,15 @@ TEST_F(RecordEditDlg, ANewRecordProposesTheWorldPrefix)
     EXPECT_TRUE(Ctl<QLineEdit>(&dlg, 1060)->isEnabled());
 }
 
+TEST_F(RecordEditDlg, AnIdWhosePrefixDiffersOnlyInCaseIsOfThisWorldAndGetsTheExactPrefix)
+{
+    CSpell* pSpell = AddSpell("MYWD_frost", "Frost");
+    CTestSpellDlg dlg(frame.get(), pSpell, false);
+    dlg.OnInitDialog();
+    EXPECT_FALSE(dlg.m_bForeign);
+    EXPECT_EQ(Ctl<QLineEdit>(&dlg, 1060)->text(), "mywd_frost");
+}
+
 TEST_F(RecordEditDlg, ARecordOfAnotherWorldIsReadOnlyAndOkStoresNothing)
 {
     CSpell* pSpell = AddSpell("base_ice", "Ice");

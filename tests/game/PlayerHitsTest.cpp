@@ -1,5 +1,6 @@
 #include "tests/game/PlayerRulesFixture.h"
 
+#include "engine/base/GameString.h"
 #include "engine/screens/CreatureTurn.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
@@ -199,6 +200,41 @@ TEST_F(PlayerHits, OnHitEffectsOfTheMonsterFollowTheBlowsDamage)
         });
     Player().TakeMonsterHit(&m_map, &m_monster, 0, 0);
     EXPECT_EQ(Count(kEffectListPoison), 0);
+}
+
+TEST_F(PlayerHits, ALevelDropStrikesAtTheChanceItsTextShows)
+{
+    struct Case
+    {
+        int nMagnitude;
+        int nChance; // as the entry's text reads
+    };
+    const Case cases[] = {{120, 20}, {200, 100}, {250, 100}, {100, 0}, {7, 0}, {-120, 0}};
+    MakeDefenceless();
+    for (const Case& c : cases)
+    {
+        CEffect* pEffect = MakeEffect(kEffectLevelDrops, kEffectModeOnHit, c.nMagnitude);
+        CGameString text;
+        pEffect->GetText(&m_game, kUsageMonster, 0, &text, false, false);
+        EXPECT_EQ(std::string(text.GetBuffer() ? text.GetBuffer() : ""),
+                  "Level drop at " + std::to_string(c.nChance) + "% chance");
+        AddMonster(1, {pEffect});
+        // The chance roll just inside and just outside the chance.
+        for (int nRoll : {c.nChance - 1, c.nChance})
+        {
+            if (nRoll < 0 || nRoll > 99)
+                continue;
+            Player().m_nXp = 1000;
+            SeedFor(
+                [nRoll](CRandom& r)
+                {
+                    r.Random(1);
+                    return r.Random(100) == nRoll && r.Random(100) > 0;
+                });
+            Player().TakeMonsterHit(&m_map, &m_monster, 0, 0);
+            EXPECT_EQ(Player().m_nXp < 1000, nRoll < c.nChance) << c.nMagnitude << " roll " << nRoll;
+        }
+    }
 }
 
 TEST_F(PlayerHits, DrainingHitPointsGivesThemToTheMonster)

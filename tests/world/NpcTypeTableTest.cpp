@@ -349,6 +349,7 @@ TEST_F(NpcTypeTable, CopyDuplicatesDestinationsAndBlockButNotTheLikesFlag)
     EXPECT_STREQ(pCopy->GetTravelDest(0)->m_pName, "Town");
     ASSERT_NE(pCopy->GetDialogue(), nullptr);
     EXPECT_NE(pCopy->GetDialogue(), pSmith->GetDialogue());
+    EXPECT_EQ(pCopy->GetDialogue()->GetOwner(), pCopy.get());
     EXPECT_EQ(pCopy->GetDialogue()->GetGreetingList(0), pShared);
 
     // A source without destinations or block takes them away.

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -40,15 +41,26 @@ public:
     int32_t GetFixed2(int32_t nMin = std::numeric_limits<int32_t>::min(),
                       int32_t nMax = std::numeric_limits<int32_t>::max()) const;
     // The typed number clamped to the range of the field type it is stored in.
+    // Clamped to the field's type, within what a 32-bit signed number holds (a uint32_t field up to
+    // 2147483647).
     template <class T> T GetLongAs() const
     {
-        return static_cast<T>(GetLong(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+        return static_cast<T>(GetLong(ClampLimit<T>(false), ClampLimit<T>(true)));
     }
     template <class T> T GetFixed2As() const
     {
-        return static_cast<T>(GetFixed2(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+        return static_cast<T>(GetFixed2(ClampLimit<T>(false), ClampLimit<T>(true)));
     }
 
     std::string GetWindowText() const;
     std::string GetCleanText() const;
+
+private:
+    template <class T> static constexpr int32_t ClampLimit(bool bMax)
+    {
+        using Limits = std::numeric_limits<int32_t>;
+        const int64_t nLimit = bMax ? std::min<int64_t>(std::numeric_limits<T>::max(), Limits::max())
+                                    : std::max<int64_t>(std::numeric_limits<T>::min(), Limits::min());
+        return static_cast<int32_t>(nLimit);
+    }
 };

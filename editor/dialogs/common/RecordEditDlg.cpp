@@ -30,7 +30,8 @@ void CRecordEditDlg::AddRows(QFormLayout* pForm, std::initializer_list<CtlRow> r
 bool CRecordEditDlg::OnInitDialog()
 {
     const CNamedRef& id = GetWorkId();
-    m_bForeign = !id.IsEmpty() && StrNCmp(id.GetName(), CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
+    m_bForeign =
+        !id.IsEmpty() && StrNCmpNoCase(id.GetName(), CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
     std::string idText = id.GetName() ? id.GetName() : "";
     if (!m_bForeign)
         ApplyWorldPrefix(idText);
