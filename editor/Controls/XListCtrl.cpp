@@ -1,6 +1,10 @@
 #include "editor/Controls/XListCtrl.h"
 
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <vector>
 
 CXListCtrl::CXListCtrl(QWidget* pParent, bool bSortAscending)
     : QTableWidget(pParent), m_bSortAscending(bSortAscending)
@@ -17,7 +21,11 @@ CXListCtrl::CXListCtrl(QWidget* pParent, bool bSortAscending)
 
 void CXListCtrl::InsertColumn(int nColumn, const char* pHeading, int nWidth, Qt::Alignment align)
 {
+    if (static_cast<int>(m_nominalWidths.size()) != columnCount())
+        m_nominalWidths.assign(columnCount(), 0);
     insertColumn(nColumn);
+    const int nAt = std::clamp(nColumn, 0, static_cast<int>(m_nominalWidths.size()));
+    m_nominalWidths.insert(m_nominalWidths.begin() + nAt, nWidth);
     QTableWidgetItem* pHeader = new QTableWidgetItem(QString::fromLatin1(pHeading));
     pHeader->setTextAlignment(align);
     setHorizontalHeaderItem(nColumn, pHeader);
@@ -92,4 +100,48 @@ void CXListCtrl::DeleteAllItems()
 {
     clearSelection();
     setRowCount(0);
+}
+
+int CXListCtrl::FitColumns(int nAvailable)
+{
+    const int nCount = columnCount();
+    // The proportions of the widths the columns were made with, so that fitting a small list does not
+    // lose them; columns made otherwise keep the proportions they have.
+    std::vector<int> shares(nCount);
+    const bool bNominal = static_cast<int>(m_nominalWidths.size()) == nCount;
+    int64_t nSum = 0;
+    for (int i = 0; i < nCount; ++i)
+    {
+        shares[i] = bNominal ? m_nominalWidths[i] : columnWidth(i);
+        nSum += shares[i];
+    }
+    if (nCount == 0 || nSum <= 0 || nAvailable <= 0)
+        return 0;
+    int nGiven = 0;
+    for (int i = 0; i + 1 < nCount; ++i)
+    {
+        const int nWidth = static_cast<int>(nAvailable * shares[i] / nSum);
+        setColumnWidth(i, nWidth);
+        nGiven += nWidth;
+    }
+    setColumnWidth(nCount - 1, nAvailable - nGiven);
+    return 1;
+}
+
+int CXListCtrl::KeepColumnsFitted()
+{
+    m_bKeepColumnsFitted = true;
+    return FitColumns(AvailableWidth());
+}
+
+int CXListCtrl::AvailableWidth() const
+{
+    return contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void CXListCtrl::resizeEvent(QResizeEvent* pEvent)
+{
+    QTableWidget::resizeEvent(pEvent);
+    if (m_bKeepColumnsFitted)
+        FitColumns(AvailableWidth());
 }

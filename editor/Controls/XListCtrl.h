@@ -2,6 +2,7 @@
 #include <QTableWidget>
 
 #include <cstdint>
+#include <vector>
 
 // The report list of the editor's dialogs: full-row single selection, rows carrying a data word (a
 // record's address, a record id text or a small number), optionally kept sorted ascending by the
@@ -27,10 +28,22 @@ public:
     // Makes the row current and scrolls it into view; -1 clears the selection.
     void SetCurSel(int nRow);
     void DeleteAllItems();
+    // Spreads the width over the columns in proportion to their present widths; 0 when there is none.
+    int FitColumns(int nAvailable);
+    // Fits the columns to the list's width now and again whenever the width changes (a list sized by its
+    // layout after its columns were made).
+    int KeepColumnsFitted();
 
 signals:
     void ItemChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
+    int AvailableWidth() const;
+
     bool m_bSortAscending;
+    bool m_bKeepColumnsFitted = false;
+    std::vector<int> m_nominalWidths; // as the columns were inserted
 };

@@ -64,29 +64,12 @@ void ListInsertColumn(CXListCtrl* pList, Qt::Alignment align, const char* pHeadi
 
 int ListAutoSizeColumns(CXListCtrl* pList)
 {
-    const int nScrollBar = pList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return ListFitColumns(pList, pList->contentsRect().width() - nScrollBar);
+    return pList->KeepColumnsFitted();
 }
 
 int ListFitColumns(CXListCtrl* pList, int nAvailable)
 {
-    const int nCount = pList->columnCount();
-    int nSum = 0;
-    for (int i = 0; i < nCount; ++i)
-        nSum += pList->columnWidth(i);
-    if (nCount == 0 || nSum <= 0)
-        return 0;
-    std::vector<int> widths(nCount);
-    int nGiven = 0;
-    for (int i = 0; i + 1 < nCount; ++i)
-    {
-        widths[i] = static_cast<int>(int64_t{nAvailable} * pList->columnWidth(i) / nSum);
-        nGiven += widths[i];
-    }
-    widths[nCount - 1] = nAvailable - nGiven;
-    for (int i = 0; i < nCount; ++i)
-        pList->setColumnWidth(i, widths[i]);
-    return 1;
+    return pList->FitColumns(nAvailable);
 }
 
 uintptr_t ListGetSelData(const CXListCtrl* pList, uintptr_t nDefault)

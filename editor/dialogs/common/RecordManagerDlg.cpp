@@ -8,12 +8,14 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -82,10 +84,18 @@ bool CRecordManagerDlg::OnInitDialog()
     Init(this, m_layout.nFilterFlags);
     m_pList->DeleteAllItems();
     m_pList->setColumnCount(0);
-    ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.pIdHeading, 0, 100);
+    constexpr int kIdColumnWidth = 100;
+    constexpr int kListFrame = 24; // borders and the vertical scroll bar
+    ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.pIdHeading, 0, kIdColumnWidth);
+    int nColumnsWidth = kIdColumnWidth;
     for (size_t i = 0; i < m_layout.columns.size(); ++i)
+    {
         ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.columns[i].pHeading, static_cast<int>(i + 1),
                          m_layout.columns[i].nWidth);
+        nColumnsWidth += m_layout.columns[i].nWidth;
+    }
+    // Wide enough for every column at its nominal width.
+    m_pList->setMinimumWidth(std::max(m_pList->minimumWidth(), nColumnsWidth + kListFrame));
     // The list gets its size from the layout before its columns are fitted to it.
     adjustSize();
     layout()->activate();
