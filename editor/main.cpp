@@ -1,3 +1,4 @@
+#include "editor/EditorClosing.h"
 #include "editor/MainFrame.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtTerminationSignals.h"
@@ -28,14 +29,10 @@ public:
     }
 
 private:
-    // A logout, a shutdown or Ctrl+C closes the windows as closing the main window would, asking to save a
-    // changed world, and ends the message loop once the main window is gone.
     static void OnTerminationSignal()
     {
         qCInfo(lcEditor, "Closing on a termination signal");
-        QApplication::closeAllWindows();
-        if (!g_pMainFrame || !g_pMainFrame->isVisible())
-            QApplication::quit();
+        CloseEditorWindows();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "editor/MainFrame.h"
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditorClosing.h"
 #include "editor/WorldHistory.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
@@ -495,4 +496,31 @@ TEST_F(MainFrameWithDemo, TurnKeysAndTestButtonsReachTheMainGameScreen)
     pScreen->m_turning = 0;
     PressKey(pFamily, Qt::Key_Q);
     EXPECT_EQ(pScreen->m_turning, 0);
+}
+
+TEST_F(MainFrameWithDemo, ClosingOnATerminationSignalEndsOpenDialogsThenAsksToSaveAndClosesTheWindow)
+{
+    m_pFrame->show();
+    m_pFrame->SetModified(true);
+    m_responder.QueueAnswer(platform::MessageButton::No);
+    bool bInnerEnded = false;
+    bool bOuterEnded = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           QDialog inner(m_pFrame.get());
+                           QTimer::singleShot(0, [] { CloseEditorWindows(); });
+                           inner.exec();
+                           bInnerEnded = true;
+                       });
+    QDialog outer(m_pFrame.get());
+    outer.exec();
+    bOuterEnded = true;
+    QApplication::processEvents();
+
+    EXPECT_TRUE(bInnerEnded);
+    EXPECT_TRUE(bOuterEnded);
+    EXPECT_FALSE(m_pFrame->isVisible());
+    EXPECT_EQ(m_responder.Texts(),
+              std::vector<std::string>{"The current world has been changed. Do you want to save?"});
 }
