@@ -1,6 +1,6 @@
 #pragma once
-#include "editor/MapView.h"
 #include "editor/MapSnapshot.h"
+#include "editor/MapView.h"
 #include "editor/WorldHistory.h"
 #include "engine/base/GameString.h"
 #include "engine/game/EditorHost.h"
@@ -140,7 +140,24 @@ public:
     void OnManageMonsterTypes();
     void OnManageNpcTypes();
     void OnManageSharedDialogs();
-    // Side-panel button "Edit type": the selected monster type in its dialog.
+    void OnManageAbilities();
+    void OnManageAlchemyRecipes();
+    void OnManageDiseases();
+    void OnManageGlobals();
+    void OnManageQuests();
+    void OnManageScripts();
+    void OnManageSpells();
+    void OnManageAttributes();
+    void OnManageFpsItems();
+    void OnManageInteriorPictures();
+    void OnManageMapObjectTypes();
+    void OnManageRaces();
+    void OnManageSkills();
+    void OnManageSkyTypes();
+    void OnManageScenes();
+    void OnManageSpellAnims();
+    void OnManageSounds();
+    // Side-panel button "Edit type": the selected map object type or monster type in its dialog.
     void OnEditSelectedType();
 
     // Test party (MainFrameTestParty.cpp)
@@ -158,6 +175,17 @@ public:
     // The party looks at the active position, or at its wall side, from where the level lets it see.
     void PlaceCameraAtPosition();
     void PlaceCameraAtWall(int nSide);
+
+    // Test player (MainFrameTestPlayer.cpp). The Test menu's "Player": the test player dialog in settings
+    // mode; nothing while no world is open.
+    void OnTestPlayer();
+    // The test player dialog in game mode for a conversation (pItemPile null) or an item list, with test
+    // play paused around it; the main game screen is current again afterwards.
+    void RunTestPlayerDlg(CMapArea* pMap, class CNpcType* pNpcType, class CItemPile* pItemPile,
+                          class CMapObject* pMapObject);
+    // Shows the player's field again in the open test player dialogs.
+    void RefreshTestPlayer(ETestPlayerField field) override;
+    class CTestPlayerDlg* m_pTestPlayerDlg = nullptr; // the settings-mode dialog while it runs
 
     // World files (MainFrameWorldFiles.cpp)
     void SetModified(bool bModified);
@@ -223,6 +251,13 @@ public:
                               CPalette* pWaterPalette);
     // Renders the world picture: one pixel per surface position.
     void BuildSurfaceOverview();
+    // Create Surface Maps (32812): the surface maps dialog, then the grid it chose; nothing without a world
+    // or after Cancel.
+    void CreateSurfaceMaps();
+    void OnMapCreateSurfaceMaps();
+    // View in-game Surface Map (32816, panel button 1455): the world map; its Goto makes the chosen map
+    // active.
+    void OnMapViewSurfaceMap();
     void OnSurfaceWest();
     void OnSurfaceEast();
     void OnSurfaceNorth();
@@ -305,6 +340,12 @@ public:
     void OnWallPalette(int nSide);
     void OnMonsterDelete();
     void OnMonsterSelect();
+    // The properties dialog of the active position (MainFrameObjectEditing.cpp): the block (side -1) or
+    // the object on a wall side, on the active level; OnMonsterEdit for the monster there.
+    void EditPlacedObject(int nSide);
+    void OnMonsterEdit();
+    // The host window becomes the game's display target: the full 480 x 320 or the 380 x 320 view.
+    void AttachGameWnd(CGameHostWnd* pHost, bool bFullSize);
     // Connects the palette controls and the position rows to their commands.
     void ConnectMapEditControls();
 

@@ -1,13 +1,31 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/items/BaseItemPicturesDlg.h"
 #include "editor/dialogs/items/BaseItemTypeDlg.h"
+#include "editor/dialogs/items/FpsItemDlg.h"
 #include "editor/dialogs/items/ManageItemTypesDlg.h"
+#include "editor/dialogs/mapobjects/InteriorPicturesDlg.h"
+#include "editor/dialogs/mapobjects/ManageMapObjectTypesDlg.h"
+#include "editor/dialogs/mapobjects/MapObjectTypeDlg.h"
+#include "editor/dialogs/media/SceneDlg.h"
+#include "editor/dialogs/media/SkyTypeDlg.h"
+#include "editor/dialogs/media/SoundDlg.h"
 #include "editor/dialogs/monsters/ManageBaseMonsterTypesDlg.h"
 #include "editor/dialogs/monsters/ManageMonsterTypesDlg.h"
 #include "editor/dialogs/monsters/MonsterTypeDlg.h"
 #include "editor/dialogs/npc/ManageNpcTypesDlg.h"
 #include "editor/dialogs/npc/NpcFacesDlg.h"
+#include "editor/dialogs/rules/AbilityDlg.h"
+#include "editor/dialogs/rules/AlchemyRecipeDlg.h"
+#include "editor/dialogs/rules/AttributeDlg.h"
+#include "editor/dialogs/rules/DiseaseDlg.h"
+#include "editor/dialogs/rules/GlobalDlg.h"
+#include "editor/dialogs/rules/RaceDlg.h"
+#include "editor/dialogs/rules/SkillDlg.h"
+#include "editor/dialogs/rules/SpellAnimationDlg.h"
+#include "editor/dialogs/rules/SpellDlg.h"
 #include "editor/dialogs/story/NpcDialogsDlg.h"
+#include "editor/dialogs/story/ScriptDlg.h"
+#include "editor/dialogs/story/ZaredDlg.h"
 #include "engine/game/Game.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -87,8 +105,20 @@ void CMainFrame::OnManageSharedDialogs()
 
 void CMainFrame::OnEditSelectedType()
 {
+    if (!m_pGame)
+        return;
+    if (CMapObjectType* pObjectType = GetSelectedType())
+    {
+        // The dialog edits the type in place: its pictures and palettes change whatever it returns.
+        {
+            CMapObjectTypeDlg dlg(this, pObjectType, false);
+            dlg.exec();
+        }
+        AfterRecordsChanged(this);
+        return;
+    }
     CMonsterType* pType = GetSelectedMonsterType();
-    if (!pType || !m_pGame)
+    if (!pType)
         return;
     const CBaseMonsterType* pBase = m_pGame->m_MonsterTypeTable.FindBaseMonsterType(pType->GetBaseTypeId());
     if (!pBase)
@@ -98,4 +128,89 @@ void CMainFrame::OnEditSelectedType()
         return;
     pType->CopyFrom(*dlg.m_pWork);
     AfterRecordsChanged(this);
+}
+
+void CMainFrame::OnManageAbilities()
+{
+    RunManager<CManageAbilitiesDlg>(this);
+}
+
+void CMainFrame::OnManageAlchemyRecipes()
+{
+    RunManager<CManageAlchemyRecipesDlg>(this);
+}
+
+void CMainFrame::OnManageDiseases()
+{
+    RunManager<CManageDiseasesDlg>(this);
+}
+
+void CMainFrame::OnManageGlobals()
+{
+    RunManager<CManageGlobalsDlg>(this);
+}
+
+void CMainFrame::OnManageQuests()
+{
+    RunManager<CManageQuestsDlg>(this);
+}
+
+void CMainFrame::OnManageScripts()
+{
+    RunManager<CManageScriptsDlg>(this);
+}
+
+void CMainFrame::OnManageSpells()
+{
+    RunManager<CManageSpellsDlg>(this);
+}
+
+void CMainFrame::OnManageAttributes()
+{
+    RunManager<CManageAttributesDlg>(this);
+}
+
+void CMainFrame::OnManageFpsItems()
+{
+    RunManager<CManageFpsItemsDlg>(this);
+}
+
+void CMainFrame::OnManageInteriorPictures()
+{
+    RunManager<CManageInteriorPicturesDlg>(this);
+}
+
+void CMainFrame::OnManageMapObjectTypes()
+{
+    RunManager<CManageMapObjectTypesDlg>(this);
+}
+
+void CMainFrame::OnManageRaces()
+{
+    RunManager<CManageRacesDlg>(this);
+}
+
+void CMainFrame::OnManageSkills()
+{
+    RunManager<CManageSkillsDlg>(this);
+}
+
+void CMainFrame::OnManageSkyTypes()
+{
+    RunManager<CManageSkyTypesDlg>(this);
+}
+
+void CMainFrame::OnManageScenes()
+{
+    RunManager<CManageScenesDlg>(this);
+}
+
+void CMainFrame::OnManageSpellAnims()
+{
+    RunManager<CManageSpellAnimsDlg>(this);
+}
+
+void CMainFrame::OnManageSounds()
+{
+    RunManager<CManageSoundsDlg>(this);
 }

@@ -13,15 +13,13 @@ namespace
 
 using Handler = void (CMainFrame::*)();
 
-// One item of a popup menu; a null handler leaves the item disabled until its dialog exists, unless the
-// item never has a handler at all.
+// One item of a popup menu; an item without a handler does nothing when chosen.
 struct MenuItem
 {
     const char* pText;
     int nId;
     Handler handler;
     bool bSeparatorBefore = false;
-    bool bNoHandler = false; // choosing it does nothing
 };
 
 const MenuItem kFileItems[] = {
@@ -40,45 +38,45 @@ const MenuItem kMapItems[] = {
     {"Map Properties", 140, &CMainFrame::OnMapProperties},
     {"New Map", 133, &CMainFrame::OnMapNew, true},
     {"Delete Map", 137, &CMainFrame::OnMapDelete},
-    {"Create Surface Maps", 32812, nullptr, true},
-    {"View in-game Surface Map", 32816, nullptr},
+    {"Create Surface Maps", 32812, &CMainFrame::OnMapCreateSurfaceMaps, true},
+    {"View in-game Surface Map", 32816, &CMainFrame::OnMapViewSurfaceMap},
     {"View in-game Map", 32815, &CMainFrame::OnMapViewInGameMap},
 };
 
 const MenuItem kWorldItems[] = {
-    {"Manage Abilities", 32796, nullptr},
-    {"Manage Alchemy Recipes", 32803, nullptr},
-    {"Manage Diseases", 32794, nullptr},
-    {"Manage Globals", 32826, nullptr},
+    {"Manage Abilities", 32796, &CMainFrame::OnManageAbilities},
+    {"Manage Alchemy Recipes", 32803, &CMainFrame::OnManageAlchemyRecipes},
+    {"Manage Diseases", 32794, &CMainFrame::OnManageDiseases},
+    {"Manage Globals", 32826, &CMainFrame::OnManageGlobals},
     {"Manage Monster Types", 160, &CMainFrame::OnManageMonsterTypes},
     {"Manage Item Types", 146, &CMainFrame::OnManageItemTypes},
     {"Manage NPC Types", 165, &CMainFrame::OnManageNpcTypes},
-    {"Manage Quests", 32774, nullptr},
-    {"Manage Scripts", 32828, nullptr},
-    {"Manage Spells", 32798, nullptr},
+    {"Manage Quests", 32774, &CMainFrame::OnManageQuests},
+    {"Manage Scripts", 32828, &CMainFrame::OnManageScripts},
+    {"Manage Spells", 32798, &CMainFrame::OnManageSpells},
 };
 
 const MenuItem kAdvancedItems[] = {
-    {"Manage Attributes", 32834, nullptr},
+    {"Manage Attributes", 32834, &CMainFrame::OnManageAttributes},
     {"Manage Base Item Types ", 162, &CMainFrame::OnManageBaseItemTypes},
     {"Manage Base Item Type Pics", 32820, &CMainFrame::OnManageBaseItemPictures},
     {"Manage Base Monster Types", 147, &CMainFrame::OnManageBaseMonsterTypes},
-    {"Manage Fps Pictures", 32805, nullptr},
-    {"Manage Interior Pictures", 32807, nullptr},
-    {"Manage Map Object Types", 32791, nullptr},
+    {"Manage Fps Pictures", 32805, &CMainFrame::OnManageFpsItems},
+    {"Manage Interior Pictures", 32807, &CMainFrame::OnManageInteriorPictures},
+    {"Manage Map Object Types", 32791, &CMainFrame::OnManageMapObjectTypes},
     {"Manage NPC Faces", 163, &CMainFrame::OnManageNpcFaces},
-    {"Manage Races", 32830, nullptr},
-    {"Manage Skills", 32832, nullptr},
-    {"Manage Sky Pictures", 32809, nullptr},
-    {"Manage Scenes", 32780, nullptr},
+    {"Manage Races", 32830, &CMainFrame::OnManageRaces},
+    {"Manage Skills", 32832, &CMainFrame::OnManageSkills},
+    {"Manage Sky Pictures", 32809, &CMainFrame::OnManageSkyTypes},
+    {"Manage Scenes", 32780, &CMainFrame::OnManageScenes},
     {"Manage Shared Dialogs", 32772, &CMainFrame::OnManageSharedDialogs},
-    {"Manage Spell animations", 32800, nullptr},
-    {"Manage Sounds", 32776, nullptr},
-    {"Manage System Strings", 32789, nullptr, false, true},
+    {"Manage Spell animations", 32800, &CMainFrame::OnManageSpellAnims},
+    {"Manage Sounds", 32776, &CMainFrame::OnManageSounds},
+    {"Manage System Strings", 32789, nullptr},
 };
 
 const MenuItem kTestItems[] = {
-    {"Player", 32835, nullptr},
+    {"Player", 32835, &CMainFrame::OnTestPlayer},
     {"Reset", 32838, &CMainFrame::OnTestReset},
 };
 
@@ -102,8 +100,6 @@ void CMainFrame::CreateMenus()
             if (item.handler)
                 connect(pAction, &QAction::triggered, this,
                         [this, handler = item.handler] { (this->*handler)(); });
-            else
-                pAction->setEnabled(item.bNoHandler);
         }
     };
     addItems(pBar->addMenu("File"), kFileItems, std::size(kFileItems));

@@ -796,4 +796,12 @@ void CMainFrame::ConnectMapEditControls()
         connect(m_rowMonster.pSelect, &QPushButton::clicked, this, [this] { OnMonsterSelect(); });
     if (m_btnEditType)
         connect(m_btnEditType, &QPushButton::clicked, this, [this] { OnEditSelectedType(); });
+    if (m_rowBlock.pEdit)
+        connect(m_rowBlock.pEdit, &QPushButton::clicked, this, [this] { EditPlacedObject(-1); });
+    for (int nSide = 0; nSide < 4; ++nSide)
+        if (m_rowWall[nSide].pEdit)
+            connect(m_rowWall[nSide].pEdit, &QPushButton::clicked, this,
+                    [this, nSide] { EditPlacedObject(nSide); });
+    if (m_rowMonster.pEdit)
+        connect(m_rowMonster.pEdit, &QPushButton::clicked, this, [this] { OnMonsterEdit(); });
 }

@@ -1,6 +1,8 @@
 #include "editor/MainFrame.h"
 
 #include "editor/SurfaceOverview.h"
+#include "editor/dialogs/world/SurfaceMapsDlg.h"
+#include "editor/dialogs/world/WorldMapDlg.h"
 
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
@@ -17,6 +19,17 @@ namespace
 {
 
 constexpr const char* kSurfaceFloorType = "bres_water";
+
+// True for an open world with surface maps; a world without them gets the message with the icon.
+bool HasSurfaceMaps(const CWorld* pWorld, platform::MessageKind kind)
+{
+    if (!pWorld)
+        return false;
+    if (!pWorld->m_SurfaceBaseId.IsEmpty())
+        return true;
+    platform::MessageBox("This world doesn't have surface maps.", "Velmoran Editor", kind);
+    return false;
+}
 
 } // namespace
 
@@ -67,16 +80,51 @@ void CMainFrame::CreateSurfaceMapGrid(const char* pPrefix, int nColumns, int nRo
     SetModified(true);
 }
 
-void CMainFrame::BuildSurfaceOverview()
+void CMainFrame::CreateSurfaceMaps()
 {
     if (!m_pWorld)
         return;
-    if (m_pWorld->m_SurfaceBaseId.IsEmpty())
+    CSurfaceMapsDlg dlg(this);
+    dlg.m_pBgType = m_pWorld->m_pWaterType;
+    dlg.m_pBgPalette = m_pWorld->m_pWaterPalette;
+    if (!m_pWorld->m_SurfaceBaseId.IsEmpty())
     {
-        platform::MessageBox("This world doesn't have surface maps.", "Velmoran Editor",
-                             platform::MessageKind::Information);
-        return;
+        dlg.m_strBaseId = m_pWorld->m_SurfaceBaseId.GetString();
+        dlg.m_nWidth = m_pWorld->m_nGridWidth;
+        dlg.m_nHeight = m_pWorld->m_nGridHeight;
     }
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    CreateSurfaceMapGrid(dlg.m_strBaseId.c_str(), dlg.m_nWidth, dlg.m_nHeight, dlg.m_pBgType,
+                         dlg.m_pBgPalette);
+}
+
+void CMainFrame::OnMapCreateSurfaceMaps()
+{
+    // A cancelled dialog changes nothing, so the grid marks the world modified itself.
+    CreateSurfaceMaps();
+}
+
+void CMainFrame::OnMapViewSurfaceMap()
+{
+    if (!HasSurfaceMaps(m_pWorld, platform::MessageKind::Plain))
+        return;
+    if (!m_pWorld->m_pWorldPicture)
+        BuildSurfaceOverview();
+    CWorldMapDlg dlg(this);
+    dlg.m_pSelectedMap = m_pMap && m_pMap->IsSurface() ? m_pMap : nullptr;
+    if (dlg.exec() != CWorldMapDlg::kGotoResult || !dlg.m_pSelectedMap)
+        return;
+    SetActiveMap(dlg.m_pSelectedMap, false);
+    m_pActiveBaseCell = nullptr;
+    m_pActiveHighCell = nullptr;
+    UpdatePositionInfo();
+}
+
+void CMainFrame::BuildSurfaceOverview()
+{
+    if (!HasSurfaceMaps(m_pWorld, platform::MessageKind::Information))
+        return;
     m_pGame->m_MapObjectTypes.ComputeMapColours();
     std::vector<uint8_t> data;
     const bool bEncoded = EncodeSurfaceOverview(SmoothSurfaceOverview(ShadeSurfaceOverview(*m_pWorld)), data);

@@ -423,6 +423,7 @@ void CMainFrame::CreatePanel()
     connect(m_btnSurfaceEast, &QPushButton::clicked, this, [this] { OnSurfaceEast(); });
     connect(m_btnSurfaceNorth, &QPushButton::clicked, this, [this] { OnSurfaceNorth(); });
     connect(m_btnSurfaceSouth, &QPushButton::clicked, this, [this] { OnSurfaceSouth(); });
+    connect(m_btnSurfaceMaps, &QPushButton::clicked, this, [this] { OnMapViewSurfaceMap(); });
 
     CreateCombo(m_cbFamily = new CAutoWidthComboBox(true), 1217, "Object family");
     m_cbFamily->setFont(*m_pFontList);

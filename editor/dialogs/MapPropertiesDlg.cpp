@@ -1,15 +1,19 @@
 #include "editor/dialogs/MapPropertiesDlg.h"
 
+#include "editor/Controls/PanelControls.h"
+#include "editor/dialogs/common/DialogLayout.h"
+#include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/ListHelpers.h"
+#include "engine/base/Utilities.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
+#include <QColorDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,110 +31,163 @@ struct FlagBox
 
 constexpr FlagBox kFlagBoxes[] = {
     {kMapDenyMapping, 1327, "Deny mapping", false},
-    {kMapDenyMagic, 1328, "Deny all magic", false},
     {kMapDenyAttack, 1332, "Deny any attack", false},
+    {kMapDenyMagic, 1328, "Deny all magic", false},
     {kMapDenyMark, 1333, "Deny mark", false},
+    {kMapDenyTeleport, 1337, "Deny teleport", false},
     {kMapDenySleep, 1334, "Deny sleep", false},
     {kMapSwamp, 1335, "Swamp map ", true},
     {kMapCity, 1336, "City map", true},
-    {kMapDenyTeleport, 1337, "Deny teleport", false},
     {kMapSnow, 1338, "Snow", true},
     {kMapRainHurts, 1339, "Rain hurts", true},
 };
 
-// Six capital hex digits of the RGB565 colour widened to 8-bit channels.
-QString ColourText(uint16_t nColour)
+constexpr int kSelectFogId = 3;
+constexpr int kSelectRainId = 4;
+constexpr int kSelectNightRainId = 5;
+constexpr uint8_t kNoFixedCloud = 255;
+constexpr int kSwatchSize = 24;
+
+// The RGB565 colour with each channel widened to 8 bits by shifting, as 0xRRGGBB.
+uint32_t WidenColour(uint16_t nColour)
 {
-    const int r = (nColour >> 11 & 0x1F) << 3;
-    const int g = (nColour >> 5 & 0x3F) << 2;
-    const int b = (nColour & 0x1F) << 3;
-    return QString::asprintf("%02X%02X%02X", r, g, b);
+    const uint32_t r = (nColour >> 11 & 0x1F) << 3;
+    const uint32_t g = (nColour >> 5 & 0x3F) << 2;
+    const uint32_t b = (nColour & 0x1F) << 3;
+    return r << 16 | g << 8 | b;
+}
+
+// A colour row: swatch, hexadecimal text and its "Select" button.
+QHBoxLayout* ColourRow(QWidget* pOwner, CColorSwatch*& pSwatch, int nSwatchId, QLabel*& pText, int nTextId,
+                       int nSelectId)
+{
+    pSwatch = new CColorSwatch(pOwner);
+    pSwatch->setObjectName(QString::number(nSwatchId));
+    pSwatch->setFixedSize(kSwatchSize, kSwatchSize);
+    pText = MakeStatic(pOwner, "", nTextId);
+    QHBoxLayout* pRow = new QHBoxLayout;
+    pRow->addWidget(pSwatch);
+    pRow->addWidget(pText, 1);
+    pRow->addWidget(MakeButton(pOwner, "Select", nSelectId));
+    return pRow;
 }
 
 } // namespace
 
 CMapPropertiesDlg::CMapPropertiesDlg(QWidget* pParent, CWorld* pWorld, CMapArea* pActiveMap)
-    : QDialog(pParent), m_edName(new QLineEdit(this)), m_edId(new QLineEdit(this)),
-      m_cbViewDistance(new QComboBox(this)), m_cbFixedCloud(new QComboBox(this)), m_pWorld(pWorld),
-      m_pActiveMap(pActiveMap), m_txtFog(new QLabel(this)), m_txtRain(new QLabel(this)),
-      m_txtRainNight(new QLabel(this))
+    : CEditorDlg(pParent), m_pWorld(pWorld), m_pActiveMap(pActiveMap)
 {
-    setWindowTitle("Velmoran Editor - Map properties");
-    m_edName->setObjectName("1007");
-    m_edId->setObjectName("1060");
-    m_txtFog->setObjectName("1437");
-    m_cbViewDistance->setObjectName("1438");
-    m_cbFixedCloud->setObjectName("1597");
-    m_txtRain->setObjectName("1440");
-    m_txtRainNight->setObjectName("1442");
-
-    QFormLayout* pForm = new QFormLayout;
-    pForm->addRow("ID:", m_edId);
-    pForm->addRow("Name:", m_edName);
-    for (const FlagBox& box : kFlagBoxes)
-    {
-        QCheckBox* pCheck = new QCheckBox(box.pCaption, this);
-        pCheck->setObjectName(QString::number(box.nId));
-        pForm->addRow(pCheck);
-    }
-    pForm->addRow("Fog colour:", m_txtFog);
-    pForm->addRow("View distance:", m_cbViewDistance);
-    pForm->addRow("Rain colour:", m_txtRain);
-    pForm->addRow("Rain colour at night:", m_txtRainNight);
-    pForm->addRow("Fixed cloud:", m_cbFixedCloud);
-    QDialogButtonBox* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    pButtons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    pButtons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CMapPropertiesDlg::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &CMapPropertiesDlg::reject);
+    setWindowTitle(EditorCaption("Map properties"));
     QVBoxLayout* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
+    pLayout->setSpacing(kDialogSpacing);
+    QFormLayout* pForm = new QFormLayout;
+    AddControlRows(this, pForm, {{1007, Ctl::Text, "name:"}, {1060, Ctl::Text, "id:"}});
+    for (const FlagBox& box : kFlagBoxes)
+        pForm->addRow(MakeControl(this, {box.nId, Ctl::Check, box.pCaption}));
+    pForm->addRow("fog colour:", ColourRow(this, m_swFog, 1439, m_txtFog, 1437, kSelectFogId));
+    AddControlRows(this, pForm, {{1438, Ctl::Combo, "view distance:"}, {1597, Ctl::Combo, "fixed cloud:"}});
+    pForm->addRow("rain colour:", ColourRow(this, m_swRain, 1441, m_txtRain, 1440, kSelectRainId));
+    pForm->addRow("rain colour at night:",
+                  ColourRow(this, m_swRainNight, 1443, m_txtRainNight, 1442, kSelectNightRainId));
     pLayout->addLayout(pForm);
-    pLayout->addWidget(pButtons);
+    AddOkCancel(this, pLayout);
+
+    m_edName = GetDlgItem<CEditBox>(1007);
+    m_edId = GetDlgItem<CEditBox>(1060);
+    m_cbViewDistance = GetDlgItem<CAutoWidthComboBox>(1438);
+    m_cbFixedCloud = GetDlgItem<CAutoWidthComboBox>(1597);
+    connect(GetDlgItem<QPushButton>(kSelectFogId), &QPushButton::clicked, this,
+            [this] { OnSelectFogColour(); });
+    connect(GetDlgItem<QPushButton>(kSelectRainId), &QPushButton::clicked, this,
+            [this] { OnSelectRainColour(); });
+    connect(GetDlgItem<QPushButton>(kSelectNightRainId), &QPushButton::clicked, this,
+            [this] { OnSelectNightRainColour(); });
 }
 
-void CMapPropertiesDlg::ShowValues()
+bool CMapPropertiesDlg::OnInitDialog()
 {
     const bool bSurface = (m_nFlags & kMapSurface) != 0;
     m_edId->setText(m_strId);
     m_edName->setText(m_strName);
     for (const FlagBox& box : kFlagBoxes)
     {
-        QCheckBox* pCheck = findChild<QCheckBox*>(QString::number(box.nId));
+        QCheckBox* pCheck = GetDlgItem<QCheckBox>(box.nId);
         pCheck->setChecked((m_nFlags & box.nBit) != 0);
         pCheck->setEnabled(bSurface || !box.bSurfaceOnly);
     }
-    m_txtFog->setEnabled(!bSurface);
-    m_cbViewDistance->setEnabled(!bSurface);
-    m_txtRain->setEnabled(bSurface);
-    m_txtRainNight->setEnabled(bSurface);
-    m_cbFixedCloud->setEnabled(bSurface);
-    m_cbViewDistance->clear();
-    m_cbFixedCloud->clear();
+    for (QWidget* pFog : {static_cast<QWidget*>(m_swFog), static_cast<QWidget*>(m_txtFog),
+                          GetDlgItem(kSelectFogId), static_cast<QWidget*>(m_cbViewDistance)})
+        pFog->setEnabled(!bSurface);
+    for (QWidget* pRain :
+         {static_cast<QWidget*>(m_swRain), static_cast<QWidget*>(m_txtRain),
+          static_cast<QWidget*>(m_swRainNight), static_cast<QWidget*>(m_txtRainNight),
+          GetDlgItem(kSelectRainId), GetDlgItem(kSelectNightRainId), static_cast<QWidget*>(m_cbFixedCloud)})
+        pRain->setEnabled(bSurface);
     if (bSurface)
     {
-        m_txtRain->setText(ColourText(m_nRainColor));
-        m_txtRainNight->setText(ColourText(m_nRainColorNight));
-        m_cbFixedCloud->addItem("no fix cloud", 255);
-        for (int n = 0; n <= 100; n += 10)
-            m_cbFixedCloud->addItem(QString::number(n), n);
-        const int nIndex = m_cbFixedCloud->findData(int{m_nFixedCloud});
-        m_cbFixedCloud->setCurrentIndex(nIndex >= 0 ? nIndex : 0);
+        ShowColour(m_nRainColor, m_swRain, m_txtRain);
+        ShowColour(m_nRainColorNight, m_swRainNight, m_txtRainNight);
+        FillFixedCloud();
     }
     else
     {
-        m_txtFog->setText(ColourText(m_nFogColor));
-        for (int n = 10; n <= 100; n += 10)
-            m_cbViewDistance->addItem(QString("%1%").arg(n), n);
-        const int nIndex = m_cbViewDistance->findData(m_nViewDistance);
-        m_cbViewDistance->setCurrentIndex(nIndex >= 0 ? nIndex : 0);
+        ShowColour(m_nFogColor, m_swFog, m_txtFog);
+        FillViewDistances();
     }
     m_edId->setFocus();
+    return true;
 }
 
-int CMapPropertiesDlg::exec()
+void CMapPropertiesDlg::ShowColour(uint16_t nColour, CColorSwatch* pSwatch, QLabel* pText)
 {
-    ShowValues();
-    return QDialog::exec();
+    pSwatch->m_crColor = WidenColour(nColour);
+    pSwatch->update();
+    pText->setText(QString::asprintf("%06X", static_cast<unsigned>(pSwatch->m_crColor)));
+}
+
+void CMapPropertiesDlg::FillFixedCloud()
+{
+    m_cbFixedCloud->clear();
+    ComboAddItem(m_cbFixedCloud, "no fix cloud", uintptr_t{kNoFixedCloud});
+    for (unsigned n = 0; n <= 100; n += 10)
+        ComboAddItem(m_cbFixedCloud, QString::number(n), uintptr_t{n});
+    ComboSelectByData(m_cbFixedCloud, uintptr_t{m_nFixedCloud});
+}
+
+void CMapPropertiesDlg::FillViewDistances()
+{
+    m_cbViewDistance->clear();
+    for (unsigned n = 10; n <= 100; n += 10)
+        ComboAddItem(m_cbViewDistance, QString("%1%").arg(n), uintptr_t{n});
+    // A distance outside the choices selects the first.
+    ComboSelectByData(m_cbViewDistance, static_cast<uintptr_t>(m_nViewDistance));
+}
+
+void CMapPropertiesDlg::SelectColour(uint16_t& nColour, CColorSwatch* pSwatch, QLabel* pText)
+{
+    QColorDialog dialog(QColor(QRgb(WidenColour(nColour))), this);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QColor chosen = dialog.selectedColor();
+    nColour = RgbTo565(chosen.red(), chosen.green(), chosen.blue());
+    ShowColour(nColour, pSwatch, pText);
+}
+
+void CMapPropertiesDlg::OnSelectFogColour()
+{
+    SelectColour(m_nFogColor, m_swFog, m_txtFog);
+}
+
+void CMapPropertiesDlg::OnSelectRainColour()
+{
+    SelectColour(m_nRainColor, m_swRain, m_txtRain);
+}
+
+void CMapPropertiesDlg::OnSelectNightRainColour()
+{
+    SelectColour(m_nRainColorNight, m_swRainNight, m_txtRainNight);
 }
 
 void CMapPropertiesDlg::accept()
@@ -143,29 +200,29 @@ void CMapPropertiesDlg::accept()
         return;
     }
     const QString prefix = m_pWorld ? QString::fromLatin1(m_pWorld->GetPrefix()) : QString();
-    if (!m_strId.startsWith(prefix) || m_strId.length() < 6)
+    if (prefix.isEmpty() || !m_strId.startsWith(prefix) || m_strId.length() < 6)
     {
         const QString text =
             QString("The ID must begin with %1 and must be longer than 5 characters.").arg(prefix);
-        platform::MessageBox(text.toLatin1().constData(), "Velmoran Editor", platform::MessageKind::Plain);
+        ShowPlainMessage(text.toLatin1().toStdString(), m_edId);
         return;
     }
-    const CMapArea* pOther = m_pWorld ? m_pWorld->FindMap(m_strId.toLatin1().constData()) : nullptr;
+    const CMapArea* pOther = m_pWorld->FindMap(m_strId.toLatin1().constData());
     if (pOther && pOther != m_pActiveMap)
     {
-        platform::MessageBox("Another map with the same ID already exists.", "Velmoran Editor",
-                             platform::MessageKind::Plain);
+        ShowPlainMessage("Another map with the same ID already exists.", m_edId);
         return;
     }
+    // Disabled boxes count as they were shown, so the surface-only bits of an underground map stay.
     m_nFlags &= kMapSurface;
     for (const FlagBox& box : kFlagBoxes)
     {
-        if (findChild<QCheckBox*>(QString::number(box.nId))->isChecked())
+        if (GetDlgItem<QCheckBox>(box.nId)->checkState() != Qt::Unchecked)
             m_nFlags |= box.nBit;
     }
     const bool bSurface = (m_nFlags & kMapSurface) != 0;
-    m_nFixedCloud = bSurface ? static_cast<uint8_t>(m_cbFixedCloud->currentData().toInt()) : 0;
+    m_nFixedCloud = bSurface ? static_cast<uint8_t>(ComboGetSelData(m_cbFixedCloud)) : 0;
     if (!bSurface)
-        m_nViewDistance = m_cbViewDistance->currentData().toInt();
+        m_nViewDistance = static_cast<int>(ComboGetSelData(m_cbViewDistance));
     QDialog::accept();
 }

@@ -1,15 +1,16 @@
 #include "editor/dialogs/WorldPropertiesDlg.h"
 
+#include "editor/Controls/PanelControls.h"
+#include "editor/dialogs/common/DialogLayout.h"
+#include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/ListHelpers.h"
 #include "engine/game/Game.h"
 #include "engine/world/World.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QGridLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace
@@ -20,65 +21,84 @@ void Say(const char* pText, platform::MessageKind kind)
     platform::MessageBox(pText, "Velmoran Editor", kind);
 }
 
+// Each box with its label and, beside it, what it is for.
+struct WorldRow
+{
+    CtlRow control;
+    const char* pHelp;
+};
+
+const WorldRow kRows[] = {
+    {{1007, Ctl::Text, "name:"}, "The name of the world, shown inside the game."},
+    {{1060, Ctl::Text, "id:"}, "4 characters. It cannot be changed later."},
+    {{1008, Ctl::Text, "filename:"},
+     "Velmoran followed by the short world name, without blanks: the name of the released file."},
+    {{1598, Ctl::Combo, "connection:"}, "The city of the base world that this world connects to."},
+    {{1600, Ctl::Check, "Demo version"}, "Check it for a demo version of the world."},
+};
+
+struct Connection
+{
+    int nValue;
+    const char* pText;
+};
+
+constexpr Connection kCities[] = {
+    {1, "Kelvoss (low level)"}, {2, "Peldrine (mid level)"}, {3, "Corlunde (hi level)"}};
+
 } // namespace
 
 CWorldPropertiesDlg::CWorldPropertiesDlg(QWidget* pParent, bool bIsNew, CGame* pGame, CWorld* pOpenWorld)
-    : QDialog(pParent), m_bIsNew(bIsNew), m_edName(new QLineEdit(this)), m_edId(new QLineEdit(this)),
-      m_edFileName(new QLineEdit(this)), m_cbConnect(new QComboBox(this)),
-      m_chkDemo(new QCheckBox("Demo version", this)), m_pGame(pGame), m_pOpenWorld(pOpenWorld)
+    : CEditorDlg(pParent), m_bIsNew(bIsNew), m_pGame(pGame), m_pOpenWorld(pOpenWorld)
 {
-    setWindowTitle("Velmoran Editor - World properties");
-    m_edName->setObjectName("1007");
-    m_edId->setObjectName("1060");
-    m_edFileName->setObjectName("1008");
-    m_cbConnect->setObjectName("1598");
-    m_chkDemo->setObjectName("1600");
-
-    QFormLayout* pForm = new QFormLayout;
-    pForm->addRow("ID (4 characters, cannot be changed later):", m_edId);
-    pForm->addRow("Name (shown inside the game):", m_edName);
-    pForm->addRow("Filename (Velmoran + short world name, no blanks):", m_edFileName);
-    pForm->addRow("Connected base world city:", m_cbConnect);
-    pForm->addRow(m_chkDemo);
-    QDialogButtonBox* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    pButtons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    pButtons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CWorldPropertiesDlg::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &CWorldPropertiesDlg::reject);
+    setWindowTitle(EditorCaption("World properties"));
     QVBoxLayout* pLayout = new QVBoxLayout(this);
-    pLayout->addLayout(pForm);
-    pLayout->addWidget(pButtons);
+    pLayout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
+    pLayout->setSpacing(kDialogSpacing);
+    QGridLayout* pGrid = new QGridLayout;
+    int nRow = 0;
+    for (const WorldRow& row : kRows)
+    {
+        if (row.control.kind != Ctl::Check)
+            pGrid->addWidget(MakeStatic(this, row.control.pLabel), nRow, 0);
+        pGrid->addWidget(MakeControl(this, row.control), nRow, 1);
+        pGrid->addWidget(MakeStatic(this, row.pHelp), nRow, 2);
+        ++nRow;
+    }
+    pLayout->addLayout(pGrid);
+    AddOkCancel(this, pLayout);
+
+    m_edName = GetDlgItem<CEditBox>(1007);
+    m_edId = GetDlgItem<CEditBox>(1060);
+    m_edFileName = GetDlgItem<CEditBox>(1008);
+    m_cbConnect = GetDlgItem<CAutoWidthComboBox>(1598);
+    m_chkDemo = GetDlgItem<QCheckBox>(1600);
 }
 
-void CWorldPropertiesDlg::ShowValues()
+bool CWorldPropertiesDlg::OnInitDialog()
 {
     m_edName->setText(m_strName);
     m_edId->setText(m_strId);
     m_edFileName->setText(m_strFileName);
-    m_cbConnect->clear();
-    if (m_bBaseWorld)
-    {
-        m_cbConnect->addItem("(base world)", 0);
-        m_cbConnect->setEnabled(false);
-    }
-    else
-    {
-        m_cbConnect->addItem("Kelvoss (low level)", 1);
-        m_cbConnect->addItem("Peldrine (mid level)", 2);
-        m_cbConnect->addItem("Corlunde (hi level)", 3);
-        m_cbConnect->setEnabled(true);
-    }
-    const int nIndex = m_cbConnect->findData(m_nConnect);
-    m_cbConnect->setCurrentIndex(nIndex >= 0 ? nIndex : 0);
+    FillConnections();
     m_chkDemo->setChecked(m_bDemo);
     m_edId->setEnabled(m_bIsNew);
     m_edName->setFocus();
+    return true;
 }
 
-int CWorldPropertiesDlg::exec()
+void CWorldPropertiesDlg::FillConnections()
 {
-    ShowValues();
-    return QDialog::exec();
+    m_cbConnect->clear();
+    m_cbConnect->setEnabled(!m_bBaseWorld);
+    if (m_bBaseWorld)
+    {
+        ComboAddItem(m_cbConnect, "(base world)", uintptr_t{0});
+        return;
+    }
+    for (const Connection& city : kCities)
+        ComboAddItem(m_cbConnect, city.pText, static_cast<uintptr_t>(city.nValue));
+    ComboSelectByData(m_cbConnect, static_cast<uintptr_t>(m_nConnect));
 }
 
 void CWorldPropertiesDlg::accept()
@@ -86,7 +106,7 @@ void CWorldPropertiesDlg::accept()
     m_strName = m_edName->text().trimmed();
     m_strId = m_edId->text().trimmed();
     m_strFileName = m_edFileName->text().trimmed();
-    m_nConnect = m_cbConnect->currentData().toInt();
+    m_nConnect = static_cast<int>(ComboGetSelData(m_cbConnect));
     m_bDemo = m_chkDemo->isChecked();
     m_edName->setText(m_strName);
     m_edId->setText(m_strId);

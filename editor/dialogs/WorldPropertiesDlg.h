@@ -1,5 +1,9 @@
 #pragma once
-#include <QDialog>
+#include "editor/Controls/PanelControls.h"
+#include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/EditorDlg.h"
+
+#include <QCheckBox>
 #include <QString>
 
 // The base worlds, in the order in which the editor loads them before any other world.
@@ -7,13 +11,10 @@ constexpr const char* kBaseWorldIds[] = {"bmus", "bsnd", "bres", "base"};
 
 class CGame;
 class CWorld;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 
 // The identity of a world: name, four-letter id, file name, connected base world city and demo flag.
 // The caller fills the values, runs the dialog and after Accepted reads them back.
-class CWorldPropertiesDlg : public QDialog
+class CWorldPropertiesDlg : public CEditorDlg
 {
     Q_OBJECT
 
@@ -21,9 +22,12 @@ public:
     // The game's world list and the open world (null for none) decide whether an id is taken.
     CWorldPropertiesDlg(QWidget* pParent, bool bIsNew, CGame* pGame, CWorld* pOpenWorld);
 
-    // Shows the values in the controls; call after filling them.
-    int exec() override;
+    // Shows the values in the controls; exec() calls it.
+    bool OnInitDialog() override;
     void accept() override;
+
+    // The connections: "(base world)" alone for a base world, else the three cities.
+    void FillConnections();
 
     QString m_strName;
     QString m_strId;
@@ -33,15 +37,13 @@ public:
     bool m_bIsNew;
     bool m_bBaseWorld = false;
 
-    QLineEdit* m_edName;
-    QLineEdit* m_edId;
-    QLineEdit* m_edFileName;
-    QComboBox* m_cbConnect;
+    CEditBox* m_edName;
+    CEditBox* m_edId;
+    CEditBox* m_edFileName;
+    CAutoWidthComboBox* m_cbConnect;
     QCheckBox* m_chkDemo;
 
 private:
-    void ShowValues();
-
     CGame* m_pGame;
     CWorld* m_pOpenWorld;
 };

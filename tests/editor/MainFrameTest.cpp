@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -223,7 +224,7 @@ TEST(MainFrame, TheTitleFollowsTheWorldItsFileAndItsModifiedState)
     frame.m_bModified = false;
 }
 
-TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndOnlyBuiltCommandsEnabled)
+TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndEveryItemEnabled)
 {
     MessageBoxResponder responder;
     CMainFrame frame;
@@ -231,41 +232,41 @@ TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndOnlyBuiltCommandsEnabled)
     {
         int nId;
         const char* pText;
-        bool bEnabled;
     };
     const Case cases[] = {
-        {130, "New", true},
-        {132, "Load", true},
-        {131, "Save", true},
-        {139, "Save as", true},
-        {138, "Properties", true},
-        {32824, "Close", true},
-        {32821, "Export", true},
-        {32823, "Import", true},
-        {136, "Exit", true},
-        {140, "Map Properties", true},
-        {133, "New Map", true},
-        {137, "Delete Map", true},
-        {32812, "Create Surface Maps", false},
-        {32816, "View in-game Surface Map", false},
-        {32815, "View in-game Map", true},
-        {32796, "Manage Abilities", false},
-        {160, "Manage Monster Types", true},
-        {32798, "Manage Spells", false},
-        {162, "Manage Base Item Types ", true},
-        {32772, "Manage Shared Dialogs", true},
-        {32789, "Manage System Strings", true},
-        {32835, "Player", false},
-        {32838, "Reset", true},
-        {144, "Help", true},
+        {130, "New"},
+        {132, "Load"},
+        {131, "Save"},
+        {139, "Save as"},
+        {138, "Properties"},
+        {32824, "Close"},
+        {32821, "Export"},
+        {32823, "Import"},
+        {136, "Exit"},
+        {140, "Map Properties"},
+        {133, "New Map"},
+        {137, "Delete Map"},
+        {32812, "Create Surface Maps"},
+        {32816, "View in-game Surface Map"},
+        {32815, "View in-game Map"},
+        {32796, "Manage Abilities"},
+        {160, "Manage Monster Types"},
+        {32798, "Manage Spells"},
+        {162, "Manage Base Item Types "},
+        {32772, "Manage Shared Dialogs"},
+        {32789, "Manage System Strings"},
+        {32835, "Player"},
+        {32838, "Reset"},
+        {144, "Help"},
     };
     for (const Case& c : cases)
     {
         QAction* pAction = frame.FindMenuItem(c.nId);
         ASSERT_NE(pAction, nullptr) << c.nId;
         EXPECT_EQ(pAction->text(), QString(c.pText)) << c.nId;
-        EXPECT_EQ(pAction->isEnabled(), c.bEnabled) << c.nId;
     }
+    for (QAction* pAction : frame.menuBar()->findChildren<QAction*>())
+        EXPECT_TRUE(pAction->isEnabled()) << pAction->text().toStdString();
     EXPECT_EQ(frame.FindMenuItem(1), nullptr);
 }
 

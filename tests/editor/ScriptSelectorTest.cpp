@@ -4,6 +4,8 @@
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/IdDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/story/ScriptDlg.h"
+#include "engine/world/ItemTypeTable.h"
 #include "tests/editor/ScriptFixture.h"
 
 #include <QComboBox>
@@ -159,6 +161,44 @@ TEST_F(ScriptSelector, CloneCopiesTheSelectedScriptAndSelectsTheClone)
     EXPECT_EQ(pClone->m_nKind, kScriptKindItem);
     EXPECT_EQ(Entries(), (Texts{" none", "mywd_axe", "mywd_bell", "mywd_bell2"}));
     EXPECT_EQ(Chosen(), "mywd_bell2");
+}
+
+TEST_F(ScriptSelector, EditOpensTheScriptDialogAndKeepsItsResultOnOk)
+{
+    CScript* pBell = game()->m_scripts.FindById("mywd_bell");
+    CItemType* pUser = new CItemType;
+    pUser->SetOwner(game());
+    pUser->GetId().SetName("mywd_horn");
+    pUser->SetScript("mywd_bell");
+    game()->m_ItemTypeTable.AddItemType(pUser);
+
+    std::string shownId;
+    WhenModal<CScriptDlg>(
+        [&](CScriptDlg* pDlg)
+        {
+            shownId = Ctl<CEditBox>(pDlg, 1060)->text().toStdString();
+            Ctl<CEditBox>(pDlg, 1060)->setText("mywd_gong");
+            Ctl<QPushButton>(pDlg, 2)->click();
+        });
+    Ctl<QPushButton>(m_pDlg.get(), kScriptEditButtonId)->click();
+    EXPECT_EQ(shownId, "mywd_bell");
+    EXPECT_STREQ(pBell->GetId().GetName(), "mywd_bell");
+    EXPECT_EQ(Chosen(), "mywd_bell");
+
+    WhenModal<CScriptDlg>(
+        [&](CScriptDlg* pDlg)
+        {
+            Ctl<CEditBox>(pDlg, 1060)->setText("mywd_gong");
+            Ctl<QPushButton>(pDlg, 1)->click();
+        });
+    Ctl<QPushButton>(m_pDlg.get(), kScriptEditButtonId)->click();
+    EXPECT_EQ(game()->m_scripts.FindById("mywd_gong"), pBell);
+    EXPECT_EQ(pBell->m_nKind, kScriptKindItem);
+    EXPECT_EQ(CodeOf(*pBell), CompileCode(kSource));
+    EXPECT_STREQ(pUser->GetScript(), "mywd_gong");
+    EXPECT_EQ(Entries(), (Texts{" none", "mywd_axe", "mywd_gong"}));
+    EXPECT_EQ(Chosen(), "mywd_gong");
+    EXPECT_TRUE(responder.Texts().empty());
 }
 
 TEST_F(ScriptSelector, DisableAndEnableEmptyTheComboBox)

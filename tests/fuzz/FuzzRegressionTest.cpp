@@ -14,8 +14,12 @@ namespace fs = std::filesystem;
 TEST(FuzzRegressions, EveryFolderNamesATarget)
 {
     for (const fs::directory_entry& folder : fs::directory_iterator(VELMORAN_FUZZ_REGRESSIONS))
+    {
         if (folder.is_directory())
+        {
             EXPECT_NE(fuzz::FindFuzzTarget(folder.path().filename().string()), nullptr) << folder.path();
+        }
+    }
 }
 
 TEST(FuzzRegressions, EveryTargetTakesAnEmptyInput)

@@ -69,10 +69,12 @@ CRecordManagerDlg::CRecordManagerDlg(QWidget* pParent, const ManagerLayout& layo
     AddOkCancel(this, pLayout, false);
 
     connect(m_pList, &CXListCtrl::ItemChanged, this, [this] { OnListItemChanged(); });
-    connect(m_pAdd, &QPushButton::clicked, this, [this] { OnAdd(); });
+    if (m_pAdd)
+        connect(m_pAdd, &QPushButton::clicked, this, [this] { OnAdd(); });
     if (m_pEdit)
         connect(m_pEdit, &QPushButton::clicked, this, [this] { OnEdit(); });
-    connect(m_pDelete, &QPushButton::clicked, this, [this] { OnDelete(); });
+    if (m_pDelete)
+        connect(m_pDelete, &QPushButton::clicked, this, [this] { OnDelete(); });
     if (m_pClone)
         connect(m_pClone, &QPushButton::clicked, this, [this] { OnClone(); });
 }

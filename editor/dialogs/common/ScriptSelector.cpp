@@ -5,6 +5,7 @@
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/IdDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/story/ScriptDlg.h"
 #include "engine/game/Game.h"
 #include "engine/world/ScriptTable.h"
 #include "platform/MessageBox.h"
@@ -90,6 +91,7 @@ void CScriptSelector::Init(CEditorDlg* pOwner, uint8_t nScriptType, const char* 
     m_btnNew = pOwner->GetDlgItem<QPushButton>(kScriptNewButtonId);
     m_btnClone = pOwner->GetDlgItem<QPushButton>(kScriptCloneButtonId);
     QObject::connect(m_combo, &QComboBox::currentIndexChanged, pOwner, [this] { UpdateButtons(); });
+    QObject::connect(m_btnEdit, &QPushButton::clicked, pOwner, [this] { OnEdit(); });
     QObject::connect(m_btnNew, &QPushButton::clicked, pOwner, [this] { OnNew(); });
     QObject::connect(m_btnClone, &QPushButton::clicked, pOwner, [this] { OnClone(); });
     Fill(pSelectId);
@@ -106,6 +108,20 @@ void CScriptSelector::UpdateButtons()
     const bool bScript = ComboGetSelData(m_combo) != 0;
     m_btnEdit->setEnabled(bScript);
     m_btnClone->setEnabled(bScript);
+}
+
+CScript* CScriptSelector::OnEdit()
+{
+    CScript* pScript =
+        m_pOwner->m_pGame->m_scripts.FindById(reinterpret_cast<const char*>(ComboGetSelData(m_combo)));
+    if (!pScript)
+        return nullptr;
+    CScriptDlg dlg(m_pOwner, pScript);
+    if (dlg.exec() != QDialog::Accepted)
+        return nullptr;
+    pScript->CopyFrom(*dlg.m_pWork);
+    Fill(pScript->GetId().GetName());
+    return pScript;
 }
 
 CScript* CScriptSelector::OnNew()

@@ -45,6 +45,9 @@ public:
     void Fill(const char* pSelectId);
     // Edit and Clone need a script, not " none".
     void UpdateButtons();
+    // Opens the script dialog on the selected script; after OK the script takes its working copy and the
+    // combo box is filled again with it selected. The edited script, null when nothing was kept.
+    CScript* OnEdit();
     CScript* OnNew();
     CScript* OnClone();
     // Empties the combo box and disables or enables it with the buttons; the owner fills it after Enable.

@@ -1,0 +1,45 @@
+#include "editor/GameHostWnd.h"
+#include "editor/MainFrame.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/game/Game.h"
+
+#include <memory>
+
+CTestPlayerDlg* g_pTestPlayerDlg = nullptr;
+
+void CMainFrame::OnTestPlayer()
+{
+    if (!m_pWorld)
+        return;
+    CTestPlayerDlg dlg(this, nullptr, static_cast<CNpcType*>(nullptr), nullptr);
+    dlg.m_bSettings = 1;
+    // The game keeps running meanwhile; its changes to the player reach the dialog.
+    m_pTestPlayerDlg = &dlg;
+    dlg.exec();
+    m_pTestPlayerDlg = nullptr;
+}
+
+void CMainFrame::RunTestPlayerDlg(CMapArea* pMap, CNpcType* pNpcType, CItemPile* pItemPile,
+                                  CMapObject* pMapObject)
+{
+    if (!m_pGame)
+        return;
+    PauseTestPlay();
+    std::unique_ptr<CTestPlayerDlg> pDlg =
+        pItemPile ? std::make_unique<CTestPlayerDlg>(this, pMap, pItemPile, pMapObject)
+                  : std::make_unique<CTestPlayerDlg>(this, pMap, pNpcType, pMapObject);
+    g_pTestPlayerDlg = pDlg.get();
+    pDlg->exec();
+    DetachGameWnd(pDlg->m_pHostWnd);
+    m_pGame->SwitchScreen(kScreenMainGame);
+    ResumeTestPlay();
+    pDlg.reset(); // clears g_pTestPlayerDlg
+}
+
+void CMainFrame::RefreshTestPlayer(ETestPlayerField field)
+{
+    if (g_pTestPlayerDlg)
+        g_pTestPlayerDlg->Refresh(field);
+    if (m_pTestPlayerDlg && m_pTestPlayerDlg != g_pTestPlayerDlg)
+        m_pTestPlayerDlg->Refresh(field);
+}

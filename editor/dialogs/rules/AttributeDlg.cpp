@@ -1,0 +1,121 @@
+#include "editor/dialogs/rules/AttributeDlg.h"
+
+#include "editor/MainFrame.h"
+#include "editor/dialogs/rules/EffectBundleDlg.h"
+#include "engine/game/Game.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+
+namespace
+{
+
+constexpr int kWorldComboId = 1095;
+constexpr int kShortNameId = 1008;
+
+const EditRules kAttributeRules{1060, 1007, nullptr, "Another attribute with the same ID already exists.",
+                                nullptr};
+
+const ManagerLayout kAttributesLayout = {
+    .pCaption = "Manage attributes",
+    .pRecordsLabel = "Attributes:",
+    .nListId = 1497,
+    .nAddId = 0,
+    .nEditId = 1498,
+    .nDeleteId = 0,
+    .nCloneId = 0,
+    .nFilterFlags = 0,
+    .pIdHeading = "id",
+    .columns = {{"name", 120}, {"short name", 100}},
+    .pDeleteQuestion = "",
+    .bDeleteQuestionIcon = false,
+};
+
+CAttributeTable& EditorAttributes()
+{
+    return g_pMainFrame->m_pGame->m_attributes;
+}
+
+CAttributeRecords& AttributeRecords()
+{
+    static CAttributeRecords records;
+    return records;
+}
+
+// A text of the attribute shown in an edit box and stored back through its setter.
+CtlBinding BindAttributeText(int nId, CAttribute& attribute, const char* (CAttribute::*get)() const,
+                             void (CAttribute::*set)(const char*))
+{
+    return {nId, [&attribute, get](QWidget* p) { static_cast<CEditBox*>(p)->SetText((attribute.*get)()); },
+            [&attribute, set](QWidget* p)
+            { (attribute.*set)(static_cast<CEditBox*>(p)->GetCleanText().c_str()); }};
+}
+
+} // namespace
+
+CAttribute* CAttributeRecords::GetAt(int nIndex) const
+{
+    return EditorAttributes().GetAttribute(nIndex + 1);
+}
+
+CAttribute* CAttributeRecords::FindById(const char* pText) const
+{
+    return EditorAttributes().FindAttribute(pText);
+}
+
+CAttributeDlg::CAttributeDlg(QWidget* pParent, const CAttribute* pAttribute)
+    : CRecordEditDlgOf(pParent, AttributeRecords(), pAttribute, pAttribute == nullptr, kAttributeRules)
+{
+    setWindowTitle(" " + EditorCaption("Attribute"));
+    QFormLayout* pForm = new QFormLayout;
+    AddRows(pForm, {{1060, Ctl::Text, "attribute id:"},
+                    {1007, Ctl::Text, "name:"},
+                    {kShortNameId, Ctl::Text, "short name:"}});
+    m_pLayout->addLayout(pForm);
+    AddOkCancel(this, m_pLayout);
+    Bind(BindAttributeText(1007, *m_pWork, &CAttribute::GetName, &CAttribute::SetName));
+    Bind(BindAttributeText(kShortNameId, *m_pWork, &CAttribute::GetAbbreviation,
+                           &CAttribute::SetAbbreviation));
+}
+
+bool CAttributeDlg::OnInitDialog()
+{
+    CRecordEditDlg::OnInitDialog();
+    GetDlgItem(1060)->setFocus();
+    return true;
+}
+
+CManageAttributesDlg::CManageAttributesDlg(QWidget* pParent)
+    : CRecordManagerOf(pParent, kAttributesLayout, AttributeRecords())
+{
+    m_pExtra->addWidget(
+        MakeStatic(this, "This screen is for translation only. New attributes cannot be defined."));
+    // The list shows every attribute: the world choice stays at "(all)" and out of sight.
+    QWidget* pWorldCombo = GetDlgItem(kWorldComboId);
+    pWorldCombo->hide();
+    for (QLabel* pLabel : findChildren<QLabel*>())
+    {
+        if (pLabel->text() == "From world:")
+            pLabel->hide();
+    }
+}
+
+bool CManageAttributesDlg::OnInitDialog()
+{
+    CRecordManagerOf::OnInitDialog();
+    GetDlgItem<QComboBox>(kWorldComboId)->setCurrentIndex(0);
+    return true;
+}
+
+std::unique_ptr<CAttribute> CManageAttributesDlg::RunEditDlg(CAttribute* pAttribute)
+{
+    CAttributeDlg dlg(this, pAttribute);
+    return TakeWorkCopy<CAttribute>(dlg);
+}
+
+QString CManageAttributesDlg::GetColumnText(const void* pRecord, int nColumn) const
+{
+    const CAttribute& attribute = *static_cast<const CAttribute*>(pRecord);
+    return RecordText(nColumn == 1 ? attribute.GetName() : attribute.GetAbbreviation());
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+// The records that name shared scripts, by script kind.
+
+// The name of a script kind ("item", "mapobj", ...); empty for an unknown kind.
+const char* ScriptKindName(uint8_t nKind);
+// How many records of the kind's users name the script: item types, NPC types, spells or the placed
+// objects of the current world's maps; 0 for the kinds whose users are not counted.
+int CountScriptUsers(uint8_t nKind, const char* pScriptId);
+
+// Every reference to the old id in the records the kind serves becomes the new id: item types, NPC types,
+// spells or the placed objects of the current world's maps; the other kinds rename nothing.
+void RenameScriptUsers(uint8_t nKind, const char* pOldId, const char* pNewId);

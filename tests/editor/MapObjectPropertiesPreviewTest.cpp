@@ -1,0 +1,162 @@
+#include "editor/GameHostWnd.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "tests/editor/MapObjectPropertiesFixture.h"
+#include "tests/support/KitData.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::Ctl;
+
+namespace
+{
+
+class MapObjectPropertiesPreview : public testing_support::MapObjectPropertiesFixture
+{
+protected:
+    // Lets the timers run for a while.
+    static void Run(int nMilliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < nMilliseconds)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+    }
+
+    QImage Preview() const
+    {
+        return m_pDlg->m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB16);
+    }
+    // The game's last frame, in the 380 columns of the view.
+    QImage Frame() const
+    {
+        const uint16_t* pPixels = m_pFrame->m_pGame->m_pSurface->GetBackBuffer();
+        return QImage(reinterpret_cast<const uchar*>(pPixels), kSurfaceViewWidth, kSurfaceHeight,
+                      kSurfaceWidth * static_cast<int>(sizeof(uint16_t)), QImage::Format_RGB16)
+            .copy();
+    }
+    platform::DisplayTarget* Target() const { return m_pFrame->m_pGame->m_pSurface->GetDisplayTarget(); }
+};
+
+TEST_F(MapObjectPropertiesPreview, TheDoorsPreviewShowsTheGameViewAndFollowsItsState)
+{
+    m_pFrame->SetActivePosition(kDoorX, kCorridorY);
+    m_pFrame->PlaceCameraAtPosition();
+    m_pFrame->PauseTestPlay();
+    OpenDoor();
+    ASSERT_EQ(m_pDlg->m_nTemplate, 223);
+    EXPECT_EQ(Target(), m_pDlg->m_pPreview);
+    CMapObject* pDoor = m_pDlg->m_pObject;
+    ASSERT_NE(pDoor, nullptr);
+    ASSERT_TRUE(pDoor->m_nFlags & kObjectOff);
+    EXPECT_EQ(Combo(1384)->currentText().toStdString(), "closed");
+    EXPECT_EQ(Ctl<QLabel>(m_pDlg.get(), 1262)->text().toStdString(), "Opened current:");
+
+    Run(400);
+    const QImage closed = Preview();
+    EXPECT_EQ(closed, Frame());
+    // The view stands still until the state changes.
+    Run(300);
+    EXPECT_EQ(Preview(), closed);
+
+    Choose(Combo(1384), uintptr_t{1});
+    EXPECT_FALSE(pDoor->m_nFlags & kObjectOff);
+    EXPECT_TRUE(pDoor->m_nInitialFlags & kObjectOff);
+    Run(1000);
+    const QImage opened = Preview();
+    EXPECT_EQ(opened, Frame());
+    EXPECT_NE(opened, closed);
+
+    // The dialog's own timer drives the game while the main window's test play is paused.
+    const uint32_t nTicks = m_pFrame->m_pGame->m_nTick;
+    Run(300);
+    EXPECT_GT(m_pFrame->m_pGame->m_nTick, nTicks);
+
+    m_pDlg.reset();
+    EXPECT_EQ(Target(), nullptr);
+}
+
+TEST_F(MapObjectPropertiesPreview, EditPlacedObjectRunsTheDialogAndGivesTheViewBackWithALockThatIsSaved)
+{
+    m_pFrame->SetActivePosition(kDoorX, kCorridorY);
+    CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+    const int nUndo = m_pFrame->m_undoStack.GetCount();
+    m_pFrame->SetModified(false);
+    int nPartyX = -1;
+    int nPartyY = -1;
+    bool bSeen = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* pDlg =
+                               qobject_cast<CMapObjectPropertiesDlg*>(QApplication::activeModalWidget());
+                           ASSERT_NE(pDlg, nullptr);
+                           bSeen = true;
+                           EXPECT_TRUE(m_pFrame->m_bTestPaused);
+                           EXPECT_EQ(Target(), pDlg->m_pPreview);
+                           EXPECT_EQ(pDlg->m_pType, m_pMap->GetCell(kDoorX, kCorridorY)->m_pBlock);
+                           nPartyX = pScreen->m_playerX;
+                           nPartyY = pScreen->m_playerY;
+                           // Walking in the preview does not move the main window's party.
+                           pScreen->m_playerX += 1;
+                           Choose(Ctl<QComboBox>(pDlg, 1382), uintptr_t{1});
+                           Choose(Ctl<QComboBox>(pDlg, 1388), uintptr_t{50});
+                           Ctl<QPushButton>(pDlg, 1)->click();
+                       });
+    m_pFrame->EditPlacedObject(-1);
+    ASSERT_TRUE(bSeen);
+    EXPECT_FALSE(m_pFrame->m_bTestPaused);
+    EXPECT_EQ(Target(), m_pFrame->m_gameView);
+    EXPECT_TRUE(m_pFrame->m_bModified);
+    EXPECT_EQ(m_pFrame->m_undoStack.GetCount(), nUndo + 1);
+    EXPECT_EQ(pScreen->m_playerX, nPartyX);
+    EXPECT_EQ(pScreen->m_playerY, nPartyY);
+
+    ASSERT_TRUE(m_pFrame->SaveWorld());
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(testing_support::DataPath("VelmoranDemo.pdb"))));
+    CMapArea* pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+    ASSERT_NE(pKeep, nullptr);
+    const CMapObject* pDoor = pKeep->FindMapObjectByName("demo_door");
+    ASSERT_NE(pDoor, nullptr);
+    EXPECT_EQ((pDoor->m_nState >> 6) & 0xF, 5);
+    EXPECT_EQ((pKeep->GetCell(kDoorX, kCorridorY)->m_nBlockOption >> 2) & 3, 1);
+}
+
+TEST_F(MapObjectPropertiesPreview, TheMonsterEditButtonOpensTheMonsterAtTheActivePosition)
+{
+    CMonsterInstance* pCyclops = FindMonster("base_cyclops");
+    ASSERT_NE(pCyclops, nullptr);
+    m_pMap->GetCell(pCyclops->m_nX, pCyclops->m_nY)->m_nMonster1 = pCyclops->m_nId;
+    m_pFrame->SetActivePosition(pCyclops->m_nX, pCyclops->m_nY);
+    bool bSeen = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* pDlg =
+                               qobject_cast<CMapObjectPropertiesDlg*>(QApplication::activeModalWidget());
+                           ASSERT_NE(pDlg, nullptr);
+                           bSeen = true;
+                           EXPECT_EQ(pDlg->m_pMonster, pCyclops);
+                           EXPECT_EQ(pDlg->m_pType, nullptr);
+                           // Esc closes like Ok.
+                           pDlg->reject();
+                       });
+    Ctl<QPushButton>(m_pFrame.get(), 1351)->click();
+    EXPECT_TRUE(bSeen);
+    EXPECT_FALSE(m_pFrame->m_bTestPaused);
+    EXPECT_EQ(Target(), m_pFrame->m_gameView);
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/ScriptPane.h"
+#include "editor/dialogs/common/ScriptSelector.h"
+#include "tests/editor/MapObjectPropertiesFixture.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using testing_support::Ctl;
+
+namespace
+{
+
+class MapObjectProperties : public testing_support::MapObjectPropertiesFixture
+{
+protected:
+    std::string Text(int nId) { return Ctl<QLineEdit>(m_pDlg.get(), nId)->text().toStdString(); }
+    std::string Label(int nId) { return Ctl<QLabel>(m_pDlg.get(), nId)->text().toStdString(); }
+    bool Enabled(int nId) { return Ctl<QWidget>(m_pDlg.get(), nId)->isEnabled(); }
+    bool Has(int nId) { return m_pDlg->findChild<QWidget*>(QString::number(nId)) != nullptr; }
+    std::string Selected(int nId) { return Combo(nId)->currentText().toStdString(); }
+    void Click(int nId) { Ctl<QPushButton>(m_pDlg.get(), nId)->click(); }
+
+    // A lever on the south wall of a room A cell, without a map object.
+    CMapObjectPropertiesDlg* OpenBareLever()
+    {
+        CMapObjectType* pLever = m_pMap->GetCell(kLeverX, kLeverY)->m_pWalls[kSouth];
+        CMapCell* pCell = m_pMap->GetCell(kLeverX + 1, kLeverY);
+        pCell->m_pWalls[kSouth] = pLever;
+        pCell->m_faceObjects[kSouth] = 0;
+        return Open(pLever, nullptr, kLeverX + 1, kLeverY, kSouth);
+    }
+};
+
+struct TemplateCase
+{
+    int nKind;
+    int nLevel;
+    bool bAnimation;
+    uint16_t nTypeFlags;
+    uint8_t nFrames;
+    int nTemplate;
+};
+
+TEST(MapObjectPropertiesTemplate, KindLevelAnimationAndTargetChooseTheTemplate)
+{
+    const TemplateCase cases[] = {
+        {kKindBlock, 1, false, 0, 0, 233},
+        {kKindBlock, 1, true, 0, 0, 220},
+        {kKindBlockAnim, 1, false, 0, 0, 233},
+        {kKindBlock, 1, true, kTypeFlagMovesPlayer, 0, 267},
+        {kKindBlockHigh, 2, false, kTypeFlagMovesPlayer, 0, 269},
+        {kKindWall, 1, false, 0, 0, 233},
+        {kKindWall, 2, false, 0, 0, 230},
+        {kKindWallDecor, 1, false, 0, 0, 273},
+        {kKindWallDecor, 1, false, kTypeFlagMovesPlayer, 2, 267},
+        {kKindWallFloorDecor, 1, false, kTypeFlagMovesPlayer, 0, 269},
+        {kKindDoor, 1, false, 0, 0, 223},
+        {kKindStair, 1, false, 0, 0, 243},
+        {kKindTrap, 1, false, 0, 0, 280},
+        {kKindSign, 1, false, 0, 0, 219},
+        {kKindAnimation, 1, false, 0, 0, -1},
+    };
+    for (const TemplateCase& c : cases)
+    {
+        CMapObjectType type;
+        type.m_nKind = static_cast<uint8_t>(c.nKind);
+        type.m_nTypeFlags = c.nTypeFlags;
+        type.m_nFrameCount = c.nFrames;
+        char animation[] = "anim";
+        type.m_pAnimationId = c.bAnimation ? animation : nullptr;
+        EXPECT_EQ(CMapObjectPropertiesDlg::GetTemplateId(&type, c.nLevel, nullptr), c.nTemplate)
+            << "kind " << c.nKind << " level " << c.nLevel;
+        type.m_pAnimationId = nullptr;
+    }
+
+    CMonsterType fighter;
+    CMonsterType city;
+    city.m_nKind = kMonsterKindCityNpc;
+    CMonsterInstance monster;
+    monster.m_pType = &fighter;
+    EXPECT_EQ(CMapObjectPropertiesDlg::GetTemplateId(nullptr, 1, &monster), 221);
+    monster.m_pType = &city;
+    EXPECT_EQ(CMapObjectPropertiesDlg::GetTemplateId(nullptr, 1, &monster), 276);
+    EXPECT_EQ(CMapObjectPropertiesDlg::GetTemplateId(nullptr, 1, nullptr), 232);
+}
+
+TEST(MapObjectPropertiesEvents, NamesBreakTheLineAfterTheCommaOnceMoreThanTwelveCharactersWereWritten)
+{
+    EXPECT_EQ(CMapObjectPropertiesDlg::FormatPossibleEvents(1 | 2 | 4 | 512),
+              "stepon,stepoff,\nitemchange,arrive");
+    EXPECT_EQ(CMapObjectPropertiesDlg::FormatPossibleEvents(120), "hit,spell,use,die");
+    EXPECT_EQ(CMapObjectPropertiesDlg::FormatPossibleEvents(8 | 16 | 32 | 512), "hit,spell,use,arrive");
+    EXPECT_EQ(CMapObjectPropertiesDlg::FormatPossibleEvents(0), "");
+}
+
+TEST_F(MapObjectProperties, ABlockShowsStateControlsOnlyWithAnAnimation)
+{
+    CMapObjectType* pBlock = AddType(kKindBlock, "demo_pillarblock");
+    pBlock->m_nTypeFlags |= kTypeFlagBlocksMovement;
+    Open(pBlock, nullptr, 11, 13);
+    EXPECT_EQ(m_pDlg->m_nTemplate, 233);
+    EXPECT_FALSE(Has(1384));
+    EXPECT_FALSE(Has(1262));
+    EXPECT_TRUE(Has(1060));
+    // A block that stops the party gets no step events.
+    EXPECT_EQ(Label(1374), "hit,spell,use,arrive");
+
+    AddType(kKindAnimation, "demo_flicker")->m_pName = strdup("Flicker");
+    pBlock->m_pAnimationId = strdup("demo_flicker");
+    Open(pBlock, nullptr, 11, 13);
+    EXPECT_EQ(m_pDlg->m_nTemplate, 220);
+    EXPECT_EQ(Label(1262), "Anim current:");
+    EXPECT_TRUE(Has(1384));
+    EXPECT_TRUE(Has(1386));
+    // The animation the type names is shown, not chosen.
+    ASSERT_EQ(Combo(1375)->count(), 1);
+    EXPECT_EQ(Selected(1375), "Flicker");
+    EXPECT_EQ(Label(1377), "Anim:");
+
+    free(pBlock->m_pAnimationId);
+    pBlock->m_pAnimationId = strdup("demo_nosuchanim");
+    Open(pBlock, nullptr, 11, 13);
+    ASSERT_EQ(Combo(1375)->count(), 1);
+    EXPECT_EQ(Selected(1375), "none");
+}
+
+TEST_F(MapObjectProperties, AWallOnTheHighLevelHasTheLowerWallAndNoScriptOnTheBaseLevelARoof)
+{
+    CMapObjectType* pWall = m_pMap->GetCell(kDoorX, kCorridorY - 1)->m_pBlock;
+    ASSERT_EQ(pWall->m_nKind, kKindWall);
+    Open(pWall, nullptr, kDoorX, kCorridorY - 1, -1, 2);
+    EXPECT_EQ(m_pDlg->m_nTemplate, 230);
+    EXPECT_TRUE(Has(1383));
+    EXPECT_TRUE(Has(1385));
+    EXPECT_FALSE(Has(kScriptComboId));
+    EXPECT_FALSE(Has(1374));
+    EXPECT_TRUE(Has(1060));
+
+    CMapCell* pCell = m_pMap->GetCell(kDoorX, kCorridorY - 1);
+    CMapObjectType* pRoof = AddType(kKindTexture, "demo_roof");
+    pCell->m_pOverlay = pRoof;
+    Open(pWall, nullptr, kDoorX, kCorridorY - 1);
+    EXPECT_EQ(m_pDlg->m_nTemplate, 233);
+    EXPECT_FALSE(Has(1383));
+    EXPECT_TRUE(Has(kScriptComboId));
+    EXPECT_EQ(Label(1377), "Roof:");
+    EXPECT_EQ(Combo(1375)->itemText(0).toStdString(), "(none)");
+    EXPECT_EQ(ComboGetSelData(Combo(1375)), reinterpret_cast<uintptr_t>(pRoof));
+    Choose(Combo(1375), uintptr_t{0});
+    EXPECT_EQ(pCell->m_pOverlay, nullptr);
+    EXPECT_EQ(pCell->m_pOverlayPalette, nullptr);
+}
+
+TEST_F(MapObjectProperties, PaletteNamesWithoutAPaletteAreListedAsDefault)
+{
+    CMapObjectType* pBlock = AddType(kKindBlock, "demo_plainblock");
+    pBlock->AddName("demo_nosuchpalette");
+    CMapCell* pCell = m_pMap->GetCell(11, 13);
+    pCell->m_pBlock = pBlock;
+    Open(pBlock, nullptr, 11, 13);
+    QComboBox* pPalette = Combo(1370);
+    ASSERT_EQ(pPalette->count(), 2);
+    for (int i : {1, 0})
+    {
+        pPalette->setCurrentIndex(i);
+        EXPECT_EQ(pPalette->currentText().toStdString(), "default");
+        EXPECT_EQ(ComboGetSelData(pPalette), 0u);
+        EXPECT_EQ(pCell->m_pBlockPalette, nullptr);
+    }
+}
+
+TEST_F(MapObjectProperties, ALeverWithoutAnObjectOffersCreateAndCreateLinksANewUnnamedObject)
+{
+    OpenBareLever();
+    EXPECT_EQ(m_pDlg->m_nTemplate, 252);
+    EXPECT_EQ(Text(1060), "");
+    EXPECT_EQ(Text(1378), "");
+    EXPECT_TRUE(Enabled(1404));
+    for (int nId : {1406, 1372, 1373, 1384, 1386, 1060})
+        EXPECT_FALSE(Enabled(nId)) << nId;
+    EXPECT_EQ(Selected(1372), "yes");
+    EXPECT_EQ(Selected(1373), "yes");
+    EXPECT_EQ(Selected(1384), "on");
+    EXPECT_EQ(Selected(1386), "on");
+    EXPECT_EQ(Label(1262), "Lever state current:");
+
+    Click(1404);
+    CMapObject* pObject = m_pDlg->m_pObject;
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(m_pMap->GetCell(kLeverX + 1, kLeverY)->m_faceObjects[kSouth], pObject->m_nId);
+    EXPECT_EQ(Text(1060), "(unnamed)");
+    EXPECT_EQ(Text(1378), std::to_string(pObject->m_nId));
+    EXPECT_FALSE(Enabled(1404));
+    for (int nId : {1406, 1372, 1373, 1384, 1386, 1060})
+        EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_EQ(pObject->m_nX, kLeverX + 1);
+    EXPECT_TRUE(pObject->m_nFlags & kObjectClassObject);
+
+    Choose(Combo(1384), uintptr_t{0});
+    EXPECT_TRUE(pObject->m_nFlags & kObjectOff);
+    EXPECT_FALSE(pObject->m_nInitialFlags & kObjectOff);
+    Choose(Combo(1373), uintptr_t{0});
+    EXPECT_FALSE(pObject->m_nInitialFlags & kObjectVisible);
+    EXPECT_TRUE(pObject->m_nFlags & kObjectVisible);
+
+    Click(1);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_EQ(pObject->GetName(), nullptr);
+}
+
+TEST_F(MapObjectProperties, DeleteAsksAndOnYesRemovesTheObjectAndItsPileAndUnlinksIt)
+{
+    const int nChestX = 23;
+    CMapCell* pCell = m_pMap->GetCell(nChestX, 15);
+    const uint8_t nId = pCell->m_faceObjects[0];
+    ASSERT_NE(nId, 0);
+    const uint8_t nPile = m_pMap->FindMapObject(nId)->m_nItemPile;
+    ASSERT_NE(m_pMap->FindItemPile(nPile), nullptr);
+    Open(pCell->m_pWalls[0], nullptr, nChestX, 15, 0);
+
+    m_responder.QueueAnswer(platform::MessageButton::No);
+    Click(1406);
+    ASSERT_EQ(m_responder.Texts().size(), 1u);
+    EXPECT_EQ(m_responder.Texts()[0], "Are you sure you want to delete this object?");
+    EXPECT_NE(m_pMap->FindMapObject(nId), nullptr);
+    EXPECT_EQ(pCell->m_faceObjects[0], nId);
+
+    m_responder.QueueAnswer(platform::MessageButton::Yes);
+    Click(1406);
+    EXPECT_EQ(m_pMap->FindMapObject(nId), nullptr);
+    EXPECT_EQ(m_pMap->FindItemPile(nPile), nullptr);
+    EXPECT_EQ(pCell->m_faceObjects[0], 0);
+    EXPECT_EQ(m_pDlg->m_pObject, nullptr);
+    EXPECT_EQ(Text(1060), "");
+    EXPECT_TRUE(Enabled(1404));
+    EXPECT_FALSE(Enabled(1406));
+    EXPECT_FALSE(Enabled(kScriptComboId));
+
+    // Without an object Ok closes at once.
+    Click(1);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+}
+
+TEST_F(MapObjectProperties, CreateDoesNothingWhenAllObjectIdsOfTheMapAreUsed)
+{
+    while (m_pMap->m_MapObjects.GetCount() < 255)
+        ASSERT_NE(m_pMap->CreateMapObject(kObjectClassObject, 0, 0), nullptr);
+    OpenBareLever();
+    Click(1404);
+    EXPECT_EQ(m_pDlg->m_pObject, nullptr);
+    EXPECT_EQ(m_pMap->m_MapObjects.GetCount(), 255);
+    EXPECT_EQ(m_pMap->GetCell(kLeverX + 1, kLeverY)->m_faceObjects[kSouth], 0);
+    EXPECT_TRUE(Enabled(1404));
+}
+
+struct IdCase
+{
+    const char* pTyped;
+    const char* pMessage; // null: accepted
+    const char* pName;    // the object's name afterwards
+};
+
+TEST_F(MapObjectProperties, OkAndEscCheckTheTypedObjectId)
+{
+    const IdCase cases[] = {
+        {"(unnamed)", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"demo_", "The ID must begin with <world id>_ and must be longer than 5 characters.", "demo_door"},
+        {"mywd_gate", "The ID must begin with <world id>_ and must be longer than 5 characters.",
+         "demo_door"},
+        {"demo_lever", "Another object with the same ID already exists.", "demo_door"},
+        {"demo_door", nullptr, "demo_door"},
+        {"demo_gate", nullptr, "demo_gate"},
+    };
+    for (bool bEsc : {false, true})
+        for (const IdCase& c : cases)
+        {
+            OpenDoor();
+            CMapObject* pDoor = m_pDlg->m_pObject;
+            ASSERT_NE(pDoor, nullptr);
+            pDoor->SetName("demo_door");
+            const size_t nBefore = m_responder.Texts().size();
+            Ctl<QLineEdit>(m_pDlg.get(), 1060)->setText(c.pTyped);
+            if (bEsc)
+                m_pDlg->reject();
+            else
+                Click(1);
+            if (c.pMessage)
+            {
+                ASSERT_EQ(m_responder.Texts().size(), nBefore + 1) << c.pTyped;
+                EXPECT_EQ(m_responder.Texts().back(), c.pMessage);
+                EXPECT_NE(m_pDlg->result(), QDialog::Accepted) << c.pTyped;
+            }
+            else
+            {
+                EXPECT_EQ(m_responder.Texts().size(), nBefore) << c.pTyped;
+                EXPECT_EQ(m_pDlg->result(), QDialog::Accepted) << c.pTyped;
+            }
+            EXPECT_STREQ(pDoor->GetName(), c.pName) << c.pTyped << (bEsc ? " esc" : " ok");
+        }
+}
+
+TEST_F(MapObjectProperties, OkRefusesUncompiledScriptChangesAndStoresTheChosenScript)
+{
+    CMapCell* pCell = m_pMap->GetCell(kLeverX, kLeverY);
+    Open(pCell->m_pWalls[kSouth], nullptr, kLeverX, kLeverY, kSouth);
+    CMapObject* pLever = m_pDlg->m_pObject;
+    ASSERT_NE(pLever, nullptr);
+    EXPECT_EQ(Selected(kScriptComboId), "demo_leverpull");
+    EXPECT_EQ(Label(1374).find("use") != std::string::npos, true);
+
+    m_pDlg->OnModified();
+    Click(1);
+    ASSERT_EQ(m_responder.Texts().size(), 1u);
+    EXPECT_EQ(m_responder.Texts()[0], "You need to compile/revert the script.");
+    EXPECT_NE(m_pDlg->result(), QDialog::Accepted);
+
+    Click(kScriptRevertId);
+    Combo(kScriptComboId)->setCurrentIndex(0);
+    EXPECT_EQ(pLever->GetScript(), nullptr);
+    Click(1);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_EQ(pLever->GetScript(), nullptr);
+}
+
+TEST_F(MapObjectProperties, AMonsterObjectIsCreatedWithoutAPositionAndLinkedToTheMonster)
+{
+    CMonsterInstance* pCyclops = FindMonster("base_cyclops");
+    ASSERT_NE(pCyclops, nullptr);
+    pCyclops->m_nLinkedObject = 0;
+    Open(nullptr, pCyclops, pCyclops->m_nX, pCyclops->m_nY);
+    EXPECT_EQ(m_pDlg->m_nTemplate, 221);
+    EXPECT_EQ(m_pDlg->windowTitle().toStdString(), "Velmoran Editor - Monster properties");
+    EXPECT_EQ(Label(1374), "hit,spell,use,die");
+    Click(1404);
+    CMapObject* pObject = m_pDlg->m_pObject;
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(pCyclops->m_nLinkedObject, pObject->m_nId);
+    EXPECT_EQ(pObject->m_nX, 255);
+    EXPECT_EQ(pObject->m_nY, 255);
+    EXPECT_TRUE(pObject->m_nFlags & kObjectClassMonster);
+}
+
+TEST_F(MapObjectProperties, AggressionCombosWriteBothFlagBytes)
+{
+    CMonsterInstance* pCyclops = FindMonster("base_cyclops");
+    ASSERT_NE(pCyclops, nullptr);
+    pCyclops->m_pType->m_nFlags |= kMonsterTypeAggressive;
+    pCyclops->m_nFlags = kMonsterTypeAggression;
+    pCyclops->m_nInitialFlags = 0;
+    Open(nullptr, pCyclops, pCyclops->m_nX, pCyclops->m_nY);
+    EXPECT_EQ(Combo(1579)->itemText(0).toStdString(), "from type (agressive)");
+    EXPECT_EQ(Combo(1580)->itemText(0).toStdString(), "from type (agressive)");
+    EXPECT_EQ(Selected(1579), "from type (agressive)");
+    EXPECT_EQ(Selected(1580), "peaceful");
+
+    Choose(Combo(1579), uintptr_t{1});
+    EXPECT_EQ(pCyclops->m_nFlags & (kMonsterTypeAggression | kMonsterAggressive), kMonsterAggressive);
+    EXPECT_EQ(pCyclops->m_nInitialFlags & (kMonsterTypeAggression | kMonsterAggressive), 0);
+    Choose(Combo(1580), uintptr_t{0});
+    EXPECT_EQ(pCyclops->m_nInitialFlags & (kMonsterTypeAggression | kMonsterAggressive),
+              kMonsterTypeAggression);
+    EXPECT_EQ(pCyclops->m_nFlags & (kMonsterTypeAggression | kMonsterAggressive), kMonsterAggressive);
+
+    const std::string info = Ctl<QPlainTextEdit>(m_pDlg.get(), 1578)->toPlainText().toStdString();
+    EXPECT_EQ(info.rfind("ID: base_cyclops\n", 0), 0u) << info;
+    EXPECT_NE(info.find("\nAttack: "), std::string::npos) << info;
+}
+
+TEST_F(MapObjectProperties, ACityPersonShowsItsViewDirections)
+{
+    CMonsterInstance* pKeeper = FindMonster("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+    pKeeper->m_pType->m_nKind = kMonsterKindCityNpc;
+    pKeeper->m_nFlags = 3 << 3;
+    pKeeper->m_nInitialFlags = 1 << 3;
+    Open(nullptr, pKeeper, pKeeper->m_nX, pKeeper->m_nY);
+    EXPECT_EQ(m_pDlg->m_nTemplate, 276);
+    EXPECT_EQ(m_pDlg->windowTitle().toStdString(), "Velmoran Editor - City npc properties");
+    EXPECT_FALSE(Has(1579));
+    EXPECT_EQ(Selected(1581), "east");
+    EXPECT_EQ(Selected(1582), "west");
+
+    Choose(Combo(1582), uintptr_t{2});
+    EXPECT_EQ(pKeeper->m_nInitialFlags & kMonsterFacingMask, 2 << 3);
+    EXPECT_EQ(pKeeper->m_nFlags & kMonsterFacingMask, 3 << 3);
+    const std::string info = Ctl<QPlainTextEdit>(m_pDlg.get(), 1578)->toPlainText().toStdString();
+    EXPECT_EQ(info, "ID: demo_keeper\nName: Old Keeper\nPalette: " +
+                        std::string(pKeeper->m_pType->GetPaletteId() ? pKeeper->m_pType->GetPaletteId()
+                                                                     : "default") +
+                        "\nNPC: demo_keeper\n");
+}
+
+TEST_F(MapObjectProperties, AWallLineWithoutAWallObjectKeepsItsOwnPalette)
+{
+    CMapObjectType* pTrim = AddType(kKindWallLine, "demo_trim");
+    pTrim->AddName("bres_tilesblue");
+    CPalette* pBlue = m_pFrame->m_pGame->m_PictureCatalog.FindPalette("bres_tilesblue");
+    ASSERT_NE(pBlue, nullptr);
+    CMapCell* pCell = m_pMap->GetCell(11, 13);
+    pCell->m_pWalls[1] = nullptr;
+    pCell->m_pWallLines[1] = pTrim;
+    Open(pTrim, nullptr, 11, 13, 1);
+    QComboBox* pPalette = Combo(1370);
+    ASSERT_EQ(pPalette->count(), 2);
+    EXPECT_EQ(pPalette->currentText().toStdString(), "default");
+    Choose(pPalette, pBlue);
+    EXPECT_EQ(pCell->m_pWallLinePalettes[1], pBlue);
+    EXPECT_EQ(pCell->m_pWallPalettes[1], nullptr);
+    Choose(pPalette, uintptr_t{0});
+    EXPECT_EQ(pCell->m_pWallLinePalettes[1], nullptr);
+}
+
+} // namespace

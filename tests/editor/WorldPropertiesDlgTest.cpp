@@ -1,0 +1,93 @@
+#include "editor/dialogs/WorldPropertiesDlg.h"
+
+#include "tests/editor/MyWorldFixture.h"
+#include "tests/support/DialogControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testing_support::Ctl;
+using Texts = std::vector<std::string>;
+
+class WorldPropertiesDialog : public worldfiles_testing::MyWorldFixture
+{
+};
+
+TEST_F(WorldPropertiesDialog, ShowsTheValuesAndTheConnections)
+{
+    struct Case
+    {
+        bool bNew;
+        bool bBaseWorld;
+        int nConnect;
+        const char* pShown;
+        int nStored;
+    };
+    for (const Case& c :
+         {Case{false, false, 3, "Corlunde (hi level)", 3}, Case{true, false, 2, "Peldrine (mid level)", 2},
+          Case{false, false, 9, "Kelvoss (low level)", 1}, Case{false, true, 1, "(base world)", 0}})
+    {
+        CWorldPropertiesDlg dlg(frame.get(), c.bNew, game(), c.bNew ? nullptr : frame->m_pWorld);
+        dlg.m_strName = "My world";
+        dlg.m_strId = "mywd";
+        dlg.m_strFileName = "VelmoranMine";
+        dlg.m_nConnect = c.nConnect;
+        dlg.m_bDemo = true;
+        dlg.m_bBaseWorld = c.bBaseWorld;
+        dlg.OnInitDialog();
+        EXPECT_EQ(dlg.windowTitle(), "Velmoran Editor - World properties");
+        EXPECT_EQ(Ctl<QLineEdit>(&dlg, 1007)->text(), "My world");
+        EXPECT_EQ(Ctl<QLineEdit>(&dlg, 1008)->text(), "VelmoranMine");
+        EXPECT_EQ(Ctl<QLineEdit>(&dlg, 1060)->isEnabled(), c.bNew);
+        QComboBox* pConnect = Ctl<QComboBox>(&dlg, 1598);
+        EXPECT_EQ(pConnect->currentText(), c.pShown);
+        EXPECT_EQ(pConnect->count(), c.bBaseWorld ? 1 : 3);
+        EXPECT_EQ(pConnect->isEnabled(), !c.bBaseWorld);
+        EXPECT_TRUE(Ctl<QCheckBox>(&dlg, 1600)->isChecked());
+        if (c.bNew)
+        {
+            dlg.m_edId->setText("abcd");
+        }
+        Ctl<QCheckBox>(&dlg, 1600)->setChecked(false);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.pShown;
+        EXPECT_EQ(dlg.m_nConnect, c.nStored);
+        EXPECT_FALSE(dlg.m_bDemo);
+    }
+    EXPECT_TRUE(responder.Texts().empty());
+}
+
+TEST_F(WorldPropertiesDialog, IdIsTakenByAnotherLoadedWorldOnly)
+{
+    const std::string taken = "Another world with the same ID already exists.";
+    struct Case
+    {
+        bool bNew;
+        const char* pId;
+        Texts want;
+    };
+    for (const Case& c :
+         {Case{true, "mywd", {taken}}, Case{true, "mywdx", {taken}}, Case{true, "base", {taken}},
+          Case{false, "mywd", {}}, Case{true, "abc", {}}, Case{true, "abcde", {}}})
+    {
+        const size_t nBefore = responder.Texts().size();
+        CWorldPropertiesDlg dlg(frame.get(), c.bNew, game(), c.bNew ? nullptr : frame->m_pWorld);
+        dlg.m_strName = "World";
+        dlg.m_strId = c.pId;
+        dlg.m_strFileName = "VelmoranWorld";
+        dlg.OnInitDialog();
+        dlg.accept();
+        const Texts all = responder.Texts();
+        EXPECT_EQ(Texts(all.begin() + static_cast<long>(nBefore), all.end()), c.want) << c.pId;
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.want.empty()) << c.pId;
+    }
+}
+
+} // namespace
