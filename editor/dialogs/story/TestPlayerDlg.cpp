@@ -118,11 +118,19 @@ void CTestPlayerDlg::BuildControls()
     m_pLeft = new QWidget(this);
     QVBoxLayout* pLeft = new QVBoxLayout(m_pLeft);
     pLeft->setContentsMargins(0, 0, 0, 0);
-    pLeft->addWidget(BuildBaseInfo());
-    pLeft->addWidget(BuildAttributes());
-    pLeft->addWidget(BuildPools());
-    pLeft->addWidget(BuildSkills());
-    pLeft->addWidget(BuildOtherInfo(), 1);
+    // Two columns, so that the dialog fits a laptop's screen.
+    QHBoxLayout* pColumns = new QHBoxLayout;
+    QVBoxLayout* pPlayerColumn = new QVBoxLayout;
+    pPlayerColumn->addWidget(BuildBaseInfo());
+    pPlayerColumn->addWidget(BuildAttributes());
+    pPlayerColumn->addWidget(BuildPools());
+    pPlayerColumn->addStretch(1);
+    QVBoxLayout* pListColumn = new QVBoxLayout;
+    pListColumn->addWidget(BuildSkills());
+    pListColumn->addWidget(BuildOtherInfo(), 1);
+    pColumns->addLayout(pPlayerColumn);
+    pColumns->addLayout(pListColumn);
+    pLeft->addLayout(pColumns, 1);
     m_pLowerOk = MakeButton(m_pLeft, "Ok", kLowerOkId);
     pLeft->addWidget(m_pLowerOk, 0, Qt::AlignHCenter);
 
