@@ -86,10 +86,9 @@ bool CRecordManagerDlg::OnInitDialog()
     Init(this, m_layout.nFilterFlags);
     m_pList->DeleteAllItems();
     m_pList->setColumnCount(0);
-    constexpr int kIdColumnWidth = 100;
     constexpr int kListFrame = 24; // borders and the vertical scroll bar
-    ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.pIdHeading, 0, kIdColumnWidth);
-    int nColumnsWidth = kIdColumnWidth;
+    ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.pIdHeading, 0, m_layout.nIdWidth);
+    int nColumnsWidth = m_layout.nIdWidth;
     for (size_t i = 0; i < m_layout.columns.size(); ++i)
     {
         ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.columns[i].pHeading, static_cast<int>(i + 1),

@@ -37,6 +37,7 @@ struct ManagerLayout
     std::vector<ListColumn> columns;
     const char* pDeleteQuestion;
     bool bDeleteQuestionIcon;
+    int nIdWidth = 100; // nominal width of the id column
 };
 
 // A manager dialog: "From world:" filter, the list of one record table's records passing it (sorted by

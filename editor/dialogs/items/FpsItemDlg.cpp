@@ -50,6 +50,7 @@ const ManagerLayout kFpsItemsLayout = {
     .columns = {{"action", 120}, {"pics", 50}},
     .pDeleteQuestion = "Are you sure you want to remove this picture?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 80,
 };
 
 template <class T> T* Make(QWidget* pParent, int nId, Ctl kind, const char* pLabel = "")

@@ -66,6 +66,7 @@ const ManagerLayout kItemTypesLayout = {
                 {"outfit", 60}},
     .pDeleteQuestion = "Are you sure you want to delete this item type?",
     .bDeleteQuestionIcon = true,
+    .nIdWidth = 180,
 };
 
 CPictureCtrl* MakePreview(QWidget* pParent, int nId)

@@ -45,6 +45,7 @@ const ManagerLayout kInteriorLayout = {
     .columns = {{"base frames", 120}, {"#frames", 80}},
     .pDeleteQuestion = "Are you sure you want to remove this picture?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 80,
 };
 
 CInteriorPictureTable& InteriorTable()

@@ -37,6 +37,7 @@ const ManagerLayout kMapObjectTypesLayout = {
     .columns = {{"name", 120}, {"pictures", 59}, {"palettes", 59}},
     .pDeleteQuestion = "Are you sure you want to delete this map object type?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 const char* PaletteOf(const CMapObjectType& type)

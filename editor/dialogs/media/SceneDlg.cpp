@@ -48,6 +48,7 @@ const ManagerLayout kScenesLayout = {
     .columns = {{"viewnum", 60}},
     .pDeleteQuestion = "Are you sure you want to remove this scene?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 // A multi-line box's text as the engine stores it, cleaned as an edit box's text.

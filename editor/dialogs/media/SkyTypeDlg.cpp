@@ -65,6 +65,7 @@ const ManagerLayout kSkyTypesLayout = {
     .columns = {{"day/spec", 100}, {"cloud", 100}},
     .pDeleteQuestion = "Are you sure you want to remove this sky type?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 } // namespace

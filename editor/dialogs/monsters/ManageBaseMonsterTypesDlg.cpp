@@ -39,6 +39,7 @@ const ManagerLayout kBaseMonsterTypesLayout = {
     .columns = {{"name", 120}, {"type", 60}, {"bmpnum", 60}, {"palnum", 60}},
     .pDeleteQuestion = "Are you sure you want to delete this base monster type?",
     .bDeleteQuestionIcon = true,
+    .nIdWidth = 120,
 };
 
 // A frame picture that another base type's slot also names stays in the catalogue.

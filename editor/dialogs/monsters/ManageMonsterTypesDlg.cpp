@@ -43,6 +43,7 @@ const ManagerLayout kMonsterTypesLayout = {
                 {"npc", 100}},
     .pDeleteQuestion = "Are you sure you want to delete this monster type?",
     .bDeleteQuestionIcon = true,
+    .nIdWidth = 120,
 };
 
 enum EColumn

@@ -28,6 +28,7 @@ const ManagerLayout kAbilitiesLayout = {
     .columns = {{"name", 100}, {"entries", 30}},
     .pDeleteQuestion = "Are you sure you want to delete this Ability type?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 80,
 };
 
 } // namespace

@@ -52,6 +52,7 @@ const ManagerLayout kRecipesLayout = {
     .columns = {{"effect1", 120}, {"effect2", 120}, {"effect3", 120}, {"potion", 110}, {"min. skill", 100}},
     .pDeleteQuestion = "Are you sure you want to delete this recipe?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 110,
 };
 
 struct FixedChoice

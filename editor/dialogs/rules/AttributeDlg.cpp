@@ -30,6 +30,7 @@ const ManagerLayout kAttributesLayout = {
     .columns = {{"name", 120}, {"short name", 100}},
     .pDeleteQuestion = "",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 CAttributeTable& EditorAttributes()

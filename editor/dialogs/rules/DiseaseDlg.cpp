@@ -30,6 +30,7 @@ const ManagerLayout kDiseasesLayout = {
     .columns = {{"name", 100}, {"serious", 60}, {"entries", 30}},
     .pDeleteQuestion = "Are you sure you want to delete this disease type?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 80,
 };
 
 // The flag shown checked when set; stored as 1 or 0.

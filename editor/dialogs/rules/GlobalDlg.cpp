@@ -32,6 +32,7 @@ const ManagerLayout kGlobalsLayout = {
     .columns = {{"value", 100}},
     .pDeleteQuestion = "Are you sure you want to remove this global?",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 } // namespace

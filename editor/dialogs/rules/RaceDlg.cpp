@@ -31,6 +31,7 @@ const ManagerLayout kRacesLayout = {
     .columns = {{"name", 120}, {"ability", 120}},
     .pDeleteQuestion = "",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 CRaceTable& EditorRaces()

@@ -35,6 +35,7 @@ const ManagerLayout kSkillsLayout = {
     .columns = {{"name", 120}, {"short name", 120}, {"attribute", 120}, {"price", 80}},
     .pDeleteQuestion = "",
     .bDeleteQuestionIcon = false,
+    .nIdWidth = 120,
 };
 
 CSkillTable& EditorSkills()

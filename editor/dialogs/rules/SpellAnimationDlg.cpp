@@ -44,6 +44,7 @@ const ManagerLayout kSpellAnimsLayout = {
     .columns = {{"type", 80}, {"frames", 80}},
     .pDeleteQuestion = "Are you sure you want to delete this spell effect?",
     .bDeleteQuestionIcon = true,
+    .nIdWidth = 120,
 };
 
 const CSpellAnimTable& EditorSpellAnims()
