@@ -26,17 +26,10 @@ constexpr CFaceSet kDefaultFaces = {{kFontStripTitle, kFontStripMedium, kFontStr
 
 const CFaceSet& FacesForDeviceKind(int32_t nKind)
 {
+    if (IsSmallScreenDeviceKind(nKind))
+        return kPhoneFaces;
     switch (nKind)
     {
-    case 2:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 12:
-    case 13:
-    case 16:
-        return kPhoneFaces;
     case 9:
     case 10:
     case 11:
@@ -515,4 +508,22 @@ void CGameFont::UnloadFaceStrip(int nFace)
 const CFontFace* CGameFont::GetFace(int nFace) const
 {
     return nFace >= 0 && nFace < kFaceCount ? m_pFaces[nFace] : nullptr;
+}
+
+bool IsSmallScreenDeviceKind(int32_t nKind)
+{
+    switch (nKind)
+    {
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+    case 13:
+    case 16:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -46,6 +46,8 @@ struct CGlyphTable
 
 // The glyph table of a strip record; null for a record that is not a font strip.
 const CGlyphTable* FindGlyphTable(uint16_t nRecord);
+// The small-screen device kinds: the phone faces, narrower margins and bullets.
+bool IsSmallScreenDeviceKind(int32_t nKind);
 
 // One face: a strip picture and, for every character code, where its glyph starts and how wide it is.
 class CFontFace
