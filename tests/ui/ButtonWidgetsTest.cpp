@@ -6,6 +6,7 @@
 #include "engine/ui/GameForm.h"
 #include "tests/support/CataloguePictures.h"
 #include "tests/support/FontFixtures.h"
+#include "tests/ui/UiSlotsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct PenStep
 
 // A started game with a form, bar pieces of one colour per look and a picture set {normal, pressed,
 // disabled} of 12 x 9 pixels.
-class ButtonWidgets : public testing::Test
+class ButtonWidgets : public testing_support::UiSlotsFixture
 {
 protected:
     void SetUp() override
@@ -55,19 +56,6 @@ protected:
         m_button.SetBar(Pressed(), Normal(), kCommand, 0, 0);
         m_game.m_pSurface->Clear(kBackground);
     }
-    void TearDown() override
-    {
-        DebugHaltReset();
-        // The game owns its slot pictures; these belong to the catalogue.
-        for (CPicture*& pSlot : m_game.m_apUiPictures)
-            pSlot = nullptr;
-    }
-
-    CPicture* Picture(const char* pName, int n, uint16_t w, uint16_t h, uint16_t nColour)
-    {
-        const std::string id = std::string(pName) + std::to_string(n);
-        return testing_support::AddCataloguePicture(m_game, id.c_str(), w, h, nColour);
-    }
     CBarPieces Normal() const { return CBarPieces{m_normalBar}; }
     CBarPieces Pressed() const { return CBarPieces{m_pressedBar}; }
     uint16_t Pixel(int x, int y) const { return m_game.m_pSurface->GetBackBuffer()[y * kSurfaceWidth + x]; }
@@ -80,7 +68,6 @@ protected:
         }
     }
 
-    CGame m_game;
     CGameForm m_form;
     CPicture* m_normalBar[kBarPieceCount] = {};
     CPicture* m_pressedBar[kBarPieceCount] = {};
