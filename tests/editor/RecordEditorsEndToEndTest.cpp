@@ -91,39 +91,43 @@ TEST_F(RecordEditorsEndToEnd, AnItemTypeAndAMonsterTypeMadeInTheManagersArePlace
 {
     // World > Manage Item Types: Add a food from the base food type.
     RunWithScript([this] { m_pFrame->OnManageItemTypes(); },
-                  {[](QDialog* pManager)
-                   {
-                       Choose(pManager, 1089, kComestible);
-                       Choose(pManager, 1090, kFood);
-                       ModalScript::Press(pManager, 1096);
-                   },
-                   [](QDialog* pPicker) { ModalScript::Accept(pPicker); },
-                   [](QDialog* pItemDlg)
-                   {
-                       Type(pItemDlg, 1060, "demo_stew");
-                       Type(pItemDlg, 1007, "Stew");
-                       ModalScript::Press(pItemDlg, 1);
-                   },
-                   [](QDialog* pManager) { ModalScript::Press(pManager, 1); }});
+                  {{"CManageItemTypesDlg",
+                    [](QDialog* pManager)
+                    {
+                        Choose(pManager, 1089, kComestible);
+                        Choose(pManager, 1090, kFood);
+                        ModalScript::Press(pManager, 1096);
+                    }},
+                   {"CSelectBaseItemTypeDlg", [](QDialog* pPicker) { ModalScript::Accept(pPicker); }},
+                   {"CItemTypeDlg",
+                    [](QDialog* pItemDlg)
+                    {
+                        Type(pItemDlg, 1060, "demo_stew");
+                        Type(pItemDlg, 1007, "Stew");
+                        ModalScript::Press(pItemDlg, 1);
+                    }},
+                   {"CManageItemTypesDlg", [](QDialog* pManager) { ModalScript::Press(pManager, 1); }}});
     const CItemType* pStew = m_pFrame->m_pGame->m_ItemTypeTable.FindItemType("demo_stew");
     ASSERT_NE(pStew, nullptr) << (m_responder.Texts().empty() ? "" : m_responder.Texts().back());
     EXPECT_STREQ(pStew->GetBaseType(), "base_foodbase");
 
     // World > Manage Monster Types: Add an ogre on the cyclops base type.
     RunWithScript([this] { m_pFrame->OnManageMonsterTypes(); },
-                  {[](QDialog* pManager)
-                   {
-                       QComboBox* pBase = Ctl<QComboBox>(pManager, 1062);
-                       pBase->setCurrentIndex(pBase->findText("bres_cyclops", Qt::MatchStartsWith));
-                       ModalScript::Press(pManager, 1013);
-                   },
-                   [](QDialog* pMonsterDlg)
-                   {
-                       Type(pMonsterDlg, 1060, "demo_ogre");
-                       Type(pMonsterDlg, 1007, "Ogre");
-                       ModalScript::Press(pMonsterDlg, 1);
-                   },
-                   [](QDialog* pManager) { ModalScript::Press(pManager, 1); }});
+                  {{"CManageMonsterTypesDlg",
+                    [](QDialog* pManager)
+                    {
+                        QComboBox* pBase = Ctl<QComboBox>(pManager, 1062);
+                        pBase->setCurrentIndex(pBase->findText("bres_cyclops", Qt::MatchStartsWith));
+                        ModalScript::Press(pManager, 1013);
+                    }},
+                   {"CMonsterTypeDlg",
+                    [](QDialog* pMonsterDlg)
+                    {
+                        Type(pMonsterDlg, 1060, "demo_ogre");
+                        Type(pMonsterDlg, 1007, "Ogre");
+                        ModalScript::Press(pMonsterDlg, 1);
+                    }},
+                   {"CManageMonsterTypesDlg", [](QDialog* pManager) { ModalScript::Press(pManager, 1); }}});
     CMonsterType* pOgre = m_pFrame->m_pGame->m_MonsterTypeTable.FindMonsterType("demo_ogre");
     ASSERT_NE(pOgre, nullptr) << (m_responder.Texts().empty() ? "" : m_responder.Texts().back());
     EXPECT_STREQ(pOgre->GetBaseTypeId(), "bres_cyclops");

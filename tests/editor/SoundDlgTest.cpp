@@ -431,21 +431,18 @@ TEST_F(ManageSounds, AddModChoosesItsBaseAndRaisesTheBaseMaximalPatterns)
     dlg->FillModBaseList(nullptr);
     const QString path =
         QString::fromStdString(Write("song.mod", testing_support::MakeProTrackerMod(4, 300).Whole()));
-    ModalScript script({[path](QDialog* pDlg)
-                        {
-                            auto* pSound = qobject_cast<CSoundDlg*>(pDlg);
-                            ASSERT_NE(pSound, nullptr);
-                            pSound->UploadFile(path);
-                            ModalScript::Press(pDlg, 1);
-                        },
-                        [](QDialog* pDlg)
-                        {
-                            auto* pSelect = qobject_cast<CSelectModBaseDlg*>(pDlg);
-                            ASSERT_NE(pSelect, nullptr);
-                            EXPECT_EQ(pDlg->windowTitle(), "Velmoran Editor - Select mod base");
-                            EXPECT_EQ(Ctl<QComboBox>(pDlg, 1573)->currentText(), "mywd_bank");
-                            ModalScript::Press(pDlg, 1);
-                        }});
+    ModalScript script({{"CSoundDlg",
+                         [path](QDialog* pDlg)
+                         {
+                             static_cast<CSoundDlg*>(pDlg)->UploadFile(path);
+                             ModalScript::Press(pDlg, 1);
+                         }},
+                        {"CSelectModBaseDlg", [](QDialog* pDlg)
+                         {
+                             EXPECT_EQ(pDlg->windowTitle(), "Velmoran Editor - Select mod base");
+                             EXPECT_EQ(Ctl<QComboBox>(pDlg, 1573)->currentText(), "mywd_bank");
+                             ModalScript::Press(pDlg, 1);
+                         }}});
     Click(1194);
     EXPECT_TRUE(script.Done());
     const CModMusic* pMusic = table().FindModMusic("mywd_song");
@@ -462,11 +459,11 @@ TEST_F(ManageSounds, EditCopiesTheWorkingCopyBackUnderItsNewId)
     const int nSounds = table().GetWavSounds().GetCount();
     Open();
     const QString path = QString::fromStdString(Write("gong.wav", StereoWav(11025, 1103)));
-    ModalScript script({[path](QDialog* pDlg)
-                        {
-                            static_cast<CSoundDlg*>(pDlg)->UploadFile(path);
-                            ModalScript::Press(pDlg, 1);
-                        }});
+    ModalScript script({{"CSoundDlg", [path](QDialog* pDlg)
+                         {
+                             static_cast<CSoundDlg*>(pDlg)->UploadFile(path);
+                             ModalScript::Press(pDlg, 1);
+                         }}});
     Click(1185);
     EXPECT_TRUE(script.Done());
     EXPECT_STREQ(pSound->GetId().GetName(), "mywd_gong");

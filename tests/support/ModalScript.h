@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -11,14 +12,19 @@
 namespace testing_support
 {
 
-// Answers modal dialogs that open one after another, as a user would: each step gets the dialog that has
-// just become the active modal one. Steps run from a polling timer, and a step presses buttons through
-// Press, which posts the click, so that a dialog the click opens runs its own loop while the script goes
-// on with the next step.
+// Answers modal dialogs that open one after another, as a user would: each step names the dialog class it
+// expects and acts on it once that dialog is the active modal one. Steps run from a polling timer, and a
+// step presses buttons through Press, which posts the click, so that a dialog the click opens runs its own
+// loop while the script goes on. Naming the class keeps a step off a dialog that is active only for the
+// moment between one dialog closing and the next opening.
 class ModalScript
 {
 public:
-    using Step = std::function<void(QDialog*)>;
+    struct Step
+    {
+        const char* pClass;
+        std::function<void(QDialog*)> run;
+    };
 
     explicit ModalScript(std::vector<Step> steps) : m_steps(std::move(steps))
     {
@@ -41,15 +47,13 @@ private:
     void Poll()
     {
         auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!pDlg || pDlg == m_pLast || Done())
+        if (!pDlg || Done() || std::strcmp(pDlg->metaObject()->className(), m_steps[m_nNext].pClass) != 0)
             return;
-        m_pLast = pDlg;
-        m_steps[m_nNext++](pDlg);
+        m_steps[m_nNext++].run(pDlg);
     }
 
     std::vector<Step> m_steps;
     size_t m_nNext = 0;
-    QDialog* m_pLast = nullptr;
     QTimer m_timer;
 };
 
