@@ -99,3 +99,16 @@ void CColorSwatch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(QRgb(m_crColor)));
 }
+
+uint32_t WidenRgb565(uint16_t nColor)
+{
+    const uint32_t nRed = (nColor >> 11 & 0x1F) << 3;
+    const uint32_t nGreen = (nColor >> 5 & 0x3F) << 2;
+    const uint32_t nBlue = (nColor & 0x1F) << 3;
+    return nRed << 16 | nGreen << 8 | nBlue;
+}
+
+QString Rgb565Text(uint16_t nColor)
+{
+    return QString::asprintf("%06X", static_cast<unsigned>(WidenRgb565(nColor)));
+}

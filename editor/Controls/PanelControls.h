@@ -60,6 +60,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// An RGB565 colour widened to 8-bit channels by shifting, 0xRRGGBB.
+uint32_t WidenRgb565(uint16_t nColor);
+// Six capital hexadecimal digits RRGGBB of the widened colour.
+QString Rgb565Text(uint16_t nColor);
+
 // A static control that shows one colour; its owner sets the colour and then calls update().
 class CColorSwatch : public QWidget
 {

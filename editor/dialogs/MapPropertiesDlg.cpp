@@ -48,15 +48,6 @@ constexpr int kSelectNightRainId = 5;
 constexpr uint8_t kNoFixedCloud = 255;
 constexpr int kSwatchSize = 24;
 
-// The RGB565 colour with each channel widened to 8 bits by shifting, as 0xRRGGBB.
-uint32_t WidenColour(uint16_t nColour)
-{
-    const uint32_t r = (nColour >> 11 & 0x1F) << 3;
-    const uint32_t g = (nColour >> 5 & 0x3F) << 2;
-    const uint32_t b = (nColour & 0x1F) << 3;
-    return r << 16 | g << 8 | b;
-}
-
 // A colour row: swatch, hexadecimal text and its "Select" button.
 QHBoxLayout* ColourRow(QWidget* pOwner, CColorSwatch*& pSwatch, int nSwatchId, QLabel*& pText, int nTextId,
                        int nSelectId)
@@ -141,9 +132,9 @@ bool CMapPropertiesDlg::OnInitDialog()
 
 void CMapPropertiesDlg::ShowColour(uint16_t nColour, CColorSwatch* pSwatch, QLabel* pText)
 {
-    pSwatch->m_crColor = WidenColour(nColour);
+    pSwatch->m_crColor = WidenRgb565(nColour);
     pSwatch->update();
-    pText->setText(QString::asprintf("%06X", static_cast<unsigned>(pSwatch->m_crColor)));
+    pText->setText(Rgb565Text(nColour));
 }
 
 void CMapPropertiesDlg::FillFixedCloud()
@@ -166,7 +157,7 @@ void CMapPropertiesDlg::FillViewDistances()
 
 void CMapPropertiesDlg::SelectColour(uint16_t& nColour, CColorSwatch* pSwatch, QLabel* pText)
 {
-    QColorDialog dialog(QColor(QRgb(WidenColour(nColour))), this);
+    QColorDialog dialog(QColor(QRgb(WidenRgb565(nColour))), this);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -2,9 +2,11 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
+#include "editor/MainFrame.h"
 #include "engine/base/GameString.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLayout>
 #include <QPixmap>
@@ -60,6 +62,15 @@ void ListSelectFirst(CXListCtrl* pList, const std::function<bool(uintptr_t)>& ma
 void ListInsertColumn(CXListCtrl* pList, Qt::Alignment align, const char* pHeading, int nColumn, int nWidth)
 {
     pList->InsertColumn(nColumn, pHeading, nWidth, align);
+}
+
+void ListSetEditorFont(CXListCtrl* pList)
+{
+    if (g_pMainFrame && g_pMainFrame->m_pFontList)
+    {
+        pList->setFont(*g_pMainFrame->m_pFontList);
+        pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
+    }
 }
 
 int ListAutoSizeColumns(CXListCtrl* pList)

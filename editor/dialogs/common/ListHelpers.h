@@ -16,6 +16,8 @@ void ListInsertColumn(CXListCtrl* pList, Qt::Alignment align, const char* pHeadi
 // list's client width less a vertical scroll bar); the last column takes what rounding leaves.
 // 0 when the list has no columns.
 int ListAutoSizeColumns(CXListCtrl* pList);
+// The main window's list font on the list and its header.
+void ListSetEditorFont(CXListCtrl* pList);
 int ListFitColumns(CXListCtrl* pList, int nAvailable);
 // The data word of the current row; the default for a null list or when no row is current.
 uintptr_t ListGetSelData(const CXListCtrl* pList, uintptr_t nDefault);

@@ -58,11 +58,7 @@ void CPalettePanel::Init(QWidget* pOwner, CXListCtrl* pList, QPushButton* pNew, 
     m_pClone = pClone;
     m_pPalettes = pPalettes;
     m_nKind = nKind;
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        m_pList->setFont(*g_pMainFrame->m_pFontList);
-        m_pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
+    ListSetEditorFont(m_pList);
     ListInsertColumn(m_pList, Qt::AlignCenter, "name", 0, 80);
     ListInsertColumn(m_pList, Qt::AlignCenter, "id", 1, 130);
     ListAutoSizeColumns(m_pList);

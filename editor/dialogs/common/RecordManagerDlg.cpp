@@ -51,11 +51,7 @@ CRecordManagerDlg::CRecordManagerDlg(QWidget* pParent, const ManagerLayout& layo
     pLayout->addLayout(pFilterRow);
     pLayout->addWidget(MakeStatic(this, layout.pRecordsLabel));
     m_pList->setObjectName(QString::number(layout.nListId));
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        m_pList->setFont(*g_pMainFrame->m_pFontList);
-        m_pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
+    ListSetEditorFont(m_pList);
     m_pList->setMinimumSize(300, 200);
     pLayout->addWidget(m_pList);
 

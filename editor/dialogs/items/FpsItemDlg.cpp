@@ -6,6 +6,7 @@
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/PaletteDlg.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 #include "editor/dialogs/items/ItemClasses.h"
 #include "editor/dialogs/mapobjects/FramesGroup.h"
 #include "engine/base/GameString.h"
@@ -65,17 +66,6 @@ void SelectId(QComboBox* pCombo, const char* pId)
         ComboSelectByText(pCombo, pId);
     else
         pCombo->setCurrentIndex(pCombo->count() > 0 ? 0 : -1);
-}
-
-// The palette's colours made again from the picture's colours through the palette's own modifiers.
-void DeriveAgain(QWidget* pOwner, CPalette* pPalette, const char* pPictureId)
-{
-    CPaletteDlg derive(pOwner, pPalette, 1, pPictureId, pPictureId, nullptr, nullptr, nullptr);
-    if (derive.m_basePalette.m_nColorCount == 0)
-        return;
-    derive.OnInitDialog();
-    std::swap(pPalette->m_pColors, derive.m_workPalette.m_pColors);
-    std::swap(pPalette->m_nColorCount, derive.m_workPalette.m_nColorCount);
 }
 
 int PictureWidth(const CPictureCatalog& catalog, const char* pId, int* pHeight)
@@ -514,9 +504,8 @@ void CFpsItemDlg::OnFinalize()
         m_bFinalized = true;
         FillFrameList(nullptr);
         EnsureBasePalette();
-        for (int i = 1; i < m_pItem->GetCount() && ids.GetCount() > 0; ++i)
-            if (CPalette* pPalette = m_pGame->m_PictureCatalog.FindPalette(m_pItem->GetName(i)))
-                DeriveAgain(this, pPalette, ids.GetAt(0));
+        if (ids.GetCount() > 0)
+            RecolorPalettes(this, m_pGame, *m_pItem, ids.GetAt(0));
         update();
         return;
     }

@@ -78,11 +78,7 @@ void CSelectItemTypeDlg::BuildControls()
     m_pList = new CXListCtrl(this);
     m_pList->setObjectName(QString::number(kListId));
     m_pList->setMinimumSize(440, 160);
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        m_pList->setFont(*g_pMainFrame->m_pFontList);
-        m_pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
+    ListSetEditorFont(m_pList);
     pLayout->addWidget(m_pList);
 
     QHBoxLayout* pLower = new QHBoxLayout;

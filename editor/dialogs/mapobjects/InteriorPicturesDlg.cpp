@@ -7,6 +7,7 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/mapobjects/FramesGroup.h"
+#include "editor/dialogs/media/MediaHelpers.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/game/Game.h"
@@ -172,16 +173,7 @@ bool CInteriorPictureDlg::OnInitDialog()
 
 void CInteriorPictureDlg::FillMusicCombo()
 {
-    m_cbMusic->clear();
-    ComboAddItem(m_cbMusic, "(none)", uintptr_t(0));
-    const CGameArray<CModMusic>& musics = m_pGame->m_sounds.GetModMusics();
-    for (int i = 0; i < musics.GetCount(); ++i)
-        if (const CModMusic* pMusic = musics.GetAt(i))
-            ComboAddItem(m_cbMusic, pMusic->GetId().GetName(), pMusic->GetId().GetName());
-    if (m_pWork->GetMusic())
-        ComboSelectByText(m_cbMusic, m_pWork->GetMusic());
-    else
-        m_cbMusic->setCurrentIndex(0);
+    ::FillMusicCombo(m_cbMusic, m_pGame, m_pWork->GetMusic());
     m_pWork->SetMusic(ComboGetSelPtr<const char>(m_cbMusic));
 }
 

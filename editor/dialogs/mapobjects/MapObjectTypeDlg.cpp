@@ -190,11 +190,7 @@ bool CMapObjectTypeDlg::OnInitDialog()
     m_pFrameList->DeleteAllItems();
     m_pFrameList->setColumnCount(0);
     m_pFrameList->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        m_pFrameList->setFont(*g_pMainFrame->m_pFontList);
-        m_pFrameList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
+    ListSetEditorFont(m_pFrameList);
     ListInsertColumn(m_pFrameList, Qt::AlignCenter, "name", 0, 50);
     ListInsertColumn(m_pFrameList, Qt::AlignCenter, "picid", 1, 125);
     ListInsertColumn(m_pFrameList, Qt::AlignCenter, "data", 2, 120);

@@ -4,7 +4,7 @@
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/mapobjects/MapObjectTypeDlg.h"
-#include "editor/dialogs/mapobjects/PaletteRecolor.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"

@@ -70,19 +70,6 @@ const ManagerLayout kSkyTypesLayout = {
 
 } // namespace
 
-uint32_t WidenRgb565(uint16_t nColor)
-{
-    const uint32_t nRed = (nColor >> 11 & 0x1F) << 3;
-    const uint32_t nGreen = (nColor >> 5 & 0x3F) << 2;
-    const uint32_t nBlue = (nColor & 0x1F) << 3;
-    return nRed << 16 | nGreen << 8 | nBlue;
-}
-
-QString Rgb565Text(uint16_t nColor)
-{
-    return QString::asprintf("%06X", static_cast<unsigned>(WidenRgb565(nColor)));
-}
-
 CSkyTypeDlg::CSkyTypeDlg(QWidget* pParent, CSkyType* pSkyType, bool bNew)
     : CEditorDlg(pParent), m_pSkyType(pSkyType), m_bNew(bNew), m_cbKind(new CAutoWidthComboBox(false, this)),
       m_cbCloud(new CAutoWidthComboBox(false, this)), m_pFogSwatch(new CColorSwatch(this)),

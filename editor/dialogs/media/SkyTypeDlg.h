@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/Controls/PanelControls.h"
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "engine/world/SkyTypeTable.h"
@@ -6,7 +7,6 @@
 #include <cstdint>
 
 class CAutoWidthComboBox;
-class CColorSwatch;
 class CEditBox;
 class CPictureCtrl;
 class QCheckBox;
@@ -36,11 +36,6 @@ constexpr int kRemoveButton = 1313;
 constexpr int kPictureWidth = 760;
 constexpr int kPictureHeight = 110;
 } // namespace sky_type_dlg
-
-// The fog colour widened to 8-bit channels, 0xRRGGBB.
-uint32_t WidenRgb565(uint16_t nColor);
-// Six capital hexadecimal digits RRGGBB of the widened colour.
-QString Rgb565Text(uint16_t nColor);
 
 // One sky type, edited in place: every setting and the picture are written into the sky type as they
 // change and stay after Cancel. OK needs a finalized picture; a new sky type cannot be cancelled while it

@@ -501,8 +501,7 @@ CXListCtrl* AddSoundGroup(QWidget* pOwner, QHBoxLayout* pGroups, const char* pTi
     QVBoxLayout* pLayout = new QVBoxLayout(pGroup);
     CXListCtrl* pList = new CXListCtrl(pGroup);
     pList->setObjectName(QString::number(nListId));
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-        pList->setFont(*g_pMainFrame->m_pFontList);
+    ListSetEditorFont(pList);
     pList->setMinimumSize(260, 200);
     pLayout->addWidget(pList);
     QHBoxLayout* pRow = new QHBoxLayout;

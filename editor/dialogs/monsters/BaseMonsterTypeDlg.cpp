@@ -6,6 +6,7 @@
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/PaletteDlg.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
@@ -105,28 +106,6 @@ void SelectId(QComboBox* pCombo, const char* pId)
         ComboSelectByText(pCombo, pId);
     else
         pCombo->setCurrentIndex(pCombo->count() > 0 ? 0 : -1);
-}
-
-// Derives every palette of the list but the base palette again from the picture's colours, each with its
-// own three modifiers; a palette id without a palette is skipped.
-void RecolorPalettes(QWidget* pOwner, CGame* pGame, const CPictureList& list, const char* pPictureId)
-{
-    for (int i = 0; i < list.GetCount(); ++i)
-    {
-        const char* pId = list.GetName(i);
-        CPalette* pPalette = pId && *pId ? pGame->m_PictureCatalog.FindPalette(pId) : nullptr;
-        if (!pPalette)
-            continue;
-        CPaletteDlg derive(pOwner, pPalette, 1, pId, pPictureId, nullptr, nullptr, nullptr);
-        if (!derive.m_basePalette.m_nColorCount)
-            return;
-        derive.OnInitDialog();
-        const CPalette& colors = derive.m_workPalette;
-        std::free(pPalette->m_pColors);
-        pPalette->m_pColors = static_cast<uint16_t*>(MemAlloc(2u * colors.m_nColorCount));
-        std::copy(colors.m_pColors, colors.m_pColors + colors.m_nColorCount, pPalette->m_pColors);
-        pPalette->m_nColorCount = colors.m_nColorCount;
-    }
 }
 
 } // namespace

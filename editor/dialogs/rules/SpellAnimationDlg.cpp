@@ -89,8 +89,7 @@ CSpellAnimDlg::CSpellAnimDlg(QWidget* pParent, const CSpellAnim* pAnim, bool bNe
     QGridLayout* pGrid = new QGridLayout(pFrames);
     m_pFrameList->setObjectName(QString::number(kFrameList));
     m_pFrameList->setMinimumSize(320, 160);
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-        m_pFrameList->setFont(*g_pMainFrame->m_pFontList);
+    ListSetEditorFont(m_pFrameList);
     pGrid->addWidget(m_pFrameList, 0, 0, 1, 3);
     m_pAdd = MakeButton(this, "Add", kAddButton);
     m_pRemove = MakeButton(this, "Remove", kRemoveButton);

@@ -51,15 +51,6 @@ struct CSideIds
 constexpr CSideIds kTopicIds = {kTopicsListId, 1167, 1169, 1170, 1178, 1185, 1171};
 constexpr CSideIds kGreetingIds = {kGreetingsListId, 1168, 1172, 1173, 1186, 1187, 1177};
 
-void SetListFont(CXListCtrl* pList)
-{
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        pList->setFont(*g_pMainFrame->m_pFontList);
-        pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
-}
-
 CConditionControls MakeConditionControls(QWidget* pOwner, const int* pIds)
 {
     CConditionControls row;
@@ -309,7 +300,7 @@ void CNpcDialogsDlg::SetUpLists()
     }
     for (CXListCtrl* pList : {m_topicSide.pList, m_greetingSide.pList, m_pResponses})
     {
-        SetListFont(pList);
+        ListSetEditorFont(pList);
         ListAutoSizeColumns(pList);
     }
 }

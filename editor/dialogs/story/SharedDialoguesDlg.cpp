@@ -48,11 +48,7 @@ bool CSharedDialoguesDlg::OnInitDialog()
         ListInsertColumn(m_pList, Qt::AlignCenter, "title", 0, kColumnWidth);
         ListInsertColumn(m_pList, Qt::AlignCenter, "id", 1, kColumnWidth);
     }
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        m_pList->setFont(*g_pMainFrame->m_pFontList);
-        m_pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
+    ListSetEditorFont(m_pList);
     ListAutoSizeColumns(m_pList);
     m_pAdd->setEnabled(false);
     FillSharedList();

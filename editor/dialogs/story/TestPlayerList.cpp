@@ -33,11 +33,7 @@ constexpr uint8_t kStateFailedBit = 0x02;
 
 void SetListStyle(CXListCtrl* pList, const char* pSecondHeading)
 {
-    if (g_pMainFrame && g_pMainFrame->m_pFontList)
-    {
-        pList->setFont(*g_pMainFrame->m_pFontList);
-        pList->horizontalHeader()->setFont(*g_pMainFrame->m_pFontList);
-    }
+    ListSetEditorFont(pList);
     ListInsertColumn(pList, Qt::AlignCenter, "id", 0, 100);
     ListInsertColumn(pList, Qt::AlignCenter, pSecondHeading, 1, 100);
     ListAutoSizeColumns(pList);

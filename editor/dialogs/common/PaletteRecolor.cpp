@@ -1,4 +1,4 @@
-#include "editor/dialogs/mapobjects/PaletteRecolor.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 
 #include "editor/dialogs/common/PaletteDlg.h"
 #include "engine/base/Utilities.h"
