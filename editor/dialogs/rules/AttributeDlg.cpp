@@ -4,14 +4,11 @@
 #include "editor/dialogs/rules/EffectBundleDlg.h"
 #include "engine/game/Game.h"
 
-#include <QComboBox>
 #include <QFormLayout>
-#include <QLabel>
 
 namespace
 {
 
-constexpr int kWorldComboId = 1095;
 constexpr int kShortNameId = 1008;
 
 const EditRules kAttributeRules{1060, 1007, nullptr, "Another attribute with the same ID already exists.",
@@ -40,7 +37,7 @@ CAttributeTable& EditorAttributes()
 
 CAttributeRecords& AttributeRecords()
 {
-    static CAttributeRecords records;
+    static CAttributeRecords records(&EditorAttributes);
     return records;
 }
 
@@ -54,16 +51,6 @@ CtlBinding BindAttributeText(int nId, CAttribute& attribute, const char* (CAttri
 }
 
 } // namespace
-
-CAttribute* CAttributeRecords::GetAt(int nIndex) const
-{
-    return EditorAttributes().GetAttribute(nIndex + 1);
-}
-
-CAttribute* CAttributeRecords::FindById(const char* pText) const
-{
-    return EditorAttributes().FindAttribute(pText);
-}
 
 CAttributeDlg::CAttributeDlg(QWidget* pParent, const CAttribute* pAttribute)
     : CRecordEditDlgOf(pParent, AttributeRecords(), pAttribute, pAttribute == nullptr, kAttributeRules)
@@ -88,31 +75,9 @@ bool CAttributeDlg::OnInitDialog()
 }
 
 CManageAttributesDlg::CManageAttributesDlg(QWidget* pParent)
-    : CRecordManagerOf(pParent, kAttributesLayout, AttributeRecords())
+    : CFixedRecordManagerOf(pParent, kAttributesLayout, AttributeRecords(),
+                            "This screen is for translation only. New attributes cannot be defined.")
 {
-    m_pExtra->addWidget(
-        MakeStatic(this, "This screen is for translation only. New attributes cannot be defined."));
-    // The list shows every attribute: the world choice stays at "(all)" and out of sight.
-    QWidget* pWorldCombo = GetDlgItem(kWorldComboId);
-    pWorldCombo->hide();
-    for (QLabel* pLabel : findChildren<QLabel*>())
-    {
-        if (pLabel->text() == "From world:")
-            pLabel->hide();
-    }
-}
-
-bool CManageAttributesDlg::OnInitDialog()
-{
-    CRecordManagerOf::OnInitDialog();
-    GetDlgItem<QComboBox>(kWorldComboId)->setCurrentIndex(0);
-    return true;
-}
-
-std::unique_ptr<CAttribute> CManageAttributesDlg::RunEditDlg(CAttribute* pAttribute)
-{
-    CAttributeDlg dlg(this, pAttribute);
-    return TakeWorkCopy<CAttribute>(dlg);
 }
 
 QString CManageAttributesDlg::GetColumnText(const void* pRecord, int nColumn) const
