@@ -183,6 +183,8 @@ public:
     // play paused around it; the main game screen is current again afterwards.
     void RunTestPlayerDlg(CMapArea* pMap, class CNpcType* pNpcType, class CItemPile* pItemPile,
                           class CMapObject* pMapObject);
+    // The item list of a pile or container: RunTestPlayerDlg with the pile.
+    void ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject) override;
     // Shows the player's field again in the open test player dialogs.
     void RefreshTestPlayer(ETestPlayerField field) override;
     class CTestPlayerDlg* m_pTestPlayerDlg = nullptr; // the settings-mode dialog while it runs

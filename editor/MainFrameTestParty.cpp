@@ -12,14 +12,6 @@ namespace
 // A 21 x 21 surface map sits in the middle of the main game screen's 35 x 35 window.
 constexpr int kSurfaceWindowOffset = 7;
 
-// Logical keys of the game.
-constexpr uint16_t kKeyForward = 1000;
-constexpr uint16_t kKeyBack = 1002;
-constexpr uint16_t kKeyTurnLeft = 1004;
-constexpr uint16_t kKeyTurnRight = 1006;
-constexpr uint16_t kKeyStrafeLeft = 3004;
-constexpr uint16_t kKeyStrafeRight = 3005;
-
 // The game time that the day and time combos choose: 3:00 for "night", 15:00 for "day".
 constexpr uint32_t kMinutesPerDay = 1440;
 constexpr uint32_t kNightMinutes = 180;

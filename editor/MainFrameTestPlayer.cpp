@@ -2,6 +2,8 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
 
 #include <memory>
 
@@ -31,9 +33,18 @@ void CMainFrame::RunTestPlayerDlg(CMapArea* pMap, CNpcType* pNpcType, CItemPile*
     g_pTestPlayerDlg = pDlg.get();
     pDlg->exec();
     DetachGameWnd(pDlg->m_pHostWnd);
+    // The dialog's screens may have narrowed the view.
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        pScreen->m_view.m_nViewWidth = kSurfaceViewWidth;
     m_pGame->SwitchScreen(kScreenMainGame);
     ResumeTestPlay();
     pDlg.reset(); // clears g_pTestPlayerDlg
+}
+
+void CMainFrame::ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject)
+{
+    if (pPile)
+        RunTestPlayerDlg(pMap, nullptr, pPile, pObject);
 }
 
 void CMainFrame::RefreshTestPlayer(ETestPlayerField field)

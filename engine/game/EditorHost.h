@@ -1,8 +1,10 @@
 #pragma once
 
 class CGame;
+class CItemPile;
 class CMainGameScreen;
 class CMapArea;
+class CMapObject;
 class CMapObjectType;
 class CWorld;
 
@@ -61,6 +63,9 @@ public:
     virtual void DetachGameWnd(platform::DisplayTarget*) {}
     // Redraws the map view's cells within the radius of a cell of the game's view window.
     virtual void InvalidatePosition(int, int, int) {}
+    // Shows the pile's items (of the container object, or null for a floor pile) in the test player
+    // dialog's item list, modally, and returns to play.
+    virtual void ShowItemList(CMapArea*, CItemPile*, CMapObject*) {}
 };
 
 extern CEditorHost* g_pEditorHost;

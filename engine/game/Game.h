@@ -142,7 +142,11 @@ public:
     const CLayoutItem* FindLayoutItem(int nFormId, int nKey) const;
     void GetFormSize(int nFormId, int& nWidth, int& nHeight) const;
 
-    int32_t m_nCardDeck = -1;                          // card game deck 0..2, -1 a random one
+    int32_t m_nCardDeck = -1;  // card game deck 0..2, -1 a random one
+    uint8_t m_nCastSource = 1; // the spell being cast: 1 from the spell book, 0 an item
+    // A message for the play screen, queued as a message event on its next tick.
+    int32_t m_bPendingMessage = 0;
+    CGameString m_PendingMessage{10};
     CRandom* m_pRandom = nullptr;                      // owned
     class CSoundManager* m_pSoundManager = nullptr;    // owned; sound and music
     class CSaveManager* m_pSaveManager = nullptr;      // owned; save slots, bound first by Init

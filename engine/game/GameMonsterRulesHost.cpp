@@ -125,8 +125,8 @@ void CGameMonsterRulesHost::RefreshView()
 
 bool CGameMonsterRulesHost::IsPlayerCast()
 {
-    // The screen keeps no spell actions, so no spell in flight is the player's.
-    return false;
+    const CMainGameScreen* pScreen = GetScreen();
+    return pScreen && pScreen->m_playerSpell != 0;
 }
 
 int CGameMonsterRulesHost::GetPartyX()
@@ -219,7 +219,9 @@ void CGameMonsterRulesHost::LaunchThrownItem(int x, int y, int nDirection, CMapA
         pScreen->LaunchCreatureMissile(x, y, nDirection, pMap, pMonster, pItem, pPalette);
 }
 
-void CGameMonsterRulesHost::CastMonsterSpell(int, int, int, CMonsterInstance*, const CSpell*, int)
+void CGameMonsterRulesHost::CastMonsterSpell(int x, int y, int nDirection, CMonsterInstance* pMonster,
+                                             const CSpell* pSpell, int nSkill)
 {
-    // The screen casts no creature spells: the spell is dropped.
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->CastCreatureSpell(x, y, nDirection, pMonster, pSpell, nSkill, 0);
 }

@@ -256,13 +256,13 @@ void CPlayer::MoveToObjectWithMode(const char* pMapObjectId, const char* pMode)
 void CPlayer::MoveToObjectAsking(const char* pMapObjectId, const char* pQuestion)
 {
     if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
-        pScreen->QueueMoveToAsking(pMapObjectId, pQuestion, 0);
+        pScreen->QueueMoveTo(pMapObjectId, pQuestion, 0, 0);
 }
 
 void CPlayer::MoveToObjectAskingWithMode(const char* pMapObjectId, const char* pQuestion, const char* pMode)
 {
     if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
-        pScreen->QueueMoveToAsking(pMapObjectId, pQuestion, pScreen->ParseTransitionKind(pMode));
+        pScreen->QueueMoveTo(pMapObjectId, pQuestion, pScreen->ParseTransitionKind(pMode), 0);
 }
 
 void CPlayer::Turn(const char* pDirection)
@@ -274,19 +274,19 @@ void CPlayer::Turn(const char* pDirection)
 void CPlayer::MoveToPosition(int x, int y)
 {
     if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
-        pScreen->QueueMoveToCell(x, y);
+        pScreen->QueueSetPosition(x, y);
 }
 
 void CPlayer::MoveToJail(const char* pId)
 {
     if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
-        pScreen->QueueMoveToJail(pId);
+        pScreen->QueueJail(pId);
 }
 
 void CPlayer::MoveBack()
 {
     if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
-        pScreen->QueueMoveBack();
+        pScreen->QueueStepBack();
 }
 
 void CPlayer::TravelByShip(const char* pTargetId, const char* pText)

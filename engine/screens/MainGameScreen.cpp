@@ -91,14 +91,6 @@ int CMainGameScreen::ParseDirection(const char* pText)
     }
 }
 
-void CMainGameScreen::QueueMessage(const char*, int, const char*) {}
-
-void CMainGameScreen::AppendMessage(const char*, int) {}
-
-void CMainGameScreen::QueueConversation(const char*) {}
-
-void CMainGameScreen::QueueScene(const char*) {}
-
 void CMainGameScreen::PassTime(int nDays, int nHours, int nMinutes)
 {
     const uint32_t nDay = GetDay();

@@ -6,7 +6,9 @@
 #include "engine/render/ViewRecords.h"
 #include "engine/screens/CreatureTurn.h"
 #include "engine/screens/GameAction.h"
+#include "engine/screens/GameEvent.h"
 #include "engine/world/ContainerKinds.h"
+#include "engine/world/ItemPile.h"
 #include "engine/world/MapCell.h"
 
 #include <cstdint>
@@ -15,6 +17,13 @@
 
 class CFpsItem;
 class CGame;
+class CGameListBox;
+class CItem;
+class CPotionForm;
+class CRestForm;
+class CSpellForm;
+class CTravelForm;
+class CWorldMapForm;
 class CItemPile;
 class CMapArea;
 class CMapObject;
@@ -45,6 +54,37 @@ public:
     uint16_t m_nHeight = 0; // of the anchor above the floor, 65536 a full cell
     uint16_t m_nFlags = 0;
     int16_t m_nWound = 0; // strength of the hurt flash in percent; 0 none
+};
+
+// Logical keys of the play screen.
+constexpr uint16_t kKeyForward = 1000;
+constexpr uint16_t kKeyBack = 1002;
+constexpr uint16_t kKeyTurnLeft = 1004;
+constexpr uint16_t kKeyTurnRight = 1006;
+constexpr uint16_t kKeyAttack = 3000;
+constexpr uint16_t kKeySpell = 3001;
+constexpr uint16_t kKeyStrafeLeft = 3004;
+constexpr uint16_t kKeyStrafeRight = 3005;
+constexpr uint16_t kKeyUse = 3006;
+
+// What the play screen shows over its view: 1 plain play, otherwise the open popup or effect.
+enum EPopupState : int32_t
+{
+    kPopupNone = 1,
+    kPopupMessage = 2,
+    kPopupTransitionPrompt = 3,
+    kPopupTransition = 4,
+    kPopupItemChoice = 5,
+    kPopupSpell = 6,
+    kPopupWorldMap = 7,
+    kPopupPotion = 8,
+    kPopupTrapPrompt = 9,
+    kPopupRestPrompt = 11,
+    kPopupRest = 12,
+    kPopupStealPrompt = 13,
+    kPopupMarkRecall = 14,
+    kPopupEnchant = 15,
+    kPopupTravel = 16,
 };
 
 // Screen 1 of the game: the first-person play screen. It keeps the party's place and movement, the game
@@ -132,12 +172,17 @@ public:
     virtual void StartCreatureTurns(int, int, int) {}
     virtual void RefreshPeople() {}
     virtual void RunPeopleStep() {}
-    virtual void RaiseStepOn() {}
-    virtual void RaiseStepOff() {}
+    // The step-on event of the party's cell (after the roof flag), the step-off event of the cell left
+    // (MainGameScreenEvents.cpp).
+    virtual void RaiseStepOn();
+    virtual void RaiseStepOff();
     // The pending actions run one step each; the count before the run.
     virtual int RunActions();
-    virtual void RunNextEvent(int) {}
-    virtual void UpdateTransition(int) {}
+    // Takes the first (bLast 0) or last queued event out of the queue and runs it.
+    virtual void RunNextEvent(int bLast);
+    // The transition effect around the frame: bBefore 1 ahead of drawing, 0 after it
+    // (MainGameScreenTransitions.cpp).
+    virtual void UpdateTransition(int bBefore);
     virtual void PlayFootstep(int) {}
     // The timed effects of the creatures within seven cells run for the minutes (MainGameScreenWeather.cpp).
     virtual void UpdateCreatureEffects(int nMinutes);
@@ -145,11 +190,13 @@ public:
     virtual void UpdateWeather(int bStart);
     // Clears the object marks of every world.
     virtual void OnDayChanged();
-    virtual int Use(int, int) { return 0; }
-    // The attack key: strikes the cell ahead unless busy or the map denies it, then a minute passes
+    // The use event on the cell in direction nDir (-1 the facing); bRight offers it to the cell's second
+    // creature first (MainGameScreenCommands.cpp).
+    virtual int Use(int nDir, int bRight);
+    // The attack key: unless busy or the map denies it, the attack starts, then a minute passes
     // (MainGameScreenAttack.cpp).
     virtual void Attack();
-    virtual void OpenSpellForm() {}
+    virtual void OpenSpellForm();
 
     // The view of the shown map. Until the view is built no object, monster or cell is in view.
     // The map object type at the object's view place, or none.
@@ -165,12 +212,13 @@ public:
     // The drawing record of the monster's creature; null when it has none in view.
     virtual CCreatureState* GetCreatureState(const CMonsterInstance* pMonster);
 
-    // Message queue. Flags 12 give yes and no buttons, 3 ok and cancel; a null sound means the click
-    // sound, an empty one none.
+    // Message queue (MainGameScreenEvents.cpp). Flags are the message box's buttons: 12 yes and no, 3 ok
+    // and cancel, 0 shows ok; a null sound means the click sound, an empty one none.
     virtual void QueueMessage(const char* pText, int nFlags, const char* pSound);
-    // Appends to the last queued message (queuing an empty one first when the last event is not one).
-    virtual void AppendMessage(const char* pText, int nFlags);
-    // A conversation with the NPC type, or "No answer" when it does not exist or has no dialogue.
+    // Appends to the last queued message in the colour (queuing an empty one first when the last event is
+    // not a message), so that the messages of one action share a box.
+    virtual void AppendMessage(const char* pText, int nColour);
+    // A conversation with the NPC type (event 10).
     virtual void QueueConversation(const char* pNpcTypeId);
     virtual void QueueScene(const char* pSceneId);
     // Rebuilds the view of the places of the script host's change list in the window, then empties it.
@@ -198,16 +246,19 @@ public:
     virtual int IsOpenAtSides();
     // The summed weights (hundredths) of the object's item pile, else of the cell's floor pile; 0 without.
     virtual int GetPileWeight(CMapArea* pArea, CMapObject* pObject, CMapCell* pCell);
-    // Opens the exchange view of the object's item pile for the player; nothing without a pile.
-    virtual void OpenItemPile(CMapArea* pArea, CMapObject* pObject, int x);
+    // Shows the items of a container object's pile in the editor's item list (MainGameScreenCommands.cpp);
+    // nothing for an object without a pile.
+    virtual void ShowContainer(CMapArea* pArea, CMapObject* pObject);
     // Queues the lock-and-trap dialog of a door.
     virtual void QueueDoorDialog(const char* pText, CMapArea* pArea, CMapObject* pObject, CMapCell* pCell,
                                  CMapObjectType* pType, int nKind, int bNoticed, int bHasLockpick,
                                  int bNotLocked);
-    // Mode 0 moves the party at once to the map object of the current world; other modes queue a move.
-    virtual void EnterMap(const char* pObjectId, int nMoveMode);
-    // Queues a move to the map object of another map of the current world.
-    virtual void QueueMoveTo(const char* pMapId, const char* pObjectId, int nMoveMode, int nFlag);
+    // Map transitions (MainGameScreenTransitions.cpp). Kind 0 puts the party at the map object (of this
+    // world or another loaded one) at once; another kind queues the transition with its effect.
+    virtual void EnterMap(const char* pObjectId, int nKind);
+    // A move with a yes-or-no prompt (event 2); bStepBack steps back on no. An id outside the current world
+    // is refused with the editor's message box and nothing is queued.
+    virtual void QueueMoveTo(const char* pObjectId, const char* pPrompt, int nKind, int bStepBack);
     // Starts a conversation with the NPC type the object's target names, clearing *pFlag; otherwise
     // queues a refusal ("No answer", or closed at this time), without a click when *pFlag is non-zero.
     // Without a conversation screen every talk is refused.
@@ -231,34 +282,23 @@ public:
     virtual void ShowDiseaseLoss(int nDamage) { RecordSicknessDamage(nDamage); }
     // The first-person item of the running shield animation of the side (any side for -1); null when none.
     virtual const CFpsItem* FindShieldAnimation(int nSide);
-    // Casts the spell from the party's position in its facing direction at the skill value.
-    virtual void CastSpellForPlayer(const CSpell*, int) {}
+    // A spell cast by id at the party's cell at the skill value (MainGameScreenSpells.cpp).
+    virtual void CastSpellForPlayer(const CSpell* pSpell, int nSkill);
     // Screen events: 14 mark, 15 recall, 16 town portal, 17 recharge wand, 18 enchant (value the skill).
-    virtual void QueueEvent(int, int) {}
+    virtual void QueueEvent(int nType, int nValue);
 
-    // Events that move the party, which the player's script commands forward. The full screen carries them
-    // out from its event queue; here they are dropped.
-    // 1 "teleport", 2 "hole", 3 "fall" in any letter case; 0 (no transition) for any other text.
-    virtual int ParseTransitionKind(const char* pText) const
-    {
-        const char* const words[] = {"teleport", "hole", "fall"};
-        for (int i = 0; pText && i < 3; ++i)
-        {
-            if (StrCmpNoCase(pText, words[i]) == 0)
-                return i + 1;
-        }
-        return 0;
-    }
-    // A move to the map object of the current world with the transition kind.
-    virtual void QueueMoveToNamed(const char*, int) {}
-    // The same move once the player has answered the question with yes.
-    virtual void QueueMoveToAsking(const char*, const char*, int) {}
-    // A turn to the direction (0 north, 1 west, 2 south, 3 east).
-    virtual void QueueTurn(int) {}
-    virtual void QueueMoveToCell(int, int) {}
-    virtual void QueueMoveToJail(const char*) {}
-    virtual void QueueMoveBack() {}
-    virtual void QueueShipTravel(const char*, const char*) {}
+    // 0..7: "teleport" 1, "hole" 2, "fall" 3, "ladderdown" or "ladder down" 4, "ladderup" 5, "stairdown" 6,
+    // "stairup" 7, in any letter case; 0 (an immediate move) for anything else.
+    virtual int ParseTransitionKind(const char* pText) const;
+    // A move without prompt to the map object of the current world (event 1).
+    virtual void QueueMoveToNamed(const char* pObjectId, int nKind);
+    // Queued turns, moves within the map, prison, steps back and ship travel (MainGameScreenEvents.cpp).
+    // A turn to the facing quarter (0 north, 1 west, 2 south, 3 east).
+    virtual void QueueTurn(int nQuarter);
+    virtual void QueueSetPosition(int x, int y);
+    virtual void QueueJail(const char* pPrisonId);
+    virtual void QueueStepBack();
+    virtual void QueueShipTravel(const char* pDestination, const char* pCaption);
     void ClearJail() { m_bInJail = 0; }
     bool IsInJail() const { return m_bInJail != 0; }
 
@@ -325,6 +365,9 @@ public:
     int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my);
     // Takes the creature out of its window cell; slot 1 moves up when slot 0 empties.
     void RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster);
+    // After its death event: a creature whose object is dead, or that has none, leaves the map (it lies
+    // nowhere from then on, so that it neither stands, blocks nor dies again); the window cell is rebuilt.
+    void RemoveKilledCreature(CMapArea* pMap, uint8_t nId, int x, int y);
     // 1 when the creature may not enter the window cell (x, y) moving in the direction 0..3.
     int IsBlockedForCreature(CMonsterInstance* pMonster, int nDir, int x, int y);
     // Where a creature at window cell (x, y) stands inside it, by its place relative to the party and
@@ -652,4 +695,134 @@ public:
     int32_t m_fogStart = 0;         // cells
     int32_t m_viewDistance = 1;     // cells
     int32_t m_underRoof = 0;
+
+    // Game event queue and popups (MainGameScreenEvents.cpp).
+    int HasQueuedMessage() const;
+    int IsEventQueued(uint32_t nType) const;
+    // A choice of one row of the list box (event 9); the list is the caller's.
+    void QueueItemChoice(CGameListBox* pList);
+    // Runs one event by its type; an unknown type asserts.
+    void RunEvent(CGameEvent& event);
+    // Opens the message box popup with the text box (taking it), the buttons and the sound.
+    void ShowMessageEvent(std::unique_ptr<CGameTextBox> pTextBox, uint32_t nFlags, const char* pSound);
+    void ShowItemChoice(CGameListBox* pList);
+    void ShowScene(CGameEvent& event);
+    // The answer of a message-like popup (4 yes) by the popup state; closes the popup. Always 0.
+    int OnPopupResult(int nResult);
+    // Deletes a popup form that the screen made for one event, and returns to plain play.
+    void ClosePopup();
+    // Appends to the queue, which takes the event; a full queue drops it.
+    void AddEvent(std::unique_ptr<CGameEvent> pEvent);
+    // Makes the form the popup in the state; one already open asserts and is replaced.
+    void OpenEventPopup(std::unique_ptr<CGameForm> pForm, int nState);
+    // Screen events of other families; nothing until those screens exist.
+    virtual void SendToJail(const char*) {}
+    virtual void TalkToNpcType(const char*) {}
+    virtual void AskTrap(CGameEvent&) {}          // the prompt about a trapped or locked object (11)
+    virtual void OpenMark() {}                    // the mark form (14)
+    virtual void OpenRecall() {}                  // the recall form (15)
+    virtual void CastTownPortal() {}              // the town portal (16)
+    virtual void OpenRecharge() {}                // recharging a wand (17)
+    virtual void OpenEnchant(int) {}              // enchanting at the skill (18)
+    virtual void AskSteal(CGameEvent&) {}         // the prompt about stealing from a person (19)
+    virtual void ShowCreatureInfo(CGameEvent&) {} // the information message about a creature (20)
+    CGameArray<CGameEvent> m_events{4};           // owned
+    std::unique_ptr<CGameForm> m_pEventPopup;     // the message box or choice form of the running event
+
+    // Map transitions (MainGameScreenTransitions.cpp).
+    void QueueTransition(const char* pObjectId, int nKind);
+    void QueueTransitionDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter, int nKind);
+    void QueueTransitionFirst(const char* pObjectId, int nKind);
+    void AskTransition(const char* pObjectId, const char* pText, int nKind, int bStepBack);
+    // Runs a queued transition (event 5): its start sound once, then the effect.
+    void RunTransitionEvent(CGameEvent& event);
+    void BeginTransition(const char* pObjectId, int nKind);
+    void BeginTransitionDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter, int nKind);
+    void EnterMapDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter, int nKind);
+    // A position on the current map; without a window cell there the raw position is used, and without
+    // one there either the party stays.
+    void SetPosition(int x, int y);
+    void TurnTo(int nQuarter);
+    void StepBack();
+    CGameString m_transitionTarget{10}; // the object id; empty for a direct transition
+    CWorld* m_transitionWorld = nullptr;
+    CMapArea* m_transitionMap = nullptr;
+    int32_t m_transitionX = 0;
+    int32_t m_transitionY = 0;
+    int32_t m_transitionFacing = 0; // a quarter
+    int32_t m_transitionKind = 0;
+    int32_t m_transitionStepBack = 0;
+    int32_t m_transitionTicks = 0;
+    int32_t m_fadeFogStep = 0;
+    int32_t m_fadeDistStep = 0;
+    int32_t m_fadeRedStep = 0;
+    int32_t m_fadeGreenStep = 0;
+    int32_t m_fadeBlueStep = 0;
+
+    // Player commands (MainGameScreenCommands.cpp). The embedded popup forms are those of the player
+    // screens; a command whose form is missing stops after its checks.
+    void CastSelectedSpell();
+    // The checks and costs of a cast from the spell book or from a magic item (wand or scroll), then the
+    // cast and the creatures' turn and a minute.
+    void CastFromSpellBook(const CSpell* pSpell);
+    void CastFromMagicItem(CItem* pItem);
+    void OpenPotionForm();
+    void DrinkSelectedPotion();
+    // Drinks the potion stack (the permanent-effect rule, the sound, the self effect) and deletes it.
+    void DrinkPotion(CItem* pPotion);
+    void Rest();
+    void QueueRestPrompt(const char* pText);
+    void AskRest(const char* pText);
+    void OpenRestForm();
+    int ShowPileAtPlayer();
+    void ShowPile(CMapArea* pMap, CItemPile* pPile, CMapCell* pCell);
+    // The inventory screen's id (4) with the floor pile handed over.
+    int OpenInventory();
+    int OpenWorldMap();
+    void OpenShipTravel(const char* pDestination, const char* pCaption);
+    void EndParalysis();
+    CSpellForm* m_spellForm = nullptr; // the embedded popup forms, owned by their screens' code
+    CPotionForm* m_potionForm = nullptr;
+    CRestForm* m_restForm = nullptr;
+    CWorldMapForm* m_worldMapForm = nullptr;
+    CTravelForm* m_travelForm = nullptr;
+    std::unique_ptr<CItemPile> m_scratchPile; // the items a pile or container shows in the editor
+
+    // Spell casting and spell effects (MainGameScreenSpells.cpp).
+    void CastKnownSpell(const CSpell* pSpell);
+    void CastItemSpell(CItem* pItem);
+    int RunCastAnimation(CGameAction* pAction);
+    CGameAction* ReleaseSpell(const CSpell* pSpell, int nPower, int bAtCell, int bApplyLater, int x, int y,
+                              int nWallSide);
+    int RunSelfEffect(CGameAction* pAction);
+    int RunCellEffect(CGameAction* pAction);
+    int RunSpellProjectile(CGameAction* pAction);
+    void StartSelfEffect(const CSpell* pSpell);
+    void CastSpellAtPlayer(const CSpell* pSpell, int nPower);
+    void CastCreatureSpell(int x, int y, int nDir, CMonsterInstance* pCreature, const CSpell* pSpell,
+                           int nPower, int bAtCell);
+    void ApplySpellAtCell(const CSpell* pSpell, int nPower, CMapArea* pMap, CMapCell* pCell, int nDir, int x,
+                          int y, int nWallSide, int bAllowArea);
+    void ApplySpellToNeighbour(const CSpell* pSpell, int nPower, CMapArea* pMap, CMapCell* pCell, int nDir,
+                               int x, int y);
+    void ApplyAreaSpell(const CSpell* pSpell, int nPower, CMapArea* pMap, CMapCell* pCell, int nDir, int x,
+                        int y);
+    int32_t m_playerSpell = 0; // the spell being applied comes from the player (1) or a creature or trap
+    // The clock of the spell steps: GetTicks, read once per step.
+    virtual uint32_t GetSpellTicks() const;
+
+    // Attack animation and hand sway (MainGameScreenHands.cpp).
+    void StartAttack();
+    int RunAttack(CGameAction* pAction);
+    void BeginHandSway();
+    void HandSwayStep();
+    void EndHandSway() {}
+    int32_t m_swayCount = 0;
+    int32_t m_swayStep = 0;
+    int32_t m_swayRightWidth = 0;
+    int32_t m_swayLeftWidth = 0;
+    int32_t m_swayRightHeight = 0;
+    int32_t m_swayLeftHeight = 0;
+    int32_t m_swayX[8] = {1, 2, 3, 3, 4, 4, 5, 5};
+    int32_t m_swayY[8] = {1, 2, 3, 4, 4, 3, 2, 1};
 };

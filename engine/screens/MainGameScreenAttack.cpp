@@ -14,7 +14,8 @@ void CMainGameScreen::Attack()
         QueueMessage("Attack is forbidden on this map.", 1, nullptr);
         return;
     }
-    AttackFacing(0, nullptr);
+    // The strike comes with the swing's strike frame (RunAttack), or the missile leaves.
+    StartAttack();
     AdvanceMinute();
 }
 

@@ -84,6 +84,23 @@ void CMainGameScreen::RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster)
         RemoveCreatureTurn(pMonster);
 }
 
+void CMainGameScreen::RemoveKilledCreature(CMapArea* pMap, uint8_t nId, int x, int y)
+{
+    CMonsterInstance* pMonster = pMap ? pMap->FindMonster(nId) : nullptr;
+    if (!pMonster)
+        return;
+    const CMapObject* pObject =
+        pMonster->m_nLinkedObject ? pMap->FindMapObject(pMonster->m_nLinkedObject) : nullptr;
+    // A script of the object may have kept the creature alive.
+    if (pObject && !(pObject->m_nFlags & kObjectOff))
+        return;
+    RemoveCreature(pMap, pMonster);
+    pMonster->m_nX = kObjectNoPosition;
+    pMonster->m_nY = kObjectNoPosition;
+    if (GetCell(x, y))
+        BuildCell(x, y);
+}
+
 int CMainGameScreen::IsBlockedForCreature(CMonsterInstance* pMonster, int nDir, int x, int y)
 {
     if (!m_isSurface && (x < 0 || y < 0 || x >= kWindowSize || y >= kWindowSize))

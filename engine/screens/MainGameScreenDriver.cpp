@@ -56,6 +56,11 @@ int CMainGameScreen::OnTimer(uint32_t nTick)
 
 int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
 {
+    if (m_pGame && m_pGame->m_bPendingMessage)
+    {
+        m_pGame->m_bPendingMessage = 0;
+        QueueMessage(m_pGame->m_PendingMessage.GetString(), 1, nullptr);
+    }
     CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;
     if (!pWorld || !pWorld->GetCurrentMap())
         return 0;
@@ -121,6 +126,8 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
                     StepAxis(m_subY, m_stepY, m_playerY, false);
             }
         }
+        if (m_moving && !m_bumping && m_bumpTicks == 0 && m_holdTicks == 0)
+            HandSwayStep();
         bStepEnded = bWasMoving && !m_moving && !bHeld;
         if (bStepEnded)
             EndStep();
@@ -169,12 +176,12 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
         RunPeopleStep();
     if (m_popupState == 4)
         UpdateTransition(1);
-    if (m_popupState == 1 && !m_popupForm)
+    if (m_popupState == kPopupNone && !m_popupForm)
         RunActions();
     Draw();
     if (m_popupState == 4)
         UpdateTransition(0);
-    if (m_popupState == 1 && !m_popupForm)
+    if (m_popupState == kPopupNone && !m_popupForm && m_actions.GetCount() == 0)
         RunNextEvent(0);
     if (m_popupForm)
         m_popupForm->OnTimer(nTick);
@@ -201,6 +208,7 @@ void CMainGameScreen::StepAxis(int32_t& nSub, int32_t nStep, int& nCell, bool bH
     {
         m_moving = 0;
         m_bumping = 0;
+        EndHandSway();
         return;
     }
     int nCross = 0;
@@ -246,6 +254,7 @@ void CMainGameScreen::ShiftSurface(int dx, int dy)
 void CMainGameScreen::EndStep()
 {
     RaiseStepOff();
+    UpdateRoofFlag();
     CWorld* pWorld = m_pGame->m_pCurrentWorld;
     const CMapCell* pCell = GetCell(m_playerX, m_playerY);
     if (pCell && RebuildsOnStep(pCell->m_pBlock))

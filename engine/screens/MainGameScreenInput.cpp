@@ -9,17 +9,6 @@
 
 namespace
 {
-// Logical keys of the play screen.
-constexpr uint16_t kKeyForward = 1000;
-constexpr uint16_t kKeyBack = 1002;
-constexpr uint16_t kKeyTurnLeft = 1004;
-constexpr uint16_t kKeyTurnRight = 1006;
-constexpr uint16_t kKeyAttack = 3000;
-constexpr uint16_t kKeySpell = 3001;
-constexpr uint16_t kKeyStrafeLeft = 3004;
-constexpr uint16_t kKeyStrafeRight = 3005;
-constexpr uint16_t kKeyUse = 3006;
-
 constexpr int kTurnDegrees = 90;
 constexpr int kTurnStepDegrees = 15;
 constexpr int32_t kStepSize = 0x4000; // a step is four of these from centre to centre
@@ -50,8 +39,8 @@ bool HasTarget(const CMapObject* pObject)
 int CMainGameScreen::IsBusy()
 {
     return m_turning || m_moving || m_turnsPending || m_popupForm || HasBlockingAction() ||
-                   (!m_turnsAhead && IsCreatureAnimatingNear()) || m_creatureTurns.GetCount() > 0 ||
-                   m_popupState != 1
+                   m_events.GetCount() > 0 || (!m_turnsAhead && IsCreatureAnimatingNear()) ||
+                   m_creatureTurns.GetCount() > 0 || m_popupState != 1
                ? 1
                : 0;
 }
@@ -63,7 +52,10 @@ int CMainGameScreen::OnKey(uint16_t nKey)
         return 0;
     if (m_popupForm)
     {
-        const int nResult = m_popupForm->OnKey(nKey);
+        // The event popups have no parent form: a pressed button's bit comes back here.
+        int nResult = m_popupForm->OnKey(nKey);
+        if (nResult != 0)
+            nResult = OnPopupResult(nResult);
         Draw();
         return nResult;
     }
@@ -189,6 +181,8 @@ int CMainGameScreen::TryMove(int nDir)
     }
 
     m_moving = 1;
+    if (!bBlocked)
+        BeginHandSway();
     if (bBlocked)
     {
         m_stepX = dx * kBumpSize;
@@ -219,7 +213,10 @@ int CMainGameScreen::OnPen(int x, int y, int bDown, int bMove)
     if (!pWorld || !pWorld->GetCurrentMap())
         return 0;
     if (m_popupForm)
-        return m_popupForm->OnPen(x, y, bDown, bMove);
+    {
+        const int nResult = m_popupForm->OnPen(x, y, bDown, bMove);
+        return nResult != 0 ? OnPopupResult(nResult) : 0;
+    }
     if (IsBusy())
         return 0;
     if (x < m_viewRect[0] || x >= m_viewRect[0] + m_viewRect[2] || y < m_viewRect[1] ||
@@ -234,48 +231,6 @@ int CMainGameScreen::OnPen(int x, int y, int bDown, int bMove)
     if (x < vx || x >= vx + w || y < vy || y >= vy + h)
         return 0;
     return Use(-1, x > vx + w / 2 ? 1 : 0);
-}
-
-int CMainGameScreen::OnCommand(uint16_t nCommand)
-{
-    auto closePopup = [this]()
-    {
-        m_popupState = 1;
-        m_popupForm = nullptr;
-    };
-    switch (nCommand)
-    {
-    case 48:
-    case 232:
-        closePopup();
-        Invalidate();
-        return 0;
-    case 104:
-    case 219:
-    case 225:
-        closePopup();
-        return 0;
-    case 536:
-        return OnKey(kKeyTurnLeft);
-    case 537:
-        return OnKey(kKeyForward);
-    case 538:
-        return OnKey(kKeyTurnRight);
-    case 539:
-        return OnKey(kKeyStrafeLeft);
-    case 540:
-        return OnKey(kKeyBack);
-    case 541:
-        return OnKey(kKeyStrafeRight);
-    case 542:
-        Attack();
-        return 0;
-    case 543:
-        OpenSpellForm();
-        return 0;
-    default:
-        return 0;
-    }
 }
 
 int CMainGameScreen::IsAnimatedFloorAt(int x, int y, int bFallThrough, const CMapObjectType** ppMaskType)

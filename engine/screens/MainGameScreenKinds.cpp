@@ -61,16 +61,10 @@ int CMainGameScreen::GetPileWeight(CMapArea* pArea, CMapObject* pObject, CMapCel
     return nWeight;
 }
 
-void CMainGameScreen::OpenItemPile(CMapArea*, CMapObject*, int) {}
-
 void CMainGameScreen::QueueDoorDialog(const char*, CMapArea*, CMapObject*, CMapCell*, CMapObjectType*, int,
                                       int, int, int)
 {
 }
-
-void CMainGameScreen::EnterMap(const char*, int) {}
-
-void CMainGameScreen::QueueMoveTo(const char*, const char*, int, int) {}
 
 int CMainGameScreen::GetMapX() const
 {
@@ -81,4 +75,3 @@ int CMainGameScreen::GetMapY() const
 {
     return m_pViewMap && m_pViewMap->IsSurface() ? m_playerY - kSurfaceWindowOffset : m_playerY;
 }
-

@@ -338,6 +338,8 @@ void CMainGameScreen::Reset()
     m_bumpTicks = 0;
     m_holdTicks = 0;
     m_footstepDelay = 0;
+    m_pEventPopup.reset();
+    m_events.RemoveAll();
     m_actions.RemoveAll();
     ++m_actionListResets;
     ClearCreatureTurns();

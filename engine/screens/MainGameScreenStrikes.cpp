@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
+#include "engine/screens/ActionSteps.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -13,11 +14,11 @@
 
 namespace
 {
+using actions::BaseItemSet;
+using actions::kHalfCell;
+
 constexpr uint32_t kMissileStepMs = 50;
 constexpr uint32_t kLungeStepMs = 50;
-constexpr int32_t kHalfCell = 0x8000;
-constexpr int32_t kFullCell = 0x10000;
-constexpr int kMaxCellsFlown = 7;
 constexpr int kMissileDrift = 1000;
 constexpr uint16_t kMissileHeight = 4000;
 constexpr int kCreatureMissileWide = 16000;
@@ -43,25 +44,6 @@ constexpr int kStrikeSoundVolume = 10;
 // Weapon kinds that shoot or throw, and the start of their missile beside the party toward its right.
 constexpr int kThrownStart = 0x7FFF;
 constexpr int kArrowStart = 20384;
-
-// The picture set of the base item type of the item; null when any link is missing.
-const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem)
-{
-    if (!pGame || !pItem || !pItem->m_pType || !pItem->m_pType->GetBaseType())
-        return nullptr;
-    const CBaseItemType* pBase = pGame->m_ItemTypeTable.FindBaseItemType(pItem->m_pType->GetBaseType());
-    if (!pBase || !pBase->GetFpsItem())
-        return nullptr;
-    return pGame->m_ItemTypeTable.FindFpsItem(pBase->GetFpsItem());
-}
-
-// The catalogue index of the set's frame; 0 when the set or the frame is missing.
-uint16_t FrameIndex(const CFpsItem* pSet, int nFrame)
-{
-    if (!pSet || nFrame >= pSet->GetFrameIndexes().GetCount())
-        return 0;
-    return static_cast<uint16_t>(*pSet->GetFrameIndexes().GetAt(nFrame));
-}
 } // namespace
 
 void CMainGameScreen::PlayCombatSound(const char* pSoundId, int nVolume)
@@ -114,6 +96,7 @@ void CMainGameScreen::StrikeCell(CMapArea* pMap, CMapCell* pCell, int x, int y, 
         {
             pTarget->m_nHp = 1;
             DispatchEvent(kEventDie, nFlags, pMap, pCell, x, y, nDir);
+            RemoveKilledCreature(pMap, nId, x, y);
         }
     }
     else
@@ -276,35 +259,10 @@ int CMainGameScreen::RunMissile(CGameAction* pAction)
     }
 
     const int nDir = pAction->m_dir & 3;
-    int32_t sx = pAction->m_subX + m_dirX[nDir] * kHalfCell;
-    int32_t sy = pAction->m_subY + m_dirY[nDir] * kHalfCell;
-    int dx = 0;
-    int dy = 0;
-    if (sx == 0 || sx == kFullCell)
-    {
-        dx = sx == 0 ? -1 : 1;
-        sx = sx == 0 ? kFullCell : 0;
-    }
-    else if (sy == 0 || sy == kFullCell)
-    {
-        dy = sy == 0 ? -1 : 1;
-        sy = sy == 0 ? kFullCell : 0;
-    }
-
-    int nDrawX = x;
-    int nDrawY = y;
-    if (dx != 0 || dy != 0)
-    {
-        nDrawX = x + dx;
-        nDrawY = y + dy;
-        if (!GetCell(nDrawX, nDrawY))
-            return 1;
-        pAction->m_cellX = static_cast<uint16_t>(nDrawX);
-        pAction->m_cellY = static_cast<uint16_t>(nDrawY);
-        if (++pAction->m_cellsFlown > kMaxCellsFlown)
-            return 1;
-    }
-    else
+    auto [sx, sy, bCrossed, bEnds] = actions::StepFlight(*this, *pAction);
+    if (bEnds)
+        return 1;
+    if (!bCrossed)
     {
         int nWallSide = -1;
         const int bBlocks = IsCellBlocking(pCell, x, y, nDir, nWallSide, 0);
@@ -333,14 +291,12 @@ int CMainGameScreen::RunMissile(CGameAction* pAction)
 
     pAction->m_subX = static_cast<uint16_t>(sx);
     pAction->m_subY = static_cast<uint16_t>(sy);
-    if (CViewCell* pDrawn = GetViewCell(nDrawX, nDrawY))
+    if (CViewCell* pDrawn = GetViewCell(pAction->m_cellX, pAction->m_cellY))
     {
         const bool bArrow = pAction->m_byPlayer && (pAction->m_isBow || pAction->m_isCrossbow);
-        pDrawn->m_nFreePicture = FrameIndex(pAction->m_secondSet, bArrow ? 1 : 0);
-        pDrawn->m_nFreePalette = pAction->m_secondPalette ? pAction->m_secondPalette->m_nIndex : 0;
-        pDrawn->m_nFreeX = static_cast<uint16_t>(sx >= kFullCell ? 0xFFFF : sx);
-        pDrawn->m_nFreeY = static_cast<uint16_t>(sy >= kFullCell ? 0xFFFF : sy);
-        pDrawn->m_nFreeHeight = kMissileHeight;
+        actions::ShowFreeSprite(*pDrawn, actions::SetFrameIndex(pAction->m_secondSet, bArrow ? 1 : 0),
+                                pAction->m_secondPalette ? pAction->m_secondPalette->m_nIndex : 0,
+                                actions::FlightCoordinate(sx), actions::FlightCoordinate(sy), kMissileHeight);
     }
     return 0;
 }
@@ -374,6 +330,7 @@ void CMainGameScreen::MissileHitsCreature(CMapArea* pMap, CMapCell* pCell, CMons
                 m_pGame->m_ScriptHost.MarkChanged(pMap, x, y, -1, 1);
                 RedrawScriptChanges();
             }
+            RemoveKilledCreature(pMap, pTarget->m_nId, x, y);
         }
     }
     UpdateTargetInfo();
@@ -517,6 +474,21 @@ int CMainGameScreen::RunActions()
         int bDone = 0;
         switch (pAction->m_type)
         {
+        case kActionAttack:
+            bDone = RunAttack(pAction);
+            break;
+        case kActionCastHands:
+            bDone = RunCastAnimation(pAction);
+            break;
+        case kActionSelfEffect:
+            bDone = RunSelfEffect(pAction);
+            break;
+        case kActionCellEffect:
+            bDone = RunCellEffect(pAction);
+            break;
+        case kActionSpellMissile:
+            bDone = RunSpellProjectile(pAction);
+            break;
         case kActionMissile:
             bDone = RunMissile(pAction);
             break;
@@ -533,8 +505,7 @@ int CMainGameScreen::RunActions()
             bDone = RunShield(pAction);
             break;
         default:
-            // The hand animations and spells have no step here; such an action stays.
-            DebugHalt("CMainGameScreen::RunActions: an action without a step");
+            DebugHalt("CMainGameScreen::RunActions: an action of an unknown type");
             break;
         }
         // A step that ran a script may have left the map: the list and this action are gone.

@@ -44,13 +44,13 @@ void SetFace(CViewWallSprites* pWall, int nSide, uint16_t nPlacement, uint16_t n
     pWall->m_codes[i] = static_cast<uint16_t>(nCode + i);
 }
 
-void OpenPile(const CMapObjectType& type, CMapArea* pArea, CMapObject* pObject, int x, int* pChanged)
+void OpenPile(const CMapObjectType& type, CMapArea* pArea, CMapObject* pObject, int* pChanged)
 {
     if (pChanged)
         *pChanged = 1;
     CMainGameScreen* pScreen = kinds::Screen(type);
     if (pScreen && pObject)
-        pScreen->OpenItemPile(pArea, pObject, x);
+        pScreen->ShowContainer(pArea, pObject);
 }
 
 // A flower picked or not: its second picture shows it without its ingredient.
@@ -81,7 +81,7 @@ int CMapObjectTypeContainer::OnEvent(int nEvent, CMapArea* pArea, CMapObject* pO
 {
     if (nEvent != kEventUse)
         return CMapObjectType::OnEvent(nEvent, pArea, pObject, pCell, x, y, pChanged);
-    OpenPile(*this, pArea, pObject, x, pChanged);
+    OpenPile(*this, pArea, pObject, pChanged);
     return 0;
 }
 
@@ -106,7 +106,7 @@ int CMapObjectTypeShelf::OnEvent(int nEvent, CMapArea* pArea, CMapObject* pObjec
 {
     if (nEvent != kEventUse)
         return CMapObjectType::OnEvent(nEvent, pArea, pObject, pCell, x, y, pChanged);
-    OpenPile(*this, pArea, pObject, x, pChanged);
+    OpenPile(*this, pArea, pObject, pChanged);
     return 0;
 }
 

@@ -98,19 +98,19 @@ void QueueMessage(const CMapObjectType& type, const char* pText, const char* pSo
         pScreen->QueueMessage(pText, 1, pSoundId);
 }
 
-void MoveToTarget(const CMapObjectType& type, const char* pTarget, int nMoveMode, int nFlag)
+void MoveToTarget(const CMapObjectType& type, const char* pTarget, int nMoveMode, int bStepBack)
 {
     CMainGameScreen* pScreen = Screen(type);
     if (!pScreen)
         return;
-    CGameString mapId;
     CGameString objectId;
-    CMapObjectType::SplitTarget(pTarget, mapId, objectId);
-    if (mapId.IsEmpty())
+    CGameString prompt;
+    CMapObjectType::SplitTarget(pTarget, objectId, prompt);
+    if (objectId.IsEmpty())
         return;
     if (StrFindChar(pTarget, '#') < 0)
-        pScreen->EnterMap(mapId.GetString(), nMoveMode);
+        pScreen->EnterMap(objectId.GetString(), nMoveMode);
     else
-        pScreen->QueueMoveTo(mapId.GetString(), objectId.GetString(), nMoveMode, nFlag);
+        pScreen->QueueMoveTo(objectId.GetString(), prompt.GetString(), nMoveMode, bStepBack);
 }
 } // namespace kinds

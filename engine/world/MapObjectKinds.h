@@ -134,8 +134,9 @@ int VolumeAt(const CMapObjectType& type, int x, int y);
 // CMainGameScreen::QueueMessage with flag 1; a null sound gives the default click, an empty one none.
 void QueueMessage(const CMapObjectType& type, const char* pText, const char* pSoundId);
 
-// Moves the party to the object's target: a target without '#' names a map object of the current world
-// (CMainGameScreen::EnterMap); "map#object" queues a move to another map (CMainGameScreen::QueueMoveTo
-// with the flag); an empty map part does nothing.
-void MoveToTarget(const CMapObjectType& type, const char* pTarget, int nMoveMode, int nFlag);
+// Moves the party to the map object that the target names, with the move mode's effect: a target without
+// '#' goes there without asking (CMainGameScreen::EnterMap); "object#prompt" queues a move that asks the
+// prompt first (CMainGameScreen::QueueMoveTo; bStepBack steps the party back on No). An empty object part
+// does nothing.
+void MoveToTarget(const CMapObjectType& type, const char* pTarget, int nMoveMode, int bStepBack);
 } // namespace kinds

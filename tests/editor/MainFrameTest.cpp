@@ -409,23 +409,24 @@ TEST_F(MainFrameWithDemo, TheMapListShowsTheOrdinaryMapsAndOnlyTheActiveSurfaceM
 
     m_pFrame->m_pMap = pKeep;
     m_pFrame->FillMapCombo();
-    ASSERT_EQ(m_pFrame->m_cbMap->count(), 1);
+    ASSERT_EQ(m_pFrame->m_cbMap->count(), 2);
+    EXPECT_EQ(m_pFrame->m_cbMap->itemText(0), QString("demo_cellar (The Keep's Cellar)"));
     EXPECT_EQ(m_pFrame->m_cbMap->currentText(), QString("demo_keep (The Old Keep)"));
     EXPECT_EQ(m_pFrame->m_cbMap->currentData().value<void*>(), pKeep);
 
     m_pFrame->m_pMap = pSurface;
     m_pFrame->FillMapCombo();
-    ASSERT_EQ(m_pFrame->m_cbMap->count(), 2);
+    ASSERT_EQ(m_pFrame->m_cbMap->count(), 3);
     // Sorted without regard to case.
-    EXPECT_EQ(m_pFrame->m_cbMap->itemText(0), QString("demo_keep (The Old Keep)"));
-    EXPECT_EQ(m_pFrame->m_cbMap->itemText(1), surfaceEntry);
-    EXPECT_EQ(m_pFrame->m_cbMap->currentIndex(), 1);
+    EXPECT_EQ(m_pFrame->m_cbMap->itemText(1), QString("demo_keep (The Old Keep)"));
+    EXPECT_EQ(m_pFrame->m_cbMap->itemText(2), surfaceEntry);
+    EXPECT_EQ(m_pFrame->m_cbMap->currentIndex(), 2);
     EXPECT_EQ(m_pFrame->m_cbMap->currentData().value<void*>(), pSurface);
 
     // No active map: nothing is selected and the surface map at (1, 1) becomes active.
     m_pFrame->m_pMap = nullptr;
     m_pFrame->FillMapCombo();
-    EXPECT_EQ(m_pFrame->m_cbMap->count(), 1);
+    EXPECT_EQ(m_pFrame->m_cbMap->count(), 2);
     EXPECT_EQ(m_pFrame->m_cbMap->currentIndex(), -1);
     EXPECT_EQ(m_pFrame->m_pMap, pSurface);
 }

@@ -32,17 +32,17 @@ class MoveRecordingScreen : public RecordingMainGameScreen
 {
 public:
     void QueueMoveToNamed(const char* pId, int nKind) override { Record("named", pId, nullptr, nKind); }
-    void QueueMoveToAsking(const char* pId, const char* pQuestion, int nKind) override
+    void QueueMoveTo(const char* pId, const char* pQuestion, int nKind, int) override
     {
         Record("asking", pId, pQuestion, nKind);
     }
     void QueueTurn(int nDirection) override { Record("turn", nullptr, nullptr, nDirection); }
-    void QueueMoveToCell(int x, int y) override
+    void QueueSetPosition(int x, int y) override
     {
         m_moves.push_back("cell " + std::to_string(x) + " " + std::to_string(y));
     }
-    void QueueMoveToJail(const char* pId) override { Record("jail", pId, nullptr, 0); }
-    void QueueMoveBack() override { m_moves.push_back("back"); }
+    void QueueJail(const char* pId) override { Record("jail", pId, nullptr, 0); }
+    void QueueStepBack() override { m_moves.push_back("back"); }
     void QueueShipTravel(const char* pTarget, const char* pText) override
     {
         Record("ship", pTarget, pText, 0);

@@ -22,6 +22,8 @@
 #include "engine/world/ScriptTable.h"
 #include "engine/world/SkyTypeTable.h"
 #include "engine/world/SoundTable.h"
+#include "engine/world/SpellAnimTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/support/TestFolders.h"
@@ -417,10 +419,24 @@ TEST_F(KitGame, DemoKeepHoldsEveryKindOfThingAndTheLeverOpensTheDoor)
     ASSERT_NE(pChest, nullptr);
     const CItemPile* pPile = pKeep->FindItemPile(pChest->m_nItemPile);
     ASSERT_NE(pPile, nullptr);
-    EXPECT_EQ(pPile->GetEntryCount(), 3);
+    EXPECT_EQ(pPile->GetEntryCount(), 4);
 
-    // A monster to fight and a keeper to talk to.
+    // A monster to fight and a keeper to talk to. The cyclops has an object of its own that keeps its death,
+    // visible so that the monster shows.
     EXPECT_GE(pKeep->m_Monsters.GetCount(), 2);
+    const CMapObject* pCyclopsObject = pDemo->FindMapObject("demo_cyclops", pMap);
+    ASSERT_NE(pCyclopsObject, nullptr);
+    EXPECT_EQ(pMap, pKeep);
+    EXPECT_NE(pCyclopsObject->m_nFlags & kObjectClassMonster, 0);
+    EXPECT_NE(pCyclopsObject->m_nFlags & kObjectVisible, 0);
+    bool bLinked = false;
+    for (int i = 0; i < pKeep->m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterInstance* pMonster = pKeep->m_Monsters.GetAt(i);
+        bLinked |= pMonster->m_nLinkedObject == pCyclopsObject->m_nId && pMonster->m_pType &&
+                   std::string(pMonster->m_pType->GetId().GetName()) == "base_cyclops";
+    }
+    EXPECT_TRUE(bLinked);
     const CMonsterType* pKeeper = m_game.m_MonsterTypeTable.FindMonsterType("demo_keeper");
     ASSERT_NE(pKeeper, nullptr);
     const CNpcType* pNpc = m_game.m_npcTypes.FindById(pKeeper->GetNpcTypeId());
@@ -463,6 +479,100 @@ bool IsClearPixel(const uint8_t* pData, int x, int y)
 }
 
 } // namespace
+
+TEST_F(KitGame, StairsLeadBetweenTheKeepAndTheCellarOntoArrivalMarkers)
+{
+    LoadWorlds();
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    struct Case
+    {
+        const char* pStairs;
+        const char* pMap;
+        bool bDown;
+        const char* pArrivalMap;
+    };
+    for (const Case& c : {Case{"demo_keepstairs", "demo_keep", true, "demo_cellar"},
+                          Case{"demo_cellarstairs", "demo_cellar", false, "demo_keep"}})
+    {
+        CMapArea* pMap = nullptr;
+        const CMapObject* pStairs = pDemo->FindMapObject(c.pStairs, pMap);
+        ASSERT_NE(pStairs, nullptr) << c.pStairs;
+        ASSERT_NE(pMap, nullptr) << c.pStairs;
+        EXPECT_STREQ(pMap->GetId().GetName(), c.pMap);
+        const CMapCell* pCell = pMap->GetCell(pStairs->m_nX, pStairs->m_nY);
+        ASSERT_NE(pCell, nullptr) << c.pStairs;
+        ASSERT_NE(pCell->GetBlock(), nullptr) << c.pStairs;
+        EXPECT_EQ(pCell->GetBlock()->m_nKind, kKindStair) << c.pStairs;
+        EXPECT_EQ(pCell->m_nBlockObject, pStairs->m_nId) << c.pStairs;
+        EXPECT_EQ((pStairs->m_nState & 1) != 0, c.bDown) << c.pStairs;
+        // Every picture slot of the stairs is in the catalogue: frame, up and down.
+        for (int nSlot = 0; nSlot < 3; ++nSlot)
+            EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pCell->GetBlock()->GetPictureName(nSlot)), nullptr)
+                << c.pStairs << " slot " << nSlot;
+
+        // The target is a position marker on the other map, in front of that map's own stairs (to their
+        // east), turning the party east: away from the stairs it came by.
+        ASSERT_NE(pStairs->GetTarget(), nullptr) << c.pStairs;
+        CMapArea* pArrivalMap = nullptr;
+        const CMapObject* pArrival = pDemo->FindMapObject(pStairs->GetTarget(), pArrivalMap);
+        ASSERT_NE(pArrival, nullptr) << c.pStairs;
+        EXPECT_STREQ(pArrivalMap->GetId().GetName(), c.pArrivalMap);
+        const CMapCell* pArrivalCell = pArrivalMap->GetCell(pArrival->m_nX, pArrival->m_nY);
+        ASSERT_NE(pArrivalCell, nullptr) << c.pStairs;
+        ASSERT_NE(pArrivalCell->GetBlock(), nullptr) << c.pStairs;
+        EXPECT_EQ(pArrivalCell->GetBlock()->m_nKind, kKindPosition) << c.pStairs;
+        EXPECT_EQ(pArrivalCell->m_nBlockObject, pArrival->m_nId) << c.pStairs;
+        EXPECT_EQ(pArrivalCell->m_nBlockOption & 7, 2) << c.pStairs;
+        const CMapCell* pBehind = pArrivalMap->GetCell(pArrival->m_nX - 1, pArrival->m_nY);
+        ASSERT_NE(pBehind, nullptr);
+        ASSERT_NE(pBehind->GetBlock(), nullptr) << c.pStairs;
+        EXPECT_EQ(pBehind->GetBlock()->m_nKind, kKindStair) << c.pStairs;
+        const CMapCell* pAhead = pArrivalMap->GetCell(pArrival->m_nX + 1, pArrival->m_nY);
+        ASSERT_NE(pAhead, nullptr);
+        EXPECT_EQ(pAhead->GetBlock(), nullptr) << c.pStairs << ": the way on is open";
+    }
+}
+
+TEST_F(KitGame, ChestHoldsAScrollWhoseSpellHasItsAnimation)
+{
+    LoadWorlds();
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    CMapArea* pMap = nullptr;
+    const CMapObject* pChest = pDemo->FindMapObject("demo_chest", pMap);
+    ASSERT_NE(pChest, nullptr);
+    const CItemPile* pPile = pMap->FindItemPile(pChest->m_nItemPile);
+    ASSERT_NE(pPile, nullptr);
+    const CItemType* pScroll = nullptr;
+    for (int i = 0; i < pPile->GetEntryCount(); ++i)
+    {
+        const CItemType* pType = m_game.m_ItemTypeTable.FindItemType(pPile->GetEntry(i)->GetItemType());
+        ASSERT_NE(pType, nullptr) << pPile->GetEntry(i)->GetItemType();
+        if (pType->m_nCategory == kItemCategoryMagic && pType->m_nSubtype == 1)
+            pScroll = pType;
+    }
+    ASSERT_NE(pScroll, nullptr) << "no scroll in the chest";
+    ASSERT_NE(pScroll->m_pEffects, nullptr);
+    ASSERT_GE(pScroll->m_pEffects->GetCount(), 1);
+    const CEffect* pCast = pScroll->m_pEffects->GetAt(0);
+    EXPECT_EQ(pCast->m_nKind, kEffectCastSpell);
+    EXPECT_GT(pCast->m_nMagnitudePerLevel, 0) << "the power of the cast";
+    const CSpell* pSpell = m_game.m_spells.FindById(pCast->GetArgument());
+    ASSERT_NE(pSpell, nullptr) << pCast->GetArgument();
+    EXPECT_GE(pSpell->GetEffectCount(), 1);
+    EXPECT_TRUE(pSpell->HasEffect([](const CEffect& effect) { return effect.IsOffensive(); }));
+    for (const char* pAnimId : {pSpell->m_pMoveAnim, pSpell->m_pTargetAnim})
+    {
+        ASSERT_NE(pAnimId, nullptr);
+        const CSpellAnim* pAnim = m_game.m_spellAnims.FindById(pAnimId);
+        ASSERT_NE(pAnim, nullptr) << pAnimId;
+        ASSERT_GT(pAnim->GetFrameCount(), 1) << pAnimId;
+        for (int i = 0; i < pAnim->GetFrameCount(); ++i)
+            EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pAnim->GetFrame(i)), nullptr) << pAnim->GetFrame(i);
+    }
+    EXPECT_NE(m_game.m_sounds.FindWavSound(pSpell->m_pMoveSound), nullptr);
+}
 
 TEST_F(KitGame, DoorFitsItsWallOpeningAndBringsItsLeaves)
 {

@@ -203,24 +203,55 @@ TEST_F(MainGameScreenEvents, ACreatureIdWithoutItsMonsterIsAFailureAndTheBlockIs
     EXPECT_EQ(pDoor->calls.size(), 1u);
 }
 
-using MainGameScreenAttack = CombatFixture;
+class MainGameScreenAttack : public CombatFixture
+{
+protected:
+    // Runs the pending actions as the tick does, without waiting between steps, until the strike has come
+    // (or nothing is left); the runs.
+    int RunUntilStrike(int nMaxRuns = 40)
+    {
+        const int nTurns = screen.nTurnStarts;
+        for (int n = 1; n <= nMaxRuns && screen.m_actions.GetCount() > 0; ++n)
+        {
+            for (int i = 0; i < screen.m_actions.GetCount(); ++i)
+                screen.m_actions.GetAt(i)->m_mainTick = 0;
+            screen.RunActions();
+            if (screen.nTurnStarts != nTurns)
+                return n;
+        }
+        return -1;
+    }
+};
 
-TEST_F(MainGameScreenAttack, AttackStrikesTheCellAheadAndAMinutePasses)
+TEST_F(MainGameScreenAttack, AttackSwingsStrikesTheCellAheadAtTheStrikeFrameAndAMinutePasses)
 {
     screen.bRealAttack = true;
     CMonsterInstance* pCreature = AddCreature(10, 19);
     const uint32_t nMinutes = screen.m_gameMinutes;
     screen.Attack();
+    EXPECT_EQ(screen.m_gameMinutes, nMinutes + 1);
+    ASSERT_EQ(screen.m_actions.GetCount(), 1);
+    EXPECT_EQ(screen.m_actions.GetAt(0)->m_type, kActionAttack);
+    EXPECT_EQ(pCreature->m_nHp, 100) << "not before the strike frame";
+
+    screen.Attack();
+    EXPECT_EQ(screen.m_actions.GetCount(), 1) << "busy while the hands move";
+    EXPECT_EQ(screen.m_gameMinutes, nMinutes + 1);
+
+    // The bare fist (this world has no pictures for it) strikes on its fourth frame.
+    EXPECT_EQ(RunUntilStrike(), 4);
     EXPECT_LT(pCreature->m_nHp, 100);
     EXPECT_EQ(screen.nTurnStarts, 1);
-    EXPECT_EQ(screen.m_gameMinutes, nMinutes + 1);
     ASSERT_FALSE(screen.dispatches.empty());
     EXPECT_EQ(screen.dispatches[0].nSide, kSouth) << "the side facing the party";
+    EXPECT_EQ(RunUntilStrike(), -1);
+    EXPECT_EQ(screen.m_actions.GetCount(), 0);
+    EXPECT_EQ(screen.nTurnStarts, 1) << "one strike a swing";
 
     screen.m_moving = 1;
     screen.Attack();
     EXPECT_EQ(screen.m_gameMinutes, nMinutes + 1) << "busy";
-    EXPECT_EQ(screen.nTurnStarts, 1);
+    EXPECT_EQ(screen.m_actions.GetCount(), 0);
 }
 
 TEST_F(MainGameScreenAttack, AMapThatDeniesAttacksSaysSoAndNoMinutePasses)
@@ -231,6 +262,8 @@ TEST_F(MainGameScreenAttack, AMapThatDeniesAttacksSaysSoAndNoMinutePasses)
     const uint32_t nMinutes = screen.m_gameMinutes;
     screen.Attack();
     EXPECT_EQ(screen.messages, (std::vector<std::string>{"Attack is forbidden on this map."}));
+    EXPECT_EQ(screen.m_actions.GetCount(), 0);
+    EXPECT_EQ(RunUntilStrike(), -1);
     EXPECT_EQ(pCreature->m_nHp, 100);
     EXPECT_EQ(screen.m_gameMinutes, nMinutes);
     EXPECT_EQ(screen.nTurnStarts, 0);

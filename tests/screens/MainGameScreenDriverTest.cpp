@@ -33,13 +33,7 @@ protected:
         DebugHaltReset();
     }
 
-    void Enter(CMapArea* pMap, int x, int y)
-    {
-        f.world->SetCurrentMap(pMap);
-        screen.m_playerX = x;
-        screen.m_playerY = y;
-        screen.LoadWindow();
-    }
+    void Enter(CMapArea* pMap, int x, int y) { f.Enter(screen, pMap, x, y); }
 
     // One call of the driver 30 ms after the last: the 25 ms timer fires once.
     void Tick(int n = 1)

@@ -64,13 +64,7 @@ class MainGameScreenEditorCalls : public ::testing::Test
 protected:
     MainGameScreenEditorCalls() { screen.Attach(&f.game); }
 
-    void Enter(CMapArea* pMap, int x, int y)
-    {
-        f.world->SetCurrentMap(pMap);
-        screen.m_playerX = x;
-        screen.m_playerY = y;
-        screen.LoadWindow();
-    }
+    void Enter(CMapArea* pMap, int x, int y) { f.Enter(screen, pMap, x, y); }
 
     // Ticks 30 ms apart until the step is over (at most 20).
     void WalkOneStep()

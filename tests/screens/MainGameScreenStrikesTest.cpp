@@ -428,6 +428,28 @@ TEST_F(MainGameScreenPartyStrikes, AKillingStrikeLeavesOneHitPointAndSendsTheDea
     EXPECT_EQ(screen.dispatches[1].nFlags, 4);
     EXPECT_NE(pLinked->m_nFlags & kDeadObject, 0);
     EXPECT_EQ(f.game.m_ScriptHost.GetChangeList().GetCount(), 1);
+    // The killed creature has left its cell for good: it neither stands there nor dies again.
+    EXPECT_EQ(screen.GetCell(10, 19)->m_nMonster1, 0);
+    EXPECT_EQ(pCreature->m_nX, kObjectNoPosition);
+}
+
+TEST_F(MainGameScreenPartyStrikes, KilledCreaturesLeaveTheMapUnlessTheirObjectsScriptKeepsThemAlive)
+{
+    // A free creature has no object to mark dead: it leaves the map too.
+    CMonsterInstance* pFree = AddCreature(10, 19, 5);
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    EXPECT_EQ(screen.GetCell(10, 19)->m_nMonster1, 0);
+    EXPECT_EQ(pFree->m_nX, kObjectNoPosition);
+
+    // When a script answered the death in place of the type and left the object alive, the creature stays.
+    CMonsterInstance* pKept = AddCreature(10, 19, 5);
+    CMapObject* pLinked = AddObject(10, 19);
+    pKept->m_nLinkedObject = pLinked->m_nId;
+    screen.RemoveKilledCreature(map, pKept->m_nId, 10, 19);
+    EXPECT_EQ(screen.GetCell(10, 19)->m_nMonster1, pKept->m_nId);
+    pLinked->m_nFlags |= kDeadObject;
+    screen.RemoveKilledCreature(map, pKept->m_nId, 10, 19);
+    EXPECT_EQ(screen.GetCell(10, 19)->m_nMonster1, 0);
 }
 
 TEST_F(MainGameScreenPartyStrikes, APenaltyTakesItsShareOffTheDamage)

@@ -74,6 +74,14 @@ struct WindowFixture
         world->SetCurrentMap(pMap);
         screen->LoadWindow();
     }
+    // Makes the map current and loads the window of the play screen around the party placed at (x, y).
+    void Enter(CMainGameScreen& playScreen, CMapArea* pMap, int x, int y)
+    {
+        world->SetCurrentMap(pMap);
+        playScreen.m_playerX = x;
+        playScreen.m_playerY = y;
+        playScreen.LoadWindow();
+    }
 
     std::vector<std::unique_ptr<CPalette>> palettes; // destroyed after the game
     CGame game;

@@ -40,18 +40,24 @@ public:
         int bHasLockpick;
         int bNotLocked;
     };
+    // A move that a kind asked for. EnterMap leaves mapId empty, puts the object id into objectId and -1
+    // into nFlag; QueueMoveTo puts the object id into mapId, the prompt into objectId and its step-back flag
+    // into nFlag. Target() and Prompt() read them by meaning.
     struct Move
     {
         std::string mapId;
         std::string objectId;
         int nMode;
         int nFlag;
+
+        const std::string& Target() const { return mapId.empty() ? objectId : mapId; }
+        std::string Prompt() const { return mapId.empty() ? std::string() : objectId; }
     };
 
     bool IsPartyCell(const CMapCell* pCell) override { return pCell && pCell == pPartyCell; }
     int IsOpenAtSides() override { return nOpenAtSides; }
     int GetPileWeight(CMapArea*, CMapObject*, CMapCell*) override { return nPileWeight; }
-    void OpenItemPile(CMapArea*, CMapObject* pObject, int) override { openedPiles.push_back(pObject); }
+    void ShowContainer(CMapArea*, CMapObject* pObject) override { openedPiles.push_back(pObject); }
     void QueueDoorDialog(const char* pText, CMapArea*, CMapObject* pObject, CMapCell*, CMapObjectType* pType,
                          int nKind, int bNoticed, int bHasLockpick, int bNotLocked) override
     {
@@ -67,9 +73,9 @@ public:
     {
         moves.push_back({"", pObjectId, nMoveMode, -1});
     }
-    void QueueMoveTo(const char* pMapId, const char* pObjectId, int nMoveMode, int nFlag) override
+    void QueueMoveTo(const char* pObjectId, const char* pPrompt, int nMoveMode, int bStepBack) override
     {
-        moves.push_back({pMapId, pObjectId, nMoveMode, nFlag});
+        moves.push_back({pObjectId, pPrompt, nMoveMode, bStepBack});
     }
 
     const CMapCell* pPartyCell = nullptr;

@@ -91,34 +91,44 @@ TEST_F(MapObjectKinds, ALightSourceLiftsANeutralWordOnceAndThenFlickers)
     EXPECT_EQ(lit, (std::set<int>{300 + 16, 300 + 32, 300 + 64}));
 }
 
-TEST_F(MapObjectKinds, MovementTargetsChooseBetweenEnteringAndQueueing)
+TEST_F(MapObjectKinds, MovementTargetsChooseBetweenEnteringAndAsking)
 {
     CMapObjectType* pType = MakeType(kKindTeleport, "test_gate");
     struct Case
     {
         const char* target;
-        const char* mapId;
-        const char* objectId;
+        const char* objectId; // null: nothing moves
+        const char* prompt;   // null: entered without asking
     };
     const Case cases[] = {
-        {"test_gate2", "", "test_gate2"}, {"test_cave#test_exit", "test_cave", "test_exit"},
-        {"#test_exit", nullptr, nullptr}, {"", nullptr, nullptr},
+        {"test_gate2", "test_gate2", nullptr},
+        {"test_exit#Climb down the well?", "test_exit", "Climb down the well?"},
+        {"test_exit#", "test_exit", ""},
+        {"#Climb down?", nullptr, nullptr},
+        {"", nullptr, nullptr},
         {nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
         screen->moves.clear();
         kinds::MoveToTarget(*pType, c.target, kMoveTeleport, 1);
-        if (!c.mapId)
+        const char* pTarget = c.target ? c.target : "null";
+        if (!c.objectId)
         {
-            EXPECT_TRUE(screen->moves.empty()) << (c.target ? c.target : "null");
+            EXPECT_TRUE(screen->moves.empty()) << pTarget;
             continue;
         }
-        ASSERT_EQ(screen->moves.size(), 1u) << c.target;
-        EXPECT_EQ(screen->moves[0].mapId, c.mapId);
-        EXPECT_EQ(screen->moves[0].objectId, c.objectId);
-        EXPECT_EQ(screen->moves[0].nMode, kMoveTeleport);
-        EXPECT_EQ(screen->moves[0].nFlag, c.mapId[0] ? 1 : -1) << "EnterMap takes no flag";
+        ASSERT_EQ(screen->moves.size(), 1u) << pTarget;
+        const kind_testing::ScreenDouble::Move& move = screen->moves[0];
+        EXPECT_EQ(move.Target(), c.objectId) << pTarget;
+        EXPECT_EQ(move.nMode, kMoveTeleport) << pTarget;
+        if (c.prompt)
+        {
+            EXPECT_EQ(move.Prompt(), c.prompt) << pTarget;
+            EXPECT_EQ(move.nFlag, 1) << "the step back on No is passed on";
+        }
+        else
+            EXPECT_EQ(move.nFlag, -1) << "entered at once: " << pTarget;
     }
 }
 

@@ -13,6 +13,8 @@
 #include "engine/world/NpcFaceTable.h"
 #include "engine/world/SkyTypeTable.h"
 #include "engine/world/SoundTable.h"
+#include "engine/world/SpellAnimTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
 #include "engine/world/ZaredTable.h"
 
@@ -190,10 +192,32 @@ int BuildResourceWorld(CGame* pGame)
     bMade &= AddPicture(pGame, "bres_spikesin", DrawSpikes(false), true);
     bMade &= AddPicture(pGame, "bres_spikesout", DrawSpikes(true), true);
     AddType(pGame, kKindTrap, "bres_trap", "Spike trap", {"bres_spikesin", "bres_spikesout"});
+    // Stairs: a doorway's frame with the steps seen through its opening at (44, 44), up or down.
+    bMade &= AddPicture(pGame, "bres_stairframe",
+                        DrawDoorFrame(QSize(280, 200), QRect(44, 44, 192, 140), doorStone, 24), true);
+    bMade &= AddPicture(pGame, "bres_stairsup", DrawSteps(192, 140, false, doorStone), false);
+    bMade &= AddPicture(pGame, "bres_stairsdown", DrawSteps(192, 140, true, doorStone), false);
+    AddType(pGame, kKindStair, "bres_stairs", "Stone stairs",
+            {"bres_stairframe", "bres_stairsup", "bres_stairsdown"});
+    // Where stairs and teleports put the party: nothing to see.
+    AddType(pGame, kKindPosition, "bres_position", "Arrival position", {});
     for (int i = 0; i < 4; ++i)
         bMade &= AddPicture(pGame, ("bres_flame" + std::to_string(i + 1)).c_str(), DrawFlame(i), true);
     AddType(pGame, kKindAnimation, "bres_animfire", "Fire",
             {"bres_flame1", "bres_flame2", "bres_flame3", "bres_flame4"});
+
+    // A spark that flies to its target and bursts there.
+    CSpellAnim* pSpark = new CSpellAnim;
+    pSpark->GetId().SetName("bres_spark");
+    pSpark->m_nType = kSpellAnimMoveAndTarget;
+    pSpark->AddName("");
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string id = "bres_spark" + std::to_string(i + 1);
+        bMade &= AddPicture(pGame, id.c_str(), DrawSpark(i), true);
+        pSpark->AddFrame(id.c_str());
+    }
+    pGame->m_spellAnims.Add(pSpark);
 
     // Faces and the cyclops.
     bMade &= AddPicture(pGame, "bres_headunknown", DrawFace(QColor(0, 0, 0), QColor(0, 0, 0), true), false);
@@ -320,6 +344,44 @@ int BuildBaseWorld(CGame* pGame)
     AddItemType(pGame, pFood, "base_bread", "Bread", 2, 0);
     AddItemType(pGame, pDrink, "base_waterskin", "Water", 1, 0);
     AddItemType(pGame, pFlask, "base_homepotion", "Healing", 20, kHomemadePotion);
+
+    // A scroll of sparks: its first effect casts the spell, which harms whatever it hits.
+    CSpell* pSparks = new CSpell;
+    pSparks->GetId().SetName("base_sparks");
+    pSparks->m_pName = StrDup("Sparks");
+    pSparks->m_pDescription = StrDup("A shower of sparks burns the target.");
+    pSparks->m_pMoveAnim = StrDup("bres_spark");
+    pSparks->m_pTargetAnim = StrDup("bres_spark");
+    pSparks->m_pMoveSound = StrDup("bsnd_spellcast0");
+    pSparks->m_nSchool = kSchoolMagicItems;
+    pSparks->m_nTargetMode = kSpellTargetTarget;
+    pSparks->m_nManaBase = 5;
+    CEffect* pBurn = (new CEffect)->InitForUsage(kUsageSpell);
+    pBurn->m_nKind = kEffectDamageAll;
+    pBurn->m_nMagnitudeBase = 8;
+    pBurn->m_nMagnitudePerLevel = 100;
+    pSparks->AddEffect(pBurn);
+    pGame->m_spells.Add(pSparks);
+    const QColor paper(230, 215, 170);
+    const QColor seal(170, 30, 30);
+    bMade &= AddItemPicture(pGame, "base_scroll", DrawScrollIcon(paper, seal), true);
+    bMade &= AddItemPicture(pGame, "base_dropscroll", DrawLyingScroll(paper, seal), false);
+    constexpr uint8_t kMagic = 9;
+    constexpr uint8_t kScroll = 1;
+    const CBaseItemType* pScrollBase =
+        AddBaseItemType(pGame, "base_scrollbase", "base_scroll", "base_dropscroll", kMagic, kScroll);
+    AddItemType(pGame, pScrollBase, "base_sparkscroll", "Sparks", 30, 0);
+    if (CItemType* pScroll = pGame->m_ItemTypeTable.FindItemType("base_sparkscroll"))
+    {
+        CEffect* pCast = (new CEffect)->InitForUsage(kUsageScroll);
+        pCast->m_nKind = kEffectCastSpell;
+        pCast->m_nMode = kEffectModeCastSpell;
+        pCast->m_nMagnitudePerLevel = 300;
+        pCast->SetArgument("base_sparks");
+        delete pScroll->m_pEffects;
+        pScroll->m_pEffects = new CEffectList;
+        pScroll->m_pEffects->Add(pCast);
+    }
 
     CZared* pMain = new CZared;
     pMain->GetId().SetName("base_main");

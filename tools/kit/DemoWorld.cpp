@@ -42,6 +42,21 @@ constexpr int kDoorX = 15;
 constexpr int kTrapX = 18;
 constexpr int kLeverX = 12;
 constexpr int kChestX = 23;
+// Stairs down to the cellar in room A's west wall, out of sight of the corridor behind the door; the party
+// comes back up in front of them facing east.
+constexpr int kStairX = kRoomAFirstX - 1;
+constexpr int kStairY = kCorridorY;
+// The cellar: room C (x 10-14, y 10-14) where the stairs come down, a corridor east to room D (x 18-22,
+// y 9-15) and one north to room E (x 10-14, y 3-6). Its stairs up stand in room C's west wall.
+struct Room
+{
+    int nFirstX, nLastX, nFirstY, nLastY;
+};
+constexpr Room kCellarRooms[] = {
+    {10, 14, 10, 14}, {15, 17, 12, 12}, {18, 22, 9, 15}, {12, 12, 7, 9}, {10, 14, 3, 6}};
+// The facing code of a position marker's cell: 2 turns the arriving party east.
+constexpr uint8_t kArriveFacingEast = 2;
+constexpr uint16_t kStairGoesDown = 0x0001;
 // A loaf of bread lies on room A's floor in front of the door.
 constexpr int kLoafX = kRoomALastX;
 constexpr int kLoafY = kCorridorY;
@@ -60,6 +75,8 @@ struct DemoTypes
     CMapObjectType* pLever;
     CMapObjectType* pChest;
     CMapObjectType* pTrap;
+    CMapObjectType* pStairs;
+    CMapObjectType* pPosition;
 };
 
 bool IsOpen(int x, int y)
@@ -76,6 +93,57 @@ CMapObject* AddObject(CMapArea* pMap, const char* pId, int x, int y)
     if (pObject)
         pObject->SetName(pId);
     return pObject;
+}
+
+// A stair block leading to the arrival object and, in front of it, the position marker where the party
+// arrives coming the other way (facing east, away from the stairs).
+bool AddStairs(CMapArea* pMap, const DemoTypes& types, const char* pStairId, const char* pArrivalId,
+               const char* pTargetId, bool bDown)
+{
+    CMapObject* pStairs = AddObject(pMap, pStairId, kStairX, kStairY);
+    CMapObject* pArrival = AddObject(pMap, pArrivalId, kStairX + 1, kStairY);
+    if (!pStairs || !pArrival)
+        return false;
+    pStairs->m_nState = bDown ? kStairGoesDown : 0;
+    pStairs->SetTarget(pTargetId);
+    CMapCell* pStairCell = pMap->GetCell(kStairX, kStairY);
+    pStairCell->m_pBlock = types.pStairs;
+    pStairCell->m_nBlockObject = pStairs->m_nId;
+    CMapCell* pArrivalCell = pMap->GetCell(kStairX + 1, kStairY);
+    pArrivalCell->m_pBlock = types.pPosition;
+    pArrivalCell->m_nBlockObject = pArrival->m_nId;
+    pArrivalCell->m_nBlockOption = kArriveFacingEast;
+    return true;
+}
+
+bool BuildCellar(CWorld* pWorld, const DemoTypes& types)
+{
+    CMapArea* pMap = AddMap(pWorld, "demo_cellar", "The Keep's Cellar", false, types.pFloor, types.pCeiling);
+    auto isOpen = [](int x, int y)
+    {
+        for (const Room& room : kCellarRooms)
+        {
+            if (x >= room.nFirstX && x <= room.nLastX && y >= room.nFirstY && y <= room.nLastY)
+                return true;
+        }
+        return false;
+    };
+    for (int y = 2; y <= 16; ++y)
+    {
+        for (int x = kStairX; x <= 23; ++x)
+        {
+            CMapCell* pCell = pMap->GetCell(x, y);
+            if (!pCell)
+                return false;
+            pCell->m_pFloor = types.pFloor;
+            if (!isOpen(x, y))
+                pCell->m_pBlock = types.pWall;
+        }
+    }
+    if (!AddStairs(pMap, types, "demo_cellarstairs", "demo_cellararrive", "demo_keeparrive", false))
+        return false;
+    pMap->ComputeUsedRect();
+    return true;
 }
 
 // Compiled while the demo is the game's current world, so that the script's objects are known.
@@ -125,7 +193,8 @@ void AddKeeper(CGame* pGame, CMapArea* pMap)
     pTopic->SetTitle("Chest");
     pTopic->SetQuestion("What is in the chest?");
     CTopic* pAnswer = new CTopic;
-    pAnswer->SetText("Bread, water and a flask I brewed myself. Take them; you will need them.");
+    pAnswer->SetText(
+        "Bread, water, a flask I brewed myself and an old scroll. Take them; you will need them.");
     pTopic->AddTopic(pAnswer);
     pBlock->AddTopicList(pTopic);
     pNpc->SetDialogue(pBlock);
@@ -187,7 +256,7 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     CItemPile* pPile = pMap->CreateItemPile();
     if (!pPile)
         return false;
-    for (const char* pItem : {"base_bread", "base_waterskin", "base_homepotion"})
+    for (const char* pItem : {"base_bread", "base_waterskin", "base_homepotion", "base_sparkscroll"})
     {
         CItemEntry* pEntry = new CItemEntry;
         pEntry->SetItemType(pItem);
@@ -211,12 +280,22 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     CMapCell* pTrapCell = pMap->GetCell(kTrapX, kCorridorY);
     pTrapCell->m_pBlock = types.pTrap;
     pTrapCell->m_nBlockObject = pTrap->m_nId;
-    // Armed at level 1.
-    pTrap->m_nState = 1 << 10;
+    // Spikes of 10 damage: bits 8-11 hold the damage in tens.
+    pTrap->m_nState = 1 << 8;
 
-    pMap->CreateMonster(pGame->m_MonsterTypeTable.FindMonsterType("base_cyclops"), kRoomBFirstX + 2,
-                        kCorridorY);
+    // The cyclops is named by an object of its own, as the editor names a monster: the object keeps the
+    // monster's death.
+    CMonsterInstance* pCyclops = pMap->CreateMonster(
+        pGame->m_MonsterTypeTable.FindMonsterType("base_cyclops"), kRoomBFirstX + 2, kCorridorY);
+    CMapObject* pCyclopsObject =
+        pMap->CreateMapObject(kObjectClassMonster, kObjectNoPosition, kObjectNoPosition);
+    if (!pCyclops || !pCyclopsObject)
+        return false;
+    pCyclopsObject->SetName("demo_cyclops");
+    pCyclops->m_nLinkedObject = pCyclopsObject->m_nId;
     AddKeeper(pGame, pMap);
+    if (!AddStairs(pMap, types, "demo_keepstairs", "demo_keeparrive", "demo_cellararrive", true))
+        return false;
     pMap->ComputeUsedRect();
     return true;
 }
@@ -230,11 +309,12 @@ int WriteDemoWorld(CGame* pGame)
     DemoTypes types{known.FindType("bres_floor"),     known.FindType("bres_ceiling"),
                     known.FindType("bres_wall"),      known.FindType("bres_door"),
                     known.FindType("bres_doorinner"), known.FindType("bres_lever"),
-                    known.FindType("bres_chest"),     known.FindType("bres_trap")};
+                    known.FindType("bres_chest"),     known.FindType("bres_trap"),
+                    known.FindType("bres_stairs"),    known.FindType("bres_position")};
     CMapObjectType* pGrass = known.FindType("base_grass");
     if (!types.pFloor || !types.pCeiling || !types.pWall || !types.pDoor || !types.pDoorLeaf ||
-        !types.pLever || !types.pChest || !types.pTrap || !pGrass || !BuildKeep(pGame, pWorld, types) ||
-        !AddLeverScript(pGame, pWorld))
+        !types.pLever || !types.pChest || !types.pTrap || !types.pStairs || !types.pPosition || !pGrass ||
+        !BuildKeep(pGame, pWorld, types) || !BuildCellar(pWorld, types) || !AddLeverScript(pGame, pWorld))
         return 0;
 
     // Four surface maps in a 2 x 2 grid, a pond on the first.

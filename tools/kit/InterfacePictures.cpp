@@ -20,6 +20,11 @@ constexpr int kFramePieces = 9;
 constexpr int kFirstBarSlot = 9;
 constexpr int kBarSlots = 6;
 constexpr int kBarHeight = 22;
+// The list selection form's page buttons, 20 x 12: up at 59 (60 pressed), down at 61 (62 pressed).
+constexpr int kFirstPageSlot = 59;
+constexpr int kLastPageSlot = 62;
+constexpr int kPageWidth = 20;
+constexpr int kPageHeight = 12;
 // The power indicator and its bar.
 constexpr int kPowerSlot = 461;
 constexpr int kPowerBarSlot = 462;
@@ -42,6 +47,7 @@ enum class Look
     PowerBar,
     AutomapCell,
     Arrow,
+    PageArrow,
     Icon,
     Background,
 };
@@ -64,6 +70,11 @@ Look LookOfSlot(int nSlot, int& nPiece)
     {
         nPiece = nSlot - kFirstBarSlot;
         return nPiece % 3 == 1 ? Look::BarMiddle : Look::BarCap;
+    }
+    if (nSlot >= kFirstPageSlot && nSlot <= kLastPageSlot)
+    {
+        nPiece = nSlot - kFirstPageSlot;
+        return Look::PageArrow;
     }
     if (nSlot == kPowerSlot)
         return Look::Power;
@@ -168,6 +179,25 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
                                            {{5, 9}, {0, 0}, {9, 0}},
                                            {{9, 5}, {0, 9}, {0, 0}}};
         painter.drawPolygon(kTips[nPiece], 3);
+        return image;
+    }
+    case Look::PageArrow:
+    {
+        // A bevelled key with an arrow up (pieces 0, 1) or down (2, 3); the pressed look (1, 3) is sunk.
+        const bool bPressed = nPiece % 2 == 1;
+        const bool bDown = nPiece >= 2;
+        QImage image = NewCanvas(kPageWidth, kPageHeight, base);
+        FillGradient(image, bPressed ? base.darker(150) : base.lighter(140),
+                     bPressed ? base : base.darker(140));
+        DrawBevel(image, image.rect(), bPressed ? base.darker(130) : base, 1);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(250, 230, 170));
+        const int nShift = bPressed ? 1 : 0;
+        const QPoint up[3] = {{10 + nShift, 2 + nShift}, {15 + nShift, 9 + nShift}, {5 + nShift, 9 + nShift}};
+        const QPoint down[3] = {
+            {10 + nShift, 9 + nShift}, {5 + nShift, 2 + nShift}, {15 + nShift, 2 + nShift}};
+        painter.drawPolygon(bDown ? down : up, 3);
         return image;
     }
     case Look::Icon:

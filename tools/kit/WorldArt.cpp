@@ -433,4 +433,102 @@ QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank)
     return image;
 }
 
+QImage DrawSteps(int nWidth, int nHeight, bool bDown, QColor stone)
+{
+    // Up: treads rising away into the dark, each narrower and darker; down: treads falling away below a lip.
+    QImage image = NewCanvas(nWidth, nHeight, QColor(14, 12, 10));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    constexpr int kSteps = 7;
+    for (int i = 0; i < kSteps; ++i)
+    {
+        const int nInset = i * nWidth / (4 * kSteps);
+        const int nRise = nHeight / (kSteps + 1);
+        const QColor tread = stone.darker(100 + i * 35);
+        if (bDown)
+        {
+            // The nearest tread at the top, the ones further down lower and darker.
+            const int y = i * nRise / 2 + nHeight / 3;
+            painter.fillRect(QRect(nInset, y, nWidth - 2 * nInset, nRise / 2), tread);
+            painter.fillRect(QRect(nInset, y, nWidth - 2 * nInset, 2), tread.lighter(140));
+        }
+        else
+        {
+            const int y = nHeight - (i + 1) * nRise;
+            painter.fillRect(QRect(nInset, y, nWidth - 2 * nInset, nRise), tread);
+            painter.fillRect(QRect(nInset, y, nWidth - 2 * nInset, 2), tread.lighter(150));
+        }
+    }
+    if (bDown)
+        painter.fillRect(QRect(0, 0, nWidth, nHeight / 3), stone.darker(130));
+    return image;
+}
+
+QImage DrawScrollIcon(QColor paper, QColor seal)
+{
+    QImage image = NewCanvas(32, 32, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(paper.darker(170));
+    painter.setBrush(paper);
+    // A sheet rolled at both ends, lying corner to corner.
+    painter.translate(16, 16);
+    painter.rotate(-35);
+    painter.drawRect(QRect(-11, -7, 22, 14));
+    painter.setBrush(paper.darker(120));
+    painter.drawEllipse(QRect(-14, -8, 6, 16));
+    painter.drawEllipse(QRect(8, -8, 6, 16));
+    painter.setPen(paper.darker(200));
+    for (int y : {-3, 0, 3})
+        painter.drawLine(-6, y, 5, y);
+    painter.setPen(seal.darker(150));
+    painter.setBrush(seal);
+    painter.drawEllipse(QRect(-3, 3, 6, 6));
+    return image;
+}
+
+QImage DrawLyingScroll(QColor paper, QColor seal)
+{
+    QImage image = NewLyingCanvas(40, 16, 3, 37);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(paper.darker(170));
+    painter.setBrush(paper);
+    painter.drawRect(QRect(5, 3, 30, 8));
+    painter.setBrush(paper.darker(115));
+    painter.drawEllipse(QRect(2, 1, 7, 12));
+    painter.drawEllipse(QRect(31, 1, 7, 12));
+    // A ribbon round the middle with its seal.
+    painter.fillRect(QRect(18, 3, 3, 9), seal);
+    painter.setBrush(seal);
+    painter.setPen(seal.darker(150));
+    painter.drawEllipse(QRect(16, 7, 7, 5));
+    return image;
+}
+
+QImage DrawSpark(int nFrame)
+{
+    QImage image = NewCanvas(48, 48, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    // A star of rays turning a little each frame around a hot core.
+    static const QColor kColours[3] = {QColor(230, 90, 20), QColor(255, 190, 40), QColor(255, 250, 200)};
+    for (int layer = 0; layer < 3; ++layer)
+    {
+        const double nOuter = 22 - layer * 6;
+        const double nInner = nOuter / 3;
+        QPolygonF star;
+        for (int i = 0; i < 16; ++i)
+        {
+            const double a = (i * 22.5 + nFrame * 11.25) * kPi / 180.0;
+            const double r = i % 2 ? nInner : nOuter;
+            star << QPointF(24 + r * std::cos(a), 24 + r * std::sin(a));
+        }
+        painter.setBrush(kColours[layer]);
+        painter.drawPolygon(star);
+    }
+    return image;
+}
+
 } // namespace kit

@@ -40,6 +40,10 @@ QImage DrawChest(bool bSide);
 QImage DrawSpikes(bool bOut);
 // A flame of frame 0..3.
 QImage DrawFlame(int nFrame);
+// Stairs seen through a doorway's opening of the size given: treads going up, or falling away below a lip.
+QImage DrawSteps(int nWidth, int nHeight, bool bDown, QColor stone);
+// A spark of a spell in flight or at its target, frame 0..3: a star of rays round a hot core.
+QImage DrawSpark(int nFrame);
 // A small item picture of a shape kind and colour (inventory size 32 x 32).
 QImage DrawItemIcon(int nKind, QColor colour);
 
@@ -51,6 +55,9 @@ QImage DrawLyingLoaf(QColor crust);
 QImage DrawLyingSkin(QColor leather);
 // A glass flask on its side, the neck and cork to the right, half full of the liquid's colour.
 QImage DrawLyingFlask(QColor liquid);
+// A rolled scroll, tied and sealed: the inventory picture and the picture on the floor.
+QImage DrawScrollIcon(QColor paper, QColor seal);
+QImage DrawLyingScroll(QColor paper, QColor seal);
 // A tied sack of the size given; from nRank 2 on nRank coins lie in front of it, from 4 on a gem too.
 QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank);
 

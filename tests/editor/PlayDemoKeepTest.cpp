@@ -1,0 +1,308 @@
+// The starter kit's demo keep played as a game through the editor's main window: the lever opens the door,
+// the corridor's trap springs, the cyclops falls to the party's blows, the chest's items show in the test
+// player dialog and the stairs take the party down to the cellar.
+#include "editor/MainFrame.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/AttributeTable.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/World.h"
+#include "tests/editor/DemoEditorFixture.h"
+#include "tests/support/ModalScript.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using testing_support::ModalScript;
+using testing_support::PressKey;
+
+namespace
+{
+
+constexpr int kNorth = 0;
+constexpr int kWest = 90;
+constexpr int kSouth = 180;
+constexpr int kEast = 270;
+// The flag of a monster's object that its death sets.
+constexpr uint8_t kMonsterObjectDead = 0x02;
+
+// The editor on the starter kit with the demo world open and its test-play timer driving the game.
+class PlayDemoKeep : public testing_support::DemoEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoEditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+        ASSERT_NE(m_pScreen, nullptr);
+        m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+        ASSERT_NE(m_pKeep, nullptr);
+    }
+
+    // Lets the editor's timer run the game until the condition holds; false when the time runs out.
+    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition())
+        {
+            if (clock.elapsed() > nMilliseconds)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    // At least one game tick.
+    void NextTicks(int nTicks = 2)
+    {
+        const uint32_t nTick = m_pFrame->m_pGame->m_nTick;
+        RunUntil([&] { return m_pFrame->m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
+    }
+
+    void PutParty(int x, int y, int nFacing)
+    {
+        m_pFrame->SetActiveMap(m_pKeep, true);
+        m_pFrame->SetActivePosition(x, y);
+        m_pFrame->MoveTestPartyHere();
+        m_pScreen->m_facing = nFacing;
+    }
+
+    bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
+    bool At(int x, int y) const { return m_pScreen->m_playerX == x && m_pScreen->m_playerY == y; }
+
+    // Closes the message boxes that play pops up, each with the key of Ok and Yes, once it has been up
+    // for a tick (a box ignores the keys of the tick it opened in).
+    void AnswerMessages()
+    {
+        for (int i = 0; i < 10 && m_pScreen->m_popupForm; ++i)
+        {
+            NextTicks();
+            m_pFrame->SendTestKey(kKeyUse);
+            NextTicks();
+        }
+    }
+
+    // A quarter turn by the turn keys, to the facing given.
+    void TurnTo(int nFacing)
+    {
+        for (int i = 0; i < 6 && m_pScreen->m_facing != nFacing; ++i)
+        {
+            AnswerMessages();
+            RunUntil([&] { return !m_pScreen->IsBusy() && IsStill(); });
+            const int nLeft = (m_pScreen->m_facing + 90) % 360;
+            PressKey(m_pFrame.get(), nLeft == nFacing ? Qt::Key_Q : Qt::Key_E);
+            ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
+        }
+        ASSERT_EQ(m_pScreen->m_facing, nFacing);
+    }
+    // Steps forward by the walk key; the party ends on the cell ahead.
+    void StepTo(int x, int y)
+    {
+        // A key that comes while the screen is busy (a wound's flash, a closing popup) is dropped: it is
+        // pressed again.
+        bool bThere = false;
+        for (int i = 0; i < 3 && !bThere; ++i)
+        {
+            AnswerMessages();
+            RunUntil([&] { return !m_pScreen->IsBusy() && IsStill(); });
+            PressKey(m_pFrame.get(), Qt::Key_W);
+            bThere = RunUntil([&] { return IsStill() && At(x, y); }, 2000);
+        }
+        ASSERT_TRUE(bThere) << "stuck at (" << m_pScreen->m_playerX << ", " << m_pScreen->m_playerY
+                            << ") on the way to (" << x << ", " << y << ")" << Debug();
+    }
+    std::string Debug() const
+    {
+        std::string text = " popup " + std::to_string(m_pScreen->m_popupState) + " form " +
+                           std::to_string(m_pScreen->m_popupForm != nullptr) + " busy " +
+                           std::to_string(const_cast<CMainGameScreen*>(m_pScreen)->IsBusy());
+        if (const CMonsterInstance* p = Cyclops())
+            text += " cyclops at " + std::to_string(p->m_nX) + "," + std::to_string(p->m_nY) + " hp " +
+                    std::to_string(p->m_nHp);
+        return text;
+    }
+    // Walks a straight line of cells facing the way given.
+    void Walk(int nFacing, int nSteps)
+    {
+        TurnTo(nFacing);
+        for (int i = 0; i < nSteps && !HasFatalFailure(); ++i)
+        {
+            const int dx = nFacing == kEast ? 1 : nFacing == kWest ? -1 : 0;
+            const int dy = nFacing == kSouth ? 1 : nFacing == kNorth ? -1 : 0;
+            StepTo(m_pScreen->m_playerX + dx, m_pScreen->m_playerY + dy);
+        }
+    }
+
+    CMapObject* Object(const char* pId) const
+    {
+        CMapArea* pMap = nullptr;
+        return m_pFrame->m_pWorld->FindMapObject(pId, pMap);
+    }
+    // The cyclops while it lives: its object keeps the monster's death.
+    const CMonsterInstance* Cyclops() const
+    {
+        const CMapObject* pObject = Object("demo_cyclops");
+        if (!pObject || (pObject->m_nFlags & kMonsterObjectDead))
+            return nullptr;
+        for (int i = 0; i < m_pKeep->m_Monsters.GetCount(); ++i)
+        {
+            const CMonsterInstance* pMonster = m_pKeep->m_Monsters.GetAt(i);
+            if (pMonster->m_nLinkedObject == pObject->m_nId)
+                return pMonster;
+        }
+        return nullptr;
+    }
+
+    CMainGameScreen* m_pScreen = nullptr;
+    CMapArea* m_pKeep = nullptr;
+};
+
+TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
+{
+    CPlayer* pPlayer = m_pFrame->m_pGame->GetPlayer();
+    ASSERT_NE(pPlayer, nullptr);
+    PutParty(12, 10, kNorth);
+    NextTicks();
+
+    // The lever on the north wall: its script says so in a message box and opens the door.
+    CMapObject* pDoor = Object("demo_door");
+    ASSERT_NE(pDoor, nullptr);
+    ASSERT_NE(pDoor->m_nFlags & kObjectOff, 0) << "the door starts shut";
+    m_pFrame->SendTestKey(kKeyUse);
+    ASSERT_TRUE(RunUntil([&] { return m_pScreen->m_popupForm != nullptr; })) << "no message from the lever";
+    AnswerMessages();
+    EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return (pDoor->m_nFlags & (kObjectOff | kObjectMoving)) == 0; }))
+        << "the door does not open";
+
+    // Round the keeper and east through the door to the cell before the trap.
+    Walk(kEast, 2);
+    Walk(kSouth, 2);
+    ASSERT_TRUE(At(14, 12));
+    Walk(kEast, 3);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The spikes hurt the player: 10 less the armour class, or a graze.
+    const int nHpBefore = pPlayer->m_nHp;
+    StepTo(18, 12);
+    ASSERT_FALSE(HasFatalFailure());
+    if (pPlayer->GetArmorClass() < 10)
+        EXPECT_EQ(pPlayer->m_nHp, nHpBefore - (10 - pPlayer->GetArmorClass()));
+    else
+        EXPECT_LE(pPlayer->m_nHp, nHpBefore);
+    AnswerMessages();
+
+    // On into room B until the cyclops stands in the way, then strike until it falls.
+    for (int x = 19; x <= 22 && Cyclops(); ++x)
+    {
+        const CMonsterInstance* pCyclops = Cyclops();
+        if (pCyclops && pCyclops->m_nX == x && pCyclops->m_nY == 12)
+            break;
+        StepTo(x, 12);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_NE(Cyclops(), nullptr) << "the keep has no living cyclops";
+    // Bare fists of an average party do not get through the cyclops's hide: the party is made as strong and
+    // quick as the test player dialog allows, and keeps its hit points through the fight.
+    pPlayer->m_attributeBase[kAttributeStrength] = 50;
+    pPlayer->m_attributeBase[kAttributeDexterity] = 50;
+    QElapsedTimer fight;
+    fight.start();
+    int nStrikes = 0;
+    while (Cyclops() && fight.elapsed() < 60000)
+    {
+        pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
+        AnswerMessages();
+        const CMonsterInstance* pCyclops = Cyclops();
+        const int dx = pCyclops->m_nX - m_pScreen->m_playerX;
+        const int dy = pCyclops->m_nY - m_pScreen->m_playerY;
+        if (std::abs(dx) + std::abs(dy) == 1)
+        {
+            TurnTo(dx == 1 ? kEast : dx == -1 ? kWest : dy == 1 ? kSouth : kNorth);
+            ASSERT_FALSE(HasFatalFailure());
+            if (!m_pScreen->IsBusy())
+            {
+                m_pFrame->SendTestKey(kKeyAttack);
+                ++nStrikes;
+            }
+        }
+        NextTicks();
+    }
+    EXPECT_EQ(Cyclops(), nullptr) << "the cyclops still stands after " << nStrikes << " strikes, party at ("
+                                  << m_pScreen->m_playerX << ", " << m_pScreen->m_playerY << ")" << Debug();
+    AnswerMessages();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The chest against room B's south wall: its items in the test player dialog, the scroll among them.
+    std::vector<std::string> shown;
+    bool bItemList = false;
+    ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
+                         {
+                             auto* pPlayerDlg = static_cast<CTestPlayerDlg*>(pDlg);
+                             bItemList =
+                                 pPlayerDlg->m_pItemPile != nullptr && pPlayerDlg->m_pNpcType == nullptr;
+                             // The chest's automatic list has become items once it was opened.
+                             if (const CItemPile* pPile = pPlayerDlg->m_pItemPile)
+                             {
+                                 for (int i = 0; i < pPile->GetItemCount(); ++i)
+                                 {
+                                     if (const CItemType* pType = pPile->GetItem(i)->m_pType)
+                                         shown.emplace_back(pType->GetId().GetName());
+                                 }
+                             }
+                             pPlayerDlg->OnOK();
+                         }}});
+    // To (23, 14), facing the chest.
+    const int nRoomBX = m_pScreen->m_playerX;
+    Walk(kSouth, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Walk(kEast, 23 - nRoomBX);
+    ASSERT_FALSE(HasFatalFailure());
+    TurnTo(kSouth);
+    m_pFrame->SendTestKey(kKeyUse);
+    ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "the chest's items were not shown";
+    EXPECT_TRUE(bItemList);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "base_sparkscroll"), shown.end());
+    EXPECT_EQ(m_pFrame->m_pGame->m_pCurrentScreen, m_pScreen) << "play goes on after the dialog";
+    AnswerMessages();
+
+    // Back west along the corridor to the stairs in room A's west wall; using them goes down to the
+    // cellar, where the party stands before the stairs up, facing east.
+    // Round the fallen cyclops's cell.
+    Walk(kWest, 1);
+    Walk(kNorth, 2);
+    Walk(kWest, 12);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(At(10, 12));
+    pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
+    AnswerMessages();
+    m_pFrame->SendTestKey(kKeyUse);
+    ASSERT_TRUE(RunUntil(
+        [&]
+        { return m_pFrame->m_pMap && std::string(m_pFrame->m_pMap->GetId().GetName()) == "demo_cellar"; }))
+        << "still on " << (m_pFrame->m_pMap ? m_pFrame->m_pMap->GetId().GetName() : "no map");
+    EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), m_pFrame->m_pMap);
+    EXPECT_TRUE(At(10, 12));
+    EXPECT_EQ(m_pScreen->m_facing, kEast);
+    EXPECT_EQ(m_pScreen->m_popupState, kPopupNone);
+}
+
+} // namespace
