@@ -28,17 +28,7 @@ const CFaceSet& FacesForDeviceKind(int32_t nKind)
 {
     if (IsSmallScreenDeviceKind(nKind))
         return kPhoneFaces;
-    switch (nKind)
-    {
-    case 9:
-    case 10:
-    case 11:
-    case 14:
-    case 15:
-        return kLargeScreenFaces;
-    default:
-        return kDefaultFaces;
-    }
+    return IsLargeScreenDeviceKind(nKind) ? kLargeScreenFaces : kDefaultFaces;
 }
 
 // Device kinds that draw every text in face 2.
@@ -522,6 +512,21 @@ bool IsSmallScreenDeviceKind(int32_t nKind)
     case 12:
     case 13:
     case 16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLargeScreenDeviceKind(int32_t nKind)
+{
+    switch (nKind)
+    {
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
         return true;
     default:
         return false;

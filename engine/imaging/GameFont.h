@@ -48,6 +48,8 @@ struct CGlyphTable
 const CGlyphTable* FindGlyphTable(uint16_t nRecord);
 // The small-screen device kinds: the phone faces, narrower margins and bullets.
 bool IsSmallScreenDeviceKind(int32_t nKind);
+// The large-screen device kinds: the largest faces.
+bool IsLargeScreenDeviceKind(int32_t nKind);
 
 // One face: a strip picture and, for every character code, where its glyph starts and how wide it is.
 class CFontFace

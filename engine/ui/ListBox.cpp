@@ -9,28 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-
-bool IsLargeDevice(const CGame* pGame)
-{
-    if (!pGame)
-        return false;
-    switch (pGame->m_nDeviceKind)
-    {
-    case 9:
-    case 10:
-    case 11:
-    case 14:
-    case 15:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 CGameListBox::CGameListBox()
 {
     m_nInputMask = kWidgetInputKeys | kWidgetInputPen;
@@ -369,7 +347,7 @@ void CGameListBox::DrawRow(int nRow, int nTop, int nTextWidth)
     if (m_bShadow)
     {
         m_pFont->SetFont(m_nFace, m_nShadowColor, m_nShadowColor);
-        const int s = IsLargeDevice(m_pGame) ? 2 : 1;
+        const int s = m_pGame && IsLargeScreenDeviceKind(m_pGame->m_nDeviceKind) ? 2 : 1;
         if (!m_bCentred)
         {
             m_pFont->DrawText(x + s + 1, nTop + v + s, x + nTextWidth - 1, nTop + nRowHeight, pText,

@@ -31,11 +31,6 @@ int ButtonIndex(uint32_t nBit)
     return nIndex < CMessageBoxForm::kButtonCount ? nIndex : -1;
 }
 
-bool IsLargeKind(int32_t nKind)
-{
-    return nKind == 9 || nKind == 10 || nKind == 11 || nKind == 14 || nKind == 15;
-}
-
 int DeviceKind(const CGame* pGame)
 {
     return pGame ? pGame->m_nDeviceKind : 0;
@@ -133,7 +128,7 @@ void CMessageBoxForm::Setup(CGameTextBox* pTextBox, uint32_t nMask, int bCentre)
 
     const int32_t nKind = DeviceKind(m_pGame);
     const bool bSmall = IsSmallScreenDeviceKind(nKind);
-    const bool bLarge = IsLargeKind(nKind);
+    const bool bLarge = IsLargeScreenDeviceKind(nKind);
     const int nRowWidth = GetButtonsWidth() + (bSmall ? 10 : 30);
 
     int nWidest = 0;

@@ -24,18 +24,6 @@ constexpr uint16_t kFrameColour = 0x0F0F;
 constexpr uint16_t kBarColour = 0x7000;
 constexpr uint16_t kUntouched = 0x1234;
 
-// A parent that records the commands it gets and answers each with 100 + the command.
-class RecordingParent : public CGameForm
-{
-public:
-    int OnCommand(uint16_t nCommand) override
-    {
-        m_commands.push_back(nCommand);
-        return 100 + nCommand;
-    }
-    std::vector<int> m_commands;
-};
-
 // A started game on the editor's device kind (face 1 is 18 pixels high), a 380-wide view, a dialog frame
 // and button bars of 10-pixel pictures, and a message box shown as the modal child of a parent.
 class MessageBoxForm : public testing_support::UiSlotsFixture
@@ -81,7 +69,7 @@ protected:
     }
     uint16_t Pixel(int x, int y) const { return m_game.m_pSurface->GetBackBuffer()[y * kSurfaceWidth + x]; }
 
-    RecordingParent m_parent;
+    testing_support::RecordingParent m_parent;
     CMessageBoxForm m_box;
     CGameTextBox m_text;
 };
