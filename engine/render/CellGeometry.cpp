@@ -85,7 +85,11 @@ void CRenderer::DrawCell(int x, int y)
     DrawFloor(x, y);
     DrawCeiling(x, y);
     DrawWalls(x, y);
+    DrawShape(x, y);
     DrawCellObject(x, y);
+    DrawHighObject(x, y);
+    DrawWallDecorations(x, y, 0);
+    DrawWallDecorations(x, y, 1);
     DrawCreatures(x, y);
     DrawItemPile(x, y);
     DrawFreeSprite(x, y);

@@ -7,6 +7,7 @@
 
 class CGlyphRun;
 class CViewDescriptor;
+class CViewItemList;
 class CViewSprite;
 
 // A point in camera space, world units: x lateral (positive to the right), y height above the eye, z depth
@@ -256,6 +257,19 @@ public:
     void DrawDoorway(const int32_t* pOffset, int nIndex, const CViewSprite& sprite, int x, int y);
     // An open door: its leaf folded against the two walls of the passage.
     void DrawDoor(const int32_t* pOffset, int nIndex, const CViewSprite& sprite, int x, int y);
+
+    // Shapes: the banks and corner pieces over a wall block with an overlay, or the ramps and raised
+    // corners of a floor texture block; at most one a cell.
+    void DrawShape(int x, int y);
+    // The upright plane of a footbridge standing on the high level of the cell.
+    void DrawHighObject(int x, int y);
+    void DrawHighPlane(const int32_t* pOffset, int nIndex, const CViewSprite& sprite, int x, int y);
+    // What the map object kinds placed on the four sides of the cell at level 0 (base) or 1 (high):
+    // billboards in front of a wall, pictures flat on it, seen from the side or sticking out of it, shelves.
+    void DrawWallDecorations(int x, int y, int nLevel);
+    // Up to ten item pictures standing at the point (x, y) of the cell at height h, later ones in front.
+    void DrawShelfItems(const int32_t* pOffset, const CViewItemList& items, int32_t x, int32_t y, int32_t h,
+                        int nIndex);
 
     void FillRect(int x, int y, int w, int h, uint16_t nColor);
 

@@ -50,6 +50,15 @@ public:
     CViewCell& Cell(int x, int y) { return cells[x + y * kViewWindowSize]; }
     CViewCellHigh& High(int x, int y) { return highCells[x + y * kViewWindowSize]; }
 
+    // A one-colour palettized picture of w x h texels added to the picture table; its index.
+    uint16_t AddPicture(int w, int h, uint16_t nColor = 0x1234)
+    {
+        pictures.push_back(MakePicture(static_cast<uint16_t>(w), static_cast<uint16_t>(h), nColor));
+        pictureTable.push_back(pictures.back().data());
+        view.m_pPictureTable = pictureTable.data();
+        return static_cast<uint16_t>(pictureTable.size() - 1);
+    }
+
     uint16_t AddSprite(uint16_t nKind, uint16_t nPicture)
     {
         CViewSprite s;
