@@ -169,9 +169,10 @@ void CGameMonsterRulesHost::MarkPictureUsed(int nPicture)
         pMarks[nPicture] = kPictureUsedMark;
 }
 
-void CGameMonsterRulesHost::QueueDeferredUse(CMapArea*, CMapObject*, CMonsterInstance*)
+void CGameMonsterRulesHost::QueueDeferredUse(CMapArea* pMap, CMapObject* pObject, CMonsterInstance* pMonster)
 {
-    // A use is deferred only for a person with a walk; people keep no walks here.
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->QueueStealEvent(pMap, pMonster, pObject);
 }
 
 void CGameMonsterRulesHost::QueueDetectMind(CMapArea*, CMonsterInstance*, int)
@@ -179,9 +180,10 @@ void CGameMonsterRulesHost::QueueDetectMind(CMapArea*, CMonsterInstance*, int)
     // The screen has no creature information panel to show.
 }
 
-void CGameMonsterRulesHost::TurnToFace(CMonsterInstance*)
+void CGameMonsterRulesHost::TurnToFace(CMonsterInstance* pMonster)
 {
-    // Only a person with a walk turns; people keep no walks here.
+    if (CMainGameScreen* pScreen = GetScreen())
+        pScreen->MakePersonFacePlayer(pMonster);
 }
 
 int CGameMonsterRulesHost::TalkToMonster(CMapArea*, CMapObject*, CMonsterInstance*)

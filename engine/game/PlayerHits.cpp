@@ -206,7 +206,8 @@ void CPlayer::DamageHitItem(int nDamage, int nSide, int* pShieldTookIt)
     CItem* pHelm = m_pEquipment[kSlotHelm];
     CItem* pBoots = m_pEquipment[kSlotBoots];
     const CMainGameScreen* pScreen = ScreenOf(m_pGame);
-    const int nFacing = pScreen ? pScreen->m_facing / 90 : 0;
+    // The facing as a side (0 north, 1 east, 2 south, 3 west), the numbering of the blow's side.
+    const int nFacingSide = pScreen ? (4 - pScreen->m_facing / 90) & 3 : 0;
 
     CItem* pChosen = nullptr;
     if (nSide == -1)
@@ -214,7 +215,7 @@ void CPlayer::DamageHitItem(int nDamage, int nSide, int* pShieldTookIt)
         if (pBoots && Roll(m_pGame, 100) > 50)
             pChosen = pBoots;
     }
-    else if (Side(nSide) == nFacing)
+    else if (nSide == nFacingSide)
     {
         if (pShield && Roll(m_pGame, 100) > 50)
         {

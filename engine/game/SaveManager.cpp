@@ -179,6 +179,12 @@ int CSaveManager::SaveGame(unsigned nSlot)
     pSer->Rewind();
     m_pGame->GetPlayer()->Save(pSer, nVersion, this);
     writer.AddRecord(kSavePlayerRecord, pSer);
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        pSer->Rewind();
+        pScreen->SaveState(pSer);
+        writer.AddRecord(kSaveScreenRecord, pSer);
+    }
     pSer->Rewind();
     WriteRefTables(pSer, nVersion);
     writer.AddRecord(kSaveReferencesRecord, pSer);
@@ -259,6 +265,12 @@ int CSaveManager::LoadGame(unsigned nSlot)
     {
         CTableRecordReader record(&db, kSavePlayerRecord, pSer);
         if (!record.IsPresent() || !m_pGame->GetPlayer()->Load(pSer, nVersion, this))
+            return 0;
+    }
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        CTableRecordReader record(&db, kSaveScreenRecord, pSer);
+        if (!record.IsPresent() || !pScreen->LoadState(pSer, nVersion))
             return 0;
     }
     return EnterSavedMap(worldId.GetString(), mapId.GetString(), nConnectedCity) ? 1 : 0;

@@ -24,6 +24,7 @@ constexpr uint16_t kSaveHeaderRecord = 3000;
 constexpr uint16_t kSaveWorldIndexRecord = 3001;
 constexpr uint16_t kSaveGlobalsRecord = 3002;
 constexpr uint16_t kSavePlayerRecord = 3003;
+constexpr uint16_t kSaveScreenRecord = 3004; // the main game screen
 constexpr uint16_t kSaveReferencesRecord = 3006;
 constexpr uint16_t kSaveFirstWorldRecord = 3010;
 constexpr int kThumbnailWidth = 80;

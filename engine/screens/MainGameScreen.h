@@ -4,9 +4,11 @@
 #include "engine/game/GameScreens.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
+#include "engine/screens/AmbientSound.h"
 #include "engine/screens/CreatureTurn.h"
 #include "engine/screens/GameAction.h"
 #include "engine/screens/GameEvent.h"
+#include "engine/screens/PersonWalk.h"
 #include "engine/world/ContainerKinds.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapCell.h"
@@ -30,6 +32,7 @@ class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
 class CMonsterType;
+class CNpcType;
 class CPalette;
 class CRenderer;
 class CSpell;
@@ -167,11 +170,12 @@ public:
     virtual void UpdateCreatureViews(int nFlag);
     // The creatures within seven cells: the fast step for those whose action runs, else the slow step.
     virtual void UpdateCreatureAnimations(int bSlow, int bFast);
-    virtual void UpdateTargetInfo() {}
-    virtual void UpdateAmbientSounds() {}
+    virtual void UpdateTargetInfo();
+    virtual void UpdateAmbientSounds();
     virtual void StartCreatureTurns(int, int, int) {}
-    virtual void RefreshPeople() {}
-    virtual void RunPeopleStep() {}
+    virtual void RefreshPeople();
+    // One 50 ms step of every walk record; the number of records.
+    virtual int RunPeopleStep();
     // The step-on event of the party's cell (after the roof flag), the step-off event of the cell left
     // (MainGameScreenEvents.cpp).
     virtual void RaiseStepOn();
@@ -183,7 +187,7 @@ public:
     // The transition effect around the frame: bBefore 1 ahead of drawing, 0 after it
     // (MainGameScreenTransitions.cpp).
     virtual void UpdateTransition(int bBefore);
-    virtual void PlayFootstep(int) {}
+    virtual void PlayFootstep(int bSecond);
     // The timed effects of the creatures within seven cells run for the minutes (MainGameScreenWeather.cpp).
     virtual void UpdateCreatureEffects(int nMinutes);
     // Start (entering a map, passing time) rolls clouds and rain afresh; otherwise one step a game minute.
@@ -261,12 +265,8 @@ public:
     virtual void QueueMoveTo(const char* pObjectId, const char* pPrompt, int nKind, int bStepBack);
     // Starts a conversation with the NPC type the object's target names, clearing *pFlag; otherwise
     // queues a refusal ("No answer", or closed at this time), without a click when *pFlag is non-zero.
-    // Without a conversation screen every talk is refused.
-    virtual int TalkToObject(CMapArea*, CMapObject*, CMapObjectType*, int* pFlag)
-    {
-        QueueMessage("No answer", 1, pFlag && *pFlag ? "" : nullptr);
-        return 0;
-    }
+    // Without a conversation screen every talk is refused with "No answer".
+    virtual int TalkToObject(CMapArea* pMap, CMapObject* pObject, CMapObjectType* pType, int* pFlag);
     // The party's position within the current map: the window position, less 7 on surface maps.
     virtual int GetMapX() const;
     virtual int GetMapY() const;
@@ -716,18 +716,18 @@ public:
     // Makes the form the popup in the state; one already open asserts and is replaced.
     void OpenEventPopup(std::unique_ptr<CGameForm> pForm, int nState);
     // Screen events of other families; nothing until those screens exist.
-    virtual void SendToJail(const char*) {}
-    virtual void TalkToNpcType(const char*) {}
-    virtual void AskTrap(CGameEvent&) {}          // the prompt about a trapped or locked object (11)
-    virtual void OpenMark() {}                    // the mark form (14)
-    virtual void OpenRecall() {}                  // the recall form (15)
-    virtual void CastTownPortal() {}              // the town portal (16)
-    virtual void OpenRecharge() {}                // recharging a wand (17)
-    virtual void OpenEnchant(int) {}              // enchanting at the skill (18)
-    virtual void AskSteal(CGameEvent&) {}         // the prompt about stealing from a person (19)
-    virtual void ShowCreatureInfo(CGameEvent&) {} // the information message about a creature (20)
-    CGameArray<CGameEvent> m_events{4};           // owned
-    std::unique_ptr<CGameForm> m_pEventPopup;     // the message box or choice form of the running event
+    virtual void SendToJail(const char* pPrisonId);
+    virtual void TalkToNpcType(const char* pNpcTypeId);
+    virtual void AskTrap(CGameEvent& event);          // the prompt about a trapped or locked object (11)
+    virtual void OpenMark();                          // the mark form (14)
+    virtual void OpenRecall();                        // the recall form (15)
+    virtual void CastTownPortal();                    // the town portal (16)
+    virtual void OpenRecharge();                      // recharging a wand (17)
+    virtual void OpenEnchant(int nSkill);             // enchanting at the skill (18)
+    virtual void AskSteal(CGameEvent& event);         // the prompt about stealing from a person (19)
+    virtual void ShowCreatureInfo(CGameEvent& event); // the information message about a creature (20)
+    CGameArray<CGameEvent> m_events{4};               // owned
+    std::unique_ptr<CGameForm> m_pEventPopup;         // the message box or choice form of the running event
 
     // Map transitions (MainGameScreenTransitions.cpp).
     void QueueTransition(const char* pObjectId, int nKind);
@@ -825,4 +825,153 @@ public:
     int32_t m_swayLeftHeight = 0;
     int32_t m_swayX[8] = {1, 2, 3, 3, 4, 4, 5, 5};
     int32_t m_swayY[8] = {1, 2, 3, 4, 4, 3, 2, 1};
+
+    // Conversations, trapped objects and prison (MainGameScreenTalk.cpp).
+    // Hands the NPC type to the conversation screen; without one "No answer" is queued (flags 0, the
+    // sound by bQuiet) and 0 returned.
+    int RunConversation(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject, int bQuiet);
+    // The answer of the trap prompt: 128 open, 256 disarm, 512 pick; anything else nothing.
+    void AnswerTrapPrompt(int nResult);
+    void TryDisarm();
+    // A disarm succeeds when ten times the trap level (0..15) is below 9/10 of the skill plus the roll.
+    static int IsDisarmed(int nTrapLevel, int nSkill, int nRoll);
+    void ForceTrappedDoor();
+    void OpenLockPick();
+    void FireTrap();
+    // The trap's spell by the cell's trap type, at the strength of the object's trap level.
+    void FireTrapSpell(CMapObject* pObject, CMapCell* pCell, CMapObjectType* pType, int nKind);
+    void MarkJailed();
+    void ClearJailed();
+    int IsJailed() const { return m_bInJail != 0; }
+    // Called by the clock once the sentence is over: the way out, the days served and their toll.
+    void ServeSentence();
+    struct CTrapObject
+    {
+        CMapObject* pObject = nullptr;
+        CMapCell* pCell = nullptr;
+        CMapObjectType* pType = nullptr;
+        CMapArea* pMap = nullptr;
+        int nKind = 0;
+    };
+    CTrapObject m_trapObject;               // the object of the last trap prompt
+    uint32_t m_jailStart = 0;               // game minutes when the sentence began
+    CGameString m_jailMap{10};              // the id prefix of the prison's objects
+    static constexpr int kJailMinutes = 10; // the sentence ends at the first clock change after these
+
+    // Target panels and creature information (MainGameScreenTargets.cpp). Panel 0 is the left one.
+    void InitTargetInfo();
+    void DrawTargetInfo();
+    // The name cut to at most two lines of the text width; nLines gets 1 or 2.
+    void FitTargetName(CGameString& name, int& nLines);
+    void ClearTargets();
+    void SetTargetCreature(int nPanel, CMapArea* pMap, CMonsterInstance* pMonster);
+    uint32_t m_targetFace = 1;
+    uint32_t m_targetTextColour = 0x6400;
+    uint32_t m_targetBarColour = 0x006400;
+    uint32_t m_hostileTextColour = 0x00FF;
+    uint32_t m_hostileBarColour = 0x0000FF;
+    int32_t m_targetPanelWidth = 0;
+    int32_t m_targetPanelHeight[2] = {}; // by line count - 1
+    int32_t m_targetTextWidth = 0;
+    int32_t m_targetTextHeight[2] = {};
+    int32_t m_targetPanelX[2] = {};
+    int32_t m_targetPanelY[2][2] = {}; // [panel][line count - 1]
+    int32_t m_targetTextX[2] = {};
+    int32_t m_targetTextY[2][2] = {};
+    // Drawing reads only the names, flags and percentages copied here, never the creatures themselves,
+    // which may have died or left since.
+    CMonsterInstance* m_targets[2] = {};
+    CNpcType* m_targetNpc = nullptr;
+    CGameString m_targetNames[2] = {CGameString(10), CGameString(10)};
+    int32_t m_targetLines[2] = {};
+    int32_t m_targetHostile[2] = {};
+    int32_t m_targetHp[2] = {};
+
+    // Footsteps, sounds by distance, ambient loops, rain and music (MainGameScreenSounds.cpp).
+    // The floor sound of the party's own floor at the volume for window cell (x, y).
+    void PlayFloorSound(int x, int y);
+    // At most every 10 seconds (nNow in seconds) one sound of the ambient sources plays.
+    void PlayOccasionalAmbient(uint32_t nNow);
+    // Stops the rain loop and every ambient loop; bPauseMusic also pauses the music.
+    void StopGameSounds(int bPauseMusic);
+    void PlayAmbientSound(const char* pName, int x, int y);
+    void PlayAmbientSoundHigh(const char* pName, int x, int y);
+    CAmbientSound* FindAmbientSound(const CWavSound* pSound, int nVolume) const;
+    void UpdateRainSound();
+    void StopRainSound();
+    void PauseMusic();
+    void StopMusic();
+    void UpdateMusic();
+    // The sound table's play calls of these sounds; loops and music give their channel, 0 none.
+    virtual void PlayScreenSound(const char* pSoundId, int nVolume);
+    virtual int PlayScreenLoop(CWavSound* pSound, int nVolume);
+    virtual int PlayScreenNamedLoop(const char* pSoundId, int nVolume);
+    virtual int PlayScreenMusic(const char* pName);
+    CGameArray<CAmbientSound> m_ambientSounds{4}; // the loops playing now, owned
+    int32_t m_rainChannel = 0;                    // 0 without a rain loop
+    int32_t m_rainHeavy = 0;                      // the rain loop is the heavy one
+    CGameString m_musicName{CGameString::kDefaultGrowStep};
+    int32_t m_musicChannel = -1;
+    int32_t m_musicPaused = 0;
+    int32_t m_musicRestart = 0; // the next update starts the music again even under the same name
+    CMapObjectType* m_ambientType = nullptr; // the ambient sound object whose sound plays now and then
+    int32_t m_ambientTypeX = 0;
+    int32_t m_ambientTypeY = 0;
+    uint32_t m_ambientTime = 0; // seconds of the last occasional ambient sound
+
+    // People walking about and stealing from them (MainGameScreenPeople.cpp). RefreshPeople runs
+    // RefreshPersonWalks: records for the people within seven cells of the party, dropped when no longer
+    // seen.
+    void RefreshPersonWalks();
+    // The record of the person; null when it has none or its record no longer matches the window.
+    CPersonWalk* FindPersonWalk(const CMonsterInstance* pMonster);
+    void RemovePersonWalk(const CMonsterInstance* pMonster);
+    // The person stops, waits a while and turns toward the party; nothing without a record.
+    void MakePersonFacePlayer(CMonsterInstance* pMonster);
+    void ChoosePersonAction(CPersonWalk* pWalk);
+    void StartPersonAction(CPersonWalk* pWalk);
+    void TurnPerson(CPersonWalk* pWalk);
+    void AdvancePersonWalk(CPersonWalk* pWalk);
+    // Moves the person from window cell (x, y) by (dx, dy) in the same map; 0 when it may not go there.
+    int MovePersonToCell(CPersonWalk* pWalk, int x, int y, int dx, int dy);
+    // A creature, the party or a creature's walk is in or heads for the window cell.
+    int IsCellTakenForPeople(int x, int y);
+    void SavePeopleStates();
+    CSavedPersonState* FindSavedPersonState(const CMonsterInstance* pMonster);
+    // Puts back the person's saved place in its cell and shifts the record so that its cell is (x, y).
+    void RebasePersonWalk(CPersonWalk* pWalk, int x, int y);
+    // Takes the shown people out of the window (with bClearLists emptying both lists first) and puts them
+    // back from their maps.
+    void RemovePeople(int bClearLists);
+    void PlacePeople();
+    // Event 19, for a person with a walk record only.
+    void QueueStealEvent(CMapArea* pMap, CMonsterInstance* pPerson, CMapObject* pObject);
+    // Percent: 100, or 60 when the party's stealth is below the person's guard, less 5 per person around.
+    int GetStealChance(int nPeopleAround);
+    void TrySteal();
+    CGameArray<CPersonWalk> m_personWalks{4};       // owned
+    CGameArray<CSavedPersonState> m_savedPeople{4}; // owned
+    CMapArea* m_stealMap = nullptr;                 // the person of the steal prompt, its map and object
+    CMapObject* m_stealObject = nullptr;
+    CMonsterInstance* m_stealTarget = nullptr;
+
+    // Ship travel, mark, recall, town portal and event posting (MainGameScreenTravel.cpp).
+    // The town portal of the surface map (column, row) of the current world, entered when the map is a
+    // town and holds it; 0 otherwise.
+    int TryTownPortal(int nColumn, int nRow);
+    // A creature's event (type 20, information), dropped while one of the type is queued.
+    void QueueObjectEvent(int nType, CMapArea* pMap, CMonsterInstance* pCreature, int nValue);
+    // The popup of the voyages, made on first use; CloseTravelForm is its part of command 228.
+    CTravelForm* GetTravelForm();
+    void CloseTravelForm();
+    struct CTravelFormDeleter
+    {
+        void operator()(CTravelForm* pForm) const;
+    };
+    std::unique_ptr<CTravelForm, CTravelFormDeleter> m_pOwnedTravelForm; // m_travelForm points to it
+
+    // Saved state (MainGameScreenState.cpp): save record 3004. Loading fails on a wrong tag or a short
+    // record and then changes nothing; versions before 99 keep the weather's target, countdown and step.
+    bool SaveState(class CSerializer* pSer);
+    bool LoadState(class CSerializer* pSer, int nVersion);
 };

@@ -358,12 +358,6 @@ int CMainGameScreen::OpenWorldMap()
     return 0;
 }
 
-void CMainGameScreen::OpenShipTravel(const char*, const char*)
-{
-    // The travel form of the player screens shows the voyage and enters the destination; the autosave
-    // before it and the hour it takes belong to the voyage, so without the form nothing happens.
-}
-
 void CMainGameScreen::EndParalysis()
 {
     if (!m_pGame)
@@ -386,8 +380,10 @@ int CMainGameScreen::OnCommand(uint16_t nCommand)
     };
     switch (nCommand)
     {
-    case 5:   // rest form done
     case 228: // ship travel, continue
+        CloseTravelForm();
+        [[fallthrough]];
+    case 5:   // rest form done
     case 279: // enchanting done
         closePopup();
         Invalidate();

@@ -81,6 +81,7 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
         }
     }
 
+    PlayOccasionalAmbient(static_cast<uint32_t>(GetTime()));
     if (m_footstepDelay != 0 && --m_footstepDelay == 0)
         PlayFootstep(1);
 
@@ -313,6 +314,8 @@ void CMainGameScreen::PassHours(int nHours)
 
 void CMainGameScreen::OnClockChanged()
 {
+    if (IsJailed() && GetMinutesSince(m_jailStart) >= kJailMinutes)
+        ServeSentence();
     if (GetMinute() != 0)
         return;
     switch (GetHour())

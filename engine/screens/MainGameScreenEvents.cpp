@@ -485,8 +485,15 @@ int CMainGameScreen::OnPopupResult(int nResult)
         break;
     }
     case kPopupTrapPrompt:
+        ClosePopup();
+        AnswerTrapPrompt(nResult);
+        break;
     case kPopupStealPrompt:
         ClosePopup();
+        if (bYes)
+            TrySteal();
+        else
+            MakePersonFacePlayer(m_stealTarget);
         break;
     case kPopupRestPrompt:
         ClosePopup();

@@ -7,13 +7,8 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace
 {
-constexpr int kLoudest = 10;
-constexpr int kQuietest = 1;
 // A surface map lies in the middle of the window, 7 cells from its edges.
 constexpr int kSurfaceWindowOffset = 7;
 
@@ -26,12 +21,6 @@ bool HoldsWallBlock(const CMapCell* pCell)
 bool CMainGameScreen::IsPartyCell(const CMapCell* pCell)
 {
     return pCell && pCell == GetCell(m_playerX, m_playerY);
-}
-
-int CMainGameScreen::VolumeForDistance(int x, int y) const
-{
-    const int nDistance = std::abs(m_playerX - x) + std::abs(m_playerY - y);
-    return std::clamp(kLoudest - nDistance, kQuietest, kLoudest);
 }
 
 int CMainGameScreen::IsOpenAtSides()
@@ -59,11 +48,6 @@ int CMainGameScreen::GetPileWeight(CMapArea* pArea, CMapObject* pObject, CMapCel
             nWeight += pItem->m_pType->GetWeight();
     }
     return nWeight;
-}
-
-void CMainGameScreen::QueueDoorDialog(const char*, CMapArea*, CMapObject*, CMapCell*, CMapObjectType*, int,
-                                      int, int, int)
-{
 }
 
 int CMainGameScreen::GetMapX() const

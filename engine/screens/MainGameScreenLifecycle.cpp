@@ -239,6 +239,7 @@ void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_
     m_viewRect[1] = 0;
     m_viewRect[2] = kOpenViewWidth;
     m_viewRect[3] = kOpenViewHeight;
+    InitTargetInfo();
     PlacePowerIndicator();
     UpdatePowerLevel();
     if (m_pGame)
@@ -262,6 +263,7 @@ void CMainGameScreen::Resume()
         m_pSurface->Clear(0);
     m_positionChanged = 1;
     RedrawScriptChanges();
+    UpdateAmbientSounds();
     CGameScreen::Resume();
 }
 
@@ -269,6 +271,7 @@ void CMainGameScreen::Reposition()
 {
     if (m_popupForm)
         m_popupForm->Reposition();
+    UpdateTargetInfo();
 }
 
 void CMainGameScreen::Draw()
@@ -300,6 +303,8 @@ void CMainGameScreen::RenderView()
     m_view.m_pPaletteSizes = m_pGame->m_PictureCatalog.GetPaletteSizeTable();
     if (m_pSurface && m_pSurface->m_pRenderer && m_view.m_pFrameBuffer)
         m_pSurface->m_pRenderer->RenderFrame();
+    if (!m_turning)
+        DrawTargetInfo();
     DrawPowerIndicator();
     AdvanceRain(GetTicks());
 }
@@ -332,6 +337,8 @@ void CMainGameScreen::Reset()
     m_popupForm = nullptr;
     m_popupState = 1;
     m_bInJail = 0;
+    m_jailStart = 0;
+    m_jailMap.Assign("");
     m_moving = 0;
     m_bumping = 0;
     m_turning = 0;
@@ -343,6 +350,9 @@ void CMainGameScreen::Reset()
     m_actions.RemoveAll();
     ++m_actionListResets;
     ClearCreatureTurns();
+    StopGameSounds(0);
+    m_ambientType = nullptr;
+    m_ambientTime = 0;
 }
 
 int32_t CMainGameScreen::GetLadderAmount(int nIndex) const

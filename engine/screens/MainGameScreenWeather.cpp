@@ -128,6 +128,11 @@ void CMainGameScreen::UpdateSky(int bRenumber)
         m_view.m_nFlags &= static_cast<uint16_t>(~(kViewFlagSkyVisible | kViewFlagWeather));
         m_view.m_nSkyPicture = static_cast<int16_t>(FirstPictureOf(pMap->m_pCeilingType));
         m_view.m_nSkyPalette = kinds::PaletteIndex(pMap->m_pCeilingPalette);
+        if (bRenumber)
+        {
+            RemovePeople(1);
+            PlacePeople();
+        }
     }
     else
     {

@@ -4,6 +4,8 @@
 #include "engine/base/PdbFile.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/SoundManager.h"
+#include "engine/ui/ProgressForm.h"
 #include "engine/world/World.h"
 
 #include <cstring>
@@ -97,6 +99,21 @@ void CWorldList::ClearObjectMarks()
 {
     for (int i = 0; i < m_Worlds.GetCount(); ++i)
         m_Worlds.GetAt(i)->ClearObjectMarks();
+}
+
+void CWorldList::OpenBaseDatabases(CProgressForm* pProgress)
+{
+    if (m_pGame && m_pGame->m_pSoundManager)
+    {
+        m_pGame->m_pSoundManager->StopMusic();
+        m_pGame->m_pSoundManager->StopSounds();
+    }
+    for (const char* pName : {"VelmoranMusic", "VelmoranSound", "VelmoranRes", "VelmoranBase"})
+    {
+        OpenDatabase(pName);
+        if (pProgress)
+            pProgress->Step();
+    }
 }
 
 void CWorldList::OpenDatabase(const char*) {}

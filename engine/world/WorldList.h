@@ -8,6 +8,7 @@
 class CGame;
 class CMapArea;
 class CGameListBox;
+class CProgressForm;
 class CWorld;
 
 // One world installed in the data folder, as the additional-worlds screen lists it.
@@ -54,6 +55,9 @@ public:
     CMapArea* FindMap(const char* pMapId) const;
     void ClearObjectMarks();
 
+    // Stops the music and the sounds, then opens the four base databases in their order, the progress
+    // form (if any) one step further after each.
+    void OpenBaseDatabases(CProgressForm* pProgress);
     // Base databases are loaded by the editor; these three have nothing to do in this system.
     void OpenDatabase(const char* pName);
     void OnWorldRemoved(const CWorldInfo& info);

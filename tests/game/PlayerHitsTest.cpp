@@ -265,21 +265,21 @@ TEST_F(PlayerHits, TheBlowWearsTheItemOnItsSide)
     CItem* pBoots = AddStack(pBootsType, kSlotBoots);
     int bShield = -1;
 
-    // From the front (the party faces north, the blow goes south) the shield comes first.
+    // From the front (the party faces north, the blow comes from the north) the shield comes first.
     SeedFor([](CRandom& r) { return r.Random(100) > 50; });
-    player.DamageHitItem(100, 2, &bShield);
+    player.DamageHitItem(100, 0, &bShield);
     EXPECT_EQ(bShield, 1);
     EXPECT_EQ(pShield->m_nCondition, 900);
 
     SeedFor([](CRandom& r) { return r.Random(100) <= 50 && r.Random(100) > 70; });
-    player.DamageHitItem(100, 2, &bShield);
+    player.DamageHitItem(100, 0, &bShield);
     EXPECT_EQ(bShield, 0);
     EXPECT_EQ(pBody->m_nCondition, 900);
 
     // A paralysed player holds no shield up.
     player.m_nParalysed = 1;
     SeedFor([](CRandom& r) { return r.Random(100) > 70; });
-    player.DamageHitItem(100, 2, &bShield);
+    player.DamageHitItem(100, 0, &bShield);
     EXPECT_EQ(bShield, 0);
     EXPECT_EQ(pBody->m_nCondition, 800);
     player.m_nParalysed = 0;
@@ -300,6 +300,31 @@ TEST_F(PlayerHits, TheBlowWearsTheItemOnItsSide)
     player.DamageHitItem(100, 2, &bShield);
     EXPECT_EQ(pCloak->m_nCondition, 900);
     EXPECT_EQ(bShield, 0);
+}
+
+TEST_F(PlayerHits, TheShieldMeetsBlowsFromTheSideThePartyFacesInEveryFacing)
+{
+    CItemType* pShieldType = AddItemType("test_shield", "Shield", kItemCategoryHeavyArmor, 1);
+    CPlayer& player = Player();
+    AddStack(pShieldType, kSlotOffHand);
+    // Facings in degrees (0 north, 90 west, 180 south, 270 east) and the side of the blows in front
+    // (0 north, 1 east, 2 south, 3 west).
+    const struct
+    {
+        int nFacing;
+        int nFront;
+    } cases[] = {{0, 0}, {90, 3}, {180, 2}, {270, 1}};
+    for (const auto& c : cases)
+    {
+        m_pScreen->m_facing = c.nFacing;
+        for (int nSide = 0; nSide < 4; ++nSide)
+        {
+            int bShield = -1;
+            SeedFor([](CRandom& r) { return r.Random(100) > 50; });
+            player.DamageHitItem(1, nSide, &bShield);
+            EXPECT_EQ(bShield, nSide == c.nFront ? 1 : 0) << "facing " << c.nFacing << ", side " << nSide;
+        }
+    }
 }
 
 TEST_F(PlayerHits, ABrokenItemIsTakenOffWithAMessage)

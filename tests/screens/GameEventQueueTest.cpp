@@ -1,3 +1,4 @@
+#include "MessageBoxSlots.h"
 #include "WindowFixture.h"
 
 #include "engine/base/Utilities.h"
@@ -80,10 +81,6 @@ protected:
         screen->m_playerY = 20;
         screen->m_viewRect[2] = 380;
         screen->m_viewRect[3] = 320;
-        for (int i = 0; i < kFramePieceCount; ++i)
-            f.game.m_apUiPictures[kUiSlotDialogFrame + i] = Picture("frame", i, 10, 10);
-        for (int i = 0; i < 2 * kBarPieceCount; ++i)
-            f.game.m_apUiPictures[kUiSlotButtonBar + i] = Picture("bar", i, 4, 10);
 
         const std::vector<uint8_t> code =
             testing_support::CompileScript(f.game.m_ScriptEngine, "message(\"answered\");\n");
@@ -94,19 +91,7 @@ protected:
         f.game.m_scripts.Add(pScript);
         DebugHaltReset();
     }
-    ~GameEventQueue() override
-    {
-        // The slot pictures belong to the catalogue.
-        for (CPicture*& pSlot : f.game.m_apUiPictures)
-            pSlot = nullptr;
-        DebugHaltReset();
-    }
-
-    CPicture* Picture(const char* pName, int n, uint16_t w, uint16_t h)
-    {
-        const std::string id = std::string(pName) + std::to_string(n);
-        return testing_support::AddCataloguePicture(f.game, id.c_str(), w, h, 0x0F0F);
-    }
+    ~GameEventQueue() override { DebugHaltReset(); }
 
     // A use of a map object with the script "test_ask" is under way.
     void UseScriptedObject()
@@ -166,6 +151,7 @@ protected:
     bool ScriptRan() const { return screen->HasQueuedMessage() && QueuedText(0) == "answered"; }
 
     WindowFixture f;
+    MessageBoxSlots slots{f.game};
     EventScreen* screen = nullptr; // owned by the game
     CMapArea* map = nullptr;
     CMapObject* pScripted = nullptr;
