@@ -93,8 +93,9 @@ TEST_F(BaseItemTypeDialog, ClassAndTypeChooseTheAnimationsOfTheirKind)
     EXPECT_EQ(Text(kAcId), "-");
     EXPECT_FALSE(Edit(kAcId)->isEnabled());
     EXPECT_TRUE(Combo(kAnimationId)->isEnabled());
-    EXPECT_EQ(ComboTexts(Combo(kAnimationId)), (Texts{"mywd_swing", "mywd_jab"}));
-    EXPECT_STREQ(newType->GetFpsItem(), "mywd_swing");
+    // The base world's sword comes first.
+    EXPECT_EQ(ComboTexts(Combo(kAnimationId)), (Texts{"bres_fpssword", "mywd_swing", "mywd_jab"}));
+    EXPECT_STREQ(newType->GetFpsItem(), "bres_fpssword");
 
     Choose(Combo(kTypeId), "long bow");
     EXPECT_EQ(newType->m_nSubtype, 10);
@@ -130,8 +131,8 @@ TEST_F(BaseItemTypeDialog, ChoicesStayAfterCancelAndAnAnimationIsTakenAtOnce)
     AddAnimation("mywd_swing", 1);
     CBaseItemType* pSword = AddBaseType("mywd_sword", 1, 2);
     Open(pSword);
-    // Opening gives a weapon without an animation the first one of its kind.
-    EXPECT_STREQ(pSword->GetFpsItem(), "mywd_swing");
+    // Opening gives a weapon without an animation the first one of its kind (the base world's sword).
+    EXPECT_STREQ(pSword->GetFpsItem(), "bres_fpssword");
     Choose(Combo(kClassId), "Accessory");
     Edit(kValueId)->setText("999");
     Ctl<QPushButton>(dlg.get(), 2)->click();

@@ -242,7 +242,7 @@ TEST_F(FpsItemDlgTest, BaseAnimationAndOffsetsFollowTheType)
 
     // A thrown item keeps the offsets typed, though they cannot be changed.
     ChooseText(kTypeCombo, "throw-item");
-    EXPECT_EQ(ComboTexts(Combo(kBaseAnimCombo)), Texts{"mywd_hand"});
+    EXPECT_EQ(ComboTexts(Combo(kBaseAnimCombo)), (Texts{"bres_fpsthrow", "mywd_hand"}));
     EXPECT_TRUE(Enabled(kBaseAnimCombo));
     EXPECT_FALSE(Enabled(kBaseXEdit));
     EXPECT_FALSE(Enabled(kBaseYEdit));
@@ -250,7 +250,7 @@ TEST_F(FpsItemDlgTest, BaseAnimationAndOffsetsFollowTheType)
     Press(1);
     ASSERT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(pSet->m_nKind, 4);
-    EXPECT_STREQ(pSet->GetBaseAnimation(), "mywd_hand");
+    EXPECT_STREQ(pSet->GetBaseAnimation(), "bres_fpsthrow");
     EXPECT_EQ(pSet->m_nBaseX, 32767);
     EXPECT_EQ(pSet->m_nBaseY, -8);
 

@@ -198,15 +198,17 @@ TEST_F(FontTest, ShadesLieAThirdAndTwoThirdsTowardTheBackground)
 
 TEST_F(FontTest, AColourPairIsComputedOnce)
 {
+    // The screens opened by the game's start may have used colours already.
+    const auto nBefore = Font().GetShadeCache().GetCount();
     Font().SetFont(1, kWhite, kBlack);
     Font().SetFont(2, kWhite, kBlack);
     Font().SetFont(1, kBlack, kWhite);
     Font().SetFont(1, kWhite, kBlack);
-    EXPECT_EQ(Font().GetShadeCache().GetCount(), 2u);
+    EXPECT_EQ(Font().GetShadeCache().GetCount() - nBefore, 2u);
     EXPECT_EQ(Font().GetShade(0), 0xFFFF);
     Font().SetForeground(0x00FF00);
     Font().SetBackground(0x00FF00);
-    EXPECT_EQ(Font().GetShadeCache().GetCount(), 4u);
+    EXPECT_EQ(Font().GetShadeCache().GetCount() - nBefore, 4u);
     EXPECT_EQ(Font().GetShade(2), RgbTo565(0, 255, 0));
 }
 

@@ -1,22 +1,32 @@
-// The in-play popups drawn on the starter kit's own interface pictures and layout: a message box and a
-// list selection form show their frame, buttons and page keys, not a blank box.
+// The in-play popups and widgets drawn on the starter kit's own interface pictures and layout: a message
+// box, a list selection form, the progress and keyboard forms, the automap and the equipment doll show
+// their frames, pictures, keys and cells, not a blank box.
 #include "tools/kit/Kit.h"
 
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/Automap.h"
 #include "engine/ui/FrameHelpers.h"
+#include "engine/ui/ItemSlot.h"
+#include "engine/ui/KeyboardForm.h"
 #include "engine/ui/ListBox.h"
 #include "engine/ui/ListSelectionForm.h"
 #include "engine/ui/MessageBoxForm.h"
+#include "engine/ui/ProgressForm.h"
 #include "engine/ui/TextBox.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/World.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -126,8 +136,23 @@ protected:
         EXPECT_GT(nColours, 2) << pName;
     }
 
+    // The number of colours in the rectangle, drawn or not.
+    int Colours(const Rect& r) const
+    {
+        std::set<uint16_t> colours;
+        for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kSurfaceHeight); ++y)
+            for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kSurfaceWidth); ++x)
+                colours.insert(Pixel(x, y));
+        return static_cast<int>(colours.size());
+    }
+
     CGame m_game;
 };
+
+Rect RectOf(const CGameWidget& widget)
+{
+    return {widget.m_nX, widget.m_nY, widget.m_nWidth, widget.m_nHeight};
+}
 
 } // namespace
 
@@ -229,5 +254,152 @@ TEST_F(KitForms, ListSelectionDrawsItsFrameListButtonsAndPageKeys)
     EXPECT_TRUE(bDiffer);
     // The rows are drawn.
     EXPECT_GT(DrawnShare({list.m_nX, list.m_nY, list.m_nWidth, list.m_nHeight}), 0.5);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(KitForms, ProgressFormShowsTheMainMenuPicturesItsTextAndAGrowingBar)
+{
+    // The main menu loads its four pictures into slots 424-427, where the progress form finds them.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto pPicture = std::make_unique<CPicture>();
+        ASSERT_EQ(pPicture->LoadFromDatabase(&m_game.m_InterfaceDb, static_cast<uint16_t>(3080 + i)), 1) << i;
+        delete m_game.m_apUiPictures[424 + i];
+        m_game.m_apUiPictures[424 + i] = pPicture.release();
+    }
+    CProgressForm form;
+    form.Attach(&m_game);
+    form.Rebuild();
+    form.SetText("Opening the worlds");
+    form.Start(4);
+    form.Step();
+    form.Step();
+
+    ASSERT_EQ(form.m_controls.GetCount(), 7);
+    for (const CGameImage& picture : form.m_pictures)
+    {
+        ASSERT_GT(picture.m_nWidth, 0);
+        // The picture shows in its place: more colours than the black background alone.
+        EXPECT_GT(Colours(RectOf(picture)), 4) << picture.m_nId;
+    }
+    EXPECT_GT(Colours(RectOf(form.m_label)), 1);
+    // The bar is half full inside its frame: its left end lit, its right end still dark.
+    const CGameProgressBar& bar = form.m_bar;
+    ASSERT_GT(bar.m_nWidth, 4);
+    ASSERT_GT(bar.m_nHeight, 0);
+    EXPECT_EQ(bar.FilledWidth(), bar.m_nWidth / 2);
+    EXPECT_NE(Pixel(bar.m_nX + 1, bar.m_nY), Pixel(bar.m_nX + bar.m_nWidth - 1, bar.m_nY));
+    EXPECT_GT(Colours({form.m_frame.m_nX, form.m_frame.m_nY, form.m_frame.m_nWidth, 4}), 1);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(KitForms, KeyboardDrawsItsFrameEditFieldKeysAndButtons)
+{
+    CKeyboardForm form;
+    form.Attach(&m_game);
+    form.Build();
+    form.SetText("Ann");
+    form.Draw();
+
+    ExpectFramed(form, "keyboard");
+    // Every key, accept and cancel, the edit field and the frames are laid out inside the form.
+    EXPECT_EQ(form.m_controls.GetCount(), CKeyboardForm::kKeyCount + 8);
+    for (int i = 0; i < form.m_controls.GetCount(); ++i)
+    {
+        const CGameWidget& widget = *form.m_controls.GetAt(i);
+        EXPECT_GE(widget.m_nX, form.m_nX) << widget.m_nId;
+        EXPECT_GE(widget.m_nY, form.m_nY) << widget.m_nId;
+        EXPECT_LE(widget.m_nX + widget.m_nWidth, form.m_nX + form.m_nWidth) << widget.m_nId;
+        EXPECT_LE(widget.m_nY + widget.m_nHeight, form.m_nY + form.m_nHeight) << widget.m_nId;
+    }
+    for (const CGameButton& key : form.m_keys)
+        ExpectButton(key, key.m_Caption.GetString());
+    // Two keys side by side do not overlap.
+    EXPECT_LE(form.m_keys[0].m_nX + form.m_keys[0].m_nWidth, form.m_keys[1].m_nX);
+    // Accept and cancel show their pictures, and they differ.
+    const Rect accept = RectOf(form.m_accept);
+    const Rect cancel = RectOf(form.m_cancel);
+    EXPECT_GT(Colours(accept), 3);
+    EXPECT_GT(Colours(cancel), 3);
+    bool bDiffer = false;
+    for (int y = 0; y < accept.h && !bDiffer; ++y)
+        for (int x = 0; x < accept.w && !bDiffer; ++x)
+            bDiffer = Pixel(accept.x + x, accept.y + y) != Pixel(cancel.x + x, cancel.y + y);
+    EXPECT_TRUE(bDiffer);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// The demo keep loaded around the party at (12, 12) in room A, facing north.
+class KitWidgetsOnTheDemo : public KitForms
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(KitForms::SetUp());
+        ASSERT_TRUE(kit::LoadWorlds(m_game, testing_support::DataFolder()));
+        m_pScreen = m_game.GetMainGameScreen();
+        CMapArea* pMap = m_game.m_pCurrentWorld->FindMap("demo_keep");
+        ASSERT_NE(pMap, nullptr);
+        m_pScreen->Reset();
+        m_game.m_pCurrentWorld->SetCurrentMap(pMap);
+        m_pScreen->m_playerX = 12;
+        m_pScreen->m_playerY = 12;
+        m_pScreen->m_facing = 0;
+        m_pScreen->LoadWindow();
+        m_pScreen->RenderView();
+        m_game.m_pSurface->FillRect(0, 0, kSurfaceWidth, kSurfaceHeight, kUntouched);
+        m_form.Attach(&m_game);
+    }
+
+    CMainGameScreen* m_pScreen = nullptr;
+    CGameForm m_form;
+};
+
+TEST_F(KitWidgetsOnTheDemo, AutomapShowsTheKeepsFloorWallsAndTheParty)
+{
+    CGameAutomap automap;
+    automap.Attach(&m_form);
+    automap.SetRect(20, 20, 150, 150);
+    automap.Setup();
+    automap.SetScroll();
+    automap.Draw();
+
+    const Rect whole = RectOf(automap);
+    EXPECT_EQ(DrawnShare(whole), 1.0);
+    // Background, floor, walls, the door, the lever and the arrow: many colours.
+    EXPECT_GT(Colours(whole), 10);
+    // The party's cell shows the arrow over the floor: the cell differs from the one beside it.
+    const int s = automap.m_nCellSize;
+    const Rect party{automap.m_nOriginX, automap.m_nOriginY, s, s};
+    bool bDiffer = false;
+    for (int y = 0; y < s && !bDiffer; ++y)
+        for (int x = 0; x < s && !bDiffer; ++x)
+            bDiffer = Pixel(party.x + x, party.y + y) != Pixel(party.x + x - s, party.y + y);
+    EXPECT_TRUE(bDiffer);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(KitWidgetsOnTheDemo, EquipmentDollShowsItsBodyAndTheWornSword)
+{
+    CGameEquipmentDoll doll;
+    doll.Attach(&m_form);
+    doll.SetRect(10, 10, 170, 196);
+    doll.Layout();
+    doll.Draw();
+    const Rect sword{doll.m_nX + doll.m_slotX[kSlotMainHand], doll.m_nY + doll.m_slotY[kSlotMainHand],
+                     doll.ItemSize(), doll.ItemSize()};
+    EXPECT_EQ(DrawnShare(RectOf(doll)), 1.0);
+    const int nEmptyColours = Colours(sword);
+
+    CItemType* pType = m_game.m_ItemTypeTable.FindItemType("base_longsword");
+    ASSERT_NE(pType, nullptr);
+    CItem item;
+    item.m_pType = pType;
+    CPlayer* pPlayer = m_game.GetPlayer();
+    pPlayer->m_pEquipment[kSlotMainHand] = &item;
+    doll.Draw();
+    pPlayer->m_pEquipment[kSlotMainHand] = nullptr;
+    // The sword's picture lies over the body in the main hand's square.
+    EXPECT_GT(Colours(sword), nEmptyColours);
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }

@@ -7,6 +7,8 @@
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/render/ViewDescriptor.h"
+#include "engine/render/ViewRecords.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/ItemPile.h"
@@ -14,6 +16,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectKinds.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -195,6 +198,13 @@ TEST_F(KitGame, InterfaceDatabaseHoldsLayoutPicturesAndSounds)
         pictures.insert(picture);
     }
     EXPECT_EQ(pictures.size(), records.size());
+    // The main menu's four pictures, which it loads itself into slots 424-427.
+    for (uint16_t nRecord = 3080; nRecord <= 3083; ++nRecord)
+    {
+        const std::vector<uint8_t> picture = ReadRecord(db, nRecord);
+        ASSERT_FALSE(picture.empty()) << nRecord;
+        EXPECT_TRUE(CheckPictureBlob(picture.data(), static_cast<uint32_t>(picture.size()))) << nRecord;
+    }
 
     for (uint16_t nRecord : kit::kUiSoundRecords)
     {
@@ -729,6 +739,153 @@ TEST_F(KitGame, ItemsHaveFloorPicturesAndTheDemoLinksWithoutAHalt)
     const CItemType* pItem = items.FindItemType(pFloorPile->GetEntry(0)->GetItemType());
     ASSERT_NE(pItem, nullptr);
     EXPECT_NE(pItem->m_nDropPictureIndex, 0);
+}
+
+TEST_F(KitGame, HandSetsAndASwordThatGetsThroughTheCyclopsArmour)
+{
+    ASSERT_TRUE(m_bInitialised) << m_game.GetInitError();
+    ASSERT_TRUE(kit::LoadWorlds(m_game, DataFolder()));
+    const CItemTypeTable& items = m_game.m_ItemTypeTable;
+    struct Case
+    {
+        const char* pId;
+        int nPierceFrame;
+        int nSlash;
+    };
+    for (const Case& c :
+         {Case{"bres_fpsfist", -1, 1}, Case{"bres_fpsthrow", -1, 0}, Case{"bres_fpscastself", -1, 0},
+          Case{"bres_fpscasttouch", -1, 0}, Case{"bres_fpscastother", -1, 0}, Case{"bres_fpssword", -1, 1}})
+    {
+        const CFpsItem* pSet = items.FindFpsItem(c.pId);
+        ASSERT_NE(pSet, nullptr) << c.pId;
+        // A slash reaches its strike frame 3; every frame is a picture of the catalogue.
+        EXPECT_GT(pSet->GetFrameCount(), 3) << c.pId;
+        EXPECT_EQ(pSet->GetFrameIndexes().GetCount(), pSet->GetFrameCount()) << c.pId;
+        EXPECT_LT(pSet->m_nDefaultFrame, pSet->GetFrameCount()) << c.pId;
+        EXPECT_EQ(pSet->m_nPierceFrame, c.nPierceFrame) << c.pId;
+        EXPECT_EQ(pSet->m_nSlash, c.nSlash) << c.pId;
+    }
+
+    // The sword is a weapon that swings the sword's set and hits harder than the cyclops' armour.
+    const CItemType* pSword = items.FindItemType("base_longsword");
+    ASSERT_NE(pSword, nullptr);
+    EXPECT_EQ(pSword->m_nCategory, kItemCategoryWeapon);
+    const CBaseItemType* pBase = items.FindBaseItemType(pSword->GetBaseType());
+    ASSERT_NE(pBase, nullptr);
+    ASSERT_NE(pBase->GetFpsItem(), nullptr);
+    EXPECT_STREQ(pBase->GetFpsItem(), "bres_fpssword");
+    const CMonsterType* pCyclops = m_game.m_MonsterTypeTable.FindMonsterType("base_cyclops");
+    ASSERT_NE(pCyclops, nullptr);
+    EXPECT_GT(pSword->m_nMinDamage, pCyclops->GetArmorClass());
+
+    // It lies on the floor of room A, where the party starts.
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    const CMapArea* pKeep = pDemo->FindMap("demo_keep");
+    ASSERT_NE(pKeep, nullptr);
+    bool bFound = false;
+    for (int i = 0; i < pKeep->m_ItemPiles.GetCount(); ++i)
+    {
+        const CItemPile* pPile = pKeep->m_ItemPiles.GetAt(i);
+        for (int n = 0; n < pPile->GetEntryCount(); ++n)
+        {
+            if (std::string(pPile->GetEntry(n)->GetItemType()) != "base_longsword")
+                continue;
+            bFound = true;
+            EXPECT_GE(pPile->m_nX, 10);
+            EXPECT_LE(pPile->m_nX, 14);
+            EXPECT_GE(pPile->m_nY, 10);
+            EXPECT_LE(pPile->m_nY, 14);
+        }
+    }
+    EXPECT_TRUE(bFound);
+}
+
+TEST_F(KitGame, TownHasWalkingPeopleASoundingFountainAShelfOfGoodsARampAndAFootbridge)
+{
+    ASSERT_TRUE(m_bInitialised) << m_game.GetInitError();
+    ASSERT_TRUE(kit::LoadWorlds(m_game, DataFolder()));
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    CMapArea* pTown = pDemo->FindMap("demo_s0100");
+    ASSERT_NE(pTown, nullptr);
+
+    // People: city folk of attitude 4 who do not stand still, on open cells.
+    int nPeople = 0;
+    for (int i = 0; i < pTown->m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterInstance* pMonster = pTown->m_Monsters.GetAt(i);
+        ASSERT_NE(pMonster->m_pType, nullptr);
+        EXPECT_TRUE(pMonster->m_pType->IsCityNpc());
+        EXPECT_EQ(pMonster->m_pType->m_nFlags & 0x10, 0);
+        EXPECT_EQ(pMonster->m_nLinkedObject, 0);
+        const CMapCell* pCell = pTown->GetCell(pMonster->m_nX, pMonster->m_nY);
+        ASSERT_NE(pCell, nullptr);
+        EXPECT_EQ(pCell->GetBlock(), nullptr);
+        ++nPeople;
+    }
+    EXPECT_GE(nPeople, 2);
+
+    // The fountain's ambient sound is a sound of the kit.
+    CMapArea* pMap = nullptr;
+    CMapObject* pFountain = pDemo->FindMapObject("demo_fountain", pMap);
+    ASSERT_NE(pFountain, nullptr);
+    EXPECT_EQ(pMap, pTown);
+    CMapCell* pFountainCell = pTown->GetCell(pFountain->m_nX, pFountain->m_nY);
+    ASSERT_NE(pFountainCell->GetBlock(), nullptr);
+    const char* pSound = pFountainCell->GetBlock()->GetAmbientSound(pFountain, pFountainCell);
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_NE(m_game.m_sounds.FindWavSound(pSound), nullptr) << pSound;
+
+    // The shelf is a wall face whose object holds a pile of goods that lies on no cell.
+    CMapObject* pShelf = pDemo->FindMapObject("demo_shelf", pMap);
+    ASSERT_NE(pShelf, nullptr);
+    const CMapCell* pShelfCell = pTown->GetCell(pShelf->m_nX, pShelf->m_nY);
+    bool bOnWall = false;
+    for (int nSide = 0; nSide < 4; ++nSide)
+        bOnWall |= pShelfCell->GetWall(nSide) && pShelfCell->GetWall(nSide)->m_nKind == kKindShelf &&
+                   pShelfCell->m_faceObjects[nSide] == pShelf->m_nId;
+    EXPECT_TRUE(bOnWall);
+    const CItemPile* pGoods = pTown->FindItemPile(pShelf->m_nItemPile);
+    ASSERT_NE(pGoods, nullptr);
+    EXPECT_EQ(pGoods->m_nX, kPileNoPosition);
+    EXPECT_GT(pGoods->GetEntryCount(), 1);
+
+    // The view of the town builds a ramp (a raised floor's shape 48-59), the footbridge's high plane, the
+    // shelf's item list and the banner, all without a halt.
+    CMainGameScreen* pScreen = m_game.GetMainGameScreen();
+    ASSERT_NE(pScreen, nullptr);
+    pScreen->Reset();
+    pDemo->SetCurrentMap(pTown);
+    pScreen->m_playerX = 10;
+    pScreen->m_playerY = 12;
+    pScreen->LoadWindow();
+    pScreen->RenderView();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    bool bRamp = false;
+    bool bBridge = false;
+    for (int y = 0; y < kViewWindowSize; ++y)
+    {
+        for (int x = 0; x < kViewWindowSize; ++x)
+        {
+            const CViewCell* pView = pScreen->GetViewCell(x, y);
+            if (pView && pView->m_nSprite)
+            {
+                const int nShape = pScreen->m_sprites[pView->m_nSprite].m_nKind >> 8;
+                bRamp |= nShape >= 48 && nShape <= 59;
+            }
+            const CViewCellHigh* pHigh = pScreen->GetHighViewCell(x, y);
+            if (pHigh && pHigh->m_nSprite)
+                bBridge |= (pScreen->m_sprites[pHigh->m_nSprite].m_nKind & 0xFF) == kSpriteFootbridge;
+        }
+    }
+    EXPECT_TRUE(bRamp);
+    EXPECT_TRUE(bBridge);
+    bool bShelfItems = false;
+    for (int n = 1; n <= pScreen->m_wallSpriteCount; ++n)
+        for (int nSide = 0; nSide < CViewWallSprites::kSideCount; ++nSide)
+            bShelfItems |= (pScreen->m_wallSprites[n].m_items[nSide] & 0x7FFF) != 0;
+    EXPECT_TRUE(bShelfItems);
 }
 
 TEST(KitGenerator, SameKitOnEveryRunButForTheDatabaseDates)

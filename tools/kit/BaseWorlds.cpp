@@ -127,6 +127,58 @@ bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bIn
     return true;
 }
 
+// A first-person picture set of the frames given (their pictures already in the catalogue).
+void AddFpsSet(CGame* pGame, const char* pId, uint8_t nKind, const std::vector<std::string>& frames,
+               int8_t nPierceFrame, uint8_t nSlash, int8_t nSlide)
+{
+    CFpsItem* pSet = new CFpsItem;
+    pSet->GetId().SetName(pId);
+    pSet->AddName("");
+    for (const std::string& frame : frames)
+        pSet->AddFrame(StrDup(frame.c_str()));
+    pSet->m_nKind = nKind;
+    pSet->m_nDefaultFrame = 0;
+    pSet->m_nSlideX = nSlide;
+    pSet->m_nSlideY = nSlide;
+    pSet->m_nPierceFrame = nPierceFrame;
+    pSet->m_nSlash = nSlash;
+    pGame->m_ItemTypeTable.AddFpsItem(pSet);
+}
+
+// The hands the attack and spell animations look up by id, and the sword's swing: frames drawn in code.
+bool AddHandSets(CGame* pGame)
+{
+    constexpr uint8_t kFpsThrowBase = 3;
+    constexpr uint8_t kFpsFist = 7;
+    constexpr uint8_t kFpsCastOther = 8;
+    constexpr uint8_t kFpsCastSelf = 9;
+    constexpr uint8_t kFpsCastTouch = 11;
+    constexpr int kFrames = 6;
+    bool bMade = true;
+    auto frames = [&](const char* pPrefix, auto draw)
+    {
+        std::vector<std::string> ids;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            ids.push_back(std::string(pPrefix) + std::to_string(i + 1));
+            bMade &= AddPicture(pGame, ids.back().c_str(), draw(i), true);
+        }
+        return ids;
+    };
+    const std::vector<std::string> fist = frames("bres_fpsfist", [](int i) { return DrawFpsHand(0, i); });
+    const std::vector<std::string> open = frames("bres_fpsopen", [](int i) { return DrawFpsHand(1, i); });
+    const std::vector<std::string> cast = frames("bres_fpscast", [](int i) { return DrawFpsHand(2, i); });
+    const std::vector<std::string> sword = frames("bres_fpssword", [](int i) { return DrawFpsSword(i); });
+    // Fists and swords slash only (no pierce frame); the sword is a weapon attack with slash frames.
+    AddFpsSet(pGame, "bres_fpsfist", kFpsFist, fist, -1, 1, 10);
+    AddFpsSet(pGame, "bres_fpsthrow", kFpsThrowBase, open, -1, 0, 10);
+    AddFpsSet(pGame, "bres_fpscastself", kFpsCastSelf, cast, -1, 0, 0);
+    AddFpsSet(pGame, "bres_fpscasttouch", kFpsCastTouch, cast, -1, 0, 0);
+    AddFpsSet(pGame, "bres_fpscastother", kFpsCastOther, cast, -1, 0, 0);
+    AddFpsSet(pGame, "bres_fpssword", kFpsWeaponAttack, sword, -1, 1, 10);
+    return bMade;
+}
+
 int BuildResourceWorld(CGame* pGame)
 {
     CWorld* pWorld = NewWorld(pGame, "bres", "Velmoran Resources", kResourceWorldFile, 0);
@@ -219,6 +271,26 @@ int BuildResourceWorld(CGame* pGame)
     }
     pGame->m_spellAnims.Add(pSpark);
 
+    bMade &= AddHandSets(pGame);
+
+    // The town's things: a shelf and a banner for walls, a fountain, a footbridge and a raised floor.
+    bMade &= AddPicture(pGame, "bres_shelffront", DrawShelf(false), true);
+    bMade &= AddPicture(pGame, "bres_shelfside", DrawShelf(true), true);
+    AddType(pGame, kKindShelf, "bres_shelf", "Wall shelf", {"bres_shelffront", "bres_shelfside"});
+    bMade &= AddPicture(pGame, "bres_banner", DrawBanner(QColor(40, 70, 150)), true);
+    AddType(pGame, kKindWallDecor, "bres_banner", "Banner", {"bres_banner"});
+    std::vector<std::string> fountain;
+    for (int i = 0; i < 4; ++i)
+    {
+        fountain.push_back("bres_fountain" + std::to_string(i + 1));
+        bMade &= AddPicture(pGame, fountain.back().c_str(), DrawFountain(i), true);
+    }
+    if (CMapObjectType* pFountain = AddType(pGame, kKindBlockAnim, "bres_fountain", "Fountain", fountain))
+        pFountain->m_pSounds[0] = StrDup("bsnd_fountain");
+    bMade &= AddPicture(pGame, "bres_planks", DrawPlanks(336, 120), true);
+    AddType(pGame, kKindFootbridge, "bres_footbridge", "Footbridge", {"bres_planks"});
+    AddType(pGame, kKindTexture, "bres_raisedfloor", "Raised floor", {"bres_tiles"});
+
     // Faces and the cyclops.
     bMade &= AddPicture(pGame, "bres_headunknown", DrawFace(QColor(0, 0, 0), QColor(0, 0, 0), true), false);
     bMade &=
@@ -249,6 +321,23 @@ int BuildResourceWorld(CGame* pGame)
     pCyclops->SetAttackSound("bsnd_hitmiss");
     pCyclops->SetDieSound("bsnd_fallmale");
     pGame->m_MonsterTypeTable.AddBaseMonsterType(pCyclops);
+    // Townsfolk: city people who walk about.
+    CBaseMonsterType* pTownsman = new CBaseMonsterType;
+    pTownsman->GetId().SetName("bres_townsman");
+    pTownsman->SetName("Townsman");
+    pTownsman->SetPlural("Townsfolk");
+    pTownsman->m_nKind = kMonsterKindCityNpc;
+    pTownsman->SetSlotCount(kMonsterFrameSlots);
+    for (int nPose = 0; nPose < kMonsterFrameSlots - 1; ++nPose)
+    {
+        const std::string id = "bres_townsman" + std::to_string(nPose + 1);
+        bMade &= AddPicture(pGame, id.c_str(), DrawCreature(96, 160, QColor(170, 120, 70), nPose), true);
+        pTownsman->SetPictureSlot(nPose, id.c_str());
+    }
+    pTownsman->SetPictureSlot(kMonsterFrameSlots - 1, "bres_head34");
+    pTownsman->AddName("");
+    pTownsman->SetDieSound("bsnd_fallmale");
+    pGame->m_MonsterTypeTable.AddBaseMonsterType(pTownsman);
     AddSharedGreeting(pGame, "bres_monster", "The creature stares at you and says nothing you understand.");
     AddSharedGreeting(pGame, "bres_cyclops", "The cyclops grunts: \"Go away, little one.\"");
 
@@ -326,9 +415,9 @@ int BuildBaseWorld(CGame* pGame)
     const QColor crust(200, 150, 80);
     const QColor leather(150, 110, 70);
     const QColor potion(200, 60, 160);
-    bMade &= AddItemPicture(pGame, "base_bread", DrawItemIcon(0, crust), true);
-    bMade &= AddItemPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200)), true);
-    bMade &= AddItemPicture(pGame, "base_flask", DrawItemIcon(2, potion), true);
+    bMade &= AddItemPicture(pGame, "base_bread", DrawItemIcon(0, crust, 50), true);
+    bMade &= AddItemPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200), 50), true);
+    bMade &= AddItemPicture(pGame, "base_flask", DrawItemIcon(2, potion, 50), true);
     bMade &= AddItemPicture(pGame, "base_dropbread", DrawLyingLoaf(crust), false);
     bMade &= AddItemPicture(pGame, "base_dropwaterskin", DrawLyingSkin(leather), false);
     bMade &= AddItemPicture(pGame, "base_dropflask", DrawLyingFlask(potion), false);
@@ -383,6 +472,18 @@ int BuildBaseWorld(CGame* pGame)
         pScroll->m_pEffects->Add(pCast);
     }
 
+    // A sword: a weapon whose base type swings the sword's first-person set.
+    bMade &= AddItemPicture(pGame, "base_longsword", DrawSwordIcon(), true);
+    bMade &= AddItemPicture(pGame, "base_droplongsword", DrawLyingSword(), false);
+    constexpr uint8_t kLongSword = 2;
+    CBaseItemType* pSwordBase = AddBaseItemType(pGame, "base_longswordbase", "base_longsword",
+                                                "base_droplongsword", kItemCategoryWeapon, kLongSword);
+    pSwordBase->SetFpsItem("bres_fpssword");
+    pSwordBase->m_nMinDamage = 6;
+    pSwordBase->m_nMaxDamage = 12;
+    pSwordBase->m_nWeight = 300;
+    AddItemType(pGame, pSwordBase, "base_longsword", "Long Sword", 40, 0);
+
     CZared* pMain = new CZared;
     pMain->GetId().SetName("base_main");
     pMain->SetTitle("The Heart of Velmoran");
@@ -399,6 +500,18 @@ int BuildBaseWorld(CGame* pGame)
     pCyclops->m_nStats[kStatArmorClass] = 3;
     pCyclops->m_nStats[kStatExperience] = 40;
     pGame->m_MonsterTypeTable.AddMonsterType(pCyclops);
+
+    // Peaceful townsfolk: city people (attitude 4) who walk about, never attack and guard their purses.
+    CMonsterType* pTownsman = new CMonsterType;
+    pTownsman->GetId().SetName("base_townsman");
+    pTownsman->SetBaseType(pGame->m_MonsterTypeTable.FindBaseMonsterType("bres_townsman"));
+    pTownsman->SetName("Townsman");
+    pTownsman->m_nKind = kMonsterKindCityNpc;
+    pTownsman->m_nFlags = 0;
+    pTownsman->m_nAttackKind = 0;
+    pTownsman->m_nStealGuard = 30;
+    pTownsman->m_nStats[kStatHitPoints] = 12;
+    pGame->m_MonsterTypeTable.AddMonsterType(pTownsman);
 
     pWorld->m_SurfaceBaseId.Assign(kBaseSurfaceId);
     pWorld->m_nGridWidth = kBaseGridSize;

@@ -61,6 +61,32 @@ constexpr uint16_t kStairGoesDown = 0x0001;
 constexpr int kLoafX = kRoomALastX;
 constexpr int kLoafY = kCorridorY;
 
+// A long sword lies in room A behind where the party starts, out of the corridor's sight: bare fists
+// cannot get through the cyclops' armour.
+constexpr int kSwordX = kRoomALastX - 2;
+constexpr int kSwordY = kCorridorY + 1;
+
+// The town on the surface map east of the first: a row of houses along the north with a shelf of goods and
+// a banner on their south faces, a fountain in the square, townsfolk walking about, a ramp up against a
+// wall and a footbridge between two pillars.
+constexpr const char* kTownMap = "demo_s0100";
+constexpr int kHouseY = 4;
+constexpr int kHouseFirstX = 4;
+constexpr int kHouseLastX = 16;
+constexpr int kShelfX = 8;
+constexpr int kBannerX = 12;
+constexpr int kFountainX = 10;
+constexpr int kFountainY = 10;
+constexpr int kRampX = 15;
+constexpr int kRampY = 8;
+constexpr int kBridgeX = 6;
+constexpr int kBridgeY = 14;
+struct Place
+{
+    int x, y;
+};
+constexpr Place kTownsfolk[] = {{7, 9}, {13, 11}, {9, 13}};
+
 constexpr const char* kLeverScriptSource = "message(\"Somewhere a bolt slides back.\");\n"
                                            "demo_door.setlockedstate(0);\n"
                                            "demo_door.open();\n";
@@ -277,6 +303,16 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     pLoaf->AddEntry(pBread);
     pLoaf->m_nFlags = kPilePersistent;
 
+    CItemPile* pSword = pMap->CreateItemPile();
+    if (!pSword || !pMap->PlaceItemPile(pSword, kSwordX, kSwordY))
+        return false;
+    CItemEntry* pSwordEntry = new CItemEntry;
+    pSwordEntry->SetItemType("base_longsword");
+    pSwordEntry->m_nCount = 1;
+    pSwordEntry->m_nChance = 100;
+    pSword->AddEntry(pSwordEntry);
+    pSword->m_nFlags = kPilePersistent;
+
     CMapCell* pTrapCell = pMap->GetCell(kTrapX, kCorridorY);
     pTrapCell->m_pBlock = types.pTrap;
     pTrapCell->m_nBlockObject = pTrap->m_nId;
@@ -296,6 +332,77 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     AddKeeper(pGame, pMap);
     if (!AddStairs(pMap, types, "demo_keepstairs", "demo_keeparrive", "demo_cellararrive", true))
         return false;
+    pMap->ComputeUsedRect();
+    return true;
+}
+
+bool BuildTown(CGame* pGame, CMapArea* pMap, CMapObjectType* pWall)
+{
+    const CMapObjectTypes& known = pGame->m_MapObjectTypes;
+    CMapObjectType* pShelf = known.FindType("bres_shelf");
+    CMapObjectType* pBanner = known.FindType("bres_banner");
+    CMapObjectType* pFountain = known.FindType("bres_fountain");
+    CMapObjectType* pRaised = known.FindType("bres_raisedfloor");
+    CMapObjectType* pBridge = known.FindType("bres_footbridge");
+    CMonsterType* pTownsman = pGame->m_MonsterTypeTable.FindMonsterType("base_townsman");
+    if (!pMap || !pShelf || !pBanner || !pFountain || !pRaised || !pBridge || !pTownsman)
+        return false;
+    auto wallAt = [&](int x, int y)
+    {
+        CMapCell* pCell = pMap->GetCell(x, y);
+        if (pCell)
+            pCell->m_pBlock = pWall;
+        return pCell;
+    };
+    for (int x = kHouseFirstX; x <= kHouseLastX; ++x)
+    {
+        if (!wallAt(x, kHouseY))
+            return false;
+    }
+
+    // The shelf's goods are a pile of its own, not lying on any cell.
+    CMapObject* pShelfObject = AddObject(pMap, "demo_shelf", kShelfX, kHouseY);
+    CItemPile* pGoods = pMap->CreateItemPile();
+    if (!pShelfObject || !pGoods)
+        return false;
+    for (const char* pItem : {"base_homepotion", "base_waterskin", "base_bread"})
+    {
+        CItemEntry* pEntry = new CItemEntry;
+        pEntry->SetItemType(pItem);
+        pEntry->m_nCount = 1;
+        pEntry->m_nChance = 100;
+        pGoods->AddEntry(pEntry);
+    }
+    pGoods->m_nFlags = kPilePersistent;
+    pShelfObject->m_nItemPile = pGoods->m_nId;
+    CMapCell* pShelfCell = pMap->GetCell(kShelfX, kHouseY);
+    pShelfCell->m_pWalls[kSouth] = pShelf;
+    pShelfCell->m_faceObjects[kSouth] = pShelfObject->m_nId;
+    pMap->GetCell(kBannerX, kHouseY)->m_pWalls[kSouth] = pBanner;
+
+    CMapObject* pFountainObject = AddObject(pMap, "demo_fountain", kFountainX, kFountainY);
+    if (!pFountainObject)
+        return false;
+    CMapCell* pFountainCell = pMap->GetCell(kFountainX, kFountainY);
+    pFountainCell->m_pBlock = pFountain;
+    pFountainCell->m_nBlockObject = pFountainObject->m_nId;
+
+    // A raised floor walled on three sides slopes up toward the east wall.
+    CMapCell* pRamp = pMap->GetCell(kRampX, kRampY);
+    if (!pRamp || !wallAt(kRampX, kRampY - 1) || !wallAt(kRampX, kRampY + 1) || !wallAt(kRampX + 1, kRampY))
+        return false;
+    pRamp->m_pBlock = pRaised;
+
+    CMapCellHigh* pBridgeCell = pMap->GetHighCell(kBridgeX, kBridgeY);
+    if (!pBridgeCell || !wallAt(kBridgeX - 1, kBridgeY) || !wallAt(kBridgeX + 1, kBridgeY))
+        return false;
+    pBridgeCell->m_pBlock = pBridge;
+
+    for (const Place& place : kTownsfolk)
+    {
+        if (!pMap->CreateMonster(pTownsman, place.x, place.y))
+            return false;
+    }
     pMap->ComputeUsedRect();
     return true;
 }
@@ -337,6 +444,8 @@ int WriteDemoWorld(CGame* pGame)
         }
     }
     pFirst->ComputeUsedRect();
+    if (!BuildTown(pGame, pWorld->FindMap(kTownMap), types.pWall))
+        return 0;
     return SaveWorld(pWorld);
 }
 

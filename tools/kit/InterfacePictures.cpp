@@ -35,6 +35,57 @@ constexpr int kLastAutomapSlot = 391;
 constexpr int kFirstArrowSlot = 378;
 constexpr int kLastArrowSlot = 381;
 constexpr int kAutomapCell = 10;
+// Automap pictures by number n (slot 323 + n): floor codes, the wall codes of the wall kinds (a code plus
+// the side 0..3: top, right, bottom, left) and the sprite tags in between.
+constexpr int kAutomapFloorPlain = 54;
+constexpr int kAutomapFloorAnimated = 59;
+constexpr int kAutomapFloorRoad = 60;
+constexpr int kAutomapBlockTag = 1;
+struct WallCodeRun
+{
+    int nFirst;
+    QRgb colour;
+};
+constexpr WallCodeRun kWallCodeRuns[] = {{3, 0xFFC08040},  {7, 0xFF80C0F0},  {11, 0xFFB08030},
+                                         {20, 0xFFD0D0D0}, {24, 0xFFE0A070}, {29, 0xFF906030},
+                                         {42, 0xFFC0A0E0}, {46, 0xFF90B070}};
+// The surface border pieces 384-391: top, top-right, right, bottom-right, bottom, bottom-left, left,
+// top-left.
+constexpr int kFirstBorderSlot = 384;
+constexpr int kLastBorderSlot = 391;
+// The on-screen keyboard: its key bars (left cap, middle, right cap; normal at 255, pressed at 258), the
+// panel tile behind the keys at 261, and the cancel (142, 143 pressed) and accept (144, 145) buttons.
+constexpr int kFirstKeyBarSlot = 255;
+constexpr int kKeyPanelSlot = 261;
+constexpr int kFirstOkCancelSlot = 142;
+constexpr int kLastOkCancelSlot = 145;
+constexpr int kOkCancelSide = 24;
+// The scroll bars: four sets of three (vertical at 304 and plain at 307, horizontal at 310 and plain at
+// 313): the fill's leading cap, the fill (long enough for any bar), the far end's cap.
+constexpr int kFirstScrollSlot = 304;
+constexpr int kLastScrollSlot = 315;
+constexpr int kScrollThickness = 8;
+constexpr int kScrollCap = 3;
+constexpr int kScrollFill = 320;
+// The world map's party marker and the mark of one surface map (21 picture pixels a map).
+constexpr int kPartyMarkerSlot = 399;
+constexpr int kMapMarkSlot = 400;
+constexpr int kMapMarkSide = 21;
+// The main menu's four pictures, which it loads into slots 424-427 where the progress form shows them too:
+// a banner, two side scenes and a keyed emblem, the sizes of the progress form's places for them.
+constexpr uint16_t kFirstMainMenuRecord = 3080;
+constexpr int kMainMenuPictures = 4;
+
+// The equipment doll: its body (wide and high enough for the slot squares of the editor's device kind,
+// 40 pixels each) and the marks of the belt and the two rings.
+constexpr int kDollBodySlot = 409;
+constexpr int kFirstDollMarkSlot = 410;
+constexpr int kLastDollMarkSlot = 412;
+constexpr int kDollWidth = 170;
+constexpr int kDollHeight = 196;
+constexpr int kDollItem = 40;
+constexpr QPoint kDollSquares[] = {{66, 4},  {128, 51},  {6, 5},   {6, 51},  {128, 100}, {6, 100},
+                                   {66, 56}, {124, 154}, {8, 154}, {66, 97}, {66, 152},  {128, 5}};
 
 enum class Look
 {
@@ -50,6 +101,15 @@ enum class Look
     PageArrow,
     Icon,
     Background,
+    AutomapBorder,
+    KeyBar,
+    KeyPanel,
+    OkCancel,
+    ScrollBar,
+    PartyMarker,
+    MapMark,
+    DollBody,
+    DollMark,
 };
 
 Look LookOfSlot(int nSlot, int& nPiece)
@@ -80,13 +140,49 @@ Look LookOfSlot(int nSlot, int& nPiece)
         return Look::Power;
     if (nSlot == kPowerBarSlot)
         return Look::PowerBar;
+    if (nSlot >= kFirstOkCancelSlot && nSlot <= kLastOkCancelSlot)
+    {
+        nPiece = nSlot - kFirstOkCancelSlot;
+        return Look::OkCancel;
+    }
+    if (nSlot >= kFirstKeyBarSlot && nSlot < kKeyPanelSlot)
+    {
+        nPiece = nSlot - kFirstKeyBarSlot;
+        return Look::KeyBar;
+    }
+    if (nSlot == kKeyPanelSlot)
+        return Look::KeyPanel;
+    if (nSlot >= kFirstScrollSlot && nSlot <= kLastScrollSlot)
+    {
+        nPiece = nSlot - kFirstScrollSlot;
+        return Look::ScrollBar;
+    }
+    if (nSlot >= kFirstBorderSlot && nSlot <= kLastBorderSlot)
+    {
+        nPiece = nSlot - kFirstBorderSlot;
+        return Look::AutomapBorder;
+    }
+    if (nSlot == kPartyMarkerSlot)
+        return Look::PartyMarker;
+    if (nSlot == kMapMarkSlot)
+        return Look::MapMark;
+    if (nSlot == kDollBodySlot)
+        return Look::DollBody;
+    if (nSlot >= kFirstDollMarkSlot && nSlot <= kLastDollMarkSlot)
+    {
+        nPiece = nSlot - kFirstDollMarkSlot;
+        return Look::DollMark;
+    }
     if (nSlot >= kFirstArrowSlot && nSlot <= kLastArrowSlot)
     {
         nPiece = nSlot - kFirstArrowSlot;
         return Look::Arrow;
     }
     if (nSlot >= kFirstAutomapSlot && nSlot <= kLastAutomapSlot)
+    {
+        nPiece = nSlot - kFirstAutomapSlot;
         return Look::AutomapCell;
+    }
     return Look::Icon;
 }
 
@@ -116,6 +212,160 @@ QImage DrawFramePiece(int nPiece, bool bCorner, QColor base, uint32_t nSeed)
         painter.drawLine(0, kThickness - 1, kThickness - 1, kThickness - 1);
     if (bCorner)
         painter.fillRect(QRect(3, 3, 2, 2), light);
+    return image;
+}
+
+// A bar of three pieces: caps of kScrollCap and a long fill, across the bar's thickness.
+QImage DrawScrollPiece(int nPiece)
+{
+    const int nSet = nPiece / 3;
+    const int nPart = nPiece % 3;
+    const bool bHorizontal = nSet >= 2;
+    const bool bPlain = nSet % 2 == 1;
+    const QColor colour = bPlain ? QColor(150, 150, 160) : QColor(200, 60, 40);
+    const int nLength = nPart == 1 ? kScrollFill : kScrollCap;
+    QImage image = bHorizontal ? NewCanvas(nLength, kScrollThickness, colour)
+                               : NewCanvas(kScrollThickness, nLength, colour);
+    QPainter painter(&image);
+    // Light along one long side, dark along the other, so that the fill looks rounded.
+    painter.setPen(colour.lighter(150));
+    if (bHorizontal)
+        painter.drawLine(0, 1, nLength - 1, 1);
+    else
+        painter.drawLine(1, 0, 1, nLength - 1);
+    painter.setPen(colour.darker(170));
+    if (bHorizontal)
+        painter.drawLine(0, kScrollThickness - 1, nLength - 1, kScrollThickness - 1);
+    else
+        painter.drawLine(kScrollThickness - 1, 0, kScrollThickness - 1, nLength - 1);
+    if (nPart != 1)
+    {
+        painter.setPen(colour.darker(220));
+        if (bHorizontal)
+            painter.drawLine(nPart == 0 ? kScrollCap - 1 : 0, 0, nPart == 0 ? kScrollCap - 1 : 0,
+                             kScrollThickness - 1);
+        else
+            painter.drawLine(0, nPart == 0 ? 0 : kScrollCap - 1, kScrollThickness - 1,
+                             nPart == 0 ? 0 : kScrollCap - 1);
+    }
+    return image;
+}
+
+// A line along the sides of a cell picture: bit 0 top, 1 right, 2 bottom, 3 left.
+void DrawCellSides(QImage& image, int nSides, QColor colour, int nThickness)
+{
+    QPainter painter(&image);
+    const int n = image.width();
+    if (nSides & 1)
+        painter.fillRect(0, 0, n, nThickness, colour);
+    if (nSides & 2)
+        painter.fillRect(n - nThickness, 0, nThickness, n, colour);
+    if (nSides & 4)
+        painter.fillRect(0, n - nThickness, n, nThickness, colour);
+    if (nSides & 8)
+        painter.fillRect(0, 0, nThickness, n, colour);
+}
+
+// Automap picture n: the background tile (0), the floors (opaque), the block of a wall, the wall codes
+// as a mark along their side, and any other tag as a small keyed shape in the middle.
+QImage DrawAutomapPicture(int n, uint16_t nRecord)
+{
+    const QColor clear(255, 255, 255, 0);
+    if (n == 0)
+    {
+        QImage image = NewCanvas(kAutomapCell, kAutomapCell, QColor(22, 20, 18));
+        AddNoise(image, nRecord, 4);
+        return image;
+    }
+    if (n == kAutomapFloorPlain || n == kAutomapFloorAnimated || n == kAutomapFloorRoad)
+    {
+        const QColor floor = n == kAutomapFloorPlain      ? QColor(96, 86, 74)
+                             : n == kAutomapFloorAnimated ? QColor(50, 90, 160)
+                                                          : QColor(150, 125, 85);
+        QImage image = NewCanvas(kAutomapCell, kAutomapCell, floor);
+        AddNoise(image, nRecord, 8);
+        QPainter painter(&image);
+        painter.setPen(floor.darker(130));
+        painter.drawLine(0, kAutomapCell - 1, kAutomapCell - 1, kAutomapCell - 1);
+        painter.drawLine(kAutomapCell - 1, 0, kAutomapCell - 1, kAutomapCell - 1);
+        return image;
+    }
+    QImage image = NewCanvas(kAutomapCell, kAutomapCell, clear);
+    if (n == kAutomapBlockTag)
+    {
+        image.fill(QColor(130, 124, 116));
+        DrawBevel(image, image.rect(), QColor(130, 124, 116), 1);
+        return image;
+    }
+    for (const WallCodeRun& run : kWallCodeRuns)
+    {
+        if (n >= run.nFirst && n < run.nFirst + 4)
+        {
+            DrawCellSides(image, 1 << (n - run.nFirst), QColor::fromRgb(run.colour), 3);
+            return image;
+        }
+    }
+    DrawShape(image, QRect(2, 2, 6, 6), n % 8, KitColour(nRecord + 3, 160, 220));
+    return image;
+}
+
+QImage DrawMainMenuPicture(int nIndex)
+{
+    if (nIndex == 3)
+    {
+        // The emblem: a shield with a star, keyed around it.
+        QImage image = NewCanvas(80, 80, QColor(255, 255, 255, 0));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(60, 40, 20), 2));
+        painter.setBrush(QColor(150, 40, 40));
+        painter.drawPolygon(
+            QPolygon({QPoint(8, 6), QPoint(72, 6), QPoint(72, 40), QPoint(40, 76), QPoint(8, 40)}));
+        painter.end();
+        DrawShape(image, QRect(24, 16, 32, 32), 4, QColor(230, 200, 80));
+        return image;
+    }
+    // A sky over hills: the banner wide, the side scenes at dusk and at night.
+    const bool bBanner = nIndex == 0;
+    const QColor skies[3][2] = {{QColor(60, 100, 190), QColor(200, 210, 230)},
+                                {QColor(90, 60, 120), QColor(240, 150, 80)},
+                                {QColor(10, 10, 40), QColor(40, 40, 90)}};
+    QImage image = NewCanvas(bBanner ? 400 : 120, bBanner ? 100 : 90, skies[nIndex][0]);
+    FillGradient(image, skies[nIndex][0], skies[nIndex][1]);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(50, 80, 40).darker(100 + 40 * nIndex));
+    const int w = image.width();
+    const int h = image.height();
+    painter.drawEllipse(QRect(-w / 4, h * 2 / 3, w * 3 / 4, h));
+    painter.setBrush(QColor(40, 64, 34).darker(100 + 40 * nIndex));
+    painter.drawEllipse(QRect(w / 3, h * 3 / 4, w, h));
+    // A keep on the hill.
+    painter.setBrush(QColor(90, 84, 80).darker(100 + 30 * nIndex));
+    painter.drawRect(QRect(w / 5, h / 2, w / 12, h / 4));
+    painter.end();
+    AddNoise(image, kFirstMainMenuRecord + nIndex, 6);
+    return image;
+}
+
+// The equipment doll's body: a dark panel with a figure and the squares where the worn items go.
+QImage DrawDollBody()
+{
+    QImage image = NewCanvas(kDollWidth, kDollHeight, QColor(36, 32, 30));
+    FillGradient(image, QColor(44, 38, 34), QColor(26, 24, 22));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(70, 62, 56));
+    const int nMiddle = kDollWidth / 2;
+    painter.drawEllipse(QPoint(nMiddle, 26), 16, 20);
+    painter.drawRoundedRect(QRect(nMiddle - 30, 48, 60, 80), 10, 10);
+    painter.drawRect(QRect(nMiddle - 46, 52, 14, 70));
+    painter.drawRect(QRect(nMiddle + 32, 52, 14, 70));
+    painter.drawRect(QRect(nMiddle - 26, 126, 22, 66));
+    painter.drawRect(QRect(nMiddle + 4, 126, 22, 66));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QColor(120, 104, 80));
+    for (const QPoint& corner : kDollSquares)
+        painter.drawRect(QRect(corner, QSize(kDollItem - 1, kDollItem - 1)));
     return image;
 }
 
@@ -162,11 +412,7 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         return image;
     }
     case Look::AutomapCell:
-    {
-        QImage image = NewCanvas(kAutomapCell, kAutomapCell, KitColour(nRecord, 90, 120));
-        DrawShape(image, QRect(2, 2, 6, 6), nRecord % 8, KitColour(nRecord + 3, 160, 220));
-        return image;
-    }
+        return DrawAutomapPicture(nPiece, nRecord);
     case Look::Arrow:
     {
         // Facing north, west, south, east: the tip on that side.
@@ -209,6 +455,100 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
                   KitColour(nRecord + 7, 120, 120));
         return image;
     }
+    case Look::AutomapBorder:
+    {
+        // The edge's side and, for a corner, the two sides meeting there.
+        static const int kSides[8] = {1, 1 | 2, 2, 2 | 4, 4, 4 | 8, 8, 8 | 1};
+        QImage image = NewCanvas(kAutomapCell, kAutomapCell, QColor(255, 255, 255, 0));
+        DrawCellSides(image, kSides[nPiece], QColor(220, 190, 60), 2);
+        return image;
+    }
+    case Look::KeyBar:
+    {
+        // Keyed caps with rounded outer corners, a light key face and a sunk pressed one.
+        const bool bPressed = nPiece >= 3;
+        const int nPart = nPiece % 3;
+        const QColor face = bPressed ? QColor(140, 165, 206) : QColor(190, 194, 200);
+        QImage image = NewCanvas(nPart == 1 ? 8 : 4, kBarHeight, face);
+        FillGradient(image, bPressed ? face.darker(120) : face.lighter(115),
+                     bPressed ? face : face.darker(125));
+        QPainter painter(&image);
+        const int w = image.width();
+        painter.setPen(bPressed ? face.darker(200) : QColor(240, 240, 244));
+        painter.drawLine(0, 0, w - 1, 0);
+        painter.setPen(bPressed ? face.lighter(130) : face.darker(220));
+        painter.drawLine(0, kBarHeight - 1, w - 1, kBarHeight - 1);
+        if (nPart != 1)
+        {
+            const int x = nPart == 0 ? 0 : w - 1;
+            painter.drawLine(x, 1, x, kBarHeight - 2);
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawPoint(x, 0);
+            painter.drawPoint(x, kBarHeight - 1);
+        }
+        return image;
+    }
+    case Look::KeyPanel:
+    {
+        // A keyed lattice: the form's background shows through between its lines.
+        QImage image = NewCanvas(16, 16, QColor(255, 255, 255, 0));
+        QPainter painter(&image);
+        painter.setPen(QColor(90, 80, 66));
+        painter.drawLine(0, 15, 15, 0);
+        painter.drawLine(0, 0, 15, 15);
+        return image;
+    }
+    case Look::OkCancel:
+    {
+        // A round button: cancel (0, 1) red with a cross, accept (2, 3) green with a tick; pressed sunk.
+        const bool bPressed = nPiece % 2 == 1;
+        const bool bAccept = nPiece >= 2;
+        const QColor colour = bAccept ? QColor(60, 160, 70) : QColor(180, 50, 40);
+        QImage image = NewCanvas(kOkCancelSide, kOkCancelSide, QColor(255, 255, 255, 0));
+        QPainter painter(&image);
+        painter.setPen(colour.darker(200));
+        painter.setBrush(bPressed ? colour.darker(140) : colour);
+        painter.drawEllipse(QRect(1, 1, kOkCancelSide - 3, kOkCancelSide - 3));
+        painter.setPen(QPen(QColor(250, 245, 225), 3));
+        const int d = bPressed ? 1 : 0;
+        if (bAccept)
+            painter.drawPolyline(
+                QPolygon({QPoint(6 + d, 12 + d), QPoint(10 + d, 16 + d), QPoint(17 + d, 7 + d)}));
+        else
+        {
+            painter.drawLine(7 + d, 7 + d, 16 + d, 16 + d);
+            painter.drawLine(16 + d, 7 + d, 7 + d, 16 + d);
+        }
+        return image;
+    }
+    case Look::ScrollBar:
+        return DrawScrollPiece(nPiece);
+    case Look::PartyMarker:
+    {
+        QImage image = NewCanvas(9, 9, QColor(255, 255, 255, 0));
+        QPainter painter(&image);
+        painter.setPen(QColor(20, 20, 20));
+        painter.setBrush(QColor(230, 40, 30));
+        painter.drawEllipse(QRect(0, 0, 8, 8));
+        return image;
+    }
+    case Look::MapMark:
+    {
+        QImage image = NewCanvas(kMapMarkSide, kMapMarkSide, QColor(255, 255, 255, 0));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(250, 220, 60), 2));
+        painter.drawRect(QRect(1, 1, kMapMarkSide - 2, kMapMarkSide - 2));
+        return image;
+    }
+    case Look::DollBody:
+        return DrawDollBody();
+    case Look::DollMark:
+    {
+        // A buckle for the belt, a small ring for each ring slot.
+        QImage image = NewCanvas(10, 10, QColor(255, 255, 255, 0));
+        DrawShape(image, QRect(0, 0, 10, 10), nPiece == 0 ? 1 : 5, QColor(220, 190, 80));
+        return image;
+    }
     case Look::Background:
         break;
     }
@@ -235,9 +575,20 @@ std::vector<PictureRecord> BuildInterfacePictures()
             const Look look = LookOfSlot(nSlot, nPiece);
             QImage image = DrawPicture(look, nPiece, nRecord);
             StampSerial(image, nRecord);
-            const bool bKeyed = look == Look::Icon || look == Look::Arrow;
+            const bool bKeyed = look != Look::FrameCorner && look != Look::FrameEdge &&
+                                look != Look::FrameCentre && look != Look::BarCap &&
+                                look != Look::BarMiddle && look != Look::Power && look != Look::PowerBar &&
+                                look != Look::PageArrow && look != Look::ScrollBar &&
+                                look != Look::DollBody && look != Look::Background;
             records.push_back({nRecord, ToPalPicture(image, bKeyed)});
         }
+    }
+    for (int i = 0; i < kMainMenuPictures; ++i)
+    {
+        const uint16_t nRecord = static_cast<uint16_t>(kFirstMainMenuRecord + i);
+        QImage image = DrawMainMenuPicture(i);
+        StampSerial(image, nRecord);
+        records.push_back({nRecord, ToPalPicture(image, i == 3)});
     }
     std::sort(records.begin(), records.end(),
               [](const PictureRecord& a, const PictureRecord& b) { return a.m_nRecord < b.m_nRecord; });

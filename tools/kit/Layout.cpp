@@ -36,6 +36,54 @@ constexpr LayoutItem kViewItem{kViewItemKey, 0, 0, kScreenWidth, 256};
 // The main game screen's view is the editor's 380 x 320 test view, where its power indicator shows.
 constexpr LayoutItem kMainViewItem{kViewItemKey, 0, 0, 380, kScreenHeight};
 
+// The progress display over the whole surface: a banner (10), two scenes (13, 14), the emblem (11) between
+// them and the text line with its bar below (12).
+std::vector<LayoutItem> ProgressItems()
+{
+    return {{10, 40, 24, 400, 100},
+            {13, 40, 140, 120, 90},
+            {14, 320, 140, 120, 90},
+            {11, 200, 145, 80, 80},
+            {12, 100, 236, 280, 40}};
+}
+
+// The keyboard: the edit field in its frame with the shift state, accept and cancel on the top row, a line
+// under them, then the keys in typewriter rows over the panel, each key's item key its command.
+constexpr uint16_t kKeyboardWidth = 320;
+constexpr uint16_t kKeyboardHeight = 192;
+std::vector<LayoutItem> KeyboardItems()
+{
+    constexpr uint16_t kKey = 25;
+    constexpr uint16_t kPitch = 27;
+    constexpr uint16_t kKeyHeight = 22;
+    constexpr uint16_t kRows[] = {52, 78, 104, 130, 156};
+    constexpr uint16_t kLeft = 10;
+    std::vector<LayoutItem> items = {
+        {19, 0, 0, kKeyboardWidth, kKeyboardHeight}, // outer frame
+        {199, 10, 10, 228, 24},                      // edit frame
+        {40, 14, 14, 220, 16},                       // edit field
+        {196, 240, 10, 18, 24},                      // shift state
+        {25, 262, 10, 24, 24},                       // accept
+        {26, 288, 10, 24, 24},                       // cancel
+        {197, 8, 36, 304, 8},                        // line under the top row
+        {198, 6, 48, 308, 134},                      // panel behind the keys
+    };
+    auto row = [&](uint16_t nFirstCommand, int nCount, uint16_t x, uint16_t y)
+    {
+        for (int i = 0; i < nCount; ++i)
+            items.push_back({static_cast<uint16_t>(nFirstCommand + i), static_cast<uint16_t>(x + i * kPitch),
+                             y, kKey, kKeyHeight});
+    };
+    row(183, 10, kLeft, kRows[0]);                                                    // 1 .. 0
+    row(157, 10, kLeft, kRows[1]);                                                    // q .. p
+    items.push_back({195, kLeft + 10 * kPitch, kRows[1], kKey, kKeyHeight});          // backspace
+    row(167, 9, kLeft + kPitch / 2, kRows[2]);                                        // a .. l
+    items.push_back({194, kLeft, kRows[3], 2 * kPitch - 2, kKeyHeight});              // shift
+    row(176, 7, kLeft + 2 * kPitch, kRows[3]);                                        // z .. m
+    items.push_back({193, kLeft + 2 * kPitch, kRows[4], 7 * kPitch - 2, kKeyHeight}); // space
+    return items;
+}
+
 // Screens take the whole display; forms a centred box.
 std::vector<FormLayout> Forms()
 {
@@ -55,8 +103,10 @@ std::vector<FormLayout> Forms()
     for (uint16_t nId :
          {1, 4, 5, 6, 8, 9, 10, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 31, 32, 38, 46})
         add(nId, dialog);
-    for (uint16_t nId : {3, 12, 17})
-        add(nId, small);
+    add(3, screen);
+    forms.back().m_items = ProgressItems();
+    add(12, small);
+    add(17, FormLayout{0, kKeyboardWidth, kKeyboardHeight, KeyboardItems()});
     for (uint16_t nId : std::initializer_list<uint16_t>{kMainGameForm, 49, 51, 52})
     {
         add(nId, screen);

@@ -97,6 +97,7 @@ constexpr Recipe kRecipes[] = {
     {"fallmale", 400, 220, 90, 0.3, 1, 1, Wave::Saw},
     {"fallfemale", 400, 440, 180, 0.3, 1, 1, Wave::Saw},
     {"shiptravel", 1000, 90, 110, 0.7, 0.2, 1, Wave::Sine},
+    {"fountain", 1200, 1400, 1300, 0.9, 0.0, 1, Wave::Sine},
 };
 
 const Recipe* FindRecipe(const std::string& name)

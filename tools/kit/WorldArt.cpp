@@ -16,6 +16,8 @@ namespace
 
 constexpr double kPi = 3.14159265358979;
 const QColor kClear(255, 255, 255, 0);
+// The side of an item's inventory picture, which the item grid and the equipment doll reduce.
+constexpr int kInventorySide = 50;
 
 // Rows of bricks over the whole picture, every other row shifted by half a brick, the mortar left as it is.
 void DrawBricks(QImage& image, QColor colour, uint32_t nSeed, QSize brick)
@@ -321,10 +323,11 @@ QImage DrawFlame(int nFrame)
     return image;
 }
 
-QImage DrawItemIcon(int nKind, QColor colour)
+QImage DrawItemIcon(int nKind, QColor colour, int nSide)
 {
-    QImage image = NewCanvas(32, 32, kClear);
-    DrawShape(image, QRect(3, 3, 26, 26), nKind, colour);
+    QImage image = NewCanvas(nSide, nSide, kClear);
+    const int nMargin = nSide * 3 / 32;
+    DrawShape(image, QRect(nMargin, nMargin, nSide - 2 * nMargin, nSide - 2 * nMargin), nKind, colour);
     return image;
 }
 
@@ -466,9 +469,11 @@ QImage DrawSteps(int nWidth, int nHeight, bool bDown, QColor stone)
 
 QImage DrawScrollIcon(QColor paper, QColor seal)
 {
-    QImage image = NewCanvas(32, 32, kClear);
+    QImage image = NewCanvas(kInventorySide, kInventorySide, kClear);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Drawn on a 32-unit grid, scaled to the inventory picture.
+    painter.scale(kInventorySide / 32.0, kInventorySide / 32.0);
     painter.setPen(paper.darker(170));
     painter.setBrush(paper);
     // A sheet rolled at both ends, lying corner to corner.
@@ -528,6 +533,201 @@ QImage DrawSpark(int nFrame)
         painter.setBrush(kColours[layer]);
         painter.drawPolygon(star);
     }
+    return image;
+}
+
+QImage DrawFpsHand(int nPose, int nFrame)
+{
+    QImage image = NewCanvas(120, 120, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor skin(220, 175, 140);
+    const QColor sleeve(90, 70, 120);
+    // The arm rises from the bottom right toward the middle as the frame grows.
+    const int nRise = std::min(nFrame, 5) * 8;
+    painter.setPen(sleeve.darker(160));
+    painter.setBrush(sleeve);
+    painter.drawPolygon(QPolygon(
+        {QPoint(70, 119), QPoint(119, 119), QPoint(100, 70 - nRise / 2), QPoint(70, 76 - nRise / 2)}));
+    painter.setPen(skin.darker(160));
+    painter.setBrush(skin);
+    const QRect hand(56, 36 - nRise / 2, 48, 44);
+    if (nPose == 0)
+    {
+        // A fist: a rounded block with the knuckles as a row of bumps.
+        painter.drawRoundedRect(hand, 12, 12);
+        for (int i = 0; i < 4; ++i)
+            painter.drawEllipse(QRect(hand.left() + 4 + i * 10, hand.top() - 4, 12, 12));
+    }
+    else
+    {
+        // An open hand: the palm and four fingers spread upward, the thumb to the left.
+        painter.drawEllipse(hand.adjusted(4, 10, -4, 0));
+        for (int i = 0; i < 4; ++i)
+            painter.drawRoundedRect(QRect(hand.left() + 8 + i * 9, hand.top() - 14 + (i % 2) * 4, 8, 28), 4,
+                                    4);
+        painter.drawRoundedRect(QRect(hand.left() - 8, hand.top() + 18, 22, 9), 4, 4);
+        if (nPose == 2)
+        {
+            // The spell's glow over the palm, growing with the frame.
+            const int r = 8 + nFrame * 4;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(120, 200, 255));
+            painter.drawEllipse(QPoint(hand.center().x(), hand.top() + 6), r, r);
+            painter.setBrush(QColor(230, 250, 255));
+            painter.drawEllipse(QPoint(hand.center().x(), hand.top() + 6), r / 2, r / 2);
+        }
+    }
+    return image;
+}
+
+QImage DrawFpsSword(int nFrame)
+{
+    QImage image = NewCanvas(160, 160, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // The blade swings from upright (frame 0) down and across to the left.
+    painter.translate(118, 138);
+    painter.rotate(-10 - nFrame * 14);
+    const QColor steel(200, 205, 215);
+    painter.setPen(steel.darker(170));
+    painter.setBrush(steel);
+    painter.drawPolygon(
+        QPolygon({QPoint(-6, -30), QPoint(6, -30), QPoint(4, -118), QPoint(0, -128), QPoint(-4, -118)}));
+    painter.setPen(QColor(120, 125, 135));
+    painter.drawLine(0, -32, 0, -116);
+    painter.setPen(QColor(70, 50, 20));
+    painter.setBrush(QColor(170, 140, 60));
+    painter.drawRect(QRect(-18, -32, 36, 6));
+    painter.setBrush(QColor(100, 60, 30));
+    painter.drawRect(QRect(-5, -26, 10, 22));
+    painter.setPen(QColor(150, 110, 80));
+    painter.setBrush(QColor(220, 175, 140));
+    painter.drawRoundedRect(QRect(-12, -22, 24, 22), 6, 6);
+    return image;
+}
+
+QImage DrawLyingSword()
+{
+    QImage image = NewLyingCanvas(72, 14, 4, 68);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor steel(200, 205, 215);
+    painter.setPen(steel.darker(170));
+    painter.setBrush(steel);
+    painter.drawPolygon(
+        QPolygon({QPoint(20, 3), QPoint(64, 4), QPoint(70, 6), QPoint(64, 8), QPoint(20, 9)}));
+    painter.setBrush(QColor(170, 140, 60));
+    painter.drawRect(QRect(16, 0, 4, 12));
+    painter.setBrush(QColor(100, 60, 30));
+    painter.drawRect(QRect(4, 4, 12, 4));
+    return image;
+}
+
+QImage DrawSwordIcon()
+{
+    QImage image = NewCanvas(kInventorySide, kInventorySide, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Drawn on a 32-unit grid, scaled to the inventory picture.
+    painter.scale(kInventorySide / 32.0, kInventorySide / 32.0);
+    painter.translate(16, 16);
+    painter.rotate(45);
+    painter.setPen(QColor(90, 95, 105));
+    painter.setBrush(QColor(200, 205, 215));
+    painter.drawPolygon(
+        QPolygon({QPoint(-3, -6), QPoint(3, -6), QPoint(2, -18), QPoint(0, -20), QPoint(-2, -18)}));
+    painter.setBrush(QColor(170, 140, 60));
+    painter.drawRect(QRect(-8, -6, 16, 3));
+    painter.setBrush(QColor(100, 60, 30));
+    painter.drawRect(QRect(-2, -3, 4, 12));
+    return image;
+}
+
+QImage DrawShelf(bool bSide)
+{
+    const QColor wood(130, 90, 50);
+    QImage image = NewCanvas(bSide ? 24 : 160, 90, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(wood.darker(170));
+    painter.setBrush(wood);
+    const int w = image.width();
+    for (int y : {30, 78})
+    {
+        painter.drawRect(QRect(0, y, w - 1, 7));
+        // Brackets under each board.
+        painter.setBrush(wood.darker(130));
+        if (bSide)
+            painter.drawPolygon(QPolygon({QPoint(0, y + 8), QPoint(w - 2, y + 8), QPoint(0, y + 11 + 0)}));
+        else
+            for (int x : {10, w - 20})
+                painter.drawRect(QRect(x, y + 8, 8, 4));
+        painter.setBrush(wood);
+    }
+    return image;
+}
+
+QImage DrawBanner(QColor cloth)
+{
+    QImage image = NewCanvas(80, 140, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor(60, 40, 20));
+    painter.setBrush(QColor(110, 80, 40));
+    painter.drawRect(QRect(2, 2, 75, 6));
+    painter.setPen(cloth.darker(170));
+    painter.setBrush(cloth);
+    painter.drawPolygon(
+        QPolygon({QPoint(8, 8), QPoint(71, 8), QPoint(71, 130), QPoint(40, 112), QPoint(8, 130)}));
+    painter.end();
+    DrawShape(image, QRect(24, 36, 32, 32), 4, QColor(230, 200, 80));
+    return image;
+}
+
+QImage DrawFountain(int nFrame)
+{
+    QImage image = NewCanvas(160, 160, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor stone(150, 145, 135);
+    const QColor water(90, 150, 220);
+    // The jet and its falling drops, which move down a little each frame.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(water.lighter(130));
+    painter.drawRect(QRect(76, 40, 8, 70));
+    painter.setBrush(water);
+    for (int i = 0; i < 6; ++i)
+    {
+        const int y = 44 + ((i * 11 + nFrame * 5) % 60);
+        painter.drawEllipse(QRect(58 - i % 3 * 6, y, 5, 7));
+        painter.drawEllipse(QRect(98 + i % 3 * 6, y, 5, 7));
+    }
+    painter.setPen(stone.darker(170));
+    painter.setBrush(stone);
+    painter.drawRect(QRect(20, 110, 120, 44));
+    painter.setBrush(stone.lighter(115));
+    painter.drawRect(QRect(14, 104, 132, 10));
+    painter.setBrush(water);
+    painter.drawRect(QRect(22, 114, 116, 6));
+    return image;
+}
+
+QImage DrawPlanks(int nWidth, int nHeight)
+{
+    QImage image = NewCanvas(nWidth, nHeight, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor wood(140, 100, 60);
+    painter.setPen(wood.darker(170));
+    for (int x = 0; x < nWidth; x += 24)
+    {
+        painter.setBrush(wood.darker(100 + (x / 24 % 3) * 8));
+        painter.drawRect(QRect(x, nHeight / 3, std::min(23, nWidth - x - 1), nHeight / 3));
+    }
+    // The hand rope above.
+    painter.setPen(QPen(QColor(180, 160, 110), 2));
+    painter.drawLine(0, 4, nWidth - 1, 4);
     return image;
 }
 

@@ -44,8 +44,8 @@ QImage DrawFlame(int nFrame);
 QImage DrawSteps(int nWidth, int nHeight, bool bDown, QColor stone);
 // A spark of a spell in flight or at its target, frame 0..3: a star of rays round a hot core.
 QImage DrawSpark(int nFrame);
-// A small item picture of a shape kind and colour (inventory size 32 x 32).
-QImage DrawItemIcon(int nKind, QColor colour);
+// A small item picture of a shape kind and colour, nSide square (the inventory's pictures are 50 x 50).
+QImage DrawItemIcon(int nKind, QColor colour, int nSide = 32);
 
 // Items lying on the floor, seen from the side: transparent sprites whose bottom row rests on the floor,
 // with a thin shadow under the item. One texel is one unit of a 336-unit cell.
@@ -55,10 +55,27 @@ QImage DrawLyingLoaf(QColor crust);
 QImage DrawLyingSkin(QColor leather);
 // A glass flask on its side, the neck and cork to the right, half full of the liquid's colour.
 QImage DrawLyingFlask(QColor liquid);
-// A rolled scroll, tied and sealed: the inventory picture and the picture on the floor.
+// A rolled scroll, tied and sealed: the inventory picture (50 x 50) and the picture on the floor.
 QImage DrawScrollIcon(QColor paper, QColor seal);
 QImage DrawLyingScroll(QColor paper, QColor seal);
 // A tied sack of the size given; from nRank 2 on nRank coins lie in front of it, from 4 on a gem too.
 QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank);
+
+// First-person hands drawn over the view, keyed, the arm coming up from the bottom edge: a fist (pose 0), an
+// open hand about to throw (1), or a hand with a glow of a spell (2); the frame 0..n raises it further.
+QImage DrawFpsHand(int nPose, int nFrame);
+// A hand holding a sword over the view, the blade turning with the frame of a swing.
+QImage DrawFpsSword(int nFrame);
+// A sword lying on the floor, and its inventory picture (50 x 50).
+QImage DrawLyingSword();
+QImage DrawSwordIcon();
+// A wooden shelf of two boards on brackets, from the front or the side.
+QImage DrawShelf(bool bSide);
+// A banner hanging on a wall, keyed around it.
+QImage DrawBanner(QColor cloth);
+// A stone fountain basin with water rising from it, frame 0..3.
+QImage DrawFountain(int nFrame);
+// Planks of a footbridge seen from the side, the size given.
+QImage DrawPlanks(int nWidth, int nHeight);
 
 } // namespace kit
