@@ -7,9 +7,12 @@
 #include "engine/game/SoundManager.h"
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
-#include "engine/screens/ConversationScreen.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/SceneScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
+#include "engine/screens/player/ShopScreen.h"
 #include "engine/world/World.h"
 #include "platform/Files.h"
 
@@ -188,6 +191,7 @@ bool CGame::Init(int32_t)
     for (CGameTimer& timer : m_aTimers)
         timer = CGameTimer();
     m_pMainGameScreen->Attach(this);
+    CreatePlayerScreens();
     m_nTick = 0;
     m_pCurrentScreen = nullptr;
 
@@ -195,6 +199,19 @@ bool CGame::Init(int32_t)
     m_pSurface->Init(nullptr);
     SwitchScreen(kScreenMainGame);
     return m_InitError.GetLength() == 0;
+}
+
+void CGame::CreatePlayerScreens()
+{
+    auto attach = [this](CGameScreen* pScreen) { pScreen->Attach(this); };
+    if (!m_pConversationScreen)
+        attach(m_pConversationScreen = new CConversationScreen);
+    if (!m_pNpcServicesScreen)
+        attach(m_pNpcServicesScreen = new CNpcServicesScreen);
+    if (!m_apScreens[kScreenInventory])
+        attach(m_apScreens[kScreenInventory] = new CInventoryScreen);
+    if (!m_apScreens[kScreenShop])
+        attach(m_apScreens[kScreenShop] = new CShopScreen);
 }
 
 void CGame::NoteMissingRecord(uint16_t nRecord)

@@ -219,6 +219,7 @@ public:
     CGameTimer m_aTimers[kGameTimerCount];
     // Owned; each is null until the subsystem that makes it exists.
     CPlayer* m_pPlayer = nullptr; // owned; replaces m_Player when set (test doubles)
+    // Screens 2 and 3, owned here; a screen put into m_apScreens[2] or [3] takes their place.
     CConversationScreen* m_pConversationScreen = nullptr;
     CNpcServicesScreen* m_pNpcServicesScreen = nullptr;
     CSceneScreen* m_pSceneScreen = nullptr;
@@ -232,6 +233,8 @@ private:
     void LoadInterfacePictures();
     void LoadInterfaceSounds();
     void NoteMissingRecord(uint16_t nRecord);
+    // The player screens: conversation, NPC services, inventory and shop (those not set already).
+    void CreatePlayerScreens();
 
     CGameString m_InitError{10}; // empty when Init found everything
 };

@@ -3,6 +3,8 @@
 #include "engine/game/SaveManager.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 
 namespace
 {
@@ -22,6 +24,10 @@ CGameScreen* CGame::GetScreen(uint32_t nId) const
         return nullptr;
     if (nId == kScreenMainGame)
         return m_pMainGameScreen;
+    if (!m_apScreens[nId] && nId == kScreenConversation)
+        return m_pConversationScreen;
+    if (!m_apScreens[nId] && nId == kScreenNpcServices)
+        return m_pNpcServicesScreen;
     return m_apScreens[nId];
 }
 

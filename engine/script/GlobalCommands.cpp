@@ -1,7 +1,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
-#include "engine/screens/ConversationScreen.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/ScriptValue.h"

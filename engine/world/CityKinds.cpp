@@ -4,8 +4,9 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/render/ViewRecords.h"
-#include "engine/screens/ConversationScreen.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
 

@@ -1,6 +1,7 @@
 #include "editor/GameHostWnd.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
+#include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingGameScreens.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,8 @@ protected:
     {
         m_game.Init(0);
         m_pInventory = new RecordingGameScreen("s4", &m_log);
-        m_game.m_apScreens[kScreenInventory] = m_pInventory;
-        m_game.m_apScreens[kScreenShop] = new RecordingGameScreen("s5", &m_log);
+        testing_support::ReplaceScreen(m_game, kScreenInventory, m_pInventory);
+        testing_support::ReplaceScreen(m_game, kScreenShop, new RecordingGameScreen("s5", &m_log));
         m_game.SwitchScreen(kScreenInventory);
         m_log.clear();
     }

@@ -463,7 +463,8 @@ TEST_F(TestPlayer, EditNpcCopiesTheEditedTypeBackAndMeetAgainLeavesTheMainGameSc
     pMain->m_nScreenValue = 77; // Open would clear it
     Button(kMeetAgainId)->click();
     EXPECT_EQ(pMain->m_nScreenValue, 77);
-    EXPECT_EQ(game()->m_pCurrentScreen, static_cast<CGameScreen*>(pMain));
+    // The talk runs in the conversation screen, which starts afresh.
+    EXPECT_EQ(game()->m_pCurrentScreen, game()->GetScreen(kScreenConversation));
 }
 
 TEST_F(TestPlayer, EditDialoguesWritesBackOnlyTheBlockOfAnNpcOfTheCurrentWorld)

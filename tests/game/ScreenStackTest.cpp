@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingGameScreens.h"
 #include "tests/support/TestFolders.h"
 
@@ -42,8 +43,9 @@ protected:
         {
             if (nId == 13)
                 continue;
-            m_game.m_apScreens[nId] = new RecordingGameScreen(("s" + std::to_string(nId)).c_str(), &m_log);
-            m_game.m_apScreens[nId]->Attach(&m_game);
+            testing_support::ReplaceScreen(
+                m_game, nId, new RecordingGameScreen(("s" + std::to_string(nId)).c_str(), &m_log))
+                ->Attach(&m_game);
         }
         m_game.SwitchScreen(kScreenMainGame);
         m_log.clear();

@@ -1,5 +1,6 @@
 #include "TalkFixture.h"
 
+#include "engine/screens/player/ConversationScreen.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/NpcTypeTable.h"
@@ -142,6 +143,8 @@ TEST_F(Talk, TheConversationScreenGetsTheNpcAndTheObject)
 
 TEST_F(Talk, WithoutAConversationScreenEveryTalkIsRefused)
 {
+    delete f.game.m_pConversationScreen;
+    f.game.m_pConversationScreen = nullptr;
     AddNpc("test_smith", true, 0, nullptr, kNpcOpenByDay);
     screen->m_gameMinutes = kNoon;
     EXPECT_EQ(TalkAtDoor(1), 1) << "the door stays shut";

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/game/Game.h"
-#include "engine/screens/ConversationScreen.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/SceneScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/world/GlobalTable.h"
@@ -112,6 +112,7 @@ protected:
         m_pScreen = new TestMainScreen;
         testing_support::ReplaceMainGameScreen(m_game, m_pScreen);
         m_pConversation = new TestConversationScreen;
+        delete m_game.m_pConversationScreen;
         m_game.m_pConversationScreen = m_pConversation;
         m_pScene = new TestSceneScreen;
         m_game.m_pSceneScreen = m_pScene;

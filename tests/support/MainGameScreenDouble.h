@@ -23,4 +23,14 @@ inline void ReplaceMainGameScreen(CGame& game, CMainGameScreen* pScreen)
     }
 }
 
+// Puts the screen (the game owns it) into the game's screen table at the id, deleting the one there.
+inline CGameScreen* ReplaceScreen(CGame& game, uint32_t nId, CGameScreen* pScreen)
+{
+    if (game.m_pCurrentScreen == game.m_apScreens[nId])
+        game.m_pCurrentScreen = nullptr;
+    delete game.m_apScreens[nId];
+    game.m_apScreens[nId] = pScreen;
+    return pScreen;
+}
+
 } // namespace testing_support

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/screens/ConversationScreen.h"
 #include "engine/screens/SceneScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "engine/ui/LayoutTable.h"
 #include "tests/support/CataloguePictures.h"
 #include "tests/support/LayoutFixtures.h"
+#include "tests/support/MainGameScreenDouble.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -519,10 +520,9 @@ protected:
     {
         GameForm::SetUp();
         m_pScreen = new LoggingScreen("s4", &m_log);
-        m_game.m_apScreens[kScreenInventory] = m_pScreen;
+        testing_support::ReplaceScreen(m_game, kScreenInventory, m_pScreen);
         m_pScreen->Attach(&m_game);
-        m_game.m_apScreens[kScreenShop] = new LoggingScreen("s5", &m_log);
-        m_game.m_apScreens[kScreenShop]->Attach(&m_game);
+        testing_support::ReplaceScreen(m_game, kScreenShop, new LoggingScreen("s5", &m_log))->Attach(&m_game);
         m_w.Attach(m_pScreen);
         m_log.clear();
     }

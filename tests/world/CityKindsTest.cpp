@@ -1,6 +1,7 @@
 #include "engine/world/CityKinds.h"
 
-#include "engine/screens/ConversationScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/SpellTable.h"
 #include "tests/world/KindFixture.h"
@@ -162,8 +163,8 @@ TEST_F(CityKinds, CityDoorWithoutAnswerSaysSoWithoutAClick)
 
 TEST_F(CityKinds, CityDoorMarksBothScreensWhenTheConversationStarts)
 {
+    delete game.m_pConversationScreen;
     game.m_pConversationScreen = new ConversationDouble;
-    game.m_pNpcServicesScreen = new CNpcServicesScreen;
     TalkScreen* pScreen = UseTalkScreen();
     CMapObjectType* pType = MakeType(kKindCityDoor, "test_door", {30, 31});
     PlaceFace(pType);
