@@ -2,6 +2,7 @@
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
 #include "tests/editor/MapObjectPropertiesFixture.h"
+#include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 
 #include <QApplication>
@@ -23,16 +24,7 @@ class MapObjectPropertiesPreview : public testing_support::MapObjectPropertiesFi
 {
 protected:
     // Lets the timers run for a while.
-    static void Run(int nMilliseconds)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < nMilliseconds)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-    }
+    static void Run(int nMilliseconds) { testing_support::RunEventsFor(nMilliseconds); }
 
     QImage Preview() const
     {

@@ -14,6 +14,7 @@
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
+#include "tests/support/EventLoopWaits.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
@@ -59,16 +60,7 @@ protected:
     // Lets the editor's timer run the game until the condition holds; false when the time runs out.
     bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition())
-        {
-            if (clock.elapsed() > nMilliseconds)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return true;
+        return testing_support::RunEventsUntil(condition, nMilliseconds);
     }
     // At least one game tick.
     void NextTicks(int nTicks = 2)

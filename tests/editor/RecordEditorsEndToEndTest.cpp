@@ -10,6 +10,7 @@
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/DialogControls.h"
+#include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/ModalScript.h"
 
@@ -56,16 +57,7 @@ protected:
         EXPECT_TRUE(script.Done());
     }
 
-    void RunFor(int nMilliseconds)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < nMilliseconds)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-    }
+    void RunFor(int nMilliseconds) { testing_support::RunEventsFor(nMilliseconds); }
 
     QImage ViewFrame() const
     {

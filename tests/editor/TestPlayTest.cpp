@@ -7,6 +7,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
+#include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/TestFolders.h"
 
@@ -62,16 +63,7 @@ protected:
     // Lets the editor's timer run until the condition holds; false when the time runs out without.
     bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 3000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition())
-        {
-            if (clock.elapsed() > nMilliseconds)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return true;
+        return testing_support::RunEventsUntil(condition, nMilliseconds);
     }
 
     // A few ticks, so that the view shows the party where it stands now.
