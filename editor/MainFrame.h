@@ -185,6 +185,11 @@ public:
                           class CMapObject* pMapObject);
     // The item list of a pile or container: RunTestPlayerDlg with the pile.
     void ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject) override;
+    // A talk with the NPC type: RunTestPlayerDlg with the NPC type.
+    void RunTalk(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject) override;
+    // Ends the test player dialog that hosts a game screen (back through its stacked screens); false
+    // when none is open.
+    bool EndTestPlayer(int nResult) override;
     // Shows the player's field again in the open test player dialogs.
     void RefreshTestPlayer(ETestPlayerField field) override;
     class CTestPlayerDlg* m_pTestPlayerDlg = nullptr; // the settings-mode dialog while it runs

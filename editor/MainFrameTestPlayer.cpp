@@ -47,6 +47,20 @@ void CMainFrame::ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObj
         RunTestPlayerDlg(pMap, nullptr, pPile, pObject);
 }
 
+void CMainFrame::RunTalk(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject)
+{
+    if (pNpcType)
+        RunTestPlayerDlg(pMap, pNpcType, nullptr, pObject);
+}
+
+bool CMainFrame::EndTestPlayer(int)
+{
+    if (!g_pTestPlayerDlg)
+        return false;
+    g_pTestPlayerDlg->OnOK();
+    return true;
+}
+
 void CMainFrame::RefreshTestPlayer(ETestPlayerField field)
 {
     if (g_pTestPlayerDlg)

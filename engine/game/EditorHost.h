@@ -6,6 +6,7 @@ class CMainGameScreen;
 class CMapArea;
 class CMapObject;
 class CMapObjectType;
+class CNpcType;
 class CWorld;
 
 namespace platform
@@ -45,6 +46,9 @@ public:
     // Asks the test player dialog, while it hosts a game screen, to show the player's current value of the
     // field again; nothing when no such dialog is open.
     virtual void RefreshTestPlayer(ETestPlayerField) {}
+    // Ends the test player dialog that hosts the game's current screen with the result; false when no
+    // such dialog is open.
+    virtual bool EndTestPlayer(int) { return false; }
     // The engine asks the editor to quit: it closes its windows in order and ends the program.
     virtual void OnGameExit() {}
 
@@ -66,6 +70,9 @@ public:
     // Shows the pile's items (of the container object, or null for a floor pile) in the test player
     // dialog's item list, modally, and returns to play.
     virtual void ShowItemList(CMapArea*, CItemPile*, CMapObject*) {}
+    // Runs a talk with the NPC type (and its map object) in the test player dialog, which hosts the
+    // conversation or the NPC's services, modally, and returns to play.
+    virtual void RunTalk(CMapArea*, CNpcType*, CMapObject*) {}
 };
 
 extern CEditorHost* g_pEditorHost;

@@ -242,6 +242,17 @@ void CGame::LoadInterfacePictures()
     }
 }
 
+CPicture* const* CGame::FindInterfaceSlots(int nRecord) const
+{
+    for (const InterfacePictureRun& run : kInterfacePictureRuns)
+    {
+        const int nOffset = nRecord - run.nFirstRecord;
+        if (nOffset >= 0 && nOffset <= run.nLastSlot - run.nFirstSlot)
+            return &m_apUiPictures[run.nFirstSlot + nOffset];
+    }
+    return nullptr;
+}
+
 void CGame::LoadInterfaceSounds()
 {
     for (int i = 0; i < kUiSoundCount; ++i)

@@ -141,6 +141,9 @@ public:
     // form has no layout for the kind.
     const CLayoutItem* FindLayoutItem(int nFormId, int nKey) const;
     void GetFormSize(int nFormId, int& nWidth, int& nHeight) const;
+    // The run of interface picture slots that begins with the picture of the interface record; null when
+    // no slot takes that record.
+    CPicture* const* FindInterfaceSlots(int nRecord) const;
 
     int32_t m_nCardDeck = -1;  // card game deck 0..2, -1 a random one
     uint8_t m_nCastSource = 1; // the spell being cast: 1 from the spell book, 0 an item

@@ -2,9 +2,16 @@
 
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
+#include "engine/screens/GameEvent.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/Dialogue.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/TextField.h"
+
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -13,8 +20,22 @@ constexpr int kRightHand = 0;
 constexpr int kLeftHand = 1;
 // The picture use mark of a picture that a creature shows.
 constexpr int8_t kPictureUsedMark = 15;
+constexpr const char* kNoAnswer = "No answer";
+// The shared greeting that every talking monster offers after its own.
+constexpr const char* kCommonMonsterGreeting = "bres_monster";
+
+// An NPC type that has a dialogue, a service or a business (an interior) can answer.
+bool CanAnswer(const CNpcType* pType)
+{
+    return pType->GetDialogue() || pType->GetServices() || (pType->m_pInteriorId && pType->m_pInteriorId[0]);
+}
 
 } // namespace
+
+CGameMonsterRulesHost::~CGameMonsterRulesHost()
+{
+    delete m_pTalkType;
+}
 
 CPlayer* CGameMonsterRulesHost::GetPlayer() const
 {
@@ -175,9 +196,17 @@ void CGameMonsterRulesHost::QueueDeferredUse(CMapArea* pMap, CMapObject* pObject
         pScreen->QueueStealEvent(pMap, pMonster, pObject);
 }
 
-void CGameMonsterRulesHost::QueueDetectMind(CMapArea*, CMonsterInstance*, int)
+void CGameMonsterRulesHost::QueueDetectMind(CMapArea* pMap, CMonsterInstance* pMonster, int nLevel)
 {
-    // The screen has no creature information panel to show.
+    CMainGameScreen* pScreen = GetScreen();
+    if (!pScreen || !pMap || !pMonster)
+        return;
+    auto pEvent = std::make_unique<CGameEvent>();
+    pEvent->m_type = kGameEventCreatureInfo;
+    pEvent->m_pMap = pMap;
+    pEvent->m_pCreature = pMonster;
+    pEvent->m_argument = static_cast<uint16_t>(std::clamp(nLevel, 0, 0xFFFF));
+    pScreen->AddEvent(std::move(pEvent));
 }
 
 void CGameMonsterRulesHost::TurnToFace(CMonsterInstance* pMonster)
@@ -186,12 +215,48 @@ void CGameMonsterRulesHost::TurnToFace(CMonsterInstance* pMonster)
         pScreen->MakePersonFacePlayer(pMonster);
 }
 
-int CGameMonsterRulesHost::TalkToMonster(CMapArea*, CMapObject*, CMonsterInstance*)
+int CGameMonsterRulesHost::TalkToMonster(CMapArea* pMap, CMapObject* pObject, CMonsterInstance* pMonster)
 {
-    // Without a conversation screen every talk is refused.
-    if (CMainGameScreen* pScreen = GetScreen())
-        pScreen->QueueMessage("No answer", 0, nullptr);
-    return 0;
+    CMainGameScreen* pScreen = GetScreen();
+    if (!pScreen)
+        return 0;
+    const CMonsterType* pType = pMonster ? pMonster->m_pType : nullptr;
+    const char* pNpcId = pType ? pType->GetNpcTypeId() : nullptr;
+    CNpcType* pNpc = pNpcId && pNpcId[0] ? m_pGame->m_npcTypes.FindById(pNpcId) : nullptr;
+    if (pNpc && !CanAnswer(pNpc))
+        pNpc = nullptr;
+    else if (!pNpc && pType)
+    {
+        if (CTopicList* pGreeting = m_pGame->m_dialogue.FindSharedGreeting(pType->GetBaseTypeId()))
+            pNpc = PrepareMonsterTalk(pType, pGreeting);
+    }
+    if (!pNpc)
+    {
+        pScreen->QueueMessage(kNoAnswer, 0, nullptr);
+        return 0;
+    }
+    m_pGame->m_ScriptHost.SetEventContextWithNpc(kMonsterEventUse, pObject, pMap, pMonster, pNpc,
+                                                 kScriptModeConversation);
+    return pScreen->RunConversation(pMap, pNpc, pObject, 0);
+}
+
+CNpcType* CGameMonsterRulesHost::PrepareMonsterTalk(const CMonsterType* pType, CTopicList* pGreeting)
+{
+    if (!m_pTalkType)
+    {
+        m_pTalkType = new CNpcType;
+        m_pTalkType->SetDialogue(new CDialogue(m_pTalkType));
+    }
+    AssignTextField(m_pTalkType->m_pName, pType->GetName());
+    // The greetings stay the shared block's: an NPC type's block only takes them out.
+    CDialogue* pDialogue = m_pTalkType->GetDialogue();
+    while (pDialogue->GetGreetingListCount() > 0)
+        pDialogue->RemoveGreetingList(pDialogue->GetGreetingList(0));
+    pDialogue->AddGreetingList(pGreeting);
+    CTopicList* pCommon = m_pGame->m_dialogue.FindGreetingList(kCommonMonsterGreeting);
+    if (pCommon && pCommon != pGreeting)
+        pDialogue->AddGreetingList(pCommon);
+    return m_pTalkType;
 }
 
 bool CGameMonsterRulesHost::FindTurnRecord(const CMonsterInstance* pMonster, int& x, int& y, bool& bSidestep)

@@ -3,7 +3,9 @@
 
 class CGame;
 class CMainGameScreen;
+class CNpcType;
 class CPlayer;
+class CTopicList;
 
 // The monster rules' view of a running game: the script host's current hit, the game's player and the
 // main game screen. Without a game, player or screen the steps that need them do nothing.
@@ -12,6 +14,9 @@ class CGameMonsterRulesHost : public CMonsterRulesHost
 public:
     CGameMonsterRulesHost() = default;
     explicit CGameMonsterRulesHost(CGame* pGame) : m_pGame(pGame) {}
+    ~CGameMonsterRulesHost() override;
+    CGameMonsterRulesHost(const CGameMonsterRulesHost&) = delete;
+    CGameMonsterRulesHost& operator=(const CGameMonsterRulesHost&) = delete;
 
     // The current hit of the script host. Hand 0 is the weapon the hit was made with; hand 1 is the
     // player's off-hand weapon when that hit was made with the player's main-hand weapon.
@@ -59,5 +64,9 @@ private:
     CPlayer* GetPlayer() const;
     CMainGameScreen* GetScreen() const;
 
+    // The NPC type that a plain monster talks as, with the shared greetings of its base type.
+    CNpcType* PrepareMonsterTalk(const CMonsterType* pType, CTopicList* pGreeting);
+
     CGame* m_pGame = nullptr;
+    CNpcType* m_pTalkType = nullptr; // owned; made at the first monster talk
 };

@@ -8,6 +8,7 @@
 #include "engine/imaging/Surface.h"
 #include "engine/render/Renderer.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/InventoryScreen.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -185,6 +186,12 @@ int CSaveManager::SaveGame(unsigned nSlot)
         pScreen->SaveState(pSer);
         writer.AddRecord(kSaveScreenRecord, pSer);
     }
+    if (auto* pInventory = dynamic_cast<CInventoryScreen*>(m_pGame->GetScreen(kScreenInventory)))
+    {
+        pSer->Rewind();
+        pInventory->SaveState(pSer, nVersion);
+        writer.AddRecord(kSaveInventoryRecord, pSer);
+    }
     pSer->Rewind();
     WriteRefTables(pSer, nVersion);
     writer.AddRecord(kSaveReferencesRecord, pSer);
@@ -271,6 +278,12 @@ int CSaveManager::LoadGame(unsigned nSlot)
     {
         CTableRecordReader record(&db, kSaveScreenRecord, pSer);
         if (!record.IsPresent() || !pScreen->LoadState(pSer, nVersion))
+            return 0;
+    }
+    if (auto* pInventory = dynamic_cast<CInventoryScreen*>(m_pGame->GetScreen(kScreenInventory)))
+    {
+        CTableRecordReader record(&db, kSaveInventoryRecord, pSer);
+        if (!record.IsPresent() || !pInventory->LoadState(pSer, nVersion))
             return 0;
     }
     return EnterSavedMap(worldId.GetString(), mapId.GetString(), nConnectedCity) ? 1 : 0;

@@ -1,4 +1,5 @@
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
@@ -302,7 +303,10 @@ void CMainGameScreen::UpdateMusic()
     const CGameScreen* pCurrent = m_pGame ? m_pGame->m_pCurrentScreen : nullptr;
     const CMapArea* pMap = GetCurrentMap();
     const char* pWanted = nullptr;
-    if (pCurrent && pCurrent != this)
+    const CNpcServicesScreen* pServices = m_pGame ? m_pGame->m_pNpcServicesScreen : nullptr;
+    if (pServices && pCurrent == pServices)
+        pWanted = pServices->GetMusic();
+    else if (pCurrent && pCurrent != this)
         pWanted = "bmus_main";
     else if (m_combatTimer != 0)
         pWanted = "bmus_fight";

@@ -1,6 +1,7 @@
 #include "engine/screens/MainGameScreen.h"
 
 #include "engine/base/Utilities.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/script/ScriptCommand.h"
@@ -139,12 +140,18 @@ int CMainGameScreen::TalkToObject(CMapArea* pMap, CMapObject* pObject, CMapObjec
     return 0;
 }
 
-int CMainGameScreen::RunConversation(CMapArea*, CNpcType* pNpcType, CMapObject* pObject, int bQuiet)
+int CMainGameScreen::RunConversation(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject, int bQuiet)
 {
     if (!m_pGame || !pNpcType || !m_pGame->GetScreen(kScreenConversation))
     {
         QueueMessage(kNoAnswer, 0, bQuiet ? "" : nullptr);
         return 0;
+    }
+    // In the editor the talk runs in the test player dialog, which hosts the game's display meanwhile.
+    if (g_pEditorHost)
+    {
+        g_pEditorHost->RunTalk(pMap, pNpcType, pObject);
+        return 1;
     }
     m_nHandOver1 = 1;
     m_pHandOver2 = pNpcType;

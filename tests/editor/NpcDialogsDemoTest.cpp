@@ -46,6 +46,8 @@ protected:
 TEST_F(NpcDialogsDemo, ATopicWithAConditionAndAScriptSurvivesSaveAndReload)
 {
     ASSERT_NE(KeeperBlock(), nullptr);
+    // The new topic list goes after the keeper's own.
+    const int nKeeperLists = KeeperBlock()->GetTopicListCount();
     {
         auto pDlg = Open();
         worldfiles_testing::WhenModal<CIdDlg>(
@@ -74,8 +76,8 @@ TEST_F(NpcDialogsDemo, ATopicWithAConditionAndAScriptSurvivesSaveAndReload)
 
     CDialogue* pBlock = KeeperBlock();
     ASSERT_NE(pBlock, nullptr);
-    ASSERT_EQ(pBlock->GetTopicListCount(), 2);
-    const CTopicList* pTreasure = pBlock->GetTopicList(1);
+    ASSERT_EQ(pBlock->GetTopicListCount(), nKeeperLists + 1);
+    const CTopicList* pTreasure = pBlock->GetTopicList(nKeeperLists);
     EXPECT_STREQ(pTreasure->GetTitle(), "Treasure");
     ASSERT_EQ(pTreasure->GetTopicCount(), 1);
     const CTopic* pResponse = pTreasure->GetTopic(0);

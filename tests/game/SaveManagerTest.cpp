@@ -145,8 +145,8 @@ TEST_F(SaveManager, WorldIndexListsSavedWorldsWithTheirDeltaRecords)
         want.insert(want.end(), {static_cast<uint8_t>(nFirst), static_cast<uint8_t>(nFirst >> 8), 0, 0});
     }
     EXPECT_EQ(RecordBytes(file, 3001, want.size()), want);
-    EXPECT_EQ(RecordIds(file), (std::vector<uint16_t>{3000, 3001, 3002, 3003, 3004, 3006, 3010, 3011, 3012,
-                                                      3013, 3014, 3015, 3016, 3017}));
+    EXPECT_EQ(RecordIds(file), (std::vector<uint16_t>{3000, 3001, 3002, 3003, 3004, 3005, 3006, 3010, 3011,
+                                                      3012, 3013, 3014, 3015, 3016, 3017}));
 }
 
 TEST_F(SaveManager, SaveWhoseWorldIsGoneLoadsAtTheBaseStartOfItsCity)

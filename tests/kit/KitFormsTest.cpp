@@ -5,6 +5,7 @@
 
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/InterfacePictureMap.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/FrameHelpers.h"
 #include "engine/ui/ItemSlot.h"
 #include "engine/ui/KeyboardForm.h"
+#include "engine/ui/LayoutTable.h"
 #include "engine/ui/ListBox.h"
 #include "engine/ui/ListSelectionForm.h"
 #include "engine/ui/MessageBoxForm.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -327,6 +330,133 @@ TEST_F(KitForms, KeyboardDrawsItsFrameEditFieldKeysAndButtons)
             bDiffer = Pixel(accept.x + x, accept.y + y) != Pixel(cancel.x + x, cancel.y + y);
     EXPECT_TRUE(bDiffer);
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// The keys that the player screens place from the layout table: every one is there for the editor's
+// device kind, inside the screen.
+TEST_F(KitForms, PlayerScreensFindEveryLayoutKeyTheyPlace)
+{
+    const std::vector<int> frame = {294, 22, 19, 324, 325, 326, 327, 328, 329, 330, 293};
+    const std::vector<int> header = {357, 36, 358, 355, 356, 360, 361, 363, 364, 362, 359, 557};
+    std::vector<int> primary;
+    for (int i = 0; i < 6; ++i)
+        primary.insert(primary.end(), {412 + 2 * i, 413 + 2 * i, 454 + i});
+    std::vector<int> other;
+    for (int j = 0; j < 14; ++j)
+        other.insert(other.end(), {424 + 2 * j, 425 + 2 * j, 460 + j});
+    struct Case
+    {
+        const char* pName;
+        int nFormId;
+        std::vector<std::vector<int>> keys;
+    };
+    const Case cases[] = {
+        {"conversation", 28, {{19, 293, 554, 292, 288, 289, 290, 291}}},
+        {"NPC services", 30, {{19, 293, 555, 292, 288, 289, 295, 132, 110, 296, 297, 298, 299, 300, 301}}},
+        {"items page", 33, {frame, {557, 305, 564, 274, 308, 322, 323, 321, 331, 332, 320, 319,
+                                    306, 307, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318}}},
+        {"quests page",
+         34,
+         {frame, {348, 333, 334, 335, 339, 340, 336, 337, 338, 341, 342, 343, 344, 345, 346, 347}}},
+        {"spells page",
+         35,
+         {frame,
+          {207, 349, 350, 215, 216, 217, 568, 351, 352, 241, 242, 208, 209, 210, 211, 212, 213, 214, 353}}},
+        {"main status", 36, {frame, header, {142, 143, 367, 368, 365, 366, 378, 380, 379, 381, 382, 389, 390,
+                                             391, 392, 393, 394, 395, 410, 396, 397, 400, 565, 369, 370, 373,
+                                             371, 372, 374, 375, 376, 377, 383, 384, 385, 386, 387, 388, 398,
+                                             399, 411, 401, 402, 403, 404, 405, 406, 407, 408, 409}}},
+        {"skills", 37, {frame, header, primary, {567}, other, {566, 452, 453, 474}}},
+        {"shop", 42, {{19,  293, 305, 564, 292, 288, 289, 274, 322, 331,
+                       332, 320, 319, 531, 529, 530, 532, 533, 294, 22}}},
+    };
+    for (const Case& c : cases)
+    {
+        int nWidth = 0;
+        int nHeight = 0;
+        m_game.GetFormSize(c.nFormId, nWidth, nHeight);
+        EXPECT_EQ(nWidth, kSurfaceWidth) << c.pName;
+        EXPECT_EQ(nHeight, kSurfaceHeight) << c.pName;
+        for (const std::vector<int>& keys : c.keys)
+        {
+            for (int nKey : keys)
+            {
+                const CLayoutItem* pItem = m_game.FindLayoutItem(c.nFormId, nKey);
+                ASSERT_NE(pItem, nullptr) << c.pName << " key " << nKey;
+                EXPECT_GT(pItem->m_nWidth, 0) << c.pName << " key " << nKey;
+                EXPECT_GT(pItem->m_nHeight, 0) << c.pName << " key " << nKey;
+                EXPECT_LE(pItem->m_nX + pItem->m_nWidth, nWidth) << c.pName << " key " << nKey;
+                EXPECT_LE(pItem->m_nY + pItem->m_nHeight, nHeight) << c.pName << " key " << nKey;
+            }
+        }
+    }
+}
+
+// Places that the screens size from other places or from a fixed number of cells.
+TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
+{
+    auto item = [&](int nFormId, int nKey) -> CLayoutItem
+    {
+        const CLayoutItem* pItem = m_game.FindLayoutItem(nFormId, nKey);
+        return pItem ? *pItem : CLayoutItem{0, 0, 0, 0, 0};
+    };
+    // The items page's description takes the doll's place down to the bottom of the panel below it.
+    const CLayoutItem doll = item(33, 308);
+    const CLayoutItem panel = item(33, 322);
+    EXPECT_GE(panel.m_nY, doll.m_nY + doll.m_nHeight);
+    EXPECT_EQ(panel.m_nX, doll.m_nX);
+    // The grids: 4 x 5 cells of 50 on the items page, 5 x 4 cells of 50 x 66 in the shop.
+    struct Grid
+    {
+        int nFormId, nColumns, nRows, nCellWidth, nCellHeight;
+    };
+    for (const Grid& g : {Grid{33, 4, 5, 50, 50}, Grid{42, 5, 4, 50, 66}})
+    {
+        const CLayoutItem grid = item(g.nFormId, 274);
+        EXPECT_GE(grid.m_nWidth, g.nColumns * g.nCellWidth) << g.nFormId;
+        EXPECT_GE(grid.m_nHeight, g.nRows * g.nCellHeight) << g.nFormId;
+    }
+    // The topic area of the conversation and the text beside it do not overlap.
+    const CLayoutItem text = item(28, 290);
+    const CLayoutItem topics = item(28, 291);
+    EXPECT_LE(text.m_nX + text.m_nWidth, topics.m_nX);
+    // A button's picture fills its place: the pictures of the record named by the screen for the key.
+    auto picture = [&](uint16_t nRecord) -> const CPicture*
+    {
+        for (const InterfacePictureRun& run : kInterfacePictureRuns)
+        {
+            if (nRecord >= run.nFirstRecord && nRecord <= run.nFirstRecord + run.nLastSlot - run.nFirstSlot)
+                return m_game.m_apUiPictures[run.nFirstSlot + nRecord - run.nFirstRecord];
+        }
+        return nullptr;
+    };
+    struct Button
+    {
+        int nFormId, nKey;
+        uint16_t nRecord;
+    };
+    for (const Button& b :
+         {Button{33, 325, 3240}, Button{33, 328, 3246}, Button{33, 330, 3224}, Button{33, 329, 3248},
+          Button{33, 306, 3236}, Button{33, 307, 3238}, Button{33, 319, 3222}, Button{33, 321, 3493},
+          Button{33, 331, 4134}, Button{34, 339, 3330}, Button{36, 373, 3289}, Button{37, 454, 3306},
+          Button{42, 529, 3226}, Button{42, 530, 3228}, Button{42, 531, 3287}, Button{42, 320, 3220}})
+    {
+        for (uint16_t nRecord : {b.nRecord, static_cast<uint16_t>(b.nRecord + 1)})
+        {
+            const CPicture* pPicture = picture(nRecord);
+            ASSERT_NE(pPicture, nullptr) << nRecord;
+            const CLayoutItem place = item(b.nFormId, b.nKey);
+            EXPECT_EQ(pPicture->GetWidth(), place.m_nWidth) << "form " << b.nFormId << " key " << b.nKey;
+            EXPECT_EQ(pPicture->GetHeight(), place.m_nHeight) << "form " << b.nFormId << " key " << b.nKey;
+        }
+    }
+    // The shop's buy and sell buttons and its grid page keys lie apart.
+    for (const auto& [nA, nB] : {std::pair{529, 530}, std::pair{320, 319}})
+    {
+        const CLayoutItem a = item(42, nA);
+        const CLayoutItem b = item(42, nB);
+        EXPECT_LE(a.m_nX + a.m_nWidth, b.m_nX) << nA << " and " << nB;
+    }
 }
 
 // The demo keep loaded around the party at (12, 12) in room A, facing north.

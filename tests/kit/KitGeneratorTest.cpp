@@ -544,6 +544,58 @@ TEST_F(KitGame, StairsLeadBetweenTheKeepAndTheCellarOntoArrivalMarkers)
     }
 }
 
+// The keeper in room A talks and keeps a shop: his object links his NPC type and a stock pile, and every
+// restocking fills the pile with exactly one loaf, the only comestible of his quality.
+TEST_F(KitGame, KeeperTalksAndRestocksOneLoafOnEveryVisit)
+{
+    LoadWorlds();
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    m_game.m_pCurrentWorld = pDemo;
+    m_game.m_ItemTypeTable.BuildCategoryIndex();
+    CNpcType* pKeeper = m_game.m_npcTypes.FindById("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+    EXPECT_EQ(pKeeper->GetServices(), kNpcServiceShop);
+    const CDialogue* pDialogue = pKeeper->GetDialogue();
+    ASSERT_NE(pDialogue, nullptr);
+    EXPECT_EQ(pDialogue->GetGreetingListCount(), 1);
+    ASSERT_EQ(pDialogue->GetTopicListCount(), 1);
+    EXPECT_STREQ(pDialogue->GetTopicList(0)->GetTitle(), "Chest");
+
+    CMapArea* pMap = nullptr;
+    CMapObject* pShop = pDemo->FindMapObject("demo_keepershop", pMap);
+    ASSERT_NE(pShop, nullptr);
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_STREQ(pShop->GetTarget(), "demo_keeper");
+    // The keeper standing at (11, 11) is the creature that the object speaks for.
+    const CMonsterInstance* pMonster = nullptr;
+    for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
+    {
+        if (pMap->m_Monsters.GetAt(i)->m_nLinkedObject == pShop->m_nId)
+            pMonster = pMap->m_Monsters.GetAt(i);
+    }
+    ASSERT_NE(pMonster, nullptr);
+    EXPECT_EQ(pMonster->m_nX, 11);
+    EXPECT_EQ(pMonster->m_nY, 11);
+    // A hostile keeper would take the party's use key as an attack, not a talk.
+    EXPECT_FALSE(pMonster->IsHostile());
+    ASSERT_NE(pShop->m_nItemPile, 0);
+    const CItemType* pLoaf = m_game.m_ItemTypeTable.FindItemType("demo_loaf");
+    ASSERT_NE(pLoaf, nullptr);
+    EXPECT_EQ(pLoaf->m_nCategory, 14);
+    for (int nVisit = 0; nVisit < 3; ++nVisit)
+    {
+        pKeeper->RestockShop(pMap, pShop);
+        const CItemPile* pStock = pMap->FindItemPile(pShop->m_nItemPile);
+        ASSERT_NE(pStock, nullptr);
+        ASSERT_EQ(pStock->GetItemCount(), 1) << "visit " << nVisit;
+        EXPECT_EQ(pStock->GetItem(0)->m_pType, pLoaf);
+        // A loaf costs its two gold, nothing for enchantments it cannot hold.
+        EXPECT_EQ(pLoaf->GetValue(pStock->GetItem(0)), 2u);
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
 TEST_F(KitGame, ChestHoldsAScrollWhoseSpellHasItsAnimation)
 {
     LoadWorlds();

@@ -3,6 +3,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Player.h"
 #include "engine/game/SoundManager.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/SoundTable.h"
@@ -400,11 +401,15 @@ TEST_F(MainGameScreenSounds, MusicFollowsTheSituation)
     CGameScreen other;
     f.game.m_pCurrentScreen = &other;
     screen->UpdateMusic();
+    // An NPC's services play the music of its interior.
+    f.game.m_pNpcServicesScreen->m_music.Assign("bmus_inn");
+    f.game.m_pCurrentScreen = f.game.m_pNpcServicesScreen;
+    screen->UpdateMusic();
     f.game.m_pCurrentScreen = nullptr;
 
     EXPECT_THAT(screen->music, ElementsAre("bmus_dungeon", "bmus_surfaceday", "bmus_fight",
-                                           "bmus_surfacenight", "bmus_main"));
-    EXPECT_THAT(log.stopped, ElementsAre(10, 11, 12, 13)) << "each change stops the music before it";
+                                           "bmus_surfacenight", "bmus_main", "bmus_inn"));
+    EXPECT_THAT(log.stopped, ElementsAre(10, 11, 12, 13, 14)) << "each change stops the music before it";
 }
 
 TEST_F(MainGameScreenSounds, ACoveringScreenPausesTheMusicAndTheNextRefreshResumesIt)

@@ -199,7 +199,55 @@ bool AddLeverScript(CGame* pGame, CWorld* pWorld)
     return true;
 }
 
-void AddKeeper(CGame* pGame, CMapArea* pMap)
+// The keeper's shop sells food: one of every comestible of the cheap quality and the next, which is the
+// demo's loaf alone, so that each visit finds one loaf in stock. The bit that stocks every type is the
+// potions bit of the categories word: he trades in potions too, though he has none of those qualities.
+constexpr uint8_t kComestible = 14;
+constexpr uint8_t kCheapQuality = 1;
+constexpr uint16_t kShopStocksAll = 128;
+constexpr uint32_t kKeeperPaysAtMost = 50;
+
+bool AddKeeperShop(CGame* pGame, CMapArea* pMap, CNpcType* pNpc, CMonsterInstance* pKeeper)
+{
+    const CBaseItemType* pFood = pGame->m_ItemTypeTable.FindBaseItemType("base_foodbase");
+    if (!pFood || !pKeeper)
+        return false;
+    CItemType* pLoaf = new CItemType;
+    pLoaf->InitFromBaseType(pFood, pGame);
+    pLoaf->GetId().SetName("demo_loaf");
+    pLoaf->SetBaseType("base_foodbase");
+    pLoaf->SetName("Loaf of bread");
+    pLoaf->m_nValue = 2;
+    // Bread holds no enchantment, so nothing adds to its price.
+    pLoaf->m_nEnchantStorage = 0;
+    pLoaf->m_nAutoStyle = kCheapQuality;
+    pGame->m_ItemTypeTable.AddItemType(pLoaf);
+
+    pNpc->m_nServices = kNpcServiceShop;
+    pNpc->m_nShopQuality = kCheapQuality;
+    pNpc->m_nCategories =
+        static_cast<uint16_t>(pGame->m_ItemTypeTable.GetCategoryBit(kComestible) | kShopStocksAll);
+    pNpc->m_nShopGold = kKeeperPaysAtMost;
+
+    // The keeper's object names its NPC type and holds the stock pile, which lies on no cell.
+    CMapObject* pObject = pMap->CreateMapObject(kObjectClassMonster, kObjectNoPosition, kObjectNoPosition);
+    CItemPile* pStock = pMap->CreateItemPile();
+    if (!pObject || !pStock)
+        return false;
+    pObject->SetName("demo_keepershop");
+    pObject->SetTarget("demo_keeper");
+    pKeeper->m_nLinkedObject = pObject->m_nId;
+    CItemEntry* pEntry = new CItemEntry;
+    pEntry->SetItemType("demo_loaf");
+    pEntry->m_nCount = 1;
+    pEntry->m_nChance = 100;
+    pStock->AddEntry(pEntry);
+    pStock->m_nFlags = kPilePersistent;
+    pObject->m_nItemPile = pStock->m_nId;
+    return true;
+}
+
+bool AddKeeper(CGame* pGame, CMapArea* pMap)
 {
     CNpcType* pNpc = new CNpcType;
     pNpc->GetId().SetName("demo_keeper");
@@ -232,8 +280,10 @@ void AddKeeper(CGame* pGame, CMapArea* pMap)
     pKeeper->SetName("Old Keeper");
     pKeeper->SetNpcTypeId("demo_keeper");
     pKeeper->m_nStats[kStatHitPoints] = 50;
+    // A cyclops by body, but he talks and trades rather than fights.
+    pKeeper->m_nFlags &= static_cast<uint8_t>(~kMonsterTypeAggressive);
     pGame->m_MonsterTypeTable.AddMonsterType(pKeeper);
-    pMap->CreateMonster(pKeeper, kRoomAFirstX + 1, kRoomFirstY + 1);
+    return AddKeeperShop(pGame, pMap, pNpc, pMap->CreateMonster(pKeeper, kRoomAFirstX + 1, kRoomFirstY + 1));
 }
 
 bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
@@ -329,7 +379,8 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
         return false;
     pCyclopsObject->SetName("demo_cyclops");
     pCyclops->m_nLinkedObject = pCyclopsObject->m_nId;
-    AddKeeper(pGame, pMap);
+    if (!AddKeeper(pGame, pMap))
+        return false;
     if (!AddStairs(pMap, types, "demo_keepstairs", "demo_keeparrive", "demo_cellararrive", true))
         return false;
     pMap->ComputeUsedRect();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,9 @@ private:
 
 // Pure white is the colour key of keyed pictures.
 constexpr QRgb kTransparentKey = 0xFFFFFFFF;
+
+// The family of DejaVu Sans (or its bold face), registered with Qt's font database on first use.
+QString FontFamily(bool bBold);
 
 QImage NewCanvas(int nWidth, int nHeight, QColor fill);
 // Darkens or lightens each pixel by a random amount up to nAmount per channel.

@@ -45,20 +45,6 @@ constexpr StripStyle kStyles[] = {
     {kFontStripLarge, 17, false}, {kFontStripHuge, 22, false},
 };
 
-QString FontFamily(bool bBold)
-{
-    static QString regular;
-    static QString bold;
-    QString& family = bBold ? bold : regular;
-    if (family.isEmpty())
-    {
-        const int nId = QFontDatabase::addApplicationFont(bBold ? kBoldFontFile : kRegularFontFile);
-        const QStringList families = QFontDatabase::applicationFontFamilies(nId);
-        family = families.isEmpty() ? QString("DejaVu Sans") : families.first();
-    }
-    return family;
-}
-
 int PictureIndex(uint8_t nCode)
 {
     for (size_t i = 0; i < std::size(kPictureCodes); ++i)
@@ -126,6 +112,20 @@ uint8_t InkIndex(int nAlpha)
 }
 
 } // namespace
+
+QString FontFamily(bool bBold)
+{
+    static QString regular;
+    static QString bold;
+    QString& family = bBold ? bold : regular;
+    if (family.isEmpty())
+    {
+        const int nId = QFontDatabase::addApplicationFont(bBold ? kBoldFontFile : kRegularFontFile);
+        const QStringList families = QFontDatabase::applicationFontFamilies(nId);
+        family = families.isEmpty() ? QString("DejaVu Sans") : families.first();
+    }
+    return family;
+}
 
 std::vector<uint8_t> BuildFontStrip(uint16_t nRecord)
 {

@@ -2,9 +2,11 @@
 #include "tools/kit/Drawing.h"
 #include "tools/kit/Kit.h"
 
+#include <QFont>
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kit
 {
@@ -14,17 +16,37 @@ namespace
 
 // Slots of the nine-piece frames; piece p of a frame is slot first + p, in the order top-left, left,
 // bottom-left, top, centre, bottom, top-right, right, bottom-right.
-constexpr int kFrameFirstSlots[] = {0, 15, 24, 33, 50, 67, 76, 85, 94, 103, 121};
+constexpr int kFrameFirstSlots[] = {0, 15, 24, 33, 50, 67, 76, 85, 94, 103, 121, 223, 232};
 constexpr int kFramePieces = 9;
 // Button bars: left cap, middle, right cap; normal at 9-11, pressed at 12-14.
 constexpr int kFirstBarSlot = 9;
 constexpr int kBarSlots = 6;
 constexpr int kBarHeight = 22;
-// The list selection form's page buttons, 20 x 12: up at 59 (60 pressed), down at 61 (62 pressed).
-constexpr int kFirstPageSlot = 59;
-constexpr int kLastPageSlot = 62;
+// The shop's Yes and No bars: left cap, middle, right cap; normal at 168-170, pressed at 171-173.
+constexpr int kFirstTextBarSlot = 168;
+// Page keys, 20 x 12, each run up (pressed after it), then down: the list selection form's at 59, the
+// conversation's choice arrows at 63, the item grids' at 130, the player lists' at 134, the information
+// panels' back and forward at 483.
+constexpr int kPageKeyRuns[] = {59, 63, 130, 134, 483};
+constexpr int kPageKeys = 4;
 constexpr int kPageWidth = 20;
 constexpr int kPageHeight = 12;
+// Buttons of the player screens with a caption: the normal picture's slot, the pressed one after it. The
+// text button at 48 is blank: the conversation writes its own captions on it.
+struct CaptionButton
+{
+    int nSlot;
+    int nWidth;
+    int nHeight;
+    const char* pCaption;
+};
+constexpr CaptionButton kCaptionButtons[] = {
+    {48, 64, 20, ""},        {148, 24, 24, "X"},      {150, 70, 24, "Buy"},   {152, 70, 24, "Sell"},
+    {154, 70, 24, "Take"},   {156, 70, 24, "Drop"},   {158, 64, 20, "Items"}, {160, 64, 20, "Status"},
+    {162, 64, 20, "Quests"}, {164, 64, 20, "Spells"}, {166, 24, 24, "~"},     {214, 14, 13, "+"},
+    {216, 14, 13, "x"},      {262, 48, 24, "Mix"},    {264, 48, 24, "Read"},  {266, 48, 24, "Read"},
+    {272, 48, 24, "Fix"},    {415, 48, 20, "Info"},   {417, 48, 20, "Doll"},
+};
 // The power indicator and its bar.
 constexpr int kPowerSlot = 461;
 constexpr int kPowerBarSlot = 462;
@@ -94,6 +116,7 @@ enum class Look
     FrameCentre,
     BarCap,
     BarMiddle,
+    CaptionButton,
     Power,
     PowerBar,
     AutomapCell,
@@ -126,15 +149,30 @@ Look LookOfSlot(int nSlot, int& nPiece)
                                                                               : Look::FrameEdge;
         }
     }
-    if (nSlot >= kFirstBarSlot && nSlot < kFirstBarSlot + kBarSlots)
+    for (int nFirst : {kFirstBarSlot, kFirstTextBarSlot})
     {
-        nPiece = nSlot - kFirstBarSlot;
-        return nPiece % 3 == 1 ? Look::BarMiddle : Look::BarCap;
+        if (nSlot >= nFirst && nSlot < nFirst + kBarSlots)
+        {
+            nPiece = nSlot - nFirst;
+            return nPiece % 3 == 1 ? Look::BarMiddle : Look::BarCap;
+        }
     }
-    if (nSlot >= kFirstPageSlot && nSlot <= kLastPageSlot)
+    for (int nFirst : kPageKeyRuns)
     {
-        nPiece = nSlot - kFirstPageSlot;
-        return Look::PageArrow;
+        if (nSlot >= nFirst && nSlot < nFirst + kPageKeys)
+        {
+            nPiece = nSlot - nFirst;
+            return Look::PageArrow;
+        }
+    }
+    for (size_t i = 0; i < std::size(kCaptionButtons); ++i)
+    {
+        if (nSlot == kCaptionButtons[i].nSlot || nSlot == kCaptionButtons[i].nSlot + 1)
+        {
+            // The button's index, and whether this is its pressed look in the lowest bit.
+            nPiece = static_cast<int>(i) * 2 + (nSlot - kCaptionButtons[i].nSlot);
+            return Look::CaptionButton;
+        }
     }
     if (nSlot == kPowerSlot)
         return Look::Power;
@@ -399,6 +437,25 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
             painter.drawLine(nPiece % 3 == 0 ? 0 : 5, 0, nPiece % 3 == 0 ? 0 : 5, kBarHeight - 1);
         return image;
     }
+    case Look::CaptionButton:
+    {
+        // A bevelled key with its caption centred; the pressed look is sunk and darker.
+        const CaptionButton& button = kCaptionButtons[nPiece / 2];
+        const bool bPressed = nPiece % 2 == 1;
+        QImage image = NewCanvas(button.nWidth, button.nHeight, base);
+        FillGradient(image, bPressed ? base.darker(150) : base.lighter(140),
+                     bPressed ? base : base.darker(140));
+        DrawBevel(image, image.rect(), bPressed ? base.darker(130) : base, 1);
+        QPainter painter(&image);
+        QFont font(FontFamily(true));
+        font.setPixelSize(std::min(12, button.nHeight - 4));
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        painter.setPen(bPressed ? QColor(255, 240, 190) : QColor(250, 245, 225));
+        painter.drawText(image.rect().translated(bPressed ? 1 : 0, bPressed ? 1 : 0), Qt::AlignCenter,
+                         QString::fromLatin1(button.pCaption));
+        return image;
+    }
     case Look::Power:
     {
         QImage image = NewCanvas(34, 10, QColor(30, 30, 30));
@@ -577,9 +634,9 @@ std::vector<PictureRecord> BuildInterfacePictures()
             StampSerial(image, nRecord);
             const bool bKeyed = look != Look::FrameCorner && look != Look::FrameEdge &&
                                 look != Look::FrameCentre && look != Look::BarCap &&
-                                look != Look::BarMiddle && look != Look::Power && look != Look::PowerBar &&
-                                look != Look::PageArrow && look != Look::ScrollBar &&
-                                look != Look::DollBody && look != Look::Background;
+                                look != Look::BarMiddle && look != Look::CaptionButton &&
+                                look != Look::Power && look != Look::PowerBar && look != Look::PageArrow &&
+                                look != Look::ScrollBar && look != Look::DollBody && look != Look::Background;
             records.push_back({nRecord, ToPalPicture(image, bKeyed)});
         }
     }

@@ -1,10 +1,178 @@
 #pragma once
 #include "engine/game/GameScreens.h"
+#include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/ItemGrid.h"
+#include "engine/ui/ItemSlot.h"
+#include "engine/ui/LabelWidgets.h"
+#include "engine/ui/MessageBoxForm.h"
+#include "engine/ui/TextBox.h"
+#include "engine/ui/TextPanel.h"
 
-// Screen 4 of the game: the player's inventory and character sheet.
+#include <cstdint>
+
+class CGame;
+class CGameString;
+class CItem;
+class CItemPile;
+class CPicture;
+class CSerializer;
+
+// Pages of the inventory screen; 4..9 mark a modal form shown over a page.
+constexpr uint32_t kInventoryPageItems = 0;
+constexpr uint32_t kInventoryPageStatus = 1;
+constexpr uint32_t kInventoryPageQuests = 2;
+constexpr uint32_t kInventoryPageSpells = 3;
+constexpr uint32_t kInventoryPageFaces = 4;
+constexpr uint32_t kInventoryPageName = 5;
+constexpr uint32_t kInventoryPageBook = 6;
+constexpr uint32_t kInventoryPageAlchemy = 7;
+constexpr uint32_t kInventoryPageRepair = 8;
+constexpr uint32_t kInventoryPageHand = 9;
+constexpr uint32_t kInventoryLastPage = kInventoryPageHand;
+
+// Layout forms of the pages.
+constexpr int kLayoutFormInventoryItems = 33;
+constexpr int kLayoutFormQuests = 34;
+constexpr int kLayoutFormSpells = 35;
+constexpr int kLayoutFormStatusMain = 36;
+constexpr int kLayoutFormStatusSkills = 37;
+constexpr int kLayoutFormStatusEffects = 39;
+constexpr int kLayoutFormStatusDiseases = 40;
+constexpr int kLayoutFormStatusAbilities = 41;
+
+// The screen's record in a save game: a tag byte and eight words.
+constexpr uint16_t kSaveInventoryRecord = 3005;
+constexpr uint8_t kInventoryStateTag = 'X';
+
+constexpr uint32_t kInventoryMessageTime = 3000;  // milliseconds a message of the screen stays
+constexpr uint32_t kInventoryDoubleTapTime = 400; // the longest gap of a double tap, milliseconds
+constexpr int kInventoryFilterCount = 9;
+
+// Screen 4 of the game: the player's inventory and character sheet. A row of tabs switches between the
+// items, status, quests and spells pages. The items page shows the backpack or, in pile view, the pile
+// handed over (the floor pile or a loot list), and moves items between the two.
 class CInventoryScreen : public CGameScreen
 {
 public:
-    CInventoryScreen() = default;
+    CInventoryScreen();
     ~CInventoryScreen() override = default;
+
+    // Keeps the grid selection and rebuilds the current page (a modal page is rebuilt as the page below).
+    void Reposition() override;
+    // Page 0, status sub-page 0, active-effects filter 0, spell school 1.
+    void Attach(CGame* pGame) override;
+    void Draw() override;
+    // Frame commands, then the current page's handler.
+    int OnCommand(uint16_t nCommand) override;
+    int OnKey(uint16_t nKey) override;
+    int OnPen(int x, int y, int bDown, int bMove) override;
+    // Lets an expired message give way to the selected item's information.
+    int OnTimer(uint32_t nTick) override;
+    // Value 1: 0 opens in pile view on the pile of value 2 (and on the items page); value 2: the pile to
+    // take from and drop into, or null; value 3 is kept; value 4 is not used.
+    void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
+    void Close() override;
+    void Resume() override;
+
+    // Record 3005. Loading holds each value to its range and opens the next visit on the items page.
+    bool SaveState(CSerializer* pSer, int nVersion);
+    bool LoadState(CSerializer* pSer, int nVersion);
+
+    // Builds the current page, writes the gold and pack label, fills the page and sets the tabs.
+    void Refresh();
+    void BuildPage();
+    void UpdateGoldLabel();
+    // The gold and pack text before it becomes number glyphs.
+    void FormatGoldAndPack(CGameString& text) const;
+
+    // The items page (InventoryItemsPage.cpp).
+    int OnItemsCommand(uint16_t nCommand);
+    void BuildItemsPage();
+    // Fills the grid from the shown pile; bKeep keeps the selection and the first shown cell.
+    void RefillGrid(int bKeep);
+    void UpdateScrollButtons();
+    void UpdateFilterButtons();
+    void SetFilter(int nFilter);
+    void UpdateItemInfo();
+    void ApplyDescriptionMode();
+    void UpdateTextPageButtons();
+    // Shows the text in the information panel; a duration lets it give way after that many ms.
+    void ShowMessage(const char* pText, uint32_t nDuration);
+    void OnGridTap();
+    void TakeItem();
+    void DropItem();
+    void OnDollTap();
+
+    // What one item does (using, reading, equipping): these are the places the item actions hook into.
+    void UseItem();
+    void EquipItem();
+    void UpdateActionButton();
+
+    // The container in pile view, else the backpack.
+    CItemPile* ShownPile();
+    // The selected stack when the grid shows the container (bFromPile 1) or the backpack (0); otherwise
+    // the grid switches to that side first and there is none.
+    CItem* StackToMove(uint32_t bFromPile, int& nIndex);
+    // The run of interface picture slots that begins with the picture of the record; null when no slot
+    // takes that record.
+    static CPicture* const* UiPictures(const CGame* pGame, uint16_t nRecord);
+
+    uint32_t m_bPileView = 0;          // 1: the grid shows the container; 0: the backpack
+    void* m_pValue3 = nullptr;         // hand-over value 3; kept, never read
+    CItemPile* m_pContainer = nullptr; // the pile taken from and dropped into; not owned, may be null
+    uint32_t m_nPage = kInventoryPageItems;
+    uint32_t m_nRememberedPage = 0; // the page to return to when the face selection or name entry closes
+    uint32_t m_nStatusPage = 0;     // 0 main, 1 skills, 2 abilities, 3 diseases, 4 active effects
+    CGameItemGrid m_grid;
+    CGameTextPanel m_info; // the selected item's name and description, and messages
+    CGameButton m_pageUp;
+    CGameButton m_pageDown;
+    uint32_t m_bDescriptionMode = 1; // the information panel takes the doll's place
+    CGameButton m_descriptionOn;
+    CGameButton m_dollOn;
+    CGameButton m_textBack;
+    CGameButton m_textForward;
+    CGameEquipmentDoll m_doll;
+    CGameFrame m_frame293;
+    CGameFrame m_frame557;
+    CGameFrame m_frame305;
+    CGameFrame m_frame564;
+    CGameButton m_take;
+    CGameButton m_drop;
+    CGameButton m_action;
+    uint32_t m_nFilter = 0; // 0..8
+    CGameButton m_filterButtons[kInventoryFilterCount];
+    int32_t m_nLastTapCell = -1;
+    uint32_t m_nLastTapTime = 0;
+    CGameTextBox m_questionText;
+    CMessageBoxForm m_handQuestion; // "On left or right hand?"
+    uint32_t m_bMessageShown = 0;   // a message in the information panel expires
+    uint32_t m_nMessageEnd = 0;
+    CGameFrame m_frame19;
+    CGameFrame m_frame324;
+    CGameButton m_tabs[4]; // items, status, quests, spells
+    CGameButton m_button329;
+    CGameButton m_close;
+    CGameLabel m_goldLabel;
+    CGameFrame m_frame294;
+    uint32_t m_nEffectsFilter = 0; // the active-effects page: 0 dynamic, 1 constant, 2 all
+    uint32_t m_nZaredFilter = 0;   // the quests page: 0 all, 1 active, 2 solved, 3 failed
+    uint32_t m_nSpellSchool = 1;   // the spells page: 1..6 schools, 7 magic items
+
+protected:
+    // The millisecond tick count of taps and message times.
+    virtual uint32_t Now() const;
+
+private:
+    bool IsSmallKind() const; // device kind 3
+    void PlaceFrameControls();
+    // Attaches the widget, places it by its key in the current layout form and adds it when placed.
+    bool Place(CGameWidget& widget, int nKey);
+    void SetPictures(CGameButton& button, uint16_t nRecord, uint16_t nHotKey, int bKeyed);
+    void PlaySound(const char* pId);
+    // After take and drop: a cell that held one stack goes, else the next stack becomes its first; the
+    // same index is selected again.
+    void AfterStackLeft(int nIndex, CItem* pNext);
+    // The message, the gold and pack label, the test player dialog and the filter buttons after a move.
+    void AfterMove(const char* pMessage);
 };

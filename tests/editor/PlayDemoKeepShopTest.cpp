@@ -1,0 +1,294 @@
+// The starter kit's keeper played through the editor's main window: talking to him opens the conversation
+// in the test player dialog, "Buy/sell" opens his shop, the loaf bought lands in the backpack; the play
+// screen's inventory drops it on the party's cell and takes it back; a saved game brings the same
+// inventory back.
+#include "editor/MainFrame.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/game/Game.h"
+#include "engine/game/GameScreens.h"
+#include "engine/game/Player.h"
+#include "engine/game/SaveManager.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/ShopScreen.h"
+#include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/ItemGrid.h"
+#include "engine/ui/LabelWidgets.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
+#include "tests/editor/DemoEditorFixture.h"
+#include "tests/support/EventLoopWaits.h"
+#include "tests/support/ModalScript.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using testing_support::ModalScript;
+
+namespace
+{
+
+constexpr int kWest = 90;
+// The keeper stands at (11, 11) in room A; the party talks to him from the cell east of him.
+constexpr int kTalkX = 12;
+constexpr int kTalkY = 11;
+constexpr const char* kLoaf = "demo_loaf";
+
+// Layout keys and commands of the player screens.
+constexpr uint32_t kBuySellCommand = 0x5000;
+constexpr uint32_t kGoodbyeCommand = 0x5600;
+constexpr uint32_t kFirstTopicCommand = 0x1000;
+constexpr int kShopBuyKey = 529;
+constexpr int kShopExitKey = 531;
+constexpr int kInventoryCommand = 36;
+constexpr int kGridKey = 274;
+constexpr int kTakeKey = 306;
+constexpr int kDropKey = 307;
+constexpr int kCloseKey = 330;
+
+class PlayDemoKeepShop : public testing_support::DemoEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoEditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pGame = m_pFrame->m_pGame.get();
+        m_pScreen = m_pGame->GetMainGameScreen();
+        ASSERT_NE(m_pScreen, nullptr);
+        m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+        ASSERT_NE(m_pKeep, nullptr);
+        ASSERT_NE(m_pGame->m_pSaveManager, nullptr);
+        // Every purchase goes through at once, without the Yes/No confirmation.
+        m_pGame->m_Prefs.m_nBuySellConfirmation = 0;
+    }
+
+    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
+    {
+        return testing_support::RunEventsUntil(condition, nMilliseconds);
+    }
+    void NextTicks(int nTicks = 2)
+    {
+        const uint32_t nTick = m_pGame->m_nTick;
+        RunUntil([&] { return m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
+    }
+
+    CGameScreen* Current() const { return m_pGame->m_pCurrentScreen; }
+    bool IsCurrent(uint32_t nScreen) const { return Current() && Current() == m_pGame->GetScreen(nScreen); }
+
+    // The visible control of the current screen placed from the layout key, or giving the command.
+    CGameWidget* Control(const std::function<bool(CGameWidget*)>& match) const
+    {
+        CGameScreen* pScreen = Current();
+        for (int i = 0; pScreen && i < pScreen->m_controls.GetCount(); ++i)
+        {
+            CGameWidget* pWidget = pScreen->m_controls.GetAt(i);
+            if (pWidget && pWidget->IsVisible() && match(pWidget))
+                return pWidget;
+        }
+        return nullptr;
+    }
+    CGameWidget* ByKey(int nKey) const
+    {
+        return Control([&](CGameWidget* p) { return p->m_nId == nKey; });
+    }
+    CGameWidget* ByCommand(uint32_t nCommand) const
+    {
+        return Control(
+            [&](CGameWidget* p)
+            {
+                if (auto* pButton = dynamic_cast<CGameButton*>(p))
+                    return pButton->m_nCommand == nCommand;
+                if (auto* pBullet = dynamic_cast<CGameBulletItem*>(p))
+                    return pBullet->m_nCommand == nCommand;
+                return false;
+            });
+    }
+
+    // A tap of the pen: down and up at the point.
+    void TapAt(int x, int y)
+    {
+        m_pGame->OnPen(x, y, 1, 0);
+        m_pGame->OnPen(x, y, 0, 0);
+    }
+    // A tap in the middle of the widget; false when there is none.
+    bool Tap(const CGameWidget* pWidget)
+    {
+        if (!pWidget)
+            return false;
+        TapAt(pWidget->m_nX + pWidget->m_nWidth / 2, pWidget->m_nY + pWidget->m_nHeight / 2);
+        return true;
+    }
+
+    // Taps the grid's cell of the item type on its first page; false when the grid does not show it.
+    bool TapCellOf(const char* pTypeId)
+    {
+        auto* pGrid = dynamic_cast<CGameItemGrid*>(ByKey(kGridKey));
+        if (!pGrid || pGrid->m_nColumns <= 0)
+            return false;
+        for (int i = 0; i < pGrid->m_cells.GetCount() && i < pGrid->CellsPerPage(); ++i)
+        {
+            const CGameGridCell* pCell = pGrid->m_cells.GetAt(i);
+            if (!pCell->m_pType || pCell->m_pType->GetId().GetName() != std::string(pTypeId))
+                continue;
+            TapAt(pGrid->m_nCellOriginX + (i % pGrid->m_nColumns) * pGrid->m_nCellWidth +
+                      pGrid->m_nCellWidth / 2,
+                  pGrid->m_nCellOriginY + (i / pGrid->m_nColumns) * pGrid->m_nCellHeight +
+                      pGrid->m_nCellHeight / 2);
+            return pGrid->m_nSelected == i;
+        }
+        return false;
+    }
+
+    // What the talk with the keeper showed, step by step.
+    struct Talk
+    {
+        bool bConversation = false;
+        bool bTopics = false;
+        bool bShop = false;
+        int nStock = -1;
+        int32_t nPrice = -1;
+        bool bBought = false;
+        bool bBack = false;
+    };
+
+    // In the test player dialog: the conversation with its services, topic and Goodbye; the "Chest" topic;
+    // "Buy/sell" to the shop, the loaf bought, the shop's exit back to the conversation; Goodbye ends the
+    // dialog (or, when a step failed, the dialog's own Ok).
+    void TalkAndBuy(CTestPlayerDlg* pDlg, Talk& talk)
+    {
+        talk.bConversation = RunUntil([&] { return IsCurrent(kScreenConversation); });
+        talk.bTopics = talk.bConversation &&
+                       RunUntil([&] { return ByCommand(kBuySellCommand) != nullptr; }) &&
+                       ByCommand(kFirstTopicCommand) && ByCommand(kGoodbyeCommand);
+        // The keeper answers; the topic area comes back once his words are out.
+        Tap(ByCommand(kFirstTopicCommand));
+        NextTicks(30);
+        RunUntil([&] { return ByCommand(kBuySellCommand) != nullptr; });
+        talk.bShop = Tap(ByCommand(kBuySellCommand)) && RunUntil([&] { return IsCurrent(kScreenShop); });
+        if (talk.bShop)
+        {
+            auto* pShop = static_cast<CShopScreen*>(Current());
+            const CItemType* pLoaf = m_pGame->m_ItemTypeTable.FindItemType(kLoaf);
+            talk.nStock = pShop->m_pStock && pLoaf ? pShop->m_pStock->CountItemsOfType(pLoaf) : -1;
+            if (pShop->m_grid.m_cells.GetCount() > 0)
+                talk.nPrice = pShop->m_grid.m_cells.GetAt(0)->m_nValue;
+            talk.bBought =
+                TapCellOf(kLoaf) && Tap(ByKey(kShopBuyKey)) && RunUntil([&] { return Loaves() == 1; });
+            NextTicks();
+            talk.bBack = Tap(ByKey(kShopExitKey)) && RunUntil([&] { return IsCurrent(kScreenConversation); });
+        }
+        NextTicks();
+        if (!Tap(ByCommand(kGoodbyeCommand)) ||
+            !RunUntil([&] { return QApplication::activeModalWidget() != pDlg; }, 2000))
+            pDlg->OnOK();
+    }
+
+    int Loaves() const { return m_pGame->GetPlayer()->CountItems(kLoaf); }
+
+    // The backpack as the type ids of its stacks, sorted, with the gold.
+    std::vector<std::string> Inventory() const
+    {
+        const CPlayer* pPlayer = m_pGame->GetPlayer();
+        std::vector<std::string> ids;
+        for (int i = 0; i < pPlayer->m_backpack.GetItemCount(); ++i)
+        {
+            const CItem* pItem = pPlayer->m_backpack.GetItem(i);
+            ids.push_back(pItem && pItem->m_pType ? pItem->m_pType->GetId().GetName() : "?");
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.push_back("gold " + std::to_string(pPlayer->m_nGold));
+        return ids;
+    }
+
+    // Saves into the slot, spoils the backpack, loads the slot: the backpack is back as it was.
+    void ExpectSaveKeepsInventory(unsigned nSlot)
+    {
+        const std::vector<std::string> saved = Inventory();
+        ASSERT_EQ(m_pGame->m_pSaveManager->SaveGame(nSlot), 1);
+        m_pGame->GetPlayer()->AddItems("base_waterskin", 2, 0);
+        m_pGame->GetPlayer()->RemoveItems(kLoaf, Loaves(), 0);
+        m_pGame->GetPlayer()->m_nGold += 7;
+        ASSERT_NE(Inventory(), saved);
+        ASSERT_EQ(m_pGame->m_pSaveManager->LoadGame(nSlot), 1);
+        EXPECT_EQ(Inventory(), saved) << "slot " << nSlot;
+    }
+
+    CGame* m_pGame = nullptr;
+    CMainGameScreen* m_pScreen = nullptr;
+    CMapArea* m_pKeep = nullptr;
+};
+
+TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGames)
+{
+    CPlayer* pPlayer = m_pGame->GetPlayer();
+    ASSERT_NE(pPlayer, nullptr);
+    pPlayer->m_nGold = 20;
+    ASSERT_EQ(Loaves(), 0);
+    m_pFrame->SetActiveMap(m_pKeep, true);
+    m_pFrame->SetActivePosition(kTalkX, kTalkY);
+    m_pFrame->MoveTestPartyHere();
+    m_pScreen->m_facing = kWest;
+    NextTicks();
+
+    // Talking to the keeper opens the conversation in the test player dialog.
+    Talk talk;
+    ModalScript script(
+        {{"CTestPlayerDlg", [&](QDialog* pDlg) { TalkAndBuy(static_cast<CTestPlayerDlg*>(pDlg), talk); }}});
+    // A key that comes while the play screen is busy is dropped: pressed again.
+    for (int i = 0; i < 5 && !script.Done(); ++i)
+    {
+        RunUntil([&] { return !m_pScreen->IsBusy(); });
+        m_pFrame->SendTestKey(kKeyUse);
+        RunUntil([&] { return script.Done(); }, 1000);
+    }
+    ASSERT_TRUE(RunUntil([&] { return script.Done(); }, 10000)) << "talking to the keeper opened no dialog";
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_TRUE(talk.bConversation) << "the dialog does not show the conversation";
+    EXPECT_TRUE(talk.bTopics) << "no Buy/sell, topics or Goodbye in the topic area";
+    ASSERT_TRUE(talk.bShop) << "Buy/sell does not open the shop";
+    EXPECT_EQ(talk.nStock, 1) << "the keeper's stock is one loaf";
+    ASSERT_TRUE(talk.bBought) << "the loaf was not bought";
+    EXPECT_GT(talk.nPrice, 0);
+    EXPECT_EQ(pPlayer->m_nGold, static_cast<uint32_t>(20 - talk.nPrice));
+    EXPECT_TRUE(talk.bBack) << "the shop's exit does not return to the conversation";
+    EXPECT_TRUE(IsCurrent(kScreenMainGame)) << "play goes on after the dialog";
+    ASSERT_NO_FATAL_FAILURE(ExpectSaveKeepsInventory(1));
+    ASSERT_EQ(Loaves(), 1);
+
+    // The play screen's inventory shows the backpack: drop the loaf onto the party's cell, take it back.
+    const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
+    ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
+    m_pGame->SwitchScreen(static_cast<uint32_t>(nSwitch));
+    ASSERT_TRUE(RunUntil([&] { return IsCurrent(kScreenInventory); }));
+    auto* pInventory = static_cast<CInventoryScreen*>(Current());
+    ASSERT_NE(pInventory->m_pContainer, nullptr) << "no pile on the party's cell";
+    const CItemType* pLoafType = m_pGame->m_ItemTypeTable.FindItemType(kLoaf);
+    ASSERT_TRUE(TapCellOf(kLoaf)) << "the backpack grid does not show the loaf";
+    ASSERT_TRUE(Tap(ByKey(kDropKey)));
+    ASSERT_TRUE(RunUntil([&] { return Loaves() == 0; })) << "the loaf was not dropped";
+    EXPECT_EQ(pInventory->m_pContainer->CountItemsOfType(pLoafType), 1);
+
+    // Take: the first press shows the pile, the second takes the selected loaf.
+    ASSERT_TRUE(Tap(ByKey(kTakeKey)));
+    ASSERT_TRUE(RunUntil([&] { return pInventory->m_bPileView == 1; }));
+    ASSERT_TRUE(TapCellOf(kLoaf)) << "the pile's grid does not show the loaf";
+    ASSERT_TRUE(Tap(ByKey(kTakeKey)));
+    ASSERT_TRUE(RunUntil([&] { return Loaves() == 1; })) << "the loaf was not taken back";
+    EXPECT_EQ(pInventory->m_pContainer->CountItemsOfType(pLoafType), 0);
+    ASSERT_TRUE(Tap(ByKey(kCloseKey)));
+    ASSERT_TRUE(RunUntil([&] { return IsCurrent(kScreenMainGame); })) << "the inventory does not close";
+    ASSERT_NO_FATAL_FAILURE(ExpectSaveKeepsInventory(2));
+    EXPECT_EQ(Loaves(), 1);
+}
+
+} // namespace
