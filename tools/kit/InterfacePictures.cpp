@@ -407,6 +407,9 @@ QImage DrawDollBody()
     return image;
 }
 
+constexpr uint16_t kPaperRecord = 3019;
+const QColor kPaperColour(0xE7, 0xD6, 0x94);
+
 QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
 {
     const QColor base = KitColour(nRecord, 120, 150);
@@ -417,7 +420,8 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         return DrawFramePiece(nPiece, look == Look::FrameCorner, base, nRecord);
     case Look::FrameCentre:
     {
-        QImage image = NewCanvas(16, 16, base.darker(180));
+        // The first frame set's centre is the paper of message boxes and target panels, under dark text.
+        QImage image = NewCanvas(16, 16, nRecord == kPaperRecord ? kPaperColour : base.darker(180));
         AddNoise(image, nRecord, 6);
         return image;
     }
