@@ -18,8 +18,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
-#include "tests/editor/DemoEditorFixture.h"
-#include "tests/support/EventLoopWaits.h"
+#include "tests/editor/DemoPlayFixture.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
@@ -54,32 +53,17 @@ constexpr int kTakeKey = 306;
 constexpr int kDropKey = 307;
 constexpr int kCloseKey = 330;
 
-class PlayDemoKeepShop : public testing_support::DemoEditorFixture
+class PlayDemoKeepShop : public testing_support::DemoPlayFixture
 {
 protected:
     void SetUp() override
     {
-        DemoEditorFixture::SetUp();
+        DemoPlayFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_pGame = m_pFrame->m_pGame.get();
-        m_pScreen = m_pGame->GetMainGameScreen();
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
-        ASSERT_NE(m_pKeep, nullptr);
         ASSERT_NE(m_pGame->m_pSaveManager, nullptr);
         // Every purchase goes through at once, without the Yes/No confirmation.
         m_pGame->m_Prefs.m_nBuySellConfirmation = 0;
-    }
-
-    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
-    {
-        return testing_support::RunEventsUntil(condition, nMilliseconds);
-    }
-    void NextTicks(int nTicks = 2)
-    {
-        const uint32_t nTick = m_pGame->m_nTick;
-        RunUntil([&] { return m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
     }
 
     CGameScreen* Current() const { return m_pGame->m_pCurrentScreen; }
@@ -222,10 +206,6 @@ protected:
         ASSERT_EQ(m_pGame->m_pSaveManager->LoadGame(nSlot), 1);
         EXPECT_EQ(Inventory(), saved) << "slot " << nSlot;
     }
-
-    CGame* m_pGame = nullptr;
-    CMainGameScreen* m_pScreen = nullptr;
-    CMapArea* m_pKeep = nullptr;
 };
 
 TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGames)

@@ -13,8 +13,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
-#include "tests/editor/DemoEditorFixture.h"
-#include "tests/support/EventLoopWaits.h"
+#include "tests/editor/DemoPlayFixture.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
@@ -43,32 +42,9 @@ constexpr int kEast = 270;
 constexpr uint8_t kMonsterObjectDead = 0x02;
 
 // The editor on the starter kit with the demo world open and its test-play timer driving the game.
-class PlayDemoKeep : public testing_support::DemoEditorFixture
+class PlayDemoKeep : public testing_support::DemoPlayFixture
 {
 protected:
-    void SetUp() override
-    {
-        DemoEditorFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_pScreen = m_pFrame->m_pGame->GetMainGameScreen();
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
-        ASSERT_NE(m_pKeep, nullptr);
-    }
-
-    // Lets the editor's timer run the game until the condition holds; false when the time runs out.
-    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
-    {
-        return testing_support::RunEventsUntil(condition, nMilliseconds);
-    }
-    // At least one game tick.
-    void NextTicks(int nTicks = 2)
-    {
-        const uint32_t nTick = m_pFrame->m_pGame->m_nTick;
-        RunUntil([&] { return m_pFrame->m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
-    }
-
     void PutParty(int x, int y, int nFacing)
     {
         m_pFrame->SetActiveMap(m_pKeep, true);
@@ -162,9 +138,6 @@ protected:
         }
         return nullptr;
     }
-
-    CMainGameScreen* m_pScreen = nullptr;
-    CMapArea* m_pKeep = nullptr;
 };
 
 TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)

@@ -1,0 +1,52 @@
+#pragma once
+#include "editor/MainFrame.h"
+#include "engine/game/Game.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
+#include "tests/editor/DemoEditorFixture.h"
+#include "tests/support/EventLoopWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace testing_support
+{
+
+// The editor on the starter kit with the demo world open and its test-play timer driving the game: the
+// game, its play screen and the demo keep.
+class DemoPlayFixture : public DemoEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoEditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pGame = m_pFrame->m_pGame.get();
+        m_pScreen = m_pGame->GetMainGameScreen();
+        ASSERT_NE(m_pScreen, nullptr);
+        m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+        ASSERT_NE(m_pKeep, nullptr);
+    }
+
+    // Lets the editor's timer run the game until the condition holds; false when the time runs out.
+    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
+    {
+        return RunEventsUntil(condition, nMilliseconds);
+    }
+    // At least the number of game ticks.
+    void NextTicks(int nTicks = 2)
+    {
+        const uint32_t nTick = m_pGame->m_nTick;
+        RunUntil([&] { return m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
+    }
+
+    CGame* m_pGame = nullptr;
+    CMainGameScreen* m_pScreen = nullptr;
+    CMapArea* m_pKeep = nullptr;
+};
+
+} // namespace testing_support
