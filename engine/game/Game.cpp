@@ -9,6 +9,7 @@
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/SceneScreen.h"
+#include "engine/screens/player/CardGameScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
 #include "engine/screens/player/NpcServicesScreen.h"
@@ -212,6 +213,8 @@ void CGame::CreatePlayerScreens()
         attach(m_apScreens[kScreenInventory] = new CInventoryScreen);
     if (!m_apScreens[kScreenShop])
         attach(m_apScreens[kScreenShop] = new CShopScreen);
+    if (!m_apScreens[kScreenCardGame])
+        attach(m_apScreens[kScreenCardGame] = new CCardGameScreen);
 }
 
 void CGame::NoteMissingRecord(uint16_t nRecord)

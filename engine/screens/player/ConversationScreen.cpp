@@ -134,6 +134,7 @@ void CConversationScreen::LoadPictureSets()
 void CConversationScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4)
 {
     CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);
+    AttachServiceForms();
     if (CMainGameScreen* pMain = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
         pMain->StopGameSounds(0);
     m_nMargin = IsSmall() ? 1 : 10;
@@ -802,6 +803,8 @@ int CConversationScreen::OnCommand(uint16_t nCommand)
 {
     if (!m_pGame || !m_pNpcType)
         return 0;
+    if (m_nModalState != kModalNone || (nCommand == kMessageOk && m_pModal))
+        return OnServiceFormCommand(nCommand);
     if (nCommand >= kCmdTopic && nCommand < kCmdContinue)
         return ChooseTopic(nCommand - kCmdTopic);
     if (nCommand >= kCmdAnswer && nCommand < kCmdAnswer + kTopicAnswerSlots)
@@ -844,8 +847,7 @@ int CConversationScreen::OnCommand(uint16_t nCommand)
     case kCmdTraining:
     case kCmdRepair:
     case kCmdCards:
-        // Their forms belong to the services that are not on this screen yet.
-        return 0;
+        return OpenService(nCommand);
     default:
         DebugHalt("CConversationScreen: unknown command");
         return 0;

@@ -1,8 +1,13 @@
 #pragma once
 #include "engine/game/GameScreens.h"
+#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/SmithRepairForm.h"
+#include "engine/screens/player/TrainingForm.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/LabelWidgets.h"
 #include "engine/ui/ListBox.h"
+#include "engine/ui/MessageBoxForm.h"
 #include "engine/ui/PictureWidgets.h"
 #include "engine/ui/TextBox.h"
 #include "engine/world/Dialogue.h"
@@ -86,6 +91,21 @@ public:
     // Pause between a spoken line and the next response; 0 for none.
     uint32_t m_nResponsePause = kResponsePauseTicks;
 
+    // Which service form or message is open: 1 none, 2 smith repair, 3 enchanting item selection,
+    // 4 training, 6 card game setup.
+    static constexpr int32_t kModalNone = 1;
+    static constexpr int32_t kModalSmithRepair = 2;
+    static constexpr int32_t kModalEnchant = 3;
+    static constexpr int32_t kModalTraining = 4;
+    static constexpr int32_t kModalCards = 6;
+    int32_t m_nModalState = kModalNone;
+    CSmithRepairForm m_smithRepairForm;
+    CTrainingForm m_trainingForm;
+    CEnchantItemForm m_enchantItemForm;
+    CCardSetupForm m_cardSetupForm;
+    CGameTextBox m_messageText;
+    CMessageBoxForm m_messageForm;
+
 private:
     struct CTopicEntry
     {
@@ -126,6 +146,10 @@ private:
     int Leave();
     int ChooseTopic(int nIndex);
     int OpenShop();
+    // The services' forms (ConversationServices.cpp).
+    void AttachServiceForms();
+    int OpenService(uint16_t nCommand);
+    int OnServiceFormCommand(uint16_t nCommand);
 
     int32_t m_nMargin = 10;
     CGameFrame m_Frames[4];

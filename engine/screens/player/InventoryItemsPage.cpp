@@ -475,16 +475,3 @@ void CInventoryScreen::OnDollTap()
     m_grid.SelectItem(pItem);
     UpdateItemInfo();
 }
-
-// Item actions. Using, reading and equipping an item come with the item rules; until then these do
-// nothing and the action button stays hidden.
-
-void CInventoryScreen::UseItem() {}
-
-void CInventoryScreen::EquipItem() {}
-
-void CInventoryScreen::UpdateActionButton()
-{
-    if (m_action.IsVisible())
-        m_action.Hide();
-}

@@ -131,7 +131,7 @@ void CInventoryScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32
     m_nFilter = 0;
     m_bMessageShown = 0;
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
-    // The status page's attribute and skill raise trackers are reset here once that page exists.
+    ResetRaiseTrackers();
     Refresh();
     Draw();
     ResetInputTick();
@@ -195,6 +195,7 @@ void CInventoryScreen::Reposition()
 
 void CInventoryScreen::Refresh()
 {
+    KeepSpellsSelection();
     BuildPage();
     UpdateGoldLabel();
     if (m_nPage == kInventoryPageItems)
@@ -218,9 +219,14 @@ void CInventoryScreen::BuildPage()
         nFormId = kLayoutFormSpells;
     SetFormId(nFormId);
     PlaceFrameControls();
-    // The status, quests and spells pages add no controls of their own yet: they show the frame alone.
     if (m_nPage == kInventoryPageItems)
         BuildItemsPage();
+    else if (m_nPage == kInventoryPageStatus)
+        BuildStatusPage();
+    else if (m_nPage == kInventoryPageQuests)
+        BuildQuestsPage();
+    else if (m_nPage == kInventoryPageSpells)
+        BuildSpellsPage();
 }
 
 void CInventoryScreen::PlaceFrameControls()
@@ -300,7 +306,7 @@ int CInventoryScreen::OnCommand(uint16_t nCommand)
         Refresh();
         break;
     case kCommandButton329:
-        // The status page's raise trackers are reset here once that page exists.
+        ResetRaiseTrackers();
         if (m_pGame && m_pGame->GetMainGameScreen())
             m_pGame->GetMainGameScreen()->StopGameSounds(0);
         break;
@@ -319,19 +325,23 @@ int CInventoryScreen::OnCommand(uint16_t nCommand)
     case kInventoryPageItems:
         return OnItemsCommand(nCommand);
     case kInventoryPageStatus:
+        return OnStatusCommand(nCommand);
     case kInventoryPageQuests:
+        return OnQuestsCommand(nCommand);
     case kInventoryPageSpells:
-        // The status, quests and spells pages have no commands of their own yet.
-        return 0;
+        return OnSpellsCommand(nCommand);
     case kInventoryPageFaces:
+        return OnFaceSelectionResult(nCommand);
     case kInventoryPageName:
+        return OnNameResult(nCommand);
     case kInventoryPageBook:
+        return OnBookClosed(nCommand);
     case kInventoryPageAlchemy:
+        return OnAlchemyClosed(nCommand);
     case kInventoryPageRepair:
+        return OnRepairClosed(nCommand);
     case kInventoryPageHand:
-        // The results of the face selection, the name keyboard, the book reader, alchemy, repair and the
-        // hand question: the forms that give them are not built yet, so these pages are never entered.
-        return 0;
+        return OnHandAnswer(nCommand);
     default:
         DebugHalt("CInventoryScreen::OnCommand: page out of range");
         return 0;

@@ -1,5 +1,9 @@
 #pragma once
 #include "engine/game/GameScreens.h"
+#include "engine/screens/player/AlchemyForm.h"
+#include "engine/screens/player/BookForm.h"
+#include "engine/screens/player/FaceForm.h"
+#include "engine/screens/player/RepairForm.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/ItemGrid.h"
 #include "engine/ui/ItemSlot.h"
@@ -14,6 +18,7 @@ class CGame;
 class CGameString;
 class CItem;
 class CItemPile;
+class CItemType;
 class CPicture;
 class CSerializer;
 
@@ -103,10 +108,42 @@ public:
     void DropItem();
     void OnDollTap();
 
-    // What one item does (using, reading, equipping): these are the places the item actions hook into.
+    // Item actions (InventoryItemActions.cpp): using, reading, learning, equipping and removing.
     void UseItem();
     void EquipItem();
     void UpdateActionButton();
+    void OpenBookReader(CItemType* pType);
+    // Page handlers of the modal pages; each returns 0.
+    int OnBookClosed(uint16_t nCommand);
+    int OnHandAnswer(uint16_t nCommand);
+    // Item actions' own members and helpers go here.
+
+    // Alchemy and repair with a hammer (InventoryToolPages.cpp).
+    void OpenAlchemy(CItem* pTool);
+    void OpenRepair(CItem* pHammer);
+    int OnAlchemyClosed(uint16_t nCommand);
+    int OnRepairClosed(uint16_t nCommand);
+
+    // The status page with its sub-pages, the name keyboard and the face selection
+    // (InventoryStatusPages.cpp).
+    void BuildStatusPage();
+    int OnStatusCommand(uint16_t nCommand);
+    int OnFaceSelectionResult(uint16_t nCommand);
+    int OnNameResult(uint16_t nCommand);
+    void OpenNameKeyboard();
+    void OpenFaceSelection();
+    // Forgets the attribute and skill raises that Undo could take back.
+    void ResetRaiseTrackers();
+    // Status pages' own members and helpers go here.
+
+    // The quests and spells pages (InventoryQuestsSpellsPages.cpp).
+    void BuildQuestsPage();
+    void BuildSpellsPage();
+    int OnQuestsCommand(uint16_t nCommand);
+    int OnSpellsCommand(uint16_t nCommand);
+    // Keeps the spells list's selection before a page is rebuilt.
+    void KeepSpellsSelection();
+    // Quests and spells pages' own members and helpers go here.
 
     // The container in pile view, else the backpack.
     CItemPile* ShownPile();
@@ -158,6 +195,10 @@ public:
     uint32_t m_nEffectsFilter = 0; // the active-effects page: 0 dynamic, 1 constant, 2 all
     uint32_t m_nZaredFilter = 0;   // the quests page: 0 all, 1 active, 2 solved, 3 failed
     uint32_t m_nSpellSchool = 1;   // the spells page: 1..6 schools, 7 magic items
+    CBookForm m_bookForm;
+    CAlchemyForm m_alchemyForm;
+    CRepairForm m_repairForm;
+    CFaceForm m_faceForm;
 
 protected:
     // The millisecond tick count of taps and message times.

@@ -14,6 +14,7 @@
 
 namespace
 {
+constexpr int kNormalPriceLevel = 10; // tenths
 
 // Interface picture slots of the frame sets.
 constexpr int kUiSlotHeaderFrame = 24;
@@ -90,7 +91,11 @@ void CNpcServicesScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int
     if (m_bCityDoor)
         ClearConversationDoorFlag();
     if (m_pGame)
-        m_messageForm.Attach(m_pGame);
+    {
+        for (CGameForm* pForm : std::initializer_list<CGameForm*>{
+                 &m_messageForm, &m_trainingForm, &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm})
+            pForm->Attach(m_pGame);
+    }
 
     m_pNpcType = static_cast<CNpcType*>(pValue2);
     m_pNpcObject = static_cast<CMapObject*>(pValue3);
@@ -256,6 +261,20 @@ int CNpcServicesScreen::OnCommand(uint16_t nCommand)
         return 0;
     }
 
+    switch (m_nModalState)
+    {
+    case kNpcModalSmithRepair:
+    case kNpcModalEnchant:
+    case kNpcModalTraining:
+        // Any command of the open form (its close or Ok) closes it.
+        CloseChild();
+        return 0;
+    case kNpcModalCards:
+        return OnCardSetupCommand(nCommand);
+    default:
+        break;
+    }
+
     switch (nCommand)
     {
     case kMessageOk:
@@ -275,10 +294,17 @@ int CNpcServicesScreen::OnCommand(uint16_t nCommand)
         Sleep();
         return 0;
     case kNpcCommandTraining:
+        m_trainingForm.Setup(m_pNpcType);
+        OpenChild(m_trainingForm, kNpcModalTraining);
+        return 0;
     case kNpcCommandRepair:
+        m_smithRepairForm.Setup(m_pNpcType ? m_pNpcType->GetPriceFactor(m_pGame) : kNormalPriceLevel);
+        OpenChild(m_smithRepairForm, kNpcModalSmithRepair);
+        return 0;
     case kNpcCommandCards:
-        // Training, repair at a smith and the card game setup open as forms of their own; until those
-        // exist the buttons are shown and pressing them leaves the screen as it is.
+        m_cardSetupForm.Setup(m_pNpcType);
+        OpenChild(m_cardSetupForm, kNpcModalCards);
+        Draw();
         return 0;
     case kNpcCommandLeave:
         return Leave();
@@ -294,8 +320,25 @@ void CNpcServicesScreen::Enchant()
         ShowMessage("You don't have anything to enchant.", kMessageOk);
         return;
     }
-    // The item selection for enchanting would open here as the enchanting form; the screen stays as it is
-    // until that form exists.
+    m_enchantItemForm.Setup(m_pNpcType, 0, 0);
+    OpenChild(m_enchantItemForm, kNpcModalEnchant);
+}
+
+void CNpcServicesScreen::OpenChild(CGameForm& form, int32_t nModalState)
+{
+    m_nModalState = nModalState;
+    ShowModal(&form);
+}
+
+int CNpcServicesScreen::OnCardSetupCommand(uint16_t nCommand)
+{
+    CloseChild();
+    if (nCommand != kCardSetupPlay)
+        return 0;
+    const int nScreen = HandOverToCardGame(*this, m_pGame, m_pNpcType, m_cardSetupForm.m_nBet);
+    if (!nScreen)
+        ShowMessage("You don't have enough money.", kMessageOk);
+    return nScreen;
 }
 
 void CNpcServicesScreen::Sleep()

@@ -1,6 +1,10 @@
 #pragma once
 #include "engine/base/GameString.h"
 #include "engine/game/GameScreens.h"
+#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/SmithRepairForm.h"
+#include "engine/screens/player/TrainingForm.h"
 #include "engine/ui/AnimationWidgets.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/LabelWidgets.h"
@@ -41,7 +45,11 @@ constexpr uint16_t kNpcCommandCards = 263;
 
 // Modal states: which child form or message is open (1 also covers a plain message).
 constexpr int32_t kNpcModalNone = 1;
+constexpr int32_t kNpcModalSmithRepair = 2;
+constexpr int32_t kNpcModalEnchant = 3;
+constexpr int32_t kNpcModalTraining = 4;
 constexpr int32_t kNpcModalSleep = 5; // the room prompt or a message about sleeping
+constexpr int32_t kNpcModalCards = 8;
 
 // The room at an inn: 50 gold at the normal price level, and the hours slept.
 constexpr int32_t kInnRoomPrice = 50;
@@ -84,6 +92,10 @@ public:
     CGameString m_music{CGameString::kDefaultGrowStep};
     CGameTextBox m_messageText;
     CMessageBoxForm m_messageForm;
+    CSmithRepairForm m_smithRepairForm;
+    CTrainingForm m_trainingForm;
+    CEnchantItemForm m_enchantItemForm;
+    CCardSetupForm m_cardSetupForm;
 
 protected:
     // The sound table's play call; tests record it.
@@ -99,6 +111,9 @@ private:
     void ClearConversationDoorFlag();
     int HandOver(uint32_t nScreen);
     void Enchant();
+    // Shows the form as the open child in the modal state.
+    void OpenChild(CGameForm& form, int32_t nModalState);
+    int OnCardSetupCommand(uint16_t nCommand);
     void Sleep();
     void RentRoom();
     int Leave();

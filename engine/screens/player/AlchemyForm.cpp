@@ -1,0 +1,3 @@
+#include "engine/screens/player/AlchemyForm.h"
+
+void CAlchemyForm::Setup(CItem*) {}

@@ -1,0 +1,1 @@
+#include "engine/screens/player/CardGameScreen.h"

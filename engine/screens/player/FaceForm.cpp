@@ -1,0 +1,3 @@
+#include "engine/screens/player/FaceForm.h"
+
+void CFaceForm::Setup() {}

@@ -1,0 +1,3 @@
+#include "engine/screens/player/RepairForm.h"
+
+void CRepairForm::Setup(CItem*) {}

@@ -1,0 +1,3 @@
+#include "engine/screens/player/SpellForm.h"
+
+void CSpellForm::Setup() {}

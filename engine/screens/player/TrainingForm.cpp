@@ -1,0 +1,3 @@
+#include "engine/screens/player/TrainingForm.h"
+
+void CTrainingForm::Setup(CNpcType*) {}
