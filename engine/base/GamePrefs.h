@@ -18,8 +18,8 @@ public:
     CWorldSlot() { Clear(); }
     void Clear();
 
-    char m_id[5];       // a world id of up to 4 characters; empty when the slot is free
-    uint8_t m_nActive;  // 1 when the world is enabled
+    char m_id[5];      // a world id of up to 4 characters; empty when the slot is free
+    uint8_t m_nActive; // 1 when the world is enabled
 };
 
 // The game's preferences, kept in the settings store.
@@ -32,8 +32,8 @@ public:
     void DeactivateWorld(const char* pId);
     void Serialize(CSerializer* pSer, int nVersion, bool bSkipWorlds);
 
-    // Run-time option words, neither set by SetDefaults nor stored.
-    int32_t m_nAutoSave = 0;
+    // Run-time option words, neither set by SetDefaults nor stored. Autosaving starts on.
+    int32_t m_nAutoSave = 1;
     int32_t m_nOptions = 0;
     int32_t m_nLoaded = 0; // 1 once the settings store has been read
     int32_t m_nShowMenuIcon = 0;

@@ -8,8 +8,16 @@
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
-#include "engine/screens/SceneScreen.h"
+#include "engine/screens/front/DeathScreen.h"
+#include "engine/screens/front/IntroScreen.h"
+#include "engine/screens/front/LoadSaveScreen.h"
+#include "engine/screens/front/MainMenuScreen.h"
+#include "engine/screens/front/NewPlayerScreen.h"
+#include "engine/screens/front/SceneScreen.h"
+#include "engine/screens/front/SettingsScreen.h"
+#include "engine/screens/front/WorldsScreen.h"
 #include "engine/screens/player/CardGameScreen.h"
+#include "engine/screens/player/CardRules.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
 #include "engine/screens/player/NpcServicesScreen.h"
@@ -192,7 +200,9 @@ bool CGame::Init(int32_t)
     for (CGameTimer& timer : m_aTimers)
         timer = CGameTimer();
     m_pMainGameScreen->Attach(this);
+    Create(m_pCardTable)->BuildDefaults(this);
     CreatePlayerScreens();
+    CreateFrontScreens();
     m_nTick = 0;
     m_pCurrentScreen = nullptr;
 
@@ -215,6 +225,27 @@ void CGame::CreatePlayerScreens()
         attach(m_apScreens[kScreenShop] = new CShopScreen);
     if (!m_apScreens[kScreenCardGame])
         attach(m_apScreens[kScreenCardGame] = new CCardGameScreen);
+}
+
+void CGame::CreateFrontScreens()
+{
+    auto make = [this](uint32_t nId, CGameScreen* pScreen)
+    {
+        if (m_apScreens[nId])
+            delete pScreen;
+        else
+            (m_apScreens[nId] = pScreen)->Attach(this);
+    };
+    make(kScreenIntro, new CIntroScreen);
+    make(kScreenDeath, new CDeathScreen);
+    make(kScreenLoadSave, new CLoadSaveScreen);
+    make(kScreenMainMenu, new CMainMenuScreen);
+    make(kScreenNewPlayer, new CNewPlayerScreen);
+    make(kScreenSettings, new CSettingsScreen);
+    make(kScreenWorlds, new CWorldsScreen);
+    // The scene screen is the game's own member, which the script host reaches; screen 11 finds it.
+    if (!m_pSceneScreen)
+        (m_pSceneScreen = new CSceneScreen)->Attach(this);
 }
 
 void CGame::NoteMissingRecord(uint16_t nRecord)
@@ -296,6 +327,8 @@ void CGame::Cleanup()
     DeleteMember(m_pConversationScreen);
     DeleteMember(m_pNpcServicesScreen);
     DeleteMember(m_pSceneScreen);
+    // After the screens: the card game screen gives the cards' pictures up when it closes.
+    DeleteMember(m_pCardTable);
     DeleteMember(m_pRandom);
     DeleteMember(m_pFileSystem);
     DeleteMember(m_pGameFont);

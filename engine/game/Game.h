@@ -37,6 +37,7 @@
 
 template <class T> class CGameArray;
 
+class CCardTable;
 class CConversationScreen;
 class CFileSystem;
 class CGameFont;
@@ -145,8 +146,9 @@ public:
     // no slot takes that record.
     CPicture* const* FindInterfaceSlots(int nRecord) const;
 
-    int32_t m_nCardDeck = -1;  // card game deck 0..2, -1 a random one
-    uint8_t m_nCastSource = 1; // the spell being cast: 1 from the spell book, 0 an item
+    int32_t m_nCardDeck = -1;           // card game deck 0..2, -1 a random one
+    CCardTable* m_pCardTable = nullptr; // owned; the built-in card set, made by Init
+    uint8_t m_nCastSource = 1;          // the spell being cast: 1 from the spell book, 0 an item
     // A message for the play screen, queued as a message event on its next tick.
     int32_t m_bPendingMessage = 0;
     CGameString m_PendingMessage{10};
@@ -238,6 +240,8 @@ private:
     void NoteMissingRecord(uint16_t nRecord);
     // The player screens: conversation, NPC services, inventory and shop (those not set already).
     void CreatePlayerScreens();
+    // The front end's screens and the scene screen.
+    void CreateFrontScreens();
 
     CGameString m_InitError{10}; // empty when Init found everything
 };

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
+#include "engine/ui/ProgressForm.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -20,6 +21,11 @@
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+
+namespace
+{
+constexpr int kNewGameLoadingSteps = 22;
+} // namespace
 
 namespace
 {
@@ -581,4 +587,14 @@ CMonsterType* CSaveManager::MonsterTypeAt(uint16_t nIndex)
 CSpell* CSaveManager::SpellAt(uint16_t nIndex)
 {
     return static_cast<CSpell*>(RecordAt(m_SpellRefs, m_nSpellRefCount, nIndex));
+}
+
+int CSaveManager::NewGame(CProgressForm* pProgress)
+{
+    if (pProgress)
+    {
+        pProgress->SetText("Loading...");
+        pProgress->Start(kNewGameLoadingSteps);
+    }
+    return 1;
 }

@@ -13,6 +13,7 @@ class CItemType;
 class CMemBlock;
 class CMonsterType;
 class CPdbFile;
+class CProgressForm;
 class CSerializer;
 class CSpell;
 class CWorld;
@@ -86,6 +87,8 @@ public:
     bool SaveExists(unsigned nSlot);
     int DeleteSave(unsigned nSlot);
     int DeleteDatabase(const char* pName);
+    // The start of a new game: the progress form reads "Loading..." over 22 steps; always 1.
+    int NewGame(CProgressForm* pProgress);
 
     void BeginRefTables();
     void ClearRefTables();

@@ -3,6 +3,7 @@
 #include "engine/game/SaveManager.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/NpcServicesScreen.h"
 
@@ -28,6 +29,8 @@ CGameScreen* CGame::GetScreen(uint32_t nId) const
         return m_pConversationScreen;
     if (!m_apScreens[nId] && nId == kScreenNpcServices)
         return m_pNpcServicesScreen;
+    if (!m_apScreens[nId] && nId == kScreenScene)
+        return m_pSceneScreen;
     return m_apScreens[nId];
 }
 

@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/render/FrameTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
@@ -59,6 +60,15 @@ CViewDescriptor* ViewOf(CGame* pGame)
     return pScreen ? &pScreen->m_view : nullptr;
 }
 
+// The frame's size as the view sees it: upright w x h, stored turned (w rows of h) in orientations 1 and 2.
+void SetViewFrame(CViewDescriptor* pView, int nWidth, int nHeight, uint32_t nOrientation)
+{
+    pView->m_nBufferWidth = nWidth;
+    pView->m_nBufferHeight = nHeight;
+    pView->m_nOrientation = nOrientation;
+    pView->m_nPitch = nOrientation == 0 ? nWidth : nHeight;
+}
+
 } // namespace
 
 CSurfaceBase::~CSurfaceBase()
@@ -101,16 +111,22 @@ void CSurface::CreateBuffers()
     BindRenderer();
 }
 
+void CSurface::SetOrientation(uint32_t nMode)
+{
+    m_nOrientation = nMode <= 2 ? nMode : 0;
+    // A turned frame cannot live in the upright display's buffer.
+    if (m_nOrientation != 0)
+        DetachDisplayBuffer();
+    BindRenderer();
+}
+
 void CSurface::BindRenderer()
 {
     CViewDescriptor* pView = ViewOf(m_pGame);
     if (!pView || !m_pRenderer)
         return;
     pView->m_pFrameBuffer = m_pBackBuffer;
-    pView->m_nBufferWidth = m_nWidth;
-    pView->m_nBufferHeight = m_nHeight;
-    pView->m_nPitch = m_nWidth;
-    pView->m_nOrientation = 0;
+    SetViewFrame(pView, m_nWidth, m_nHeight, m_nOrientation);
     m_pRenderer->m_pView = pView;
     pView->m_nViewWidth = kSurfaceWidth;
     m_pRenderer->SetupProjection();
@@ -137,8 +153,7 @@ void CSurface::ResetView()
     pView->m_nViewWidth = kSurfaceViewWidth;
     pView->m_nViewHeight = kSurfaceViewHeight;
     // The frame is the back buffer, which is smaller than 480 x 320 while it is the main display's.
-    pView->m_nBufferWidth = m_nWidth;
-    pView->m_nBufferHeight = m_nHeight;
+    SetViewFrame(pView, m_nWidth, m_nHeight, m_nOrientation);
     if (m_pRenderer)
         m_pRenderer->SetupProjection();
 }
@@ -185,18 +200,15 @@ platform::Display* CSurface::OpenDisplayAlt(platform::DisplayTarget* pWindow)
 
 bool CSurface::AttachDisplayBuffer()
 {
-    if (!m_pMainDisplay || !m_pMainDisplay->BackBuffer())
+    // A turned frame stays in the surface's own buffer and is turned upright when presented.
+    if (!m_pMainDisplay || !m_pMainDisplay->BackBuffer() || m_nOrientation != 0)
         return false;
     // The frame takes the display's size, so that nothing draws past its buffer.
     m_nWidth = static_cast<uint16_t>(m_pMainDisplay->Width());
     m_nHeight = static_cast<uint16_t>(m_pMainDisplay->Height());
     m_nBufferSize = m_nWidth * m_nHeight * 2;
     if (CViewDescriptor* pView = ViewOf(m_pGame))
-    {
-        pView->m_nBufferWidth = m_nWidth;
-        pView->m_nBufferHeight = m_nHeight;
-        pView->m_nPitch = m_nWidth;
-    }
+        SetViewFrame(pView, m_nWidth, m_nHeight, m_nOrientation);
     SetFrameBuffer(m_pMainDisplay->BackBuffer());
     return true;
 }
@@ -209,11 +221,7 @@ void CSurface::DetachDisplayBuffer()
     m_nHeight = kSurfaceHeight;
     m_nBufferSize = m_nWidth * m_nHeight * 2;
     if (CViewDescriptor* pView = ViewOf(m_pGame))
-    {
-        pView->m_nBufferWidth = m_nWidth;
-        pView->m_nBufferHeight = m_nHeight;
-        pView->m_nPitch = m_nWidth;
-    }
+        SetViewFrame(pView, m_nWidth, m_nHeight, m_nOrientation);
     SetFrameBuffer(m_ownBuffer.data());
 }
 
@@ -236,7 +244,20 @@ bool CSurface::Present()
     if (!pDisplay || !pDisplay->BackBuffer() || !m_pBackBuffer)
         return false;
     uint16_t* pDst = pDisplay->BackBuffer();
-    if (pDst != m_pBackBuffer)
+    if (m_nOrientation != 0 && pDst != m_pBackBuffer)
+    {
+        // The turned frame is turned upright, as the display shows rows.
+        const int nRows = std::min<int>(pDisplay->Height(), m_nHeight);
+        const int nCols = std::min<int>(pDisplay->Width(), m_nWidth);
+        CFrameTarget frame;
+        frame.Init(m_pBackBuffer + (m_nOrientation == 1 ? static_cast<int64_t>(m_nHeight) * (m_nWidth - 1)
+                                                        : m_nHeight - 1),
+                   m_nHeight, m_nOrientation);
+        for (int y = 0; y < nRows; ++y)
+            for (int x = 0; x < nCols; ++x)
+                pDst[static_cast<size_t>(y) * pDisplay->Width() + x] = frame.start[frame.Offset(x, y)];
+    }
+    else if (pDst != m_pBackBuffer)
     {
         // The 380-pixel displays show the left columns of each row; the full display shows everything.
         const int nRows = std::min<int>(pDisplay->Height(), m_nHeight);

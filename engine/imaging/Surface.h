@@ -64,7 +64,8 @@ public:
     ~CSurface() override;
 
     void SetGame(CGame* pGame) { m_pGame = pGame; }
-    void SetOrientation(uint32_t nMode) { m_nOrientation = nMode; }
+    // 0 upright, 1 left, 2 right; a turned frame is stored turned and shown upright. Another value is 0.
+    void SetOrientation(uint32_t nMode);
     // Sizes, the main display for the window, the buffers, the default view.
     void Init(platform::DisplayTarget* pWindow);
     void CreateBuffers();

@@ -72,7 +72,8 @@ template <class Fn> void ForEachPixel(const CRenderer& renderer, int x, int y, i
     const CFrameTarget& target = renderer.m_bufferTarget;
     if (!pView || !target.start || target.orientation > 2 || w <= 0 || h <= 0)
         return;
-    const int64_t nPixels = static_cast<int64_t>(pView->m_nPitch) * pView->m_nBufferHeight;
+    const int64_t nPixels = pView->StoredPixelCount();
+    const int64_t nOrigin = pView->UprightOriginOffset();
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
     const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(x) + w, pView->m_nBufferWidth);
@@ -82,11 +83,11 @@ template <class Fn> void ForEachPixel(const CRenderer& renderer, int x, int y, i
     for (int row = y0; row < y1; ++row)
     {
         // Rows that the orientation would place outside the buffer are left out.
-        const int64_t nFirst = target.Offset(x0, row);
-        const int64_t nLast = target.Offset(static_cast<int>(x1 - 1), row);
+        const int64_t nFirst = nOrigin + target.Offset(x0, row);
+        const int64_t nLast = nOrigin + target.Offset(static_cast<int>(x1 - 1), row);
         if (nFirst < 0 || nFirst >= nPixels || nLast < 0 || nLast >= nPixels)
             continue;
-        uint16_t* p = target.start + nFirst;
+        uint16_t* p = target.start + (nFirst - nOrigin);
         for (int col = x0; col < x1; ++col, p += target.stepRight)
             fn(p, col - x, row - y);
     }
@@ -445,7 +446,7 @@ void CRenderer::CaptureViewThumbnail(uint16_t* pBuffer, int w, int h, uint16_t n
     if (W <= 0 || H <= 0)
         return;
     // A view that no longer lies in the buffer gives bars only.
-    const int64_t nPixels = static_cast<int64_t>(m_pView->m_nPitch) * m_pView->m_nBufferHeight;
+    const int64_t nPixels = m_pView->StoredPixelCount();
     const int64_t nViewStart = m_viewTarget.start - m_pView->m_pFrameBuffer;
     bool bInside = true;
     for (int64_t x : {int64_t{0}, W - 1})

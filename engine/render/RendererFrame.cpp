@@ -69,21 +69,27 @@ void CRenderer::SetupProjection()
         }
         else
         {
-            m_bufferTarget.Init(view.m_pFrameBuffer, view.m_nPitch, nOrientation);
+            // A turned frame is entered at the stored place of its upright top-left pixel.
+            const int64_t nOrigin = view.UprightOriginOffset();
+            const int64_t nPixels = view.StoredPixelCount();
+            if (nOrientation == 0 || (nOrigin >= 0 && nOrigin < nPixels))
+                m_bufferTarget.Init(view.m_pFrameBuffer + nOrigin, view.m_nPitch, nOrientation);
             // The view target is set only when the whole view rectangle lies in the buffer, as the view's
             // polygons are drawn into it unchecked.
-            const int64_t nPixels = static_cast<int64_t>(view.m_nPitch) * view.m_nBufferHeight;
             const int x1 = view.m_nViewX + std::max(view.m_nViewWidth, 1) - 1;
             const int y1 = view.m_nViewY + std::max(view.m_nViewHeight, 1) - 1;
-            bool bInside = true;
+            // A turned row must not run into the next stored row.
+            bool bInside = m_bufferTarget.start != nullptr &&
+                           (nOrientation == 0 || (view.m_nViewX >= 0 && view.m_nViewY >= 0 &&
+                                                  x1 < view.m_nBufferWidth && y1 < view.m_nBufferHeight));
             for (int x : {view.m_nViewX, x1})
                 for (int y : {view.m_nViewY, y1})
                 {
-                    const int64_t n = m_bufferTarget.Offset(x, y);
+                    const int64_t n = nOrigin + m_bufferTarget.Offset(x, y);
                     bInside = bInside && n >= 0 && n < nPixels;
                 }
             if (bInside)
-                m_viewTarget.Init(view.m_pFrameBuffer + m_bufferTarget.Offset(view.m_nViewX, view.m_nViewY),
+                m_viewTarget.Init(m_bufferTarget.start + m_bufferTarget.Offset(view.m_nViewX, view.m_nViewY),
                                   view.m_nPitch, nOrientation);
         }
     }

@@ -45,10 +45,11 @@ void CRenderer::DrawPictureRotated(int nCentreX, int nCentreY, const void* pPixe
     texture.palette = pPalette;
     const CPixelClip clip{0, 0, m_pView->m_nBufferWidth, m_pView->m_nBufferHeight};
     // The clip keeps spans inside the buffer only where its corners map into it.
-    const int64_t nPixels = int64_t{m_pView->m_nPitch} * m_pView->m_nBufferHeight;
+    const int64_t nPixels = m_pView->StoredPixelCount();
+    const int64_t nOrigin = m_pView->UprightOriginOffset();
     for (int x : {clip.x0, clip.x1 - 1})
         for (int y : {clip.y0, clip.y1 - 1})
-            if (m_bufferTarget.Offset(x, y) < 0 || m_bufferTarget.Offset(x, y) >= nPixels)
+            if (nOrigin + m_bufferTarget.Offset(x, y) < 0 || nOrigin + m_bufferTarget.Offset(x, y) >= nPixels)
                 return;
     DrawPolyPictureClipped(&m_bufferTarget, clip, 4, vertices, &texture, texCoords);
 }

@@ -27,6 +27,22 @@ class CViewDescriptor
 public:
     CViewDescriptor() = default;
 
+    // Pixels of the stored frame from m_pFrameBuffer.
+    int64_t StoredPixelCount() const
+    {
+        const int64_t nRows = m_nOrientation == 0 ? m_nBufferHeight : m_nBufferWidth;
+        return static_cast<int64_t>(m_nPitch) * nRows;
+    }
+    // Where the upright frame's top-left pixel is stored, from m_pFrameBuffer.
+    int64_t UprightOriginOffset() const
+    {
+        if (m_nOrientation == 1)
+            return static_cast<int64_t>(m_nPitch) * (m_nBufferWidth - 1);
+        if (m_nOrientation == 2)
+            return m_nBufferHeight - 1;
+        return 0;
+    }
+
     // The shown overlay percentages from the wanted ones, reduced for views smaller than 380 x 320.
     void UpdateOverlayScale();
 
@@ -79,7 +95,9 @@ public:
     uint16_t* m_pFrameBuffer = nullptr; // RGB565
     int32_t m_nBufferWidth = 0;
     int32_t m_nBufferHeight = 0;
-    int32_t m_nPitch = 0; // pixels a row
+    int32_t m_nPitch = 0; // pixels a stored row
+    // 0 upright; 1 and 2 store the frame turned, one row per upright column (m_nBufferWidth rows): 1 from
+    // the last stored row upward, 2 from the end of each row backward.
     uint32_t m_nOrientation = 0;
     uint16_t m_nSpareColor = 0;                               // not read by the renderer
     const CPicture* m_pWoundPictures[2] = {nullptr, nullptr}; // drawn over wounded creatures

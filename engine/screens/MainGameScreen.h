@@ -964,14 +964,43 @@ public:
     // The popup of the voyages, made on first use; CloseTravelForm is its part of command 228.
     CTravelForm* GetTravelForm();
     void CloseTravelForm();
-    struct CTravelFormDeleter
-    {
-        void operator()(CTravelForm* pForm) const;
-    };
-    std::unique_ptr<CTravelForm, CTravelFormDeleter> m_pOwnedTravelForm; // m_travelForm points to it
+    std::unique_ptr<CGameForm> m_pOwnedTravelForm; // m_travelForm points to it
 
     // Saved state (MainGameScreenState.cpp): save record 3004. Loading fails on a wrong tag or a short
     // record and then changes nothing; versions before 99 keep the weather's target, countdown and step.
     bool SaveState(class CSerializer* pSer);
     bool LoadState(class CSerializer* pSer, int nVersion);
+
+    // The spell book (MainGameScreenCommands.cpp), made on first use and attached to the game with the
+    // screen as its parent; m_spellForm points to it.
+    CSpellForm* GetSpellForm();
+    std::unique_ptr<CGameForm> m_pOwnedSpellForm;
+
+    // Enchanting and recharging by spell (MainGameScreenTravel.cpp): the item selection, made on first use
+    // and attached to the game with the screen as its parent.
+    class CEnchantItemForm* GetEnchantItemForm();
+    std::unique_ptr<CGameForm> m_pOwnedEnchantItemForm;
+
+    // The rest form (MainGameScreenCommands.cpp) and the mark and recall form (MainGameScreenTravel.cpp),
+    // each made on first use and attached to the game with the screen as its parent; m_restForm points to
+    // the rest form.
+    CRestForm* GetRestForm();
+    std::unique_ptr<CGameForm> m_pOwnedRestForm;
+    class CMarkRecallForm* GetMarkRecallForm();
+    // Sets the form up (1 mark, 0 recall) as the popup.
+    void OpenMarkRecallForm(int bMark);
+    std::unique_ptr<CGameForm> m_pOwnedMarkRecallForm;
+
+    // The lock picking, potion and world map forms (MainGameScreenCommands.cpp), each made on first use
+    // and attached to the game with the screen as its parent; m_potionForm and m_worldMapForm point to
+    // theirs. The lock picking form is the popup of state 10.
+    static constexpr int32_t kPopupLockPick = 10;
+    class CLockPickForm* GetLockPickForm();
+    CPotionForm* GetPotionForm();
+    CWorldMapForm* GetWorldMapForm();
+    std::unique_ptr<CGameForm> m_pOwnedLockPickForm;
+    std::unique_ptr<CGameForm> m_pOwnedPotionForm;
+    std::unique_ptr<CGameForm> m_pOwnedWorldMapForm;
+    // Attaches every popup form made so far to the game again, the screen their parent.
+    void AttachPopupForms();
 };

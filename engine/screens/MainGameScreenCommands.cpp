@@ -3,6 +3,12 @@
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/SaveManager.h"
+#include "engine/screens/PopupForms.h"
+#include "engine/screens/player/LockPickForm.h"
+#include "engine/screens/player/PotionForm.h"
+#include "engine/screens/player/RestForm.h"
+#include "engine/screens/player/SpellForm.h"
+#include "engine/screens/player/WorldMapForm.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -20,8 +26,6 @@ constexpr int kUseTargets = 7;
 constexpr int kUseTargetsRight = 15;
 constexpr int kSoundVolume = 10;
 constexpr int kRestHours = 8;
-constexpr uint8_t kItemCategoryPotion = 8;
-constexpr uint8_t kItemFlagUnusable = 0x10;
 // Magic item subtypes: the spell of a scroll or wand is its type's, that of a written blank scroll or a
 // charged empty wand its own.
 constexpr uint8_t kMagicScroll = 1;
@@ -35,18 +39,6 @@ bool HoldsStack(const CItemPile& pile, const CItem* pStack)
     for (int i = 0; i < pile.GetItemCount(); ++i)
     {
         if (pile.GetItem(i) == pStack)
-            return true;
-    }
-    return false;
-}
-
-// The potion form lists the backpack's potions that may be used.
-bool HasUsablePotion(const CPlayer& player)
-{
-    for (int i = 0; i < player.m_backpack.GetItemCount(); ++i)
-    {
-        const CItemType* pType = player.m_backpack.GetItem(i)->m_pType;
-        if (pType && pType->m_nCategory == kItemCategoryPotion && !(pType->m_nFlags & kItemFlagUnusable))
             return true;
     }
     return false;
@@ -124,13 +116,27 @@ void CMainGameScreen::OpenSpellForm()
         QueueMessage("You have active magic immunity effect.", 1, nullptr);
         return;
     }
-    // The spell form belongs to the player screens; until the screen has one nothing opens.
+    CSpellForm* pForm = GetSpellForm();
+    m_pGame->m_sounds.PlaySound("bsnd_bookopen", kSoundVolume);
+    m_popupState = kPopupSpell;
+    m_popupForm = pForm;
+    pForm->Setup();
+}
+
+CSpellForm* CMainGameScreen::GetSpellForm()
+{
+    m_spellForm = OwnedPopupForm<CSpellForm>(m_pOwnedSpellForm, m_pGame, this);
+    return m_spellForm;
 }
 
 void CMainGameScreen::CastSelectedSpell()
 {
-    // The spell form's selection goes to CastFromSpellBook (a spell) or CastFromMagicItem (a wand or
-    // scroll); without the form of the player screens nothing is selected.
+    if (!m_spellForm)
+        return;
+    if (m_spellForm->IsSpellSelected())
+        CastFromSpellBook(m_spellForm->GetSelectedSpell());
+    else
+        CastFromMagicItem(m_spellForm->GetSelectedItem());
 }
 
 void CMainGameScreen::CastFromSpellBook(const CSpell* pSpell)
@@ -180,18 +186,21 @@ void CMainGameScreen::OpenPotionForm()
 {
     if (!m_pGame || IsBusy())
         return;
-    if (!HasUsablePotion(*m_pGame->GetPlayer()))
+    CPotionForm* pForm = GetPotionForm();
+    pForm->Setup();
+    if (pForm->m_list.m_items.GetCount() == 0)
     {
         QueueMessage("You don't have any potions.", 1, nullptr);
         return;
     }
-    // The potion form belongs to the player screens; until the screen has one nothing opens.
+    m_popupState = kPopupPotion;
+    m_popupForm = pForm;
 }
 
 void CMainGameScreen::DrinkSelectedPotion()
 {
-    // The potion form's selection goes to DrinkPotion; without the form of the player screens nothing is
-    // selected.
+    if (CItem* pPotion = m_potionForm ? m_potionForm->GetSelectedPotion() : nullptr)
+        DrinkPotion(pPotion);
 }
 
 void CMainGameScreen::DrinkPotion(CItem* pPotion)
@@ -271,8 +280,10 @@ void CMainGameScreen::OpenRestForm()
     if (!m_pGame)
         return;
     AutoSave(*m_pGame);
-    // The rest form of the player screens would open here and report the outcome; the rest itself does not
-    // need it.
+    CRestForm* pForm = GetRestForm();
+    m_popupState = kPopupRest;
+    m_popupForm = pForm;
+    pForm->Setup(nullptr);
     const CMapArea* pMap = GetCurrentMap();
     const bool bSurface = pMap && pMap->IsSurface();
     const bool bRainedBefore = bSurface && GetWeatherRain() != 0;
@@ -281,16 +292,26 @@ void CMainGameScreen::OpenRestForm()
     pPlayer->ConsumeFoodAndWater();
     UpdateSky(1);
     const bool bRained = bSurface && (bRainedBefore || GetWeatherRain() != 0);
+    pForm->SetMode(bRained ? 1 : 0);
     if (bRained)
     {
-        pPlayer->SetHp(pPlayer->m_nHp + (pPlayer->GetMaxHp() - pPlayer->m_nHp) / 2, 0);
-        pPlayer->SetMana(pPlayer->m_nMana + (pPlayer->GetMaxMana() - pPlayer->m_nMana) / 2, 0);
+        // Points above the maximum (after a night at an inn) are not lacking: they stay.
+        if (pPlayer->m_nHp < pPlayer->GetMaxHp())
+            pPlayer->SetHp(pPlayer->m_nHp + (pPlayer->GetMaxHp() - pPlayer->m_nHp) / 2, 0);
+        if (pPlayer->m_nMana < pPlayer->GetMaxMana())
+            pPlayer->SetMana(pPlayer->m_nMana + (pPlayer->GetMaxMana() - pPlayer->m_nMana) / 2, 0);
     }
     else
     {
         pPlayer->RestoreFullHp(0);
         pPlayer->RestoreFullMana(0);
     }
+}
+
+CRestForm* CMainGameScreen::GetRestForm()
+{
+    m_restForm = OwnedPopupForm<CRestForm>(m_pOwnedRestForm, m_pGame, this);
+    return m_restForm;
 }
 
 int CMainGameScreen::ShowPileAtPlayer()
@@ -353,9 +374,33 @@ int CMainGameScreen::OpenInventory()
 
 int CMainGameScreen::OpenWorldMap()
 {
-    // The world map form belongs to the player screens; it is to open only while no step, turn or action
-    // runs. Until the screen has one nothing opens.
+    // Not during a step or turn, with events queued or over another popup.
+    if (!m_pGame || m_moving || m_turning || m_events.GetCount() > 0 || m_popupState != kPopupNone)
+        return 0;
+    CWorldMapForm* pForm = GetWorldMapForm();
+    m_popupState = kPopupWorldMap;
+    m_popupForm = pForm;
+    m_pGame->m_sounds.PlaySound("bsnd_letteropenclose", kSoundVolume);
+    pForm->Setup();
+    Invalidate();
     return 0;
+}
+
+CLockPickForm* CMainGameScreen::GetLockPickForm()
+{
+    return OwnedPopupForm<CLockPickForm>(m_pOwnedLockPickForm, m_pGame, this);
+}
+
+CPotionForm* CMainGameScreen::GetPotionForm()
+{
+    m_potionForm = OwnedPopupForm<CPotionForm>(m_pOwnedPotionForm, m_pGame, this);
+    return m_potionForm;
+}
+
+CWorldMapForm* CMainGameScreen::GetWorldMapForm()
+{
+    m_worldMapForm = OwnedPopupForm<CWorldMapForm>(m_pOwnedWorldMapForm, m_pGame, this);
+    return m_worldMapForm;
 }
 
 void CMainGameScreen::EndParalysis()
@@ -380,10 +425,16 @@ int CMainGameScreen::OnCommand(uint16_t nCommand)
     };
     switch (nCommand)
     {
+    case 5: // rest form done
+        if (m_restForm)
+            m_restForm->ReleasePictures();
+        closePopup();
+        Invalidate();
+        UpdateAmbientSounds();
+        return 0;
     case 228: // ship travel, continue
         CloseTravelForm();
         [[fallthrough]];
-    case 5:   // rest form done
     case 279: // enchanting done
         closePopup();
         Invalidate();
@@ -398,18 +449,24 @@ int CMainGameScreen::OnCommand(uint16_t nCommand)
         closePopup();
         Invalidate();
         return 0;
-    case 103: // lock picking: the trap was sprung; the trap itself is the lock picking popup's
+    case 103: // lock picking: a failed attempt sprang the trap
     case 104: // lock picking closed
-    case 219: // spell form cancelled
     case 225: // potion form cancelled
         closePopup();
+        Invalidate();
+        if (nCommand == 103)
+            FireTrap();
         return 0;
-    case 218:
+    case 218: // spell book: cast
+    case 219: // spell book closed
         closePopup();
-        CastSelectedSpell();
+        Invalidate();
+        if (nCommand == 218)
+            CastSelectedSpell();
         return 0;
     case 224:
         closePopup();
+        Invalidate();
         DrinkSelectedPotion();
         return 0;
     case 535:

@@ -42,6 +42,14 @@ bool IsCoveringPopup(int nState)
     return nState == 7 || nState == 15 || nState == 16;
 }
 
+// The player's hit points are gone in a game under way, once the step, the turn and every popup have
+// ended. Test play in the editor goes on.
+bool IsPlayerDeathDue(const CMainGameScreen& screen, const CGame& game)
+{
+    return !g_pEditorHost && screen.m_bOpened && game.GetPlayer()->m_nHp == 0 && !screen.m_moving &&
+           !screen.m_turning && !screen.m_popupForm && screen.m_popupState == kPopupNone;
+}
+
 bool RebuildsOnStep(const CMapObjectType* pBlock)
 {
     return pBlock &&
@@ -66,6 +74,15 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
         return 0;
     if (IsCoveringPopup(m_popupState))
         return m_popupForm ? m_popupForm->OnTimer(nTick) : 0;
+    if (IsPlayerDeathDue(*this, *m_pGame))
+    {
+        m_nHandOver1 = 0;
+        m_pHandOver2 = nullptr;
+        m_pHandOver3 = nullptr;
+        m_nHandOver4 = 0;
+        m_bKeepSuspended = 0;
+        return static_cast<int>(kScreenDeath);
+    }
 
     bool fired[kGameTimerCount] = {};
     for (int i = 0; i < kGameTimerCount; ++i)

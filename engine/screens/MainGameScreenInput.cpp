@@ -18,6 +18,7 @@ constexpr int kBumpHoldTicks = 3;
 constexpr uint16_t kTrapHoldState = 4096;
 constexpr uint16_t kTypeFlagLeadsAway = 0x4000;
 constexpr uint16_t kTypeFlagCrossing = 0x8000;
+constexpr uint16_t kKeyMainMenu = 3007; // the cancel key
 
 int KindOf(const CMapObjectType* pType)
 {
@@ -61,6 +62,12 @@ int CMainGameScreen::OnKey(uint16_t nKey)
     }
     if (IsBusy())
         return 0;
+    if (nKey == kKeyMainMenu)
+    {
+        // The game waits on the screen stack under the main menu.
+        m_bKeepSuspended = 1;
+        return static_cast<int>(kScreenMainMenu);
+    }
 
     // 1..4 for the facings 359..0, so that the direction cycle needs no modulo.
     const int i = (360 - (m_facing % 360 + 360) % 360) / kTurnDegrees;

@@ -244,6 +244,7 @@ void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_
     UpdatePowerLevel();
     if (m_pGame)
         m_pileType.Attach(m_pGame);
+    AttachPopupForms();
     m_rainTick = GetTicks();
     UpdateRainParticles(1);
     m_bOpened = 1;
@@ -400,4 +401,22 @@ void CMainGameScreen::DrawPowerIndicator()
         m_pSurface->DrawPictureKeyed(pPower, m_powerX, m_powerY);
     m_pSurface->DrawPictureTiled(m_powerX + 1, m_powerY + 1, m_powerLevel * kPowerBarWidth / 100,
                                  kPowerBarHeight, UiPicture(m_pGame, kPowerBarSlot));
+}
+
+void CMainGameScreen::AttachPopupForms()
+{
+    if (!m_pGame)
+        return;
+    // The spell book opens on its first page again.
+    for (std::unique_ptr<CGameForm>* pOwned :
+         {&m_pOwnedSpellForm, &m_pOwnedEnchantItemForm, &m_pOwnedRestForm, &m_pOwnedMarkRecallForm,
+          &m_pOwnedLockPickForm, &m_pOwnedPotionForm, &m_pOwnedWorldMapForm})
+    {
+        if (CGameForm* pForm = pOwned->get())
+        {
+            pForm->Attach(m_pGame);
+            pForm->m_pParent = this;
+            pForm->Validate();
+        }
+    }
 }

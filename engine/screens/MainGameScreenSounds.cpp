@@ -1,4 +1,5 @@
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/NpcServicesScreen.h"
 
 #include "engine/base/Utilities.h"
@@ -304,8 +305,11 @@ void CMainGameScreen::UpdateMusic()
     const CMapArea* pMap = GetCurrentMap();
     const char* pWanted = nullptr;
     const CNpcServicesScreen* pServices = m_pGame ? m_pGame->m_pNpcServicesScreen : nullptr;
+    const CSceneScreen* pScene = m_pGame ? m_pGame->m_pSceneScreen : nullptr;
     if (pServices && pCurrent == pServices)
         pWanted = pServices->GetMusic();
+    else if (pScene && pCurrent == pScene)
+        pWanted = pScene->GetMusic();
     else if (pCurrent && pCurrent != this)
         pWanted = "bmus_main";
     else if (m_combatTimer != 0)

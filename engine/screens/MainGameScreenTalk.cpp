@@ -4,6 +4,7 @@
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
+#include "engine/screens/player/LockPickForm.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/ui/MessageBoxForm.h"
 #include "engine/world/AttributeTable.h"
@@ -249,7 +250,13 @@ void CMainGameScreen::ForceTrappedDoor()
 
 void CMainGameScreen::OpenLockPick()
 {
-    // The lock picking form belongs to the player screens; until they exist the prompt just closes.
+    if (!m_pGame)
+        return;
+    CLockPickForm* pForm = GetLockPickForm();
+    pForm->Setup();
+    m_popupState = kPopupLockPick;
+    m_popupForm = pForm;
+    pForm->Refresh();
 }
 
 void CMainGameScreen::FireTrap()

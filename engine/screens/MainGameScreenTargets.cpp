@@ -39,11 +39,6 @@ uint16_t To565(uint32_t nColour)
     return RgbTo565(nColour & 0xFF, (nColour >> 8) & 0xFF, (nColour >> 16) & 0xFF);
 }
 
-bool IsSmallDevice(int32_t nKind)
-{
-    return nKind == 9 || nKind == 10 || nKind == 11 || nKind == 14 || nKind == 15;
-}
-
 // The creature is still one of the map's, so that nothing reads a creature that died or left.
 bool HoldsCreature(const CMapArea* pMap, const CMonsterInstance* pMonster)
 {
@@ -294,7 +289,8 @@ void CMainGameScreen::DrawTargetInfo()
         if (m_useRight == i && bHostile && pMarker)
         {
             const int ty = m_targetTextY[i][l];
-            pSurface->DrawPictureKeyed(pMarker, x + 2, IsSmallDevice(m_pGame->m_nDeviceKind) ? ty : ty - 2);
+            pSurface->DrawPictureKeyed(pMarker, x + 2,
+                                       IsLargeScreenDeviceKind(m_pGame->m_nDeviceKind) ? ty : ty - 2);
         }
     }
 }

@@ -3,7 +3,10 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/game/SaveManager.h"
+#include "engine/screens/PopupForms.h"
 #include "engine/screens/TravelForm.h"
+#include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/MarkRecallForm.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 
@@ -15,31 +18,27 @@ constexpr const char* kTownPortalSuffix = "townportal";
 constexpr uint16_t kTravelHours = 1;
 } // namespace
 
-void CMainGameScreen::CTravelFormDeleter::operator()(CTravelForm* pForm) const
-{
-    delete pForm;
-}
-
 CTravelForm* CMainGameScreen::GetTravelForm()
 {
-    if (!m_pOwnedTravelForm)
+    if (!m_travelForm)
     {
-        m_pOwnedTravelForm.reset(new CTravelForm);
-        m_pOwnedTravelForm->SetOwner(this);
-        m_travelForm = m_pOwnedTravelForm.get();
+        auto pForm = std::make_unique<CTravelForm>();
+        pForm->SetOwner(this);
+        m_travelForm = pForm.get();
+        m_pOwnedTravelForm = std::move(pForm);
     }
-    if (m_pOwnedTravelForm->m_pGame != m_pGame)
+    if (m_travelForm->m_pGame != m_pGame)
     {
-        m_pOwnedTravelForm->Attach(m_pGame);
-        m_pOwnedTravelForm->Validate();
+        m_travelForm->Attach(m_pGame);
+        m_travelForm->Validate();
     }
-    return m_pOwnedTravelForm.get();
+    return m_travelForm;
 }
 
 void CMainGameScreen::CloseTravelForm()
 {
-    if (m_pOwnedTravelForm)
-        m_pOwnedTravelForm->Close();
+    if (m_travelForm)
+        m_travelForm->Close();
 }
 
 void CMainGameScreen::OpenShipTravel(const char* pDestination, const char* pCaption)
@@ -66,7 +65,8 @@ void CMainGameScreen::OpenMark()
         QueueMessage("Mark is denied on this map.", kMessageFlags, nullptr);
     else if (nFlags & kMapDenyTeleport)
         QueueMessage("Teleport magic is denied on this map.", kMessageFlags, nullptr);
-    // Otherwise the mark form of the player screens opens; until it exists nothing does.
+    else
+        OpenMarkRecallForm(1);
 }
 
 void CMainGameScreen::OpenRecall()
@@ -76,22 +76,63 @@ void CMainGameScreen::OpenRecall()
         QueueMessage("Teleport magic is denied on this map.", kMessageFlags, nullptr);
     else if (!m_pGame || !m_pGame->GetPlayer()->HasAnyMark())
         QueueMessage("You haven't marked any positions to recall.", kMessageFlags, nullptr);
-    // With marked positions the recall form of the player screens opens; until it exists nothing does.
+    else
+        OpenMarkRecallForm(0);
 }
 
-void CMainGameScreen::OpenEnchant(int)
+CMarkRecallForm* CMainGameScreen::GetMarkRecallForm()
+{
+    return OwnedPopupForm<CMarkRecallForm>(m_pOwnedMarkRecallForm, m_pGame, this);
+}
+
+void CMainGameScreen::OpenMarkRecallForm(int bMark)
+{
+    if (!m_pGame)
+        return;
+    CMarkRecallForm* pForm = GetMarkRecallForm();
+    pForm->Setup(bMark);
+    m_popupState = kPopupMarkRecall;
+    m_popupForm = pForm;
+    pForm->Draw();
+}
+
+CEnchantItemForm* CMainGameScreen::GetEnchantItemForm()
+{
+    return OwnedPopupForm<CEnchantItemForm>(m_pOwnedEnchantItemForm, m_pGame, this);
+}
+
+void CMainGameScreen::OpenEnchant(int nSkill)
 {
     if (m_combatTimer != 0)
+    {
         QueueMessage("You cannot enchant items when there might be immediate threat.", kMessageFlags,
                      nullptr);
-    // Otherwise the enchanting form of the player screens opens; until it exists nothing does.
+        return;
+    }
+    if (!m_pGame)
+        return;
+    CEnchantItemForm* pForm = GetEnchantItemForm();
+    pForm->Setup(nullptr, nSkill, 0);
+    m_popupState = kPopupEnchant;
+    m_popupForm = pForm;
+    pForm->Draw();
 }
 
 void CMainGameScreen::OpenRecharge()
 {
     if (m_combatTimer != 0)
+    {
         QueueMessage("You cannot recharge wands when there might be immediate threat.", kMessageFlags,
                      nullptr);
+        return;
+    }
+    if (!m_pGame)
+        return;
+    CEnchantItemForm* pForm = GetEnchantItemForm();
+    pForm->Setup(nullptr, 0, 1);
+    m_popupState = kPopupEnchant;
+    m_popupForm = pForm;
+    pForm->Draw();
 }
 
 void CMainGameScreen::CastTownPortal()

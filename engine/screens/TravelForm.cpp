@@ -33,15 +33,6 @@ void CTravelForm::SetOwner(CMainGameScreen* pOwner)
     m_pParent = pOwner;
 }
 
-void CTravelForm::Place(CGameWidget& widget, int nKey)
-{
-    widget.Attach(this);
-    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(kLayoutFormTravel, nKey) : nullptr;
-    widget.SetLayout(pItem);
-    if (pItem)
-        AddControl(&widget);
-}
-
 void CTravelForm::Show(const char* pCaption, const char* pDestination)
 {
     // A second voyage keeps the picture of the first rather than loading another beside it.
@@ -68,20 +59,20 @@ void CTravelForm::Setup()
     SetFormId(kLayoutFormTravel);
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
-    Place(m_outerFrame, kTravelKeyOuterFrame);
+    PlaceWidget(m_outerFrame, kLayoutFormTravel, kTravelKeyOuterFrame);
     m_outerFrame.SetFrame(DialogFramePieces(m_pGame), 0, 0, kFrameSidesAll);
-    Place(m_pictureFrame, kTravelKeyPictureFrame);
+    PlaceWidget(m_pictureFrame, kLayoutFormTravel, kTravelKeyPictureFrame);
     m_pictureFrame.SetFrame(DialogFramePieces(m_pGame), 0, 0, kFrameSidesAll);
 
     // The layout gives the button its place and size, whatever size its pictures have.
     m_button.SetPictureSet(UiSlots(m_pGame, kUiSlotButtonSet), kTravelCommandContinue, 0, 1);
-    Place(m_button, kTravelKeyButton);
+    PlaceWidget(m_button, kLayoutFormTravel, kTravelKeyButton);
 
-    Place(m_picture, kTravelKeyPicture);
+    PlaceWidget(m_picture, kLayoutFormTravel, kTravelKeyPicture);
     m_picture.SetPicture(m_pTravelPicture.get(), 0, 1, 1, 0);
     m_picture.SetFrame(UiSlots(m_pGame, kUiSlotPictureFrame), kPictureMargin, kPictureMargin);
 
-    Place(m_captionLabel, kTravelKeyCaption);
+    PlaceWidget(m_captionLabel, kLayoutFormTravel, kTravelKeyCaption);
     m_captionLabel.Setup(m_caption.GetString(), kCaptionAlign, kCaptionFace, kCaptionColour, 0);
     Invalidate();
 }

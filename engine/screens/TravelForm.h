@@ -56,9 +56,6 @@ public:
     CGameButton m_button;
 
 private:
-    // Attaches the widget, places it by the item and lists it when the layout has the item.
-    void Place(CGameWidget& widget, int nKey);
-
     CMainGameScreen* m_pOwner = nullptr;
     std::unique_ptr<CPicture> m_pTravelPicture; // from the first Show until Close
     CGameString m_caption{10};

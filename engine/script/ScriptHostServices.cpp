@@ -3,7 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
-#include "engine/screens/SceneScreen.h"
+#include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/world/ItemPile.h"

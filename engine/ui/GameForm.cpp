@@ -202,6 +202,16 @@ void CGameForm::AddControl(CGameWidget* pWidget)
     pWidget->Invalidate();
 }
 
+bool CGameForm::PlaceWidget(CGameWidget& widget, int nFormId, int nKey)
+{
+    widget.Attach(this);
+    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(nFormId, nKey) : nullptr;
+    widget.SetLayout(pItem);
+    if (pItem)
+        AddControl(&widget);
+    return pItem != nullptr;
+}
+
 void CGameForm::RemoveControl(CGameWidget* pWidget)
 {
     if (!pWidget)

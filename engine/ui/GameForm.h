@@ -49,6 +49,9 @@ public:
     void SetBackgroundColor(uint32_t nColor);
     // Appends the widget unless listed, then shows, places, enables and invalidates it. It does not attach.
     void AddControl(CGameWidget* pWidget);
+    // Attaches the widget and lays it out by item nKey of form nFormId for the game's device kind; adds it
+    // and answers true when the layout has that item, else leaves it unplaced and answers false.
+    bool PlaceWidget(CGameWidget& widget, int nFormId, int nKey);
     void RemoveControl(CGameWidget* pWidget);
     void RemoveAllControls();
     // The layout form id and the form's size from the layout table.

@@ -55,11 +55,7 @@ constexpr int kBuildOrder[CKeyboardForm::kKeyCount] = {0,  1,  2,  3,  4,  5,  6
 
 void CKeyboardForm::Place(CGameWidget& widget, int nKey)
 {
-    widget.Attach(this);
-    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(kLayoutFormKeyboard, nKey) : nullptr;
-    widget.SetLayout(pItem);
-    if (pItem)
-        AddControl(&widget);
+    PlaceWidget(widget, kLayoutFormKeyboard, nKey);
 }
 
 void CKeyboardForm::SetupKey(CGameButton& key, const char* pCaption, uint16_t nCommand)

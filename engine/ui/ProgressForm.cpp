@@ -28,11 +28,7 @@ constexpr uint32_t kBarColour = 0x50A0A0;
 
 void CProgressForm::Place(CGameWidget& widget, int nKey)
 {
-    widget.Attach(this);
-    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(kLayoutFormProgress, nKey) : nullptr;
-    widget.SetLayout(pItem);
-    if (pItem)
-        AddControl(&widget);
+    PlaceWidget(widget, kLayoutFormProgress, nKey);
 }
 
 void CProgressForm::Build()

@@ -194,21 +194,26 @@ TEST_F(ExportImport, DialogOffersTheOpenWorldsRecordsAndCountsTheTicked)
     const QString maps = FamilyCount(pDialog.get(), "maps");
     EXPECT_TRUE(maps.startsWith("0/")) << maps.toStdString();
     EXPECT_NE(maps, "0/0");
-    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "0/1");
+    // The keeper and the town's four service NPCs.
+    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "0/5");
 
     // Base worlds' records are never offered.
     pDialog->m_pFamilies->SetCurSel(RowOf(pDialog->m_pFamilies, "npc types"));
-    ASSERT_EQ(pDialog->m_pItems->GetItemCount(), 1);
-    EXPECT_EQ(pDialog->m_pItems->GetItemText(0, 0), "demo_keeper");
+    ASSERT_EQ(pDialog->m_pItems->GetItemCount(), 5);
+    int nKeeper = -1;
+    for (int i = 0; i < 5; ++i)
+        if (pDialog->m_pItems->GetItemText(i, 0) == "demo_keeper")
+            nKeeper = i;
+    ASSERT_GE(nKeeper, 0);
 
     // Space and the check box both tick; ticking and unticking ends where it started.
-    pDialog->m_pItems->SetCurSel(0);
+    pDialog->m_pItems->SetCurSel(nKeeper);
     PressKey(pDialog->m_pItems, Qt::Key_Space);
-    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "1/1");
-    EXPECT_EQ(pDialog->m_pItems->item(0, 1)->checkState(), Qt::Checked);
-    pDialog->m_pItems->item(0, 1)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "0/1");
-    EXPECT_EQ(pDialog->m_candidates[kExportNpcType][0]->m_bSelected, 0);
+    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "1/5");
+    EXPECT_EQ(pDialog->m_pItems->item(nKeeper, 1)->checkState(), Qt::Checked);
+    pDialog->m_pItems->item(nKeeper, 1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(FamilyCount(pDialog.get(), "npc types"), "0/5");
+    EXPECT_EQ(pDialog->m_candidates[kExportNpcType][nKeeper]->m_bSelected, 0);
 
     // Cancelling the file dialog still closes the export dialog.
     worldfiles_testing::WhenModal<QFileDialog>([](QFileDialog* pFiles) { pFiles->reject(); });

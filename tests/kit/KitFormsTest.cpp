@@ -23,6 +23,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,6 @@ namespace
 // A colour none of the kit's interface pictures uses: what the surface holds where nothing was drawn.
 constexpr uint16_t kUntouched = 0xF81F;
 
-int RunKit(const std::string& arguments)
-{
-    const std::string command = std::string(VELMORAN_KIT_PROGRAM) + " " + arguments + " 2>/dev/null";
-    const int nStatus = std::system(command.c_str());
-    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-}
-
 struct Rect
 {
     int x, y, w, h;
@@ -53,19 +47,16 @@ struct Rect
 
 // A game initialised on the kit generated into the test's data folder, its surface cleared to the
 // untouched colour before each form is drawn.
-class KitForms : public testing::Test
+class KitForms : public kit_testing::KitLayoutTest
 {
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
-        ASSERT_EQ(RunKit(testing_support::DataFolder()), 0);
-        ASSERT_TRUE(m_game.Init(kit::kLayoutDeviceKind)) << m_game.GetInitError();
+        ASSERT_NO_FATAL_FAILURE(KitLayoutTest::SetUp());
         ASSERT_NE(m_game.m_pSurface, nullptr);
         ASSERT_NE(m_game.GetMainGameScreen(), nullptr);
         m_game.m_pSurface->FillRect(0, 0, kSurfaceWidth, kSurfaceHeight, kUntouched);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     uint16_t Pixel(int x, int y) const { return m_game.m_pSurface->GetBackBuffer()[y * kSurfaceWidth + x]; }
 
@@ -148,8 +139,6 @@ protected:
                 colours.insert(Pixel(x, y));
         return static_cast<int>(colours.size());
     }
-
-    CGame m_game;
 };
 
 Rect RectOf(const CGameWidget& widget)
@@ -263,10 +252,11 @@ TEST_F(KitForms, ListSelectionDrawsItsFrameListButtonsAndPageKeys)
 TEST_F(KitForms, ProgressFormShowsTheMainMenuPicturesItsTextAndAGrowingBar)
 {
     // The main menu loads its four pictures into slots 424-427, where the progress form finds them.
+    constexpr uint16_t kMenuRecords[] = {3081, 3080, 3082, 3083};
     for (int i = 0; i < 4; ++i)
     {
         auto pPicture = std::make_unique<CPicture>();
-        ASSERT_EQ(pPicture->LoadFromDatabase(&m_game.m_InterfaceDb, static_cast<uint16_t>(3080 + i)), 1) << i;
+        ASSERT_EQ(pPicture->LoadFromDatabase(&m_game.m_InterfaceDb, kMenuRecords[i]), 1) << i;
         delete m_game.m_apUiPictures[424 + i];
         m_game.m_apUiPictures[424 + i] = pPicture.release();
     }
@@ -395,14 +385,9 @@ TEST_F(KitForms, PlayerScreensFindEveryLayoutKeyTheyPlace)
 // Places that the screens size from other places or from a fixed number of cells.
 TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
 {
-    auto item = [&](int nFormId, int nKey) -> CLayoutItem
-    {
-        const CLayoutItem* pItem = m_game.FindLayoutItem(nFormId, nKey);
-        return pItem ? *pItem : CLayoutItem{0, 0, 0, 0, 0};
-    };
     // The items page's description takes the doll's place down to the bottom of the panel below it.
-    const CLayoutItem doll = item(33, 308);
-    const CLayoutItem panel = item(33, 322);
+    const CLayoutItem doll = Item(33, 308);
+    const CLayoutItem panel = Item(33, 322);
     EXPECT_GE(panel.m_nY, doll.m_nY + doll.m_nHeight);
     EXPECT_EQ(panel.m_nX, doll.m_nX);
     // The grids: 4 x 5 cells of 50 on the items page, 5 x 4 cells of 50 x 66 in the shop.
@@ -412,13 +397,13 @@ TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
     };
     for (const Grid& g : {Grid{33, 4, 5, 50, 50}, Grid{42, 5, 4, 50, 66}})
     {
-        const CLayoutItem grid = item(g.nFormId, 274);
+        const CLayoutItem grid = Item(g.nFormId, 274);
         EXPECT_GE(grid.m_nWidth, g.nColumns * g.nCellWidth) << g.nFormId;
         EXPECT_GE(grid.m_nHeight, g.nRows * g.nCellHeight) << g.nFormId;
     }
     // The topic area of the conversation and the text beside it do not overlap.
-    const CLayoutItem text = item(28, 290);
-    const CLayoutItem topics = item(28, 291);
+    const CLayoutItem text = Item(28, 290);
+    const CLayoutItem topics = Item(28, 291);
     EXPECT_LE(text.m_nX + text.m_nWidth, topics.m_nX);
     // A button's picture fills its place: the pictures of the record named by the screen for the key.
     auto picture = [&](uint16_t nRecord) -> const CPicture*
@@ -445,7 +430,7 @@ TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
         {
             const CPicture* pPicture = picture(nRecord);
             ASSERT_NE(pPicture, nullptr) << nRecord;
-            const CLayoutItem place = item(b.nFormId, b.nKey);
+            const CLayoutItem place = Item(b.nFormId, b.nKey);
             EXPECT_EQ(pPicture->GetWidth(), place.m_nWidth) << "form " << b.nFormId << " key " << b.nKey;
             EXPECT_EQ(pPicture->GetHeight(), place.m_nHeight) << "form " << b.nFormId << " key " << b.nKey;
         }
@@ -453,8 +438,8 @@ TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
     // The shop's buy and sell buttons and its grid page keys lie apart.
     for (const auto& [nA, nB] : {std::pair{529, 530}, std::pair{320, 319}})
     {
-        const CLayoutItem a = item(42, nA);
-        const CLayoutItem b = item(42, nB);
+        const CLayoutItem a = Item(42, nA);
+        const CLayoutItem b = Item(42, nB);
         EXPECT_LE(a.m_nX + a.m_nWidth, b.m_nX) << nA << " and " << nB;
     }
 }

@@ -29,6 +29,7 @@
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
 #include "engine/world/ZaredTable.h"
+#include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -48,12 +49,7 @@ using testing_support::ReadFileBytes;
 namespace
 {
 
-int RunKit(const std::string& arguments)
-{
-    const std::string command = std::string(VELMORAN_KIT_PROGRAM) + " " + arguments + " 2>/dev/null";
-    const int nStatus = std::system(command.c_str());
-    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-}
+using kit_testing::RunKit;
 
 uint16_t Le16(const std::vector<uint8_t>& bytes, size_t nOffset)
 {
@@ -862,12 +858,15 @@ TEST_F(KitGame, TownHasWalkingPeopleASoundingFountainAShelfOfGoodsARampAndAFootb
     CMapArea* pTown = pDemo->FindMap("demo_s0100");
     ASSERT_NE(pTown, nullptr);
 
-    // People: city folk of attitude 4 who do not stand still, on open cells.
+    // People: city folk of attitude 4 who do not stand still, on open cells. Those who serve the player
+    // stand at their places.
     int nPeople = 0;
     for (int i = 0; i < pTown->m_Monsters.GetCount(); ++i)
     {
         const CMonsterInstance* pMonster = pTown->m_Monsters.GetAt(i);
         ASSERT_NE(pMonster->m_pType, nullptr);
+        if (pMonster->m_pType->GetNpcTypeId())
+            continue;
         EXPECT_TRUE(pMonster->m_pType->IsCityNpc());
         EXPECT_EQ(pMonster->m_pType->m_nFlags & 0x10, 0);
         EXPECT_EQ(pMonster->m_nLinkedObject, 0);

@@ -241,7 +241,9 @@ TEST_F(ConversationScreenTest, GoodbyeGoesBackBelowOrEndsTheHostingDialog)
         EXPECT_EQ(screen->m_bCityDoor, 0);
         EXPECT_EQ(game.m_ScriptHost.m_nMode, kScriptModeMainGame);
         if (pHost)
+        {
             EXPECT_EQ(pHost->ended, c.wantEnded);
+        }
         game.SwitchScreen(kScreenBack);
     }
 }

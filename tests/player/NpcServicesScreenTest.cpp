@@ -314,6 +314,9 @@ TEST_F(NpcServicesScreenTest, SleepPromptNoLeavesAllAndYesPaysAndPassesEightHour
     screen.OnCommand(kMessageYes);
     EXPECT_EQ(player->m_nGold, 50u);
     EXPECT_EQ(Main()->GetMinutes(), nMinutes + 8 * 60);
+    EXPECT_EQ(screen.m_pModal, &screen.m_restForm);
+    EXPECT_EQ(screen.m_nModalState, kNpcModalRest);
+    screen.OnCommand(kRestCommandOk);
     EXPECT_EQ(screen.m_pModal, nullptr);
     EXPECT_EQ(screen.m_nModalState, kNpcModalNone);
 }

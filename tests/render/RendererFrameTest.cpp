@@ -229,21 +229,30 @@ TEST(RendererFrame, TargetsOfTheThreeOrientationsAndBadViews)
         int viewHeight;
         int64_t viewStart; // -1: view target unset
     };
-    // Orientation 0: buffer + pitch * y0 + x0; 1: y0 - pitch * x0; 2: pitch * x0 - y0. The whole view
-    // rectangle must lie in the buffer.
-    for (const Case& c : {Case{0, 10, 20, 300, 200, 480 * 20 + 10}, Case{0, 100, 0, 380, 320, 100},
-                          Case{0, 101, 0, 380, 320, -1}, Case{0, 0, 1, 380, 320, -1},
-                          Case{0, -1, 0, 10, 10, -1}, Case{1, 0, 0, 1, 1, 0}, Case{2, 0, 0, 1, 1, 0},
-                          Case{1, 0, 3, 1, 1, 3}, Case{1, 1, 0, 1, 1, -1}, Case{2, 1, 0, 1, 1, 480}})
+    // Orientation 0: buffer + pitch * y0 + x0. A turned 480 x 320 frame is stored as 480 rows of 320,
+    // entered at its upright top-left pixel: 1 at the last row's start, then y0 - pitch * x0; 2 at the
+    // first row's end, then pitch * x0 - y0. The whole view rectangle must lie in the upright frame.
+    constexpr int64_t kLeftOrigin = 320 * 479;
+    constexpr int64_t kRightOrigin = 319;
+    for (const Case& c :
+         {Case{0, 10, 20, 300, 200, 480 * 20 + 10}, Case{0, 100, 0, 380, 320, 100},
+          Case{0, 101, 0, 380, 320, -1}, Case{0, 0, 1, 380, 320, -1}, Case{0, -1, 0, 10, 10, -1},
+          Case{1, 0, 0, 380, 320, kLeftOrigin}, Case{2, 0, 0, 380, 320, kRightOrigin},
+          Case{1, 0, 3, 1, 1, kLeftOrigin + 3}, Case{1, 1, 0, 1, 1, kLeftOrigin - 320},
+          Case{2, 1, 0, 1, 1, kRightOrigin + 320}, Case{1, 101, 0, 380, 320, -1},
+          Case{2, 100, 1, 380, 320, -1}, Case{1, 0, 0, 380, 321, -1}})
     {
         View v;
         v.view.m_nOrientation = c.orientation;
+        if (c.orientation != 0)
+            v.view.m_nPitch = 320;
         v.view.m_nViewX = c.viewX;
         v.view.m_nViewY = c.viewY;
         v.view.m_nViewWidth = c.viewWidth;
         v.view.m_nViewHeight = c.viewHeight;
         v.renderer.SetupProjection();
-        EXPECT_EQ(v.renderer.m_bufferTarget.start, v.pixels.data()) << c.orientation;
+        const int64_t nOrigin = c.orientation == 1 ? kLeftOrigin : c.orientation == 2 ? kRightOrigin : 0;
+        EXPECT_EQ(v.renderer.m_bufferTarget.start, v.pixels.data() + nOrigin) << c.orientation;
         uint16_t* pWant = c.viewStart < 0 ? nullptr : v.pixels.data() + c.viewStart;
         EXPECT_EQ(v.renderer.m_viewTarget.start, pWant) << c.viewX << "," << c.viewY;
         v.renderer.RenderFrame();

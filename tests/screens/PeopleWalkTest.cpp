@@ -307,9 +307,11 @@ TEST(PeopleWalk, WaitsTurnsAndFacingThePartyLastTheirSteps)
             nFewest = std::min(nFewest, nSteps);
             nMost = std::max(nMost, nSteps);
             if (name == "face the party")
+            {
                 ASSERT_EQ(w.Facing(pPerson), 3); // the party faces west
+            }
+            EXPECT_GE(nFewest, c.nFewest);
         }
-        EXPECT_GE(nFewest, c.nFewest);
         EXPECT_LE(nMost, c.nMost);
         EXPECT_LT(nFewest + 5, nMost);
     }
@@ -447,7 +449,9 @@ TEST(PeopleWalk, RenumberingADungeonPlacesThePeopleAgain)
         EXPECT_EQ(w.screen.GetCell(6, 6)->m_nMonster1, 0);
         EXPECT_EQ(w.screen.m_personWalks.GetCount(), bRenumber ? 0 : 1);
         if (bRenumber)
+        {
             EXPECT_NE(w.screen.GetCreatureState(pPerson), nullptr);
+        }
     }
 }
 

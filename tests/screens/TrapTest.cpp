@@ -189,15 +189,19 @@ TEST_F(Trap, TheAnswersOfThePromptReachTheirActions)
     object->m_nState = TrapBits(6);
     player->m_skillBase[kDisarm] = 168;
 
-    // Cancel and Pick (without a lock picking form) leave everything as it was.
+    // Cancel leaves everything as it was; Pick opens the lock picking form and changes nothing yet.
     for (uint32_t nAnswer : {kMessageCancel, kMessagePick})
     {
         Prompt(1, 1, 1);
         screen->OnPopupResult(static_cast<int>(nAnswer));
-        EXPECT_EQ(screen->m_popupState, kPopupNone);
+        const bool bPick = nAnswer == kMessagePick;
+        EXPECT_EQ(screen->m_popupState, bPick ? CMainGameScreen::kPopupLockPick : kPopupNone);
+        EXPECT_EQ(screen->m_popupForm != nullptr, bPick);
         EXPECT_EQ(object->m_nState, TrapBits(6));
         EXPECT_EQ(object->m_nFlags & kObjectMoving, 0);
         EXPECT_EQ(player->m_nHp, 100);
+        if (bPick)
+            screen->ClosePopup();
     }
 
     // Open forces the door: the trap fires, then the door starts to open.

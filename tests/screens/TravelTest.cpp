@@ -262,7 +262,16 @@ TEST_F(Travel, MarkRecallPortalAndEnchantingRefuseWhereTheyMayNot)
             EXPECT_EQ(screen.messages, std::vector<std::string>{c.message}) << c.what;
         else
             EXPECT_TRUE(screen.messages.empty()) << c.what;
-        EXPECT_EQ(screen.m_popupState, kPopupNone) << c.what;
+        // What is allowed opens its form: the mark and recall list or the item selection.
+        const std::string what = c.what;
+        int nPopup = kPopupNone;
+        if (!c.message && (what.starts_with("mark") || what.starts_with("recall")))
+            nPopup = kPopupMarkRecall;
+        else if (!c.message && (what.starts_with("enchant") || what.starts_with("recharge")))
+            nPopup = kPopupEnchant;
+        EXPECT_EQ(screen.m_popupState, nPopup) << c.what;
+        if (nPopup != kPopupNone)
+            screen.ClosePopup();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
-#include "engine/screens/SceneScreen.h"
+#include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptHost.h"
@@ -115,6 +115,7 @@ protected:
         delete m_game.m_pConversationScreen;
         m_game.m_pConversationScreen = m_pConversation;
         m_pScene = new TestSceneScreen;
+        delete m_game.m_pSceneScreen;
         m_game.m_pSceneScreen = m_pScene;
         Host().ResetContext(kScriptModeMainGame);
     }

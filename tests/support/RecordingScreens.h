@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/screens/SceneScreen.h"
+#include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 
 #include <string>

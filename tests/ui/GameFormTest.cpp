@@ -473,6 +473,43 @@ TEST_F(GameForm, FormIdTakesTheSizeFromTheLayoutTable)
     EXPECT_EQ(DebugHaltCount(), 1);
 }
 
+TEST_F(GameForm, PlaceWidgetLaysOutAndAddsAWidgetByTheItemOfTheGamesDeviceKind)
+{
+    testing_support::SetLayoutRecord(
+        m_game, testing_support::MakeLayoutRecord(
+                    {{17, {{4, 260, 140, {{31, 5, 6, 70, 80}}}, {5, 200, 100, {{32, 1, 2, 3, 4}}}}}}));
+    m_game.SetDeviceKind(4);
+    LoggingWidget placed("p", &m_log);
+    placed.Disable();
+    EXPECT_TRUE(m_form.PlaceWidget(placed, 17, 31));
+    EXPECT_EQ(placed.m_pForm, &m_form);
+    EXPECT_EQ(placed.m_nId, 31);
+    EXPECT_EQ(placed.m_nX, 15);
+    EXPECT_EQ(placed.m_nY, 26);
+    EXPECT_EQ(placed.m_nWidth, 70);
+    EXPECT_EQ(placed.m_nHeight, 80);
+    EXPECT_TRUE(placed.IsVisible());
+    EXPECT_TRUE(placed.IsEnabled());
+    EXPECT_EQ(m_form.m_controls.GetCount(), 3);
+    EXPECT_EQ(m_form.m_controls.GetAt(2), &placed);
+
+    LoggingWidget other("o", &m_log);
+    other.SetRect(1, 1, 1, 1);
+    EXPECT_FALSE(m_form.PlaceWidget(other, 17, 32)) << "the item belongs to another device kind";
+    EXPECT_EQ(other.m_pForm, &m_form) << "attached even without an item";
+    EXPECT_EQ(other.m_nState, 0);
+    EXPECT_EQ(m_form.m_controls.GetCount(), 3);
+
+    EXPECT_FALSE(m_form.PlaceWidget(other, 18, 31)) << "a form without a layout";
+    EXPECT_EQ(m_form.m_controls.GetCount(), 3);
+    EXPECT_EQ(DebugHaltCount(), 0);
+
+    LoggingForm gameless("g", &m_log);
+    EXPECT_FALSE(gameless.PlaceWidget(other, 17, 31));
+    EXPECT_EQ(other.m_pForm, &gameless);
+    EXPECT_EQ(gameless.m_controls.GetCount(), 0);
+}
+
 TEST_F(GameForm, ABackgroundPictureIsTiledOverTheColour)
 {
     m_form.SetBackgroundColor(0xFF0000); // blue

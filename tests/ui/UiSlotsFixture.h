@@ -56,7 +56,9 @@ protected:
     void StartGame(uint16_t nClear, bool bSolidFont = false)
     {
         if (bSolidFont)
+        {
             ASSERT_TRUE(WriteInterfaceDatabase(SolidFontStrips(1)));
+        }
         m_game.Init(0);
         DebugHaltReset();
         m_form.Attach(&m_game);

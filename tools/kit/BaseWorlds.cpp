@@ -115,17 +115,6 @@ bool AddSky(CGame* pGame, const char* pId, uint8_t nDayKind, uint8_t nCloud, QCo
 
 // A picture of base item types: the catalogue picture and its record in the item table, shown in the
 // inventory or lying on the floor.
-bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bInventory)
-{
-    if (!AddPicture(pGame, pId, image, true))
-        return false;
-    CBaseItemPicture* pPicture = new CBaseItemPicture;
-    pPicture->GetId().SetName(pId);
-    pPicture->m_nInventory = bInventory ? 1 : 0;
-    pPicture->AddName("");
-    pGame->m_ItemTypeTable.AddBaseItemPicture(pPicture);
-    return true;
-}
 
 // A first-person picture set of the frames given (their pictures already in the catalogue).
 void AddFpsSet(CGame* pGame, const char* pId, uint8_t nKind, const std::vector<std::string>& frames,
@@ -369,32 +358,6 @@ int BuildResourceWorld(CGame* pGame)
         bMade &= AddItemPicture(pGame, drop.pId, DrawSack(drop.nWidth, drop.nHeight, drop.cloth, i), false);
     }
     return bMade ? SaveWorld(pWorld) : 0;
-}
-
-CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInventoryPicture,
-                               const char* pDroppedPicture, uint8_t nCategory, uint8_t nSubtype)
-{
-    CBaseItemType* pBase = new CBaseItemType;
-    pBase->GetId().SetName(pId);
-    pBase->SetInventoryPicture(pInventoryPicture);
-    pBase->SetDroppedPicture(pDroppedPicture);
-    pBase->m_nCategory = nCategory;
-    pBase->m_nSubtype = nSubtype;
-    pGame->m_ItemTypeTable.AddBaseItemType(pBase);
-    return pBase;
-}
-
-void AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,
-                 uint32_t nValue, uint8_t nFlags)
-{
-    CItemType* pType = new CItemType;
-    pType->InitFromBaseType(pBase, pGame);
-    pType->GetId().SetName(pId);
-    pType->SetBaseType(pBase->GetId().GetName());
-    pType->SetName(pName);
-    pType->m_nValue = nValue;
-    pType->m_nFlags = nFlags;
-    pGame->m_ItemTypeTable.AddItemType(pType);
 }
 
 int BuildBaseWorld(CGame* pGame)

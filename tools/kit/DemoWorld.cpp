@@ -495,7 +495,9 @@ int WriteDemoWorld(CGame* pGame)
         }
     }
     pFirst->ComputeUsedRect();
-    if (!BuildTown(pGame, pWorld->FindMap(kTownMap), types.pWall))
+    if (!BuildTown(pGame, pWorld->FindMap(kTownMap), types.pWall) ||
+        !AddDemoServices(pGame, pWorld->FindMap(kTownMap)) ||
+        !AddCellarTreasure(pGame, pWorld, pWorld->FindMap("demo_cellar")))
         return 0;
     return SaveWorld(pWorld);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace kit
 {
@@ -16,7 +17,7 @@ namespace
 
 // Slots of the nine-piece frames; piece p of a frame is slot first + p, in the order top-left, left,
 // bottom-left, top, centre, bottom, top-right, right, bottom-right.
-constexpr int kFrameFirstSlots[] = {0, 15, 24, 33, 50, 67, 76, 85, 94, 103, 121, 223, 232};
+constexpr int kFrameFirstSlots[] = {0, 15, 24, 33, 50, 67, 76, 85, 94, 103, 112, 121, 223, 232};
 constexpr int kFramePieces = 9;
 // Button bars: left cap, middle, right cap; normal at 9-11, pressed at 12-14.
 constexpr int kFirstBarSlot = 9;
@@ -45,7 +46,8 @@ constexpr CaptionButton kCaptionButtons[] = {
     {154, 70, 24, "Take"},   {156, 70, 24, "Drop"},   {158, 64, 20, "Items"}, {160, 64, 20, "Status"},
     {162, 64, 20, "Quests"}, {164, 64, 20, "Spells"}, {166, 24, 24, "~"},     {214, 14, 13, "+"},
     {216, 14, 13, "x"},      {262, 48, 24, "Mix"},    {264, 48, 24, "Read"},  {266, 48, 24, "Read"},
-    {272, 48, 24, "Fix"},    {415, 48, 20, "Info"},   {417, 48, 20, "Doll"},
+    {272, 48, 24, "Fix"},    {415, 48, 20, "Info"},   {417, 48, 20, "Doll"},  {276, 64, 24, "Close"},
+    {280, 70, 24, "Repair"}, {319, 56, 24, "Close"},  {321, 56, 24, "Cast"},
 };
 // The power indicator and its bar.
 constexpr int kPowerSlot = 461;
@@ -352,7 +354,7 @@ QImage DrawMainMenuPicture(int nIndex)
     if (nIndex == 3)
     {
         // The emblem: a shield with a star, keyed around it.
-        QImage image = NewCanvas(80, 80, QColor(255, 255, 255, 0));
+        QImage image = NewCanvas(kMenuEmblemSide, kMenuEmblemSide, QColor(255, 255, 255, 0));
         QPainter painter(&image);
         painter.setPen(QPen(QColor(60, 40, 20), 2));
         painter.setBrush(QColor(150, 40, 40));
@@ -367,7 +369,8 @@ QImage DrawMainMenuPicture(int nIndex)
     const QColor skies[3][2] = {{QColor(60, 100, 190), QColor(200, 210, 230)},
                                 {QColor(90, 60, 120), QColor(240, 150, 80)},
                                 {QColor(10, 10, 40), QColor(40, 40, 90)}};
-    QImage image = NewCanvas(bBanner ? 400 : 120, bBanner ? 100 : 90, skies[nIndex][0]);
+    QImage image = NewCanvas(bBanner ? kMenuBannerWidth : kMenuSceneWidth,
+                             bBanner ? kMenuBannerHeight : kMenuSceneHeight, skies[nIndex][0]);
     FillGradient(image, skies[nIndex][0], skies[nIndex][1]);
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
@@ -409,6 +412,14 @@ QImage DrawDollBody()
 
 constexpr uint16_t kPaperRecord = 3019;
 const QColor kPaperColour(0xE7, 0xD6, 0x94);
+// The centres of the book's and the spell book's frame sets: pages under dark text.
+constexpr uint16_t kBookPageRecord = 3034;
+const QColor kBookPageColour(0xE4, 0xD8, 0xB4);
+constexpr uint16_t kSpellPageRecord = 3043;
+const QColor kSpellPageColour(0xC4, 0xD6, 0xE8);
+// The potion form's panel centre: parchment under the list's dark text.
+constexpr uint16_t kPotionPanelRecord = 3144;
+const QColor kPotionPanelColour(0xE0, 0xC8, 0x9C);
 
 QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
 {
@@ -420,8 +431,14 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         return DrawFramePiece(nPiece, look == Look::FrameCorner, base, nRecord);
     case Look::FrameCentre:
     {
-        // The first frame set's centre is the paper of message boxes and target panels, under dark text.
-        QImage image = NewCanvas(16, 16, nRecord == kPaperRecord ? kPaperColour : base.darker(180));
+        // The first frame set's centre is the paper of message boxes and target panels, the book sets'
+        // centres are pages and the potion panel's is parchment: all lie under dark text.
+        const QColor centre = nRecord == kPaperRecord         ? kPaperColour
+                              : nRecord == kBookPageRecord    ? kBookPageColour
+                              : nRecord == kSpellPageRecord   ? kSpellPageColour
+                              : nRecord == kPotionPanelRecord ? kPotionPanelColour
+                                                              : base.darker(180);
+        QImage image = NewCanvas(16, 16, centre);
         AddNoise(image, nRecord, 6);
         return image;
     }
@@ -509,6 +526,9 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
     }
     case Look::Icon:
     {
+        QImage glyph;
+        if (DrawGlyphButton(nRecord, glyph))
+            return glyph;
         const int nSide = 24;
         QImage image = NewCanvas(nSide, nSide, QColor(255, 255, 255, 0));
         DrawShape(image, QRect(2, 2, nSide - 4, nSide - 4), nRecord % 8, KitColour(nRecord, 180, 220));
@@ -644,13 +664,18 @@ std::vector<PictureRecord> BuildInterfacePictures()
             records.push_back({nRecord, ToPalPicture(image, bKeyed)});
         }
     }
+    // The main menu shows record 3081 as its banner and 3080 as its left scene.
+    constexpr int kMenuPictureOfRecord[kMainMenuPictures] = {1, 0, 2, 3};
     for (int i = 0; i < kMainMenuPictures; ++i)
     {
         const uint16_t nRecord = static_cast<uint16_t>(kFirstMainMenuRecord + i);
-        QImage image = DrawMainMenuPicture(i);
+        QImage image = DrawMainMenuPicture(kMenuPictureOfRecord[i]);
         StampSerial(image, nRecord);
-        records.push_back({nRecord, ToPalPicture(image, i == 3)});
+        records.push_back({nRecord, ToPalPicture(image, kMenuPictureOfRecord[i] == 3)});
     }
+    AddFrontPictures(records, DrawMainMenuPicture(3));
+    for (PictureRecord& card : BuildCardPictures())
+        records.push_back(std::move(card));
     std::sort(records.begin(), records.end(),
               [](const PictureRecord& a, const PictureRecord& b) { return a.m_nRecord < b.m_nRecord; });
     return records;

@@ -4,7 +4,10 @@
 #include <vector>
 
 class CGame;
+class CMapArea;
+class CWorld;
 class CPdbWriter;
+class QImage;
 
 // The starter data kit: the interface database and the worlds the engine expects in its data folder,
 // drawn and composed by code. One file per kind of data; Generator.cpp puts them together.
@@ -31,6 +34,33 @@ constexpr uint16_t kLayoutDeviceKind = 4;
 constexpr uint16_t kMainGameForm = 43;
 constexpr uint16_t kViewItemKey = 550;
 
+// Sizes of interface pictures that fill the places the layout table gives them: the rest form's fire
+// (3062-3069), the race portraits (3070-3074), the main menu's banner, side scenes and emblem (3080-3083),
+// the death screen's pictures (3518-3520), the intro's logo and second picture (3521-3523) and the scene
+// screen's picture place, and the player's face.
+constexpr uint16_t kFireWidth = 64;
+constexpr uint16_t kFireHeight = 72;
+constexpr uint16_t kRaceWidth = 96;
+constexpr uint16_t kRaceHeight = 120;
+constexpr uint16_t kMenuBannerWidth = 400;
+constexpr uint16_t kMenuBannerHeight = 100;
+constexpr uint16_t kMenuSceneWidth = 120;
+constexpr uint16_t kMenuSceneHeight = 90;
+constexpr uint16_t kMenuEmblemSide = 80;
+constexpr uint16_t kDeathPictureWidth = 148;
+constexpr uint16_t kDeathPictureHeight = 200;
+constexpr uint16_t kIntroLogoX = 80;
+constexpr uint16_t kIntroLogoY = 60;
+constexpr uint16_t kIntroLogoWidth = 320;
+constexpr uint16_t kIntroLogoHeight = 120;
+constexpr uint16_t kIntroSecondX = 140;
+constexpr uint16_t kIntroSecondY = 200;
+constexpr uint16_t kIntroSecondWidth = 200;
+constexpr uint16_t kIntroSecondHeight = 60;
+constexpr uint16_t kScenePictureWidth = 300;
+constexpr uint16_t kScenePictureHeight = 180;
+constexpr uint16_t kFaceSide = 64;
+
 // Layout.cpp: the layout table record.
 std::vector<uint8_t> BuildLayoutRecord(CGame* pGame);
 
@@ -46,6 +76,39 @@ struct PictureRecord
     std::vector<uint8_t> m_data;
 };
 std::vector<PictureRecord> BuildInterfacePictures();
+
+// FrontPictures.cpp: the pictures the front-end screens and the play screen's popups load by record: the
+// fire frames, race portraits, death, intro and scene frame pictures, and the main menu's emblem for the
+// other device kinds, drawn from the kit's emblem.
+void AddFrontPictures(std::vector<PictureRecord>& records, const QImage& emblem);
+// The round glyph buttons (close, world, local map, drink, pick, left and right) at their records; false
+// for another record.
+bool DrawGlyphButton(uint16_t nRecord, QImage& image);
+
+// CardPictures.cpp: the card game's pictures, which the card game loads by record rather than through the
+// interface picture slots. Cards are kCardWidth x kCardHeight; a card's picture sits in its front frame at
+// (kCardArtX, kCardArtY), and a marker slot shows a card's picture.
+constexpr int kCardWidth = 52;
+constexpr int kCardHeight = 72;
+constexpr int kCardArtX = 10;
+constexpr int kCardArtY = 6;
+constexpr int kCardArtWidth = 32;
+constexpr int kCardArtHeight = 40;
+constexpr int kCardDecks = 3;
+constexpr int kCardsPerDeck = 25;
+constexpr uint16_t kCardArtRecords[kCardDecks] = {3570, 3600, 3630};
+constexpr uint16_t kFirstCardBackRecord = 3048; // one per deck
+constexpr uint16_t kCardTableTileRecord = 3051;
+constexpr uint16_t kCardEmptyPileRecord = 3052;
+constexpr uint16_t kCardEmptyMarkerRecord = 3053;
+constexpr uint16_t kCardFrontRecord = 3054;       // instant and combo cards
+constexpr uint16_t kCardMarkerFrontRecord = 3055; // marker cards
+constexpr uint16_t kCardOverlayARecord = 3056;
+constexpr uint16_t kCardOverlayBRecord = 3057;
+constexpr uint16_t kGiveUpRecord = 3655; // normal, pressed after it
+constexpr int kGiveUpWidth = 70;
+constexpr int kGiveUpHeight = 24;
+std::vector<PictureRecord> BuildCardPictures();
 
 // Sounds.cpp: WAV files (RIFF, 16-bit mono PCM) synthesised from a named recipe; empty for an unknown
 // name. The names are those of the sound world's records without the "bsnd_" prefix, plus "uiclick"
@@ -64,6 +127,53 @@ int WriteInterfaceDatabase(CGame* pGame);
 int WriteBaseWorlds(CGame* pGame);
 // DemoWorld.cpp: builds the demo world on the base worlds (which the game must hold) and saves it.
 int WriteDemoWorld(CGame* pGame);
+
+// DemoServices.cpp: the demo town's people who serve the player and the goods of its tool shelf. The NPC
+// types, their townsmen and the map objects that name them share one id each.
+constexpr const char* kDemoGamblerId = "demo_gambler";     // cards, in the tavern interior
+constexpr const char* kDemoTrainerId = "demo_trainer";     // trains Attack Magic
+constexpr const char* kDemoSmithId = "demo_smith";         // repairs
+constexpr const char* kDemoEnchanterId = "demo_enchanter"; // enchants and recharges
+constexpr const char* kDemoTavernId = "demo_tavern";       // interior picture and its base picture
+constexpr uint16_t kDemoGamblerMaxBet = 100;
+constexpr uint8_t kDemoTrainerMaxLevel = 40;
+constexpr uint8_t kDemoEnchanterLevel = 60;
+// An attack spell (school 3) that the spellbook teaches and the wand casts.
+constexpr const char* kDemoFireBoltId = "demo_firebolt";
+// The goods: item type ids.
+constexpr const char* kDemoToolShelfId = "demo_toolshelf";
+constexpr const char* kDemoBookId = "demo_keephistory";
+constexpr const char* kDemoSpellbookId = "demo_fireboltbook";
+constexpr const char* kDemoMortarId = "demo_mortar";
+constexpr const char* kDemoRedleafId = "demo_redleaf";
+constexpr const char* kDemoBitterrootId = "demo_bitterroot";
+constexpr const char* kDemoVigourPotionId = "demo_vigourpotion";
+constexpr const char* kDemoVigourRecipeId = "demo_vigourrecipe";
+constexpr const char* kDemoHammerId = "demo_hammer";
+constexpr const char* kDemoNotchedSwordId = "demo_notchedsword";
+constexpr uint8_t kDemoNotchedSwordCondition = 35; // percent
+constexpr const char* kDemoWandId = "demo_firewand";
+constexpr int16_t kDemoWandCharges = 10;
+constexpr const char* kDemoPurseId = "demo_purse";
+constexpr uint32_t kDemoPurseGold = 200;
+// Adds them to the game and the town map; false when a record could not be made.
+bool AddDemoServices(CGame* pGame, CMapArea* pTown);
+
+// DemoCellar.cpp: behind a locked, trapped door in the cellar's east corridor, a chest of potions and a
+// tapestry that plays a scene; the lockpicks lie in a chest in the cellar's north room.
+constexpr const char* kDemoCellarDoorId = "demo_cellardoor";
+constexpr int kDemoCellarDoorLock = 3; // lock level in tens: difficulty 30
+constexpr int kDemoCellarDoorTrap = 1; // trap level
+constexpr const char* kDemoLockpickId = "demo_lockpick";
+constexpr const char* kDemoPickChestId = "demo_pickchest";
+constexpr const char* kDemoPotionChestId = "demo_potionchest";
+constexpr const char* kDemoHealingDraughtId = "demo_healingdraught";
+constexpr const char* kDemoAntidoteId = "demo_antidote";
+constexpr const char* kDemoTapestryId = "demo_tapestry";
+constexpr const char* kDemoTapestryScriptId = "demo_tapestryscene";
+constexpr const char* kDemoSceneId = "demo_sleeperscene";
+// Adds them to the game and the cellar; false when a record could not be made.
+bool AddCellarTreasure(CGame* pGame, CWorld* pWorld, CMapArea* pCellar);
 
 // Generates the whole kit into the folder; 0 on success, else a message on stderr and 1.
 int Generate(const std::string& folder);

@@ -9,6 +9,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
@@ -134,6 +135,45 @@ int SaveWorld(CWorld* pWorld)
         return 1;
     std::fprintf(stderr, "velmoran-kit: cannot save the world %s\n", pWorld->m_Id.GetString());
     return 0;
+}
+
+bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bInventory)
+{
+    if (!AddPicture(pGame, pId, image, true))
+        return false;
+    CBaseItemPicture* pPicture = new CBaseItemPicture;
+    pPicture->GetId().SetName(pId);
+    pPicture->m_nInventory = bInventory ? 1 : 0;
+    pPicture->AddName("");
+    pGame->m_ItemTypeTable.AddBaseItemPicture(pPicture);
+    return true;
+}
+
+CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInventoryPicture,
+                               const char* pDroppedPicture, uint8_t nCategory, uint8_t nSubtype)
+{
+    CBaseItemType* pBase = new CBaseItemType;
+    pBase->GetId().SetName(pId);
+    pBase->SetInventoryPicture(pInventoryPicture);
+    pBase->SetDroppedPicture(pDroppedPicture);
+    pBase->m_nCategory = nCategory;
+    pBase->m_nSubtype = nSubtype;
+    pGame->m_ItemTypeTable.AddBaseItemType(pBase);
+    return pBase;
+}
+
+CItemType* AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,
+                       uint32_t nValue, uint8_t nFlags)
+{
+    CItemType* pType = new CItemType;
+    pType->InitFromBaseType(pBase, pGame);
+    pType->GetId().SetName(pId);
+    pType->SetBaseType(pBase->GetId().GetName());
+    pType->SetName(pName);
+    pType->m_nValue = nValue;
+    pType->m_nFlags = nFlags;
+    pGame->m_ItemTypeTable.AddItemType(pType);
+    return pType;
 }
 
 } // namespace kit

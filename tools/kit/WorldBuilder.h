@@ -7,6 +7,8 @@
 
 class CGame;
 class CMapArea;
+class CBaseItemType;
+class CItemType;
 class CMapObjectType;
 class CPalette;
 class CWorld;
@@ -42,5 +44,17 @@ CMapArea* AddMap(CWorld* pWorld, const char* pId, const char* pTitle, bool bSurf
 
 // Saves the world as a world database of the data folder under its file name; 1 on success.
 int SaveWorld(CWorld* pWorld);
+
+// An item picture of the catalogue under the id, keyed, with its base item picture record: shown in the
+// inventory, or lying on the floor.
+bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bInventory);
+
+// A base item type of the category and subtype with its inventory and dropped pictures.
+CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInventoryPicture,
+                               const char* pDroppedPicture, uint8_t nCategory, uint8_t nSubtype);
+
+// An item type on the base type, with its name, value and flags.
+CItemType* AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,
+                       uint32_t nValue, uint8_t nFlags);
 
 } // namespace kit

@@ -6,7 +6,6 @@
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
-#include "engine/ui/LayoutTable.h"
 
 #include <algorithm>
 
@@ -93,16 +92,6 @@ void CInventoryScreen::PlaySound(const char* pId)
         m_pGame->m_sounds.PlaySound(pId, kSoundVolume);
 }
 
-bool CInventoryScreen::Place(CGameWidget& widget, int nKey)
-{
-    widget.Attach(this);
-    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(m_nLayoutFormId, nKey) : nullptr;
-    widget.SetLayout(pItem);
-    if (pItem)
-        AddControl(&widget);
-    return pItem != nullptr;
-}
-
 void CInventoryScreen::SetPictures(CGameButton& button, uint16_t nRecord, uint16_t nHotKey, int bKeyed)
 {
     button.SetPictureSet(UiPictures(m_pGame, nRecord), button.m_nId, nHotKey, 1);
@@ -160,6 +149,22 @@ int CInventoryScreen::OnKey(uint16_t nKey)
 
 int CInventoryScreen::OnPen(int x, int y, int bDown, int bMove)
 {
+    // On the status page a tap on the portrait chooses a face and one on the name renames.
+    if (m_nPage == kInventoryPageStatus && !m_pModal && bDown && !bMove)
+    {
+        uint16_t nCommand = 0;
+        if (m_portrait.IsVisible() && m_portrait.Contains(x, y))
+            nCommand = kStatusCommandChooseFace;
+        else if (m_nameLabel.IsVisible() && m_nameLabel.Contains(x, y))
+            nCommand = kStatusCommandRename;
+        if (nCommand != 0)
+        {
+            const int nResult = OnCommand(nCommand);
+            if (m_pGame && m_pGame->m_pCurrentScreen == this)
+                Draw();
+            return nResult;
+        }
+    }
     return CGameScreen::OnPen(x, y, bDown, bMove);
 }
 

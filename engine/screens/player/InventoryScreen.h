@@ -7,8 +7,12 @@
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/ItemGrid.h"
 #include "engine/ui/ItemSlot.h"
+#include "engine/ui/KeyboardForm.h"
 #include "engine/ui/LabelWidgets.h"
+#include "engine/ui/ListBox.h"
+#include "engine/ui/MapViewWidgets.h"
 #include "engine/ui/MessageBoxForm.h"
+#include "engine/ui/PictureWidgets.h"
 #include "engine/ui/TextBox.h"
 #include "engine/ui/TextPanel.h"
 
@@ -117,6 +121,19 @@ public:
     int OnBookClosed(uint16_t nCommand);
     int OnHandAnswer(uint16_t nCommand);
     // Item actions' own members and helpers go here.
+    // Equips the selected item after the hand question: bLeft 1 the left hand (second ring), 0 the right.
+    void WieldInHand(int bLeft);
+    // The selected cell in backpack view with an item; else null.
+    CGameGridCell* ActionCell() const;
+    // The main game screen's threat counter is running.
+    bool IsThreatNear() const;
+    // Learning from a skill book or a spellbook once the reader shows it.
+    void LearnFromBook(CItemType* pType);
+    void LearnFromSpellbook(CItemType* pType);
+    // Refills the grid keeping the selection, then shows the message.
+    void RefuseAction(const char* pText);
+    // The message in number glyphs, the grid, the gold and pack label and the wear sound after an equip.
+    void FinishEquip(CGameString& message);
 
     // Alchemy and repair with a hammer (InventoryToolPages.cpp).
     void OpenAlchemy(CItem* pTool);
@@ -135,6 +152,97 @@ public:
     // Forgets the attribute and skill raises that Undo could take back.
     void ResetRaiseTrackers();
     // Status pages' own members and helpers go here.
+    static constexpr int kMainStatusLabelCount = 42;
+    static constexpr uint16_t kStatusCommandRename = 355;
+    static constexpr uint16_t kStatusCommandChooseFace = 356;
+    static constexpr int kStatusAttributeCount = 5;
+    static constexpr int kStatusSkillRows = 20; // six primary rows, then fourteen other rows
+
+    // One list sub-page (abilities, diseases, active effects): a list with its page buttons and a paged
+    // description.
+    struct CStatusListPage
+    {
+        CGameLabel m_caption;
+        CGameFrame m_listFrame;
+        CGameListBox m_list;
+        CGameButton m_listUp;
+        CGameButton m_listDown;
+        CGameFrame m_textFrame;
+        CGameTextPanel m_text;
+        CGameButton m_textBack;
+        CGameButton m_textForward;
+    };
+
+    void BuildStatusHeader();
+    void BuildMainStatusPage();
+    void BuildSkillsPage();
+    void ShowMainStatusValues();
+    void ShowSkillValues();
+    void UpdateUndoBullets();
+    // Attribute 1..5.
+    void OnRaiseAttribute(int nAttribute);
+    void UndoAttributeRaises();
+    void RaisePrimarySkill(int nRow);
+    void RaiseOtherSkill(int nRow);
+    void RaiseSkill(int nSkill);
+    void UndoSkillRaises();
+    void ShowStatusMessage(const char* pText);
+    // The main sub-page's label of the layout key; null for a key it does not have.
+    CGameLabel* MainStatusLabel(int nKey);
+
+    // The abilities, diseases and active effects sub-pages (InventoryEffectsPages.cpp).
+    void BuildAbilitiesPage();
+    void BuildDiseasesPage();
+    void BuildEffectsPage();
+    void FillAbilityList();
+    void FillDiseaseList();
+    void SetEffectFilter(uint32_t nFilter);
+    void FillEffectList();
+    void ShowAbilityDescription();
+    void ShowDiseaseDescription();
+    void ShowEffectDescription();
+    // The lines of the player's entries of the effect list 1..24 that pass the filter.
+    void DescribeEffectEntries(int nList, CGameString& text) const;
+    // The commands of the three list sub-pages; false for any other.
+    bool OnStatusListCommand(uint16_t nCommand);
+    void BuildStatusListPage(CStatusListPage& page, const int* pKeys, const char* pCaption,
+                             uint32_t nListColour, uint32_t nBodyColour);
+    static void UpdateStatusListButtons(CStatusListPage& page);
+    static void UpdateStatusTextButtons(CStatusListPage& page);
+
+    CGameFrame m_statusFrame357;
+    CGamePicture m_portrait;
+    CGameLabel m_nameLabel;
+    CGameButton m_renameButton;
+    CGameButton m_faceButton;
+    CGameBulletItem m_statusBullets[5]; // main, skills, abilities, diseases, active effects
+    CGameFrame m_statusFrame359;
+    CKeyboardForm m_nameKeyboard;
+    CGameLabel m_mainLabels[kMainStatusLabelCount];
+    CGameGradientBar m_fameBar;
+    CGameFrame m_statusFrame400;
+    CGameButton m_attributeRaise[kStatusAttributeCount];
+    CGameBulletItem m_attributeUndo;
+    uint32_t m_nAttributePointsSpent = 0;
+    uint32_t m_attributeSpent[kStatusAttributeCount + 1] = {}; // index 1..5
+    CGameLabel m_primaryCaption;
+    CGameLabel m_skillNames[kStatusSkillRows];
+    CGameLabel m_skillValues[kStatusSkillRows];
+    CGameButton m_skillRaise[kStatusSkillRows];
+    CGameLabel m_otherCaption;
+    CGameLabel m_skillPointsCaption;
+    CGameLabel m_skillPointsLabel;
+    CGameBulletItem m_skillUndo;
+    CGameTextBox m_statusMessageText;
+    CMessageBoxForm m_statusMessageBox;
+    uint32_t m_nSkillPointsSpent = 0;
+    uint32_t m_skillSpent[kStatusSkillRows + 1] = {};  // index 1..20: points spent
+    uint32_t m_skillRaises[kStatusSkillRows + 1] = {}; // index 1..20: raises
+    CStatusListPage m_abilitiesPage;
+    CStatusListPage m_effectsPage;
+    CGameLabel m_effectsShowLabel;
+    CGameBulletItem m_effectFilterBullets[3]; // dynamic, constant, all
+    CStatusListPage m_diseasesPage;
 
     // The quests and spells pages (InventoryQuestsSpellsPages.cpp).
     void BuildQuestsPage();
@@ -144,6 +252,46 @@ public:
     // Keeps the spells list's selection before a page is rebuilt.
     void KeepSpellsSelection();
     // Quests and spells pages' own members and helpers go here.
+    void FillZaredList();
+    void ShowZaredDescription();
+    // 0 all, 1 active, 2 solved, 3 failed; latches its bullet and fills the list again.
+    void SetZaredFilter(uint32_t nFilter);
+    void FillSpellList();
+    // A tab id 208..214: school 1..7; the same school keeps the selected row, another starts on row 0.
+    void SelectSpellSchool(uint16_t nTabId);
+    void ShowSpellDescription();
+    // The heading and text of the selected entry; both empty without one.
+    void FormatSpellDescription(CGameString& heading, CGameString& body) const;
+    static void UpdateListButtons(const CGameListBox& list, CGameButton& up, CGameButton& down);
+    static void UpdateTextButtons(const CGameTextPanel& panel, CGameButton& back, CGameButton& forward);
+    static void TurnTextPage(CGameTextPanel& panel, int nStep);
+    CGameLabel m_questsTitle;
+    CGameFrame m_zaredListFrame;
+    CGameListBox m_zaredList;
+    CGameButton m_zaredListUp;
+    CGameButton m_zaredListDown;
+    CGamePanel m_questsPanel;
+    CGameLabel m_zaredTextTitle;
+    CGameFrame m_zaredTextFrame;
+    CGameTextPanel m_zaredText;
+    CGameButton m_zaredTextBack;
+    CGameButton m_zaredTextForward;
+    CGameLabel m_zaredShowLabel;
+    CGameBulletItem m_zaredFilters[4]; // all, active, solved, failed
+    int32_t m_nSpellRowToSelect = -1;  // the spell list's row after its next fill; -1 none
+    CGamePanel m_spellsPanel;
+    CGameLabel m_spellsTitle;
+    CGameFrame m_spellListFrame;
+    CGameListBox m_spellList;
+    CGameButton m_spellListUp;
+    CGameButton m_spellListDown;
+    CGameLabel m_spellTextTitle;
+    CGameFrame m_spellTextFrame;
+    CGameTextPanel m_spellText;
+    CGameButton m_spellTextBack;
+    CGameButton m_spellTextForward;
+    CGameButton m_schoolTabs[7];
+    CGameLabel m_schoolName;
 
     // The container in pile view, else the backpack.
     CItemPile* ShownPile();
@@ -207,8 +355,7 @@ protected:
 private:
     bool IsSmallKind() const; // device kind 3
     void PlaceFrameControls();
-    // Attaches the widget, places it by its key in the current layout form and adds it when placed.
-    bool Place(CGameWidget& widget, int nKey);
+    bool Place(CGameWidget& widget, int nKey) { return PlaceWidget(widget, m_nLayoutFormId, nKey); }
     void SetPictures(CGameButton& button, uint16_t nRecord, uint16_t nHotKey, int bKeyed);
     void PlaySound(const char* pId);
     // After take and drop: a cell that held one stack goes, else the next stack becomes its first; the

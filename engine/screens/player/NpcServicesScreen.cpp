@@ -92,8 +92,9 @@ void CNpcServicesScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int
         ClearConversationDoorFlag();
     if (m_pGame)
     {
-        for (CGameForm* pForm : std::initializer_list<CGameForm*>{
-                 &m_messageForm, &m_trainingForm, &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm})
+        for (CGameForm* pForm :
+             std::initializer_list<CGameForm*>{&m_messageForm, &m_restForm, &m_trainingForm,
+                                               &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm})
             pForm->Attach(m_pGame);
     }
 
@@ -119,15 +120,6 @@ void CNpcServicesScreen::Close()
     m_interiorAnimation.SetAnimation(nullptr);
     m_pInterior = nullptr;
     CGameScreen::Close();
-}
-
-void CNpcServicesScreen::Place(CGameWidget& widget, int nKey)
-{
-    widget.Attach(this);
-    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(kLayoutFormNpcServices, nKey) : nullptr;
-    widget.SetLayout(pItem);
-    if (pItem)
-        AddControl(&widget);
 }
 
 void CNpcServicesScreen::BuildControls()
@@ -263,6 +255,9 @@ int CNpcServicesScreen::OnCommand(uint16_t nCommand)
 
     switch (m_nModalState)
     {
+    case kNpcModalRest:
+        EndRest();
+        return 0;
     case kNpcModalSmithRepair:
     case kNpcModalEnchant:
     case kNpcModalTraining:
@@ -371,16 +366,20 @@ void CNpcServicesScreen::RentRoom()
         pMain->StopMusic();
     if (m_pGame)
         m_pGame->GetPlayer()->RemoveGold(nPrice, 0);
-    // The inn's rest form would show the night passing and serve the inn's food; until it exists the prompt
-    // closes, the hours pass and the interior's music is chosen again as when that form closes.
-    m_nModalState = kNpcModalNone;
-    EndModal();
+    m_restForm.Setup(m_pNpcType);
+    OpenChild(m_restForm, kNpcModalRest);
     if (pMain)
         pMain->PassHours(kInnSleepHours);
-    if (pMain)
-        pMain->UpdateMusic();
     Invalidate();
     Draw();
+}
+
+void CNpcServicesScreen::EndRest()
+{
+    m_restForm.ReleasePictures();
+    CloseChild();
+    if (CMainGameScreen* pMain = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
+        pMain->UpdateMusic();
 }
 
 int CNpcServicesScreen::Leave()

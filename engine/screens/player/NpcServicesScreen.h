@@ -3,6 +3,7 @@
 #include "engine/game/GameScreens.h"
 #include "engine/screens/player/CardSetupForm.h"
 #include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/RestForm.h"
 #include "engine/screens/player/SmithRepairForm.h"
 #include "engine/screens/player/TrainingForm.h"
 #include "engine/ui/AnimationWidgets.h"
@@ -49,6 +50,7 @@ constexpr int32_t kNpcModalSmithRepair = 2;
 constexpr int32_t kNpcModalEnchant = 3;
 constexpr int32_t kNpcModalTraining = 4;
 constexpr int32_t kNpcModalSleep = 5; // the room prompt or a message about sleeping
+constexpr int32_t kNpcModalRest = 6;  // the night at the inn
 constexpr int32_t kNpcModalCards = 8;
 
 // The room at an inn: 50 gold at the normal price level, and the hours slept.
@@ -93,6 +95,7 @@ public:
     CGameTextBox m_messageText;
     CMessageBoxForm m_messageForm;
     CSmithRepairForm m_smithRepairForm;
+    CRestForm m_restForm;
     CTrainingForm m_trainingForm;
     CEnchantItemForm m_enchantItemForm;
     CCardSetupForm m_cardSetupForm;
@@ -102,8 +105,7 @@ protected:
     virtual void PlayScreenSound(const char* pSoundId, int nVolume);
 
 private:
-    // Attaches the widget, places it by the item and lists it when the layout has the item.
-    void Place(CGameWidget& widget, int nKey);
+    void Place(CGameWidget& widget, int nKey) { PlaceWidget(widget, kLayoutFormNpcServices, nKey); }
     void PlaceButtons();
     void ShowMessage(const char* pText, uint32_t nMask);
     // Ends the open child form or message and repaints.
@@ -116,5 +118,7 @@ private:
     int OnCardSetupCommand(uint16_t nCommand);
     void Sleep();
     void RentRoom();
+    // The rest form's Ok: the form goes and the interior's music is chosen again.
+    void EndRest();
     int Leave();
 };

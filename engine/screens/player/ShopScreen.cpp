@@ -105,16 +105,6 @@ void SetButtonPictures(CGameButton& button, const CGame* pGame, int nRecord, int
 
 } // namespace
 
-bool CShopScreen::Place(CGameWidget& widget, uint16_t nKey)
-{
-    widget.Attach(this);
-    const CLayoutItem* pItem = m_pGame ? m_pGame->FindLayoutItem(kLayoutFormShop, nKey) : nullptr;
-    widget.SetLayout(pItem);
-    if (pItem)
-        AddControl(&widget);
-    return pItem != nullptr;
-}
-
 void CShopScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4)
 {
     CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);

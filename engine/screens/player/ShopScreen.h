@@ -109,8 +109,7 @@ public:
     CMessageBoxForm m_confirmForm;
 
 private:
-    // Attaches the widget and lays it out from the key's layout item; adds it to the form when there is one.
-    bool Place(CGameWidget& widget, uint16_t nKey);
+    bool Place(CGameWidget& widget, uint16_t nKey) { return PlaceWidget(widget, kLayoutFormShop, nKey); }
     // The selected cell after one of its items left: gone with the last one, else the next item.
     void TakeOneFromCell(CItem* pNext);
     // After a trade: gold, page buttons and the test player dialog.

@@ -1,0 +1,126 @@
+// The spell book played on the starter kit's demo keep: the party stands west of the cyclops, opens the
+// book, turns to the page of a spell it knows and casts it at the cyclops.
+#include "engine/base/PdbFile.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/SpellForm.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/SpellTable.h"
+#include "engine/world/World.h"
+#include "tests/player/DemoGameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr int kEast = 270;
+constexpr uint16_t kSpellCommand = 543;
+constexpr uint16_t kTurnRight = 1006;
+constexpr uint16_t kSpellKey = 3001;
+constexpr uint16_t kAttackKey = 3000;
+
+class SpellFormDemo : public testing_support::DemoGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoGameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Enter("demo_keep", 22, 12, kEast);
+    }
+
+    const CMonsterInstance* Cyclops() const
+    {
+        CMonsterInstance* pMonster = nullptr;
+        CMapArea* pMap = nullptr;
+        m_pGame->m_pCurrentWorld->FindMapObjectAndMonster("demo_cyclops", pMonster, pMap);
+        return pMonster;
+    }
+
+    // Runs the play screen's actions on the spell clock until nothing blocks any more.
+    void RunActions()
+    {
+        for (int i = 0; i < 400 && m_pScreen->HasBlockingAction(); ++i)
+        {
+            m_pScreen->m_nNow += 50;
+            m_pScreen->RunActions();
+        }
+    }
+};
+
+TEST_F(SpellFormDemo, AKnownSpellCastFromTheBookHurtsTheCyclops)
+{
+    // The kit's sparks belong to its scroll; the player learns them as an attack spell.
+    CSpell* pSparks = m_pGame->m_spells.FindById("base_sparks");
+    ASSERT_NE(pSparks, nullptr);
+    pSparks->m_nSchool = kSchoolAttack;
+    Player().LearnSpell("base_sparks", 0);
+    Player().m_nMana = 100;
+    const CMonsterInstance* pCyclops = Cyclops();
+    ASSERT_NE(pCyclops, nullptr);
+    ASSERT_EQ(pCyclops->m_nX, 23);
+    ASSERT_EQ(pCyclops->m_nY, 12);
+    const int nHp = pCyclops->m_nHp;
+
+    m_pScreen->OnCommand(kSpellCommand);
+    ASSERT_NE(m_pScreen->m_spellForm, nullptr);
+    ASSERT_EQ(m_pScreen->m_popupForm, m_pScreen->m_spellForm);
+    EXPECT_EQ(m_pScreen->m_popupState, kPopupSpell);
+    CSpellForm& book = *m_pScreen->m_spellForm;
+    EXPECT_EQ(book.m_nSchool, 1u);
+    // Heal, Protection, Attack.
+    m_pScreen->OnKey(kTurnRight);
+    m_pScreen->OnKey(kTurnRight);
+    ASSERT_EQ(book.m_nSchool, 3u);
+    ASSERT_EQ(book.GetSelectedSpell(), pSparks);
+
+    m_pScreen->OnKey(kSpellKey);
+    EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
+    EXPECT_EQ(m_pScreen->m_popupState, kPopupNone);
+    EXPECT_EQ(Player().m_nMana,
+              100 - pSparks->GetManaCostAt(Player().GetSkillValue(pSparks->GetSchoolSkill(m_pGame.get()))));
+    RunActions();
+    const CMonsterInstance* pAfter = Cyclops();
+    EXPECT_TRUE(!pAfter || pAfter->m_nHp < nHp) << "the cyclops keeps its " << nHp << " hit points";
+}
+
+TEST_F(SpellFormDemo, AScrollReadFromTheBookIsUsedUpAndClosingCastsNothing)
+{
+    CItemType* pScrollType = m_pGame->m_ItemTypeTable.FindItemType("base_sparkscroll");
+    ASSERT_NE(pScrollType, nullptr);
+    Player().GiveItems(pScrollType, 1);
+    const int nItems = Player().m_backpack.GetItemCount();
+    const uint16_t nMana = Player().m_nMana;
+
+    // The attack key closes the book: nothing is cast.
+    m_pScreen->OnCommand(kSpellCommand);
+    ASSERT_EQ(m_pScreen->m_popupForm, m_pScreen->m_spellForm);
+    m_pScreen->OnKey(kAttackKey);
+    EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
+    EXPECT_FALSE(m_pScreen->HasBlockingAction());
+
+    // The book reopens on the page it showed; the magic items are one page left of Heal.
+    m_pScreen->OnCommand(kSpellCommand);
+    CSpellForm& book = *m_pScreen->m_spellForm;
+    book.OnKey(1004);
+    ASSERT_EQ(book.m_nSchool, kSpellBookMagicItems);
+    ASSERT_NE(book.GetSelectedItem(), nullptr);
+    m_pScreen->OnKey(kSpellKey);
+    EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
+    RunActions();
+    EXPECT_EQ(Player().m_backpack.GetItemCount(), nItems - 1) << "the scroll is read";
+    EXPECT_EQ(Player().m_nMana, nMana);
+}
+
+} // namespace
