@@ -715,7 +715,7 @@ public:
     void AddEvent(std::unique_ptr<CGameEvent> pEvent);
     // Makes the form the popup in the state; one already open asserts and is replaced.
     void OpenEventPopup(std::unique_ptr<CGameForm> pForm, int nState);
-    // Screen events of other families; nothing until those screens exist.
+    // Screen events that other families of the screen carry out.
     virtual void SendToJail(const char* pPrisonId);
     virtual void TalkToNpcType(const char* pNpcTypeId);
     virtual void AskTrap(CGameEvent& event);          // the prompt about a trapped or locked object (11)
@@ -781,7 +781,7 @@ public:
     int OpenWorldMap();
     void OpenShipTravel(const char* pDestination, const char* pCaption);
     void EndParalysis();
-    CSpellForm* m_spellForm = nullptr; // the embedded popup forms, owned by their screens' code
+    CSpellForm* m_spellForm = nullptr; // the popup forms; the m_pOwned... members own them
     CPotionForm* m_potionForm = nullptr;
     CRestForm* m_restForm = nullptr;
     CWorldMapForm* m_worldMapForm = nullptr;
