@@ -226,9 +226,15 @@ Look LookOfSlot(int nSlot, int& nPiece)
     return Look::Icon;
 }
 
+// The frame set that the item grids draw around and between their cells is thin, so that the inventory's
+// five rows and the shop's four rows fit on the screen.
+constexpr uint32_t kThinFrameFirstRecord = 3190;
+constexpr uint32_t kThinFrameThickness = 2;
+
 QImage DrawFramePiece(int nPiece, bool bCorner, QColor base, uint32_t nSeed)
 {
-    constexpr int kThickness = 8;
+    const bool bThin = nSeed >= kThinFrameFirstRecord && nSeed < kThinFrameFirstRecord + kFramePieces;
+    const int kThickness = bThin ? static_cast<int>(kThinFrameThickness) : 8;
     QImage image = NewCanvas(kThickness, kThickness, base);
     AddNoise(image, nSeed, 10);
     QPainter painter(&image);
@@ -250,7 +256,7 @@ QImage DrawFramePiece(int nPiece, bool bCorner, QColor base, uint32_t nSeed)
         painter.drawLine(kThickness - 1, 0, kThickness - 1, kThickness - 1);
     if (bBottom)
         painter.drawLine(0, kThickness - 1, kThickness - 1, kThickness - 1);
-    if (bCorner)
+    if (bCorner && !bThin)
         painter.fillRect(QRect(3, 3, 2, 2), light);
     return image;
 }

@@ -102,17 +102,17 @@ std::vector<LayoutItem> ItemsPageItems()
         {557, 30, 32, 4, 288},    // line right of the filters
         {564, 244, 32, 4, 288},   // line right of the grid
         {305, 248, 226, 172, 4},  // line under the doll
-        {274, 38, 36, 200, 250},  // the grid: 4 x 5 cells of 50
+        {274, 34, 32, 210, 262},  // the grid: 4 x 5 cells of 50 in a thin frame
         {308, 250, 32, 170, 196}, // the doll
         {322, 250, 232, 226, 84}, // the information panel
         {323, 428, 148, 48, 20},  // description on
         {321, 428, 148, 48, 20},  // doll on, in the same place
         {331, 428, 174, 20, 12},  // text back
         {332, 456, 174, 20, 12},  // text forward
-        {320, 38, 296, 20, 12},   // grid page up
-        {319, 218, 296, 20, 12},  // grid page down
-        {306, 66, 292, 70, 24},   // take
-        {307, 140, 292, 70, 24},  // drop
+        {320, 38, 302, 20, 12},   // grid page up
+        {319, 220, 302, 20, 12},  // grid page down
+        {306, 66, 296, 70, 24},   // take
+        {307, 140, 296, 70, 24},  // drop
         {309, 428, 192, 48, 24},  // the item's action
     };
     items.insert(items.end(), page.begin(), page.end());
@@ -261,30 +261,31 @@ std::vector<LayoutItem> NpcServicesItems()
 }
 
 // Shop: name and exit along the top, the grid on the left; on the right the face, the information panel
-// with its page keys, the Yes and No of the price question, buy and sell, and the gold line.
+// with its page keys, the Yes and No of the price question, buy and sell with the grid's page keys, and
+// the gold line.
 std::vector<LayoutItem> ShopItems()
 {
     return {
         {19, 0, 0, kScreenWidth, kScreenHeight},
         {293, 0, 40, 4, 280},
-        {305, 256, 232, 224, 4},
-        {564, 256, 40, 4, 280},
+        {305, 270, 232, 210, 4},
+        {564, 266, 40, 4, 280},
         {292, 0, 0, kScreenWidth, 40},
-        {288, 262, 44, 48, 48}, // the face heads the right column: the header is too low for it
+        {288, 272, 44, 48, 48}, // the face heads the right column: the header is too low for it
         {289, 8, 12, 440, 16},
-        {274, 4, 44, 250, 264}, // 5 x 4 cells of 50 x 66
-        {322, 262, 96, 214, 98},
-        {331, 262, 198, 20, 12},
+        {274, 4, 42, 262, 274}, // 5 x 4 cells of 50 x 66 in a thin frame
+        {322, 272, 96, 204, 98},
+        {331, 272, 198, 20, 12},
         {332, 456, 198, 20, 12},
-        {320, 4, 308, 20, 12},
-        {319, 234, 308, 20, 12},
+        {320, 428, 246, 20, 12},
+        {319, 456, 246, 20, 12},
         {531, 452, 8, 24, 24},
-        {529, 262, 240, 70, 24},
-        {530, 340, 240, 70, 24},
+        {529, 272, 240, 70, 24},
+        {530, 350, 240, 70, 24},
         {532, 0, 142, 56, 22}, // Yes and No, one above the other: the shop centres them on the panel
         {533, 0, 168, 56, 22},
-        {294, 258, 274, 220, 44},
-        {22, 264, 280, 208, 32},
+        {294, 270, 274, 208, 44},
+        {22, 276, 280, 196, 32},
     };
 }
 
