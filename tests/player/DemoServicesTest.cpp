@@ -1,14 +1,14 @@
 // The demo town's service NPCs played through the game's screens on the starter kit: a talk with the
 // gambler from the street, a card match against him for his highest bet, and a lesson from the trainer.
 #include "engine/game/Player.h"
-#include "engine/screens/player/CardGameScreen.h"
-#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/cards/CardGameScreen.h"
+#include "engine/screens/cards/CardSetupForm.h"
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/screens/player/TrainingForm.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/NpcTypeTable.h"
-#include "tests/player/CardGameFixture.h"
+#include "tests/cards/CardGameFixture.h"
 #include "tests/player/DemoGameFixture.h"
 
 #include <gtest/gtest.h>

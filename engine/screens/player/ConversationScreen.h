@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/game/GameScreens.h"
-#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/cards/CardSetupForm.h"
 #include "engine/screens/player/EnchantItemForm.h"
 #include "engine/screens/player/SmithRepairForm.h"
 #include "engine/screens/player/TrainingForm.h"

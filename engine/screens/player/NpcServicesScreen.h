@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/base/GameString.h"
 #include "engine/game/GameScreens.h"
-#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/cards/CardSetupForm.h"
 #include "engine/screens/player/EnchantItemForm.h"
 #include "engine/screens/player/RestForm.h"
 #include "engine/screens/player/SmithRepairForm.h"

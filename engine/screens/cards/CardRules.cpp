@@ -1,11 +1,11 @@
-#include "engine/screens/player/CardRules.h"
+#include "engine/screens/cards/CardRules.h"
 
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
-#include "engine/screens/player/CardGameScreen.h"
+#include "engine/screens/cards/CardGameScreen.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/cards/CardSetupForm.h"
 
-#include "tests/player/CardGameFixture.h"
+#include "tests/cards/CardGameFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/screens/player/CardGameScreen.h"
+#include "engine/screens/cards/CardGameScreen.h"
 
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/base/GameArray.h"
 #include "engine/game/GameScreens.h"
-#include "engine/screens/player/CardRules.h"
+#include "engine/screens/cards/CardRules.h"
 #include "engine/ui/AnimationWidgets.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/CardWidgets.h"

@@ -1,8 +1,8 @@
-#include "engine/screens/player/CardRules.h"
+#include "engine/screens/cards/CardRules.h"
 
 #include "engine/base/GameString.h"
-#include "engine/screens/player/CardGameScreen.h"
-#include "tests/player/CardGameFixture.h"
+#include "engine/screens/cards/CardGameScreen.h"
+#include "tests/cards/CardGameFixture.h"
 
 #include <gtest/gtest.h>
 

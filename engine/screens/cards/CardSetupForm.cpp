@@ -1,4 +1,4 @@
-#include "engine/screens/player/CardSetupForm.h"
+#include "engine/screens/cards/CardSetupForm.h"
 
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"

@@ -1,10 +1,10 @@
-#include "engine/screens/player/CardGameScreen.h"
+#include "engine/screens/cards/CardGameScreen.h"
 
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapObject.h"
-#include "tests/player/CardGameFixture.h"
+#include "tests/cards/CardGameFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/InterfaceDataFixtures.h"
 
