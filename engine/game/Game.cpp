@@ -287,6 +287,11 @@ CPicture* const* CGame::FindInterfaceSlots(int nRecord) const
     return nullptr;
 }
 
+CPicture* const* CGame::FindInterfaceSlots(int nRecord, int nSmallRecord) const
+{
+    return FindInterfaceSlots(IsSmallScreenDeviceKind(m_nDeviceKind) ? nSmallRecord : nRecord);
+}
+
 void CGame::LoadInterfaceSounds()
 {
     for (int i = 0; i < kUiSoundCount; ++i)

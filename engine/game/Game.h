@@ -145,6 +145,8 @@ public:
     // The run of interface picture slots that begins with the picture of the interface record; null when
     // no slot takes that record.
     CPicture* const* FindInterfaceSlots(int nRecord) const;
+    // The same, of nSmallRecord on the small-screen device kinds.
+    CPicture* const* FindInterfaceSlots(int nRecord, int nSmallRecord) const;
 
     int32_t m_nCardDeck = -1;           // card game deck 0..2, -1 a random one
     CCardTable* m_pCardTable = nullptr; // owned; the built-in card set, made by Init

@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+constexpr int kDialogFrameRecord = 3090;
+constexpr int kInnerFrameRecord = 3190;
 
 // Geometry is worked out in 64 bits; what reaches the surface is first cut down to the surface (tiles
 // keeping their phase), so that no coordinate handed on is large enough to overflow.
@@ -169,6 +172,19 @@ void ApplyGlyphSet(CGameString& text, const CGlyphSet& set)
 CFramePieces DialogFramePieces(const CGame* pGame)
 {
     return CFramePieces{pGame ? pGame->m_apUiPictures + kUiSlotDialogFrame : nullptr};
+}
+
+CFramePieces DialogOuterFramePieces(const CGame* pGame)
+{
+    if (!pGame)
+        return CFramePieces{};
+    return CFramePieces{pGame->FindInterfaceSlots(
+        IsSmallScreenDeviceKind(pGame->m_nDeviceKind) ? kInnerFrameRecord : kDialogFrameRecord)};
+}
+
+CFramePieces InnerFramePieces(const CGame* pGame)
+{
+    return CFramePieces{pGame ? pGame->FindInterfaceSlots(kInnerFrameRecord) : nullptr};
 }
 
 CBarPieces ButtonBarPieces(const CGame* pGame, bool bPressed)

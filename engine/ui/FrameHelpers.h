@@ -60,6 +60,10 @@ struct CBarPieces
 
 // The game's standard sets; empty sets before the game has its pictures.
 CFramePieces DialogFramePieces(const CGame* pGame);
+// The outer frame of the full dialogs and screens: the set from record 3090, the inner set on the
+// small-screen device kinds; and the inner set from record 3190.
+CFramePieces DialogOuterFramePieces(const CGame* pGame);
+CFramePieces InnerFramePieces(const CGame* pGame);
 CBarPieces ButtonBarPieces(const CGame* pGame, bool bPressed);
 
 // Frames and bars: corners whole, edges and centre tiled from their top-left and clipped, never stretched;

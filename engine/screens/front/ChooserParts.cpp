@@ -10,7 +10,6 @@ namespace
 {
 
 constexpr uint32_t kBlack = 0;
-constexpr int kInnerFrameRecord = 3190;
 constexpr int kOkRecord = 3324;
 constexpr int kSmallOkRecord = 3691;
 constexpr int kBackRecord = 3224;
@@ -37,9 +36,9 @@ void BuildTop(CGameForm& form, const Keys& keys, const char* pTitle, CGameFrame&
     form.CenterOnScreen();
     form.SetBackgroundPicture(pGame ? pGame->m_pFormBackground : nullptr);
 
-    const CFramePieces inner{Slots(pGame, kInnerFrameRecord)};
+    const CFramePieces inner = InnerFramePieces(pGame);
     form.PlaceWidget(frame, keys.nFormId, keys.nFrame);
-    frame.SetFrame(IsSmall(pGame) ? inner : DialogFramePieces(pGame), 0, 0, kFrameSidesAll);
+    frame.SetFrame(DialogOuterFramePieces(pGame), 0, 0, kFrameSidesAll);
     form.PlaceWidget(title, keys.nFormId, keys.nTitle);
     title.Setup(pTitle, kLabelLeft, 2, kWhite, kDark);
     form.PlaceWidget(listSide, keys.nFormId, keys.nListSide);

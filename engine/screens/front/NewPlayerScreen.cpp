@@ -33,7 +33,6 @@ constexpr uint32_t kDark = 0x161616;
 constexpr uint32_t kBlack = 0;
 constexpr uint32_t kLabelRight = 0x04;
 
-constexpr int kInnerFrameRecord = 3190;
 constexpr int kOkRecord = 3324;
 constexpr int kSmallOkRecord = 3691;
 constexpr int kBackRecord = 3224;
@@ -121,7 +120,7 @@ void CNewPlayerScreen::Build()
     const int32_t nKind = m_pGame ? m_pGame->m_nDeviceKind : 0;
     const bool bSmall = m_pGame && IsSmallScreenDeviceKind(nKind);
     const bool bNarrowTexts = IsKindIn(nKind, {5, 6, 7, 8, 12, 13, 16});
-    const CFramePieces inner{m_pGame ? m_pGame->FindInterfaceSlots(kInnerFrameRecord) : nullptr};
+    const CFramePieces inner = InnerFramePieces(m_pGame);
     auto slots = [this](int nRecord) { return m_pGame ? m_pGame->FindInterfaceSlots(nRecord) : nullptr; };
     auto frame = [this, &inner](CGameFrame& widget, int nKey, uint32_t nSides)
     {
@@ -150,7 +149,7 @@ void CNewPlayerScreen::Build()
     };
 
     Place(m_frame, 19);
-    m_frame.SetFrame(bSmall ? inner : DialogFramePieces(m_pGame), 0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     frame(m_frame551, 551, kFrameSidesAll);
     frame(m_frame552, 552, kFrameSideLeft | kFrameSideBottom);
     frame(m_frame560, 560, kFrameSideLeft);

@@ -11,7 +11,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0xC8C8C8;
 constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint32_t kDark = 0x161616;
-constexpr int kInnerFrameRecord = 3190;
 constexpr int kOkRecord = 3324;
 constexpr int kSmallOkRecord = 3691;
 constexpr int kBackRecord = 3224;
@@ -50,9 +49,9 @@ void CSkillForm::Setup(int nSkill)
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
     const bool bSmall = m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind);
-    const CFramePieces inner{m_pGame ? m_pGame->FindInterfaceSlots(kInnerFrameRecord) : nullptr};
+    const CFramePieces inner = InnerFramePieces(m_pGame);
     Place(m_frame, kSkillKeyFrame);
-    m_frame.SetFrame(bSmall ? inner : DialogFramePieces(m_pGame), 0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     Place(m_title, kSkillKeyTitle);
     m_title.Setup("Select a skill", kLabelLeft, 2, kWhite, kDark);
     Place(m_itemsFrame, kSkillKeyItemsFrame);

@@ -109,10 +109,10 @@ void CEnchantForm::Build()
 
     PlaceDialogFrame(place, m_pGame, m_frame, kKeyFrame);
     place(m_innerFrame, kKeyInnerFrame);
-    m_innerFrame.SetFrame(InnerFrame(m_pGame), 0, 0,
+    m_innerFrame.SetFrame(InnerFramePieces(m_pGame), 0, 0,
                           IsKind(nKind, {10, 17}) ? kFrameSidesAll : kFrameSideLeft | kFrameSideBottom);
     place(m_listFrame, kKeyListFrame);
-    m_listFrame.SetFrame(InnerFrame(m_pGame), 0, 0, kFrameSidesAll);
+    m_listFrame.SetFrame(InnerFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     PlaceTitle(place, m_title, kKeyTitle, "Enchant");
     label(m_itemLabel, kKeyItemLabel, "Item:", kLabelLeft);
     place(m_itemName, kKeyItemName);

@@ -14,8 +14,6 @@ namespace enchant_parts
 namespace
 {
 // Interface picture records (device kinds 3 and 4, then the small-screen group where it differs).
-constexpr int kDialogFrameRecord = 3090;
-constexpr int kInnerFrameRecord = 3190;
 constexpr int kOkRecord = 3324;
 constexpr int kOkSmallRecord = 3691;
 constexpr int kBackRecord = 3224;
@@ -59,16 +57,6 @@ void PlaceArrowPair(const PlaceFn& place, const CGame* pGame, ArrowSetter setArr
     setArrow(down, pGame, false, nDownKey);
 }
 } // namespace
-
-CFramePieces DialogFrame(const CGame* pGame)
-{
-    return CFramePieces{Slots(pGame, kDialogFrameRecord, kInnerFrameRecord)};
-}
-
-CFramePieces InnerFrame(const CGame* pGame)
-{
-    return CFramePieces{Slots(pGame, kInnerFrameRecord, kInnerFrameRecord)};
-}
 
 void SetOkButton(CGameButton& button, const CGame* pGame, uint16_t nCommand)
 {
@@ -154,7 +142,7 @@ void StartCentredBuild(CGameForm& form, int nFormId)
 void PlaceDialogFrame(const PlaceFn& place, const CGame* pGame, CGameFrame& frame, int nKey)
 {
     place(frame, nKey);
-    frame.SetFrame(DialogFrame(pGame), 0, 0, kFrameSidesAll);
+    frame.SetFrame(DialogOuterFramePieces(pGame), 0, 0, kFrameSidesAll);
 }
 
 void PlaceTitle(const PlaceFn& place, CGameLabel& title, int nKey, const char* pText)
@@ -176,7 +164,7 @@ void PlaceNumberField(const PlaceFn& place, const CGame* pGame, CGameFrame& fram
                       CGameLabel& value, int nValueKey)
 {
     place(frame, nFrameKey);
-    frame.SetFrame(InnerFrame(pGame), 0, 0, kFrameSidesAll);
+    frame.SetFrame(InnerFramePieces(pGame), 0, 0, kFrameSidesAll);
     frame.m_bKeyed = 1;
     place(value, nValueKey);
     value.Setup("", kLabelLeft, 1, kTextColour, kFieldBackground);

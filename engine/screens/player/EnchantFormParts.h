@@ -25,9 +25,6 @@ constexpr uint32_t kTextBackground = 0x161616;
 constexpr uint32_t kFieldBackground = 0;
 constexpr char kGoldSign = 9;
 
-// The dialog frame set (the inner set on the small-screen device kinds) and the inner frame set.
-CFramePieces DialogFrame(const CGame* pGame);
-CFramePieces InnerFrame(const CGame* pGame);
 // Opaque OK and back buttons that give their command on release.
 void SetOkButton(CGameButton& button, const CGame* pGame, uint16_t nCommand);
 void SetBackButton(CGameButton& button, const CGame* pGame, uint16_t nCommand);

@@ -92,7 +92,7 @@ void CEnchantItemForm::Build()
 
     PlaceDialogFrame(place, m_pGame, m_frame, kKeyFrame);
     place(m_innerFrame, kKeyInnerFrame);
-    m_innerFrame.SetFrame(InnerFrame(m_pGame), 0, 0, kFrameSidesAll);
+    m_innerFrame.SetFrame(InnerFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     PlaceTitle(place, m_title, kKeyTitle,
                m_bRecharge ? "Select the item to be recharged" : "Select the item to be enchanted");
     place(m_itemsLabel, kKeyItemsLabel);

@@ -35,19 +35,20 @@ void CFaceForm::Setup()
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
     PlaceWidget(m_frame, kLayoutFormFace, kFaceKeyFrame);
-    m_frame.SetFrame(DialogFramePieces(m_pGame), 0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     PlaceWidget(m_title, kLayoutFormFace, kFaceKeyTitle);
     m_title.Setup("Select player face", kLabelCentred, kTitleFace, kTitleColour, kTitleBackground);
     PlaceWidget(m_portrait, kLayoutFormFace, kFaceKeyPortrait);
 
     CollectFaces();
 
-    auto setupButton = [this](CGameButton& button, int nKey, int nRecord, uint16_t nCommand, bool bKeyed)
+    // The arrows are keyed and step on press; OK and cancel are opaque and answer on release.
+    auto setupButton = [this](CGameButton& button, int nKey, int nRecord, uint16_t nCommand, bool bArrow)
     {
         PlaceWidget(button, kLayoutFormFace, nKey);
         button.SetPictureSet(RecordSlots(m_pGame, nRecord), nCommand, 0, 0);
-        button.m_bKeyed = bKeyed ? 1 : 0;
-        button.m_bCommandOnPress = 0;
+        button.m_bKeyed = bArrow ? 1 : 0;
+        button.m_bCommandOnPress = bArrow ? 1 : 0;
     };
     setupButton(m_previous, kFaceCommandPrevious, kPreviousRecord, kFaceCommandPrevious, true);
     setupButton(m_next, kFaceCommandNext, kNextRecord, kFaceCommandNext, true);

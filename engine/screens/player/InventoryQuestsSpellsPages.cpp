@@ -100,6 +100,12 @@ void AppendGlyphs(CGameString& body, const char* pPrefix, CGameString& text)
 
 void CInventoryScreen::BuildQuestsPage()
 {
+    // The page's panel first, so that the list and its buttons are drawn over it.
+    if (Place(m_questsPanel, kKeyQuestsPanel))
+    {
+        m_questsPanel.SetFrame(UiPictures(m_pGame, kQuestsPanelFrames));
+        m_questsPanel.m_bTransparent = 1;
+    }
     if (Place(m_questsTitle, kKeyQuestsTitle))
         m_questsTitle.Setup("Quests", kAlignLeft, 2, kQuestsLabel, kQuestsBack);
     if (Place(m_zaredListFrame, kKeyZaredListFrame))
@@ -113,11 +119,6 @@ void CInventoryScreen::BuildQuestsPage()
         SetPictures(m_zaredListUp, kPageUpPictures, 0, 1);
     if (Place(m_zaredListDown, kZaredListDown))
         SetPictures(m_zaredListDown, kPageDownPictures, 0, 1);
-    if (Place(m_questsPanel, kKeyQuestsPanel))
-    {
-        m_questsPanel.SetFrame(UiPictures(m_pGame, kQuestsPanelFrames));
-        m_questsPanel.m_bTransparent = 1;
-    }
     if (Place(m_zaredTextTitle, kKeyZaredTextTitle))
         m_zaredTextTitle.Setup("Description:", kAlignLeft, 1, kQuestsDark, kQuestsBack);
     if (Place(m_zaredTextFrame, kKeyZaredTextFrame))

@@ -18,7 +18,6 @@ constexpr int kNormalPriceLevel = 10; // tenths
 
 // Interface picture slots of the frame sets.
 constexpr int kUiSlotHeaderFrame = 24;
-constexpr int kUiSlotInnerFrame = 76;
 
 constexpr uint32_t kNameAlign = kLabelCentred | kLabelCentredVertically;
 constexpr int kNameFace = 1;
@@ -60,11 +59,6 @@ bool IsKind(int32_t nKind, std::initializer_list<int32_t> kinds)
         if (n == nKind)
             return true;
     return false;
-}
-
-CFramePieces InnerFramePieces(const CGame* pGame)
-{
-    return CFramePieces{pGame ? pGame->m_apUiPictures + kUiSlotInnerFrame : nullptr};
 }
 
 CFramePieces HeaderFramePieces(const CGame* pGame)

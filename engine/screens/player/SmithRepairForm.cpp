@@ -12,11 +12,13 @@
 
 namespace
 {
-constexpr int kInnerFrameRecord = 3190;
 constexpr int kPageUpRecord = 3330;
+constexpr int kPageUpSmallRecord = 4233;
 constexpr int kPageDownRecord = 3332;
+constexpr int kPageDownSmallRecord = 4235;
 constexpr int kRepairRecord = 3350;
 constexpr int kBackRecord = 3224;
+constexpr int kBackSmallRecord = 3685;
 constexpr uint16_t kRepairHotKey = 3006;
 constexpr uint16_t kCloseHotKey = 3007;
 
@@ -35,9 +37,9 @@ constexpr int kRepairVolume = 10;
 // The type flag of items that cannot be used.
 constexpr uint8_t kItemTypeUnusable = 0x10;
 
-CPicture* const* RecordSlots(const CGame* pGame, int nRecord)
+CPicture* const* RecordSlots(const CGame* pGame, int nRecord, int nSmallRecord)
 {
-    return pGame ? pGame->FindInterfaceSlots(nRecord) : nullptr;
+    return pGame ? pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr;
 }
 
 // Weapons other than throwing weapons and quivers, and armour, wear and can be repaired.
@@ -70,14 +72,12 @@ void CSmithRepairForm::Setup(int32_t nPriceFactor, int nSelection)
     CenterOnScreen();
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
-    const CFramePieces inner{RecordSlots(m_pGame, kInnerFrameRecord)};
-    const bool bSmall = m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind);
     Place(m_frame, kSmithKeyFrame);
-    m_frame.SetFrame(bSmall ? inner : DialogFramePieces(m_pGame), 0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     Place(m_title, kSmithKeyTitle);
     m_title.Setup("Repair", kLabelCentred, kTitleFace, kWhite, 0);
     Place(m_goldFrame, kSmithKeyGoldFrame);
-    m_goldFrame.SetFrame(inner, 0, 0, kGoldFrameSides);
+    m_goldFrame.SetFrame(InnerFramePieces(m_pGame), 0, 0, kGoldFrameSides);
     m_goldFrame.m_bKeyed = 1;
     Place(m_goldLine, kSmithKeyGold);
     m_goldLine.Setup("", kLabelCentred | kLabelCentredVertically, kTextFace, kGrey, 0);
@@ -87,16 +87,17 @@ void CSmithRepairForm::Setup(int32_t nPriceFactor, int nSelection)
     m_list.SetFont(kTextFace, kGrey, 0, nullptr);
     m_list.SetTextColumn(kPriceColumnWidth);
 
-    auto setupButton = [this](CGameButton& button, uint16_t nCommand, int nRecord, uint16_t nHotKey)
+    auto setupButton =
+        [this](CGameButton& button, uint16_t nCommand, int nRecord, int nSmallRecord, uint16_t nHotKey)
     {
         Place(button, nCommand);
-        button.SetPictureSet(RecordSlots(m_pGame, nRecord), nCommand, nHotKey, 0);
+        button.SetPictureSet(RecordSlots(m_pGame, nRecord, nSmallRecord), nCommand, nHotKey, 0);
     };
-    setupButton(m_pageUp, kSmithCommandPageUp, kPageUpRecord, 0);
-    setupButton(m_pageDown, kSmithCommandPageDown, kPageDownRecord, 0);
-    setupButton(m_repairButton, kSmithCommandRepair, kRepairRecord, kRepairHotKey);
+    setupButton(m_pageUp, kSmithCommandPageUp, kPageUpRecord, kPageUpSmallRecord, 0);
+    setupButton(m_pageDown, kSmithCommandPageDown, kPageDownRecord, kPageDownSmallRecord, 0);
+    setupButton(m_repairButton, kSmithCommandRepair, kRepairRecord, kRepairRecord, kRepairHotKey);
     m_repairButton.m_bCommandOnPress = 0;
-    setupButton(m_closeButton, kSmithCommandClose, kBackRecord, kCloseHotKey);
+    setupButton(m_closeButton, kSmithCommandClose, kBackRecord, kBackSmallRecord, kCloseHotKey);
     m_closeButton.m_bCommandOnPress = 0;
 
     m_nPriceFactor = nPriceFactor;

@@ -14,8 +14,9 @@
 namespace
 {
 constexpr int kOkRecord = 3324;
+constexpr int kOkSmallRecord = 3691;
 constexpr int kBackRecord = 3224;
-constexpr int kInnerFrameRecord = 3190;
+constexpr int kBackSmallRecord = 3685;
 
 constexpr int kTitleFace = 2;
 constexpr int kLineFace = 1;
@@ -26,9 +27,9 @@ constexpr char kGoldSign = 9;
 // The cost never falls below this share (percent) of the base cost, nor below 1.
 constexpr int kCostFloorPercent = 25;
 
-CPicture* const* RecordSlots(const CGame* pGame, int nRecord)
+CPicture* const* RecordSlots(const CGame* pGame, int nRecord, int nSmallRecord)
 {
-    return pGame ? pGame->FindInterfaceSlots(nRecord) : nullptr;
+    return pGame ? pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr;
 }
 
 bool IsSkillNumber(int nSkill)
@@ -46,11 +47,8 @@ void CTrainingForm::Setup(CNpcType* pNpcType)
     CenterOnScreen();
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
-    const bool bSmall = m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind);
     PlaceWidget(m_frame, kLayoutFormTraining, kTrainingKeyFrame);
-    m_frame.SetFrame(bSmall ? CFramePieces{RecordSlots(m_pGame, kInnerFrameRecord)}
-                            : DialogFramePieces(m_pGame),
-                     0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     PlaceWidget(m_title, kLayoutFormTraining, kTrainingKeyTitle);
     m_title.Setup("", kLabelCentred, kTitleFace, kTitleColour, kBackground);
     for (auto [pLabel, nKey] :
@@ -61,10 +59,11 @@ void CTrainingForm::Setup(CNpcType* pNpcType)
         pLabel->Setup("", kLabelCentred, kLineFace, kLineColour, kBackground);
     }
     PlaceWidget(m_trainButton, kLayoutFormTraining, kTrainingCommandTrain);
-    m_trainButton.SetPictureSet(RecordSlots(m_pGame, kOkRecord), kTrainingCommandTrain, 0, 0);
+    m_trainButton.SetPictureSet(RecordSlots(m_pGame, kOkRecord, kOkSmallRecord), kTrainingCommandTrain, 0, 0);
     m_trainButton.m_bCommandOnPress = 0;
     PlaceWidget(m_closeButton, kLayoutFormTraining, kTrainingCommandClose);
-    m_closeButton.SetPictureSet(RecordSlots(m_pGame, kBackRecord), kTrainingCommandClose, 0, 0);
+    m_closeButton.SetPictureSet(RecordSlots(m_pGame, kBackRecord, kBackSmallRecord), kTrainingCommandClose, 0,
+                                0);
     m_closeButton.m_bCommandOnPress = 0;
 
     m_nSkill = pNpcType ? pNpcType->m_nTrainingSkill : 0;
