@@ -4,6 +4,7 @@
 #include "engine/ui/MessageBoxForm.h"
 #include "engine/ui/TextBox.h"
 #include "tests/support/FontFixtures.h"
+#include "tests/support/FormTestHelpers.h"
 #include "tests/support/InterfaceDataFixtures.h"
 #include "tests/support/LayoutFixtures.h"
 
@@ -90,23 +91,5 @@ protected:
 
     CGame m_game;
 };
-
-// The lines of a message box's text joined by spaces; "<none>" while the form shows no message.
-inline std::string MessageOf(const CGameForm& form, const CMessageBoxForm& box, const CGameTextBox& text)
-{
-    if (form.m_pModal != &box)
-        return "<none>";
-    std::string joined;
-    for (const CGameValueArray<CGameTextLine>* pLines : {&text.m_visibleLines, &text.m_pendingLines})
-    {
-        for (int i = 0; i < pLines->GetCount(); ++i)
-        {
-            const std::string line = pLines->GetAt(i)->m_text.GetString();
-            if (!line.empty())
-                joined += (joined.empty() ? "" : " ") + line;
-        }
-    }
-    return joined;
-}
 
 } // namespace front_testing

@@ -27,7 +27,7 @@ protected:
     }
     std::string Message()
     {
-        return front_testing::MessageOf(Screen(), Screen().m_messageBox, Screen().m_messageText);
+        return testing_support::ShownMessage(Screen(), Screen().m_messageBox, Screen().m_messageText);
     }
     std::string SlotText(int i) { return Screen().m_slotLabels[i].m_text.GetString(); }
     // Taps the middle of a slot's frame.

@@ -85,7 +85,7 @@ protected:
     }
     std::string Message()
     {
-        return front_testing::MessageOf(Menu(), Menu().m_messageBox, Menu().m_messageText);
+        return testing_support::ShownMessage(Menu(), Menu().m_messageBox, Menu().m_messageText);
     }
 };
 

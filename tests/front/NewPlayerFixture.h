@@ -4,6 +4,7 @@
 #include "engine/screens/front/NewPlayerScreen.h"
 #include "tests/screens/WindowFixture.h"
 #include "tests/support/FontFixtures.h"
+#include "tests/support/FormTestHelpers.h"
 #include "tests/support/InterfaceDataFixtures.h"
 #include "tests/support/LayoutFixtures.h"
 
@@ -116,15 +117,6 @@ struct NewPlayerFixture
 };
 
 // A parent form that records the commands its modal child passes up.
-class RecordingParent : public CGameForm
-{
-public:
-    int OnCommand(uint16_t nCommand) override
-    {
-        commands.push_back(nCommand);
-        return 0;
-    }
-    std::vector<uint16_t> commands;
-};
+using RecordingParent = testing_support::CommandRecordingParent<uint16_t>;
 
 } // namespace new_player_testing

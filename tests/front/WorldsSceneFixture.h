@@ -65,18 +65,6 @@ inline int Tap(CGameForm& form, const CGameWidget& widget)
     return testing_support::TapAnswer(form, widget);
 }
 
-// The lines of a message box's text joined by blanks, without the blanks that centre them.
-inline std::string MessageText(CGameTextBox& box)
-{
-    CGameValueArray<CGameTextLine> lines(4);
-    box.CollectLines(lines);
-    std::string text;
-    for (int i = 0; i < lines.GetCount(); ++i)
-        text += (i ? " " : "") + std::string(lines.GetAt(i)->m_text.GetString());
-    const size_t nFirst = text.find_first_not_of(' ');
-    return nFirst == std::string::npos ? "" : text.substr(nFirst, text.find_last_not_of(' ') - nFirst + 1);
-}
-
 // A world database "<file>.pdb" of the data folder holding only its header record.
 inline void WriteWorldDatabase(const char* pFile, const char* pName, const char* pId, uint8_t nDemo)
 {

@@ -16,7 +16,6 @@
 namespace
 {
 
-using front_testing::MessageText;
 using front_testing::Tap;
 using front_testing::WriteWorldDatabase;
 
@@ -51,7 +50,10 @@ protected:
     CWorldsScreen& Screen() { return *static_cast<CWorldsScreen*>(g.game.GetScreen(kScreenWorlds)); }
     CGameValueArray<CWorldInfo>& List() { return g.game.m_WorldList.GetAdditionalWorlds(); }
     void Open() { Screen().Open(0, nullptr, nullptr, 0); }
-    std::string Message() { return Screen().m_pModal ? MessageText(Screen().m_textBox) : ""; }
+    std::string Message()
+    {
+        return Screen().m_pModal ? testing_support::MessageBoxText(Screen().m_textBox) : "";
+    }
     // The row that shows the world name; -1 when none does.
     int RowOf(const char* pName)
     {

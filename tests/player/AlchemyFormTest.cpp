@@ -89,7 +89,8 @@ TEST_F(AlchemyFormTest, MixesAPotionFromTheBackpackAndClosesBackToTheItemsPage)
     EXPECT_EQ(Carried(m_pPotion), 1);
     EXPECT_EQ(SkillUses(), 1);
     EXPECT_EQ(form.m_nModalState, kAlchemyModalMessage);
-    EXPECT_EQ(MessageText(form.m_messageText), "You have successfully created a potion of Healing draught.");
+    EXPECT_EQ(testing_support::MessageBoxText(form.m_messageText),
+              "You have successfully created a potion of Healing draught.");
     EXPECT_EQ(form.m_nSelectedIngredients[0], 0);
     EXPECT_EQ(form.m_nSelectedIngredients[1], -1) << "the last moss is gone";
     EXPECT_TRUE(Rows(form).empty());
@@ -148,7 +149,7 @@ TEST_F(AlchemyFormTest, TheRollAgainstTheChanceDecidesAfterTheIngredientsAreUsed
         EXPECT_EQ(Carried(m_pPotion), c.bMade ? 1 : 0);
         EXPECT_EQ(SkillUses(), 1);
         EXPECT_EQ(form.m_nModalState, kAlchemyModalMessage);
-        EXPECT_EQ(MessageText(form.m_messageText),
+        EXPECT_EQ(testing_support::MessageBoxText(form.m_messageText),
                   c.bMade ? "You have successfully created a potion of Healing draught."
                           : "You have failed to create the potion.");
     }
@@ -179,7 +180,7 @@ TEST_F(AlchemyFormTest, ALowSkillOrAnUnknownPotionAsksFirstAndNoLeavesEverything
     form.OnCommand(kAlchemyCreate);
     EXPECT_EQ(form.m_nModalState, kAlchemyModalConfirm);
     EXPECT_EQ(form.m_pModal, &form.m_messageForm);
-    EXPECT_EQ(MessageText(form.m_messageText),
+    EXPECT_EQ(testing_support::MessageBoxText(form.m_messageText),
               "Your alchemy skill seems too low to create this potion. Do you want to try it anyway?");
 
     form.OnCommand(kMessageNo);

@@ -1,4 +1,5 @@
 #include "tests/player/ItemActionFixture.h"
+#include "tests/support/FormTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,7 @@ constexpr uint16_t kBackKey = 1002;
 constexpr uint16_t kUseKey = 3006;
 
 // The form below the reader: records the commands the reader passes up.
-class RecordingParent : public CGameForm
-{
-public:
-    int OnCommand(uint16_t nCommand) override
-    {
-        m_commands.push_back(nCommand);
-        return 0;
-    }
-    std::vector<uint16_t> m_commands;
-};
+using RecordingParent = testing_support::CommandRecordingParent<uint16_t>;
 
 class BookReader : public ItemActionFixture
 {
@@ -96,11 +88,11 @@ TEST_F(BookReader, KeysTurnThePagesWhileTheirButtonsAreEnabled)
     EXPECT_EQ(Page(), nPages - 1);
     m_parent.OnKey(kForwardKey);
     EXPECT_EQ(Page(), nPages - 2);
-    EXPECT_TRUE(m_parent.m_commands.empty());
+    EXPECT_TRUE(m_parent.commands.empty());
 
     // The use key closes: the reader hands its close command to the form below.
     m_parent.OnKey(kUseKey);
-    EXPECT_EQ(m_parent.m_commands, std::vector<uint16_t>{kBookCommandClose});
+    EXPECT_EQ(m_parent.commands, std::vector<uint16_t>{kBookCommandClose});
 }
 
 TEST_F(BookReader, AMessageOverTheReaderClosesWithOkOnTheSamePage)
@@ -117,7 +109,7 @@ TEST_F(BookReader, AMessageOverTheReaderClosesWithOkOnTheSamePage)
     m_parent.OnKey(kUseKey);
     EXPECT_EQ(m_reader.m_pModal, nullptr);
     EXPECT_EQ(Page(), 1);
-    EXPECT_TRUE(m_parent.m_commands.empty());
+    EXPECT_TRUE(m_parent.commands.empty());
     EXPECT_EQ(m_parent.m_pModal, &m_reader);
 }
 

@@ -26,22 +26,6 @@ namespace enchant_testing
 // A parent form that records the commands its child passes up.
 using RecordingParent = testing_support::CommandRecordingParent<int>;
 
-// The open message of a form: its text box's lines joined by spaces.
-inline std::string MessageOf(const CGameTextBox& box)
-{
-    std::string text;
-    for (const CGameValueArray<CGameTextLine>* pLines : {&box.m_visibleLines, &box.m_pendingLines})
-    {
-        for (int i = 0; i < pLines->GetCount(); ++i)
-        {
-            const std::string line = pLines->GetAt(i)->m_text.GetString();
-            if (!line.empty())
-                text += (text.empty() ? "" : " ") + line;
-        }
-    }
-    return text;
-}
-
 // The text as a label shows it: digits in glyphs.
 inline std::string Glyphs(const char* pText)
 {

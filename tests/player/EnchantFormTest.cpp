@@ -28,7 +28,7 @@ protected:
     }
     std::string Message() const
     {
-        return form.m_pModal == &form.m_messageForm ? MessageOf(form.m_messageText) : "<none>";
+        return testing_support::ShownMessage(form, form.m_messageForm, form.m_messageText);
     }
     static bool Listed(const CGameForm& owner, const CGameWidget& widget)
     {
@@ -70,7 +70,8 @@ TEST_F(EnchantFormTest, WholeEnchantingThroughTheNpcServicesScreen)
     EXPECT_EQ(enchant.m_nPrice, 208);
 
     enchant.OnCommand(25);
-    EXPECT_EQ(MessageOf(enchant.m_messageText), "The enchanting was successful. You pay 208 gold.");
+    EXPECT_EQ(testing_support::MessageBoxText(enchant.m_messageText),
+              "The enchanting was successful. You pay 208 gold.");
     EXPECT_EQ(player->m_nGold, 292u);
     ASSERT_NE(pSword->m_pEffects, nullptr);
     ASSERT_EQ(pSword->m_pEffects->GetCount(), 1);

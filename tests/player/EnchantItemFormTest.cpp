@@ -18,7 +18,7 @@ protected:
     }
     std::string Message() const
     {
-        return form.m_pModal == &form.m_messageForm ? MessageOf(form.m_messageText) : "<none>";
+        return testing_support::ShownMessage(form, form.m_messageForm, form.m_messageText);
     }
 
     CEnchantItemForm form;
@@ -190,14 +190,15 @@ TEST_F(EnchantItemFormTest, PaidRechargeTakesGoldUpToAllOfItAndRefusesWithoutEno
     EXPECT_STREQ(recharge.m_info.m_pages.GetAt(0)->GetString(), "3/10 charges\r");
 
     recharge.OnCommand(25);
-    EXPECT_EQ(MessageOf(recharge.m_messageText), "You don't have enough gold.");
+    EXPECT_EQ(testing_support::MessageBoxText(recharge.m_messageText), "You don't have enough gold.");
     recharge.OnCommand(1);
     EXPECT_EQ(recharge.m_pModal, nullptr);
     EXPECT_EQ(pWand->m_nCondition, 3);
 
     player->m_nGold = 140;
     recharge.OnCommand(25);
-    EXPECT_EQ(MessageOf(recharge.m_messageText), "The wand has been recharged. You pay 140\x09.");
+    EXPECT_EQ(testing_support::MessageBoxText(recharge.m_messageText),
+              "The wand has been recharged. You pay 140\x09.");
     EXPECT_EQ(player->m_nGold, 0u);
     EXPECT_EQ(pWand->m_nCondition, 10);
     recharge.OnCommand(1);
@@ -274,7 +275,7 @@ TEST_F(EnchantItemFormTest, EnchantingBySpellClosesTheFormWithoutRefund)
     enchant.OnCommand(281);
     enchant.m_effectForm.OnCommand(25);
     enchant.OnCommand(25);
-    EXPECT_EQ(MessageOf(enchant.m_messageText), "The enchanting was successful.");
+    EXPECT_EQ(testing_support::MessageBoxText(enchant.m_messageText), "The enchanting was successful.");
     enchant.OnCommand(1);
     EXPECT_NE(pMail->m_pEffects, nullptr);
     EXPECT_EQ(parent.commands, std::vector<int>{kEnchantItemClosed});

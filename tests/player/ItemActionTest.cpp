@@ -1,4 +1,5 @@
 #include "tests/player/ItemActionFixture.h"
+#include "tests/support/FormTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,7 @@ TEST_F(ItemActions, RingsFillBothFingersBeforeAsking)
     Use(pRings[2]);
     EXPECT_EQ(m_pScreen->m_pModal, &m_pScreen->m_handQuestion);
     EXPECT_EQ(m_pScreen->m_handQuestion.m_nMask, kMessageLeft | kMessageRight);
+    EXPECT_EQ(testing_support::MessageBoxText(m_pScreen->m_questionText), "On left or right hand?");
 }
 
 TEST_F(ItemActions, EquipAndRemoveMessagesFollowTheDescriptionMode)

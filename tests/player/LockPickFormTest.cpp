@@ -131,7 +131,7 @@ TEST_F(LockPickFormTest, ASuccessfulPickOpensTheLockKeepsTheTrapAndEndsThroughTh
     EXPECT_EQ(m_form.m_asked, (std::vector<int>{20, 60, 16}));
     EXPECT_EQ(pPick->m_nCondition, 1000 - 117);
     EXPECT_EQ(m_door.m_nState, LockState(0, 2));
-    EXPECT_EQ(m_parent.m_commands, std::vector<uint16_t>{kLockPickBack});
+    EXPECT_EQ(m_parent.commands, std::vector<uint16_t>{kLockPickBack});
     ASSERT_EQ(m_pScreen->m_appended.size(), 1u);
     EXPECT_EQ(m_pScreen->m_appended[0].text, "You have successfully picked the lock.");
     EXPECT_EQ(Player().m_skillUses[kLockpickSkill], 1);
@@ -153,14 +153,14 @@ TEST_F(LockPickFormTest, TheRollDecidesAgainstTheDifficulty)
     {
         SCOPED_TRACE(testing::Message() << "lock " << c.nLock << ", roll " << c.nRoll);
         Player().m_backpack.DeleteAllItems();
-        m_parent.m_commands.clear();
+        m_parent.commands.clear();
         SetSkill(c.nSkill);
         Carry(m_pPickType, 400);
         Open(c.nLock, 0);
         m_form.m_draws = {0, 0, c.nRoll};
         m_form.OnCommand(kLockPickPick);
         EXPECT_EQ(m_door.m_nState == LockState(0, 0), c.bPicked);
-        EXPECT_EQ(m_parent.m_commands.size(), c.bPicked ? 1u : 0u);
+        EXPECT_EQ(m_parent.commands.size(), c.bPicked ? 1u : 0u);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(LockPickFormTest, AFailureWithoutATrapShowsFailedForASecond)
     Open(5, 0);
     m_form.OnCommand(kLockPickPick);
     EXPECT_EQ(Chance(), "Failed");
-    EXPECT_TRUE(m_parent.m_commands.empty());
+    EXPECT_TRUE(m_parent.commands.empty());
     EXPECT_EQ(m_door.m_nState, LockState(5, 0));
     EXPECT_EQ(pPick->m_nCondition, 1000 - 10) << "the least wear with skill 0 and zero draws";
     EXPECT_EQ(Player().m_skillUses[kLockpickSkill], 1);
@@ -190,7 +190,7 @@ TEST_F(LockPickFormTest, AFailureOnATrappedLockEndsThroughCommand103)
     Carry(m_pPickType, 1000);
     Open(10, 1);
     m_form.OnCommand(kLockPickPick);
-    EXPECT_EQ(m_parent.m_commands, std::vector<uint16_t>{kLockPickPick});
+    EXPECT_EQ(m_parent.commands, std::vector<uint16_t>{kLockPickPick});
     EXPECT_EQ(m_door.m_nState, LockState(10, 1));
 }
 
@@ -238,11 +238,11 @@ TEST_F(LockPickFormTest, WithoutALockpickTheChanceIsNoneAndPickDoesNothing)
     EXPECT_EQ(Chance(), "Chance: none");
     EXPECT_EQ(m_form.m_slot.m_pPicture, nullptr);
     EXPECT_EQ(m_form.OnCommand(kLockPickPick), 0);
-    EXPECT_TRUE(m_parent.m_commands.empty());
+    EXPECT_TRUE(m_parent.commands.empty());
     EXPECT_EQ(m_door.m_nState, LockState(1, 0));
     EXPECT_EQ(Player().m_skillUses[kLockpickSkill], 0);
     m_form.OnCommand(kLockPickBack);
-    EXPECT_EQ(m_parent.m_commands, std::vector<uint16_t>{kLockPickBack});
+    EXPECT_EQ(m_parent.commands, std::vector<uint16_t>{kLockPickBack});
 }
 
 // The play screen opens the form from the trap prompt's "Pick" and handles its results.

@@ -10,6 +10,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
+#include "tests/support/FormTestHelpers.h"
 #include "tests/support/LayoutFixtures.h"
 #include "tests/support/MainGameScreenDouble.h"
 
@@ -42,16 +43,7 @@ public:
 };
 
 // A form's parent that records the commands handed up to it.
-class RecordingParentForm : public CGameForm
-{
-public:
-    int OnCommand(uint16_t nCommand) override
-    {
-        m_commands.push_back(nCommand);
-        return 0;
-    }
-    std::vector<uint16_t> m_commands;
-};
+using RecordingParentForm = CommandRecordingParent<uint16_t>;
 
 // A started game without interface data whose play screen records its messages, with layouts of the lock
 // picking (12), potion (20) and world map (8) forms for the desktop device kind, and a current world

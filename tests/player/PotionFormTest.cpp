@@ -117,7 +117,7 @@ TEST_F(PotionFormTest, DrinkAndCloseGoToTheParentPagingStaysInTheForm)
     m_form.Setup();
     for (uint16_t nCommand : {kPotionPageUp, kPotionPageDown, kPotionList, kPotionDrink, kPotionClose})
         EXPECT_EQ(m_form.OnCommand(nCommand), 0);
-    EXPECT_EQ(m_parent.m_commands, (std::vector<uint16_t>{kPotionDrink, kPotionClose}));
+    EXPECT_EQ(m_parent.commands, (std::vector<uint16_t>{kPotionDrink, kPotionClose}));
 }
 
 TEST_F(PotionFormTest, ThePlayScreenSaysSoWhenThereIsNoUsablePotion)

@@ -4,6 +4,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/NpcTypeTable.h"
+#include "tests/support/FormTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,7 @@ namespace
 {
 
 // The form's parent: records the commands handed up to it.
-class RecordingParent : public CGameForm
-{
-public:
-    int OnCommand(uint16_t nCommand) override
-    {
-        commands.push_back(nCommand);
-        return 0;
-    }
-    std::vector<uint16_t> commands;
-};
+using RecordingParent = testing_support::CommandRecordingParent<uint16_t>;
 
 // A clocked rest form attached to the fixture's game under a recording parent.
 class RestFormTest : public RestMarkRecallFixture

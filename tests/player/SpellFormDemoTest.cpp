@@ -1,11 +1,13 @@
-// The spell book played on the starter kit's demo keep: the party stands west of the cyclops, opens the
-// book, turns to the page of a spell it knows and casts it at the cyclops.
+// The spell book played on the starter kit's demo keep: the party stands west of the cyclops, learns a
+// spell from the spellbook that the town's shelf offers, opens the spell book, turns to the spell's page
+// and casts it at the cyclops.
 #include "engine/base/PdbFile.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/InventoryScreen.h"
 #include "engine/screens/player/SpellForm.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -28,6 +30,11 @@ constexpr uint16_t kSpellCommand = 543;
 constexpr uint16_t kTurnRight = 1006;
 constexpr uint16_t kSpellKey = 3001;
 constexpr uint16_t kAttackKey = 3000;
+constexpr uint16_t kUseKey = 3006;
+constexpr uint16_t kInventoryCommand = 36;
+constexpr uint16_t kItemAction = 309;
+constexpr uint16_t kInventoryClose = 330;
+constexpr uint8_t kMagicSpellbook = 2;
 
 class SpellFormDemo : public testing_support::DemoGameFixture
 {
@@ -48,6 +55,9 @@ protected:
         return pMonster;
     }
 
+    // The spellbook that the town's shelf offers.
+    CItemType* TownSpellbook() const { return m_pGame->m_ItemTypeTable.FindItemType("demo_fireboltbook"); }
+
     // Runs the play screen's actions on the spell clock until nothing blocks any more.
     void RunActions()
     {
@@ -59,13 +69,41 @@ protected:
     }
 };
 
-TEST_F(SpellFormDemo, AKnownSpellCastFromTheBookHurtsTheCyclops)
+TEST_F(SpellFormDemo, ASpellLearnedFromTheTownsSpellbookIsCastFromTheBookAtTheCyclops)
 {
-    // The kit's sparks belong to its scroll; the player learns them as an attack spell.
-    CSpell* pSparks = m_pGame->m_spells.FindById("base_sparks");
-    ASSERT_NE(pSparks, nullptr);
-    pSparks->m_nSchool = kSchoolAttack;
-    Player().LearnSpell("base_sparks", 0);
+    CItemType* pSpellbook = TownSpellbook();
+    ASSERT_NE(pSpellbook, nullptr);
+    ASSERT_EQ(pSpellbook->m_nCategory, kItemCategoryMagic);
+    ASSERT_EQ(pSpellbook->m_nSubtype, kMagicSpellbook);
+    ASSERT_NE(pSpellbook->m_pEffects, nullptr);
+    CSpell* pSpell = m_pGame->m_spells.FindById(pSpellbook->m_pEffects->GetAt(0)->GetArgument());
+    ASSERT_NE(pSpell, nullptr);
+    const char* pSpellId = pSpell->GetId().GetName();
+    ASSERT_FALSE(Player().KnowsSpell(pSpellId));
+    CItem* pStack = Player().GiveItems(pSpellbook, 1);
+    ASSERT_NE(pStack, nullptr);
+
+    // Reading it on the inventory's items page teaches the spell.
+    m_pGame->SwitchScreen(kScreenMainGame);
+    m_pGame->SwitchScreen(static_cast<uint32_t>(m_pScreen->OnCommand(kInventoryCommand)));
+    auto* pInventory = dynamic_cast<CInventoryScreen*>(m_pGame->m_pCurrentScreen);
+    ASSERT_NE(pInventory, nullptr);
+    pInventory->m_grid.SelectItem(pStack);
+    ASSERT_NE(pInventory->m_grid.m_pSelected, nullptr);
+    pInventory->OnCommand(kItemAction);
+    ASSERT_EQ(pInventory->m_nPage, kInventoryPageBook);
+    EXPECT_EQ(pInventory->m_bookForm.m_pModal, &pInventory->m_bookForm.m_messageBox) << "no learning message";
+    EXPECT_TRUE(Player().KnowsSpell(pSpellId));
+    EXPECT_TRUE(Player().HasReadBook(pSpellbook->GetId().GetName()));
+    // "Ok" on the message, the reader closes, then the inventory.
+    ++m_pGame->m_nTick;
+    pInventory->OnKey(kUseKey);
+    ++m_pGame->m_nTick;
+    pInventory->OnKey(kUseKey);
+    ASSERT_EQ(pInventory->m_nPage, kInventoryPageItems);
+    m_pGame->SwitchScreen(static_cast<uint32_t>(pInventory->OnCommand(kInventoryClose)));
+    ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pScreen);
+
     Player().m_nMana = 100;
     const CMonsterInstance* pCyclops = Cyclops();
     ASSERT_NE(pCyclops, nullptr);
@@ -83,13 +121,13 @@ TEST_F(SpellFormDemo, AKnownSpellCastFromTheBookHurtsTheCyclops)
     m_pScreen->OnKey(kTurnRight);
     m_pScreen->OnKey(kTurnRight);
     ASSERT_EQ(book.m_nSchool, 3u);
-    ASSERT_EQ(book.GetSelectedSpell(), pSparks);
+    ASSERT_EQ(book.GetSelectedSpell(), pSpell);
 
     m_pScreen->OnKey(kSpellKey);
     EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
     EXPECT_EQ(m_pScreen->m_popupState, kPopupNone);
     EXPECT_EQ(Player().m_nMana,
-              100 - pSparks->GetManaCostAt(Player().GetSkillValue(pSparks->GetSchoolSkill(m_pGame.get()))));
+              100 - pSpell->GetManaCostAt(Player().GetSkillValue(pSpell->GetSchoolSkill(m_pGame.get()))));
     RunActions();
     const CMonsterInstance* pAfter = Cyclops();
     EXPECT_TRUE(!pAfter || pAfter->m_nHp < nHp) << "the cyclops keeps its " << nHp << " hit points";

@@ -9,6 +9,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SpellTable.h"
+#include "tests/support/FormTestHelpers.h"
 #include "tests/support/LayoutFixtures.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,7 @@ constexpr uint8_t kSchoolProtection = 2;
 constexpr uint8_t kSchoolUndead = 5;
 
 // The form's parent: records the commands handed up to it.
-class RecordingParent : public CGameForm
-{
-public:
-    int OnCommand(uint16_t nCommand) override
-    {
-        commands.push_back(nCommand);
-        return nResult;
-    }
-    std::vector<uint16_t> commands;
-    int nResult = 0;
-};
+using RecordingParent = testing_support::CommandRecordingParent<uint16_t>;
 
 // A started game without interface data, with the spell book attached to it under a recording parent.
 class SpellFormTest : public testing::Test
@@ -314,7 +305,7 @@ TEST_F(SpellFormTest, AnotherPageStartsOnItsFirstRowAndReopeningKeepsTheRow)
 
 TEST_F(SpellFormTest, TheSpellKeyCastsAndTheAttackKeyClosesThroughTheParent)
 {
-    m_parent.nResult = 7;
+    m_parent.nAnswer = 7;
     m_form.Setup();
     EXPECT_EQ(m_form.OnKey(3001), 7);
     EXPECT_EQ(m_form.OnKey(3000), 7);

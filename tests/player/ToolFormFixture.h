@@ -4,6 +4,7 @@
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/EffectList.h"
 #include "tests/player/InventoryFixture.h"
+#include "tests/support/FormTestHelpers.h"
 
 #include <deque>
 #include <string>
@@ -125,24 +126,6 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             AddItem(Player().m_backpack, pType, nCondition);
-    }
-
-    // The text a message box shows, its non-empty paragraphs joined.
-    static std::string MessageText(CGameTextBox& box)
-    {
-        CGameValueArray<CGameTextLine> lines{4};
-        box.CollectLines(lines);
-        std::string text;
-        for (int i = 0; i < lines.GetCount(); ++i)
-        {
-            const std::string line = lines.GetAt(i)->m_text.GetString();
-            if (!line.empty())
-                text += (text.empty() ? "" : " ") + line;
-        }
-        // The box pads its text with a blank line.
-        const size_t nBegin = text.find_first_not_of(' ');
-        const size_t nEnd = text.find_last_not_of(' ');
-        return nBegin == std::string::npos ? std::string() : text.substr(nBegin, nEnd - nBegin + 1);
     }
 
     int m_nRecipes = 0;

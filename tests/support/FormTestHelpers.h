@@ -4,6 +4,7 @@
 #include "engine/ui/FrameHelpers.h"
 #include "engine/ui/GameForm.h"
 #include "engine/ui/GameWidget.h"
+#include "engine/ui/TextBox.h"
 #include "tests/support/CataloguePictures.h"
 
 #include <cstdint>
@@ -89,5 +90,30 @@ public:
     std::vector<TCommand> commands;
     int nAnswer = 0;
 };
+
+// The text a message box shows: its lines without the blanks that centre them, the non-empty ones joined
+// by spaces.
+inline std::string MessageBoxText(const CGameTextBox& box)
+{
+    std::string text;
+    for (const CGameValueArray<CGameTextLine>* pLines : {&box.m_visibleLines, &box.m_pendingLines})
+    {
+        for (int i = 0; i < pLines->GetCount(); ++i)
+        {
+            const std::string line = pLines->GetAt(i)->m_text.GetString();
+            const size_t nBegin = line.find_first_not_of(' ');
+            if (nBegin != std::string::npos)
+                text +=
+                    (text.empty() ? "" : " ") + line.substr(nBegin, line.find_last_not_of(' ') - nBegin + 1);
+        }
+    }
+    return text;
+}
+
+// The message while the form shows its message box, else "<none>".
+inline std::string ShownMessage(const CGameForm& form, const CGameForm& box, const CGameTextBox& text)
+{
+    return form.m_pModal == &box ? MessageBoxText(text) : "<none>";
+}
 
 } // namespace testing_support
