@@ -225,8 +225,9 @@ TEST_F(WholeGame, NewCharacterSavesDiesAndIsLoadedBackWhereItWasSaved)
     ASSERT_EQ(np.m_pModal, nullptr);
     EXPECT_EQ(np.m_primarySkills[5], nSkill);
 
+    // The kit's player faces in order: the start face, then the next race's.
     Tap(np.m_nextFace);
-    EXPECT_STREQ(np.m_face.GetString(), "bres_head34");
+    EXPECT_STREQ(np.m_face.GetString(), "bres_head01_racerasvim");
 
     Tap(np.m_create);
     ASSERT_EQ(Current(), m_pMain);
@@ -234,7 +235,7 @@ TEST_F(WholeGame, NewCharacterSavesDiesAndIsLoadedBackWhereItWasSaved)
     EXPECT_STREQ(player.m_name.GetString(), "Mira");
     EXPECT_EQ(player.m_nGender, 0);
     EXPECT_EQ(player.m_nRace, 3);
-    EXPECT_STREQ(player.m_face.GetString(), "bres_head34");
+    EXPECT_STREQ(player.m_face.GetString(), "bres_head01_racerasvim");
     EXPECT_EQ(player.m_primarySkills[5], nSkill);
     EXPECT_GT(player.m_nHp, 0);
 

@@ -331,6 +331,11 @@ TEST_F(KitGame, BaseWorldsAndDemoLoadWithEveryNamedRecord)
     for (const char* pId : {"bres_headunknown", "bres_head34"})
         EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pId), nullptr) << pId;
     EXPECT_NE(m_game.m_npcFaces.FindById("bres_head34"), nullptr);
+    // The new player's first face is a player face with its picture.
+    const CNpcFace* pStartFace = m_game.m_npcFaces.FindById("bres_head00_raceetherim");
+    ASSERT_NE(pStartFace, nullptr);
+    EXPECT_EQ(pStartFace->m_bPlayerFace, 1);
+    EXPECT_NE(m_game.m_PictureCatalog.FindPicture("bres_head00_raceetherim"), nullptr);
     EXPECT_NE(m_game.m_dialogue.FindGreetingList("bres_monster"), nullptr);
     EXPECT_NE(m_game.m_skyTypes.FindById("bres_sky-thunder"), nullptr);
     EXPECT_EQ(PictureSize("bres_sky-thunder"), std::make_pair(760, 110));

@@ -284,12 +284,30 @@ int BuildResourceWorld(CGame* pGame)
     bMade &= AddPicture(pGame, "bres_headunknown", DrawFace(QColor(0, 0, 0), QColor(0, 0, 0), true), false);
     bMade &=
         AddPicture(pGame, "bres_head34", DrawFace(QColor(220, 180, 150), QColor(90, 60, 30), false), false);
-    for (const char* pFaceId : {"bres_head34", "bres_headunknown"})
+    auto addFace = [pGame](const char* pFaceId, bool bPlayerFace)
     {
         CNpcFace* pFace = new CNpcFace;
         pFace->GetId().SetName(pFaceId);
-        pFace->m_bPlayerFace = pFaceId[9] == '3' ? 1 : 0;
+        pFace->m_bPlayerFace = bPlayerFace ? 1 : 0;
         pGame->m_npcFaces.Add(pFace);
+    };
+    addFace("bres_head34", true);
+    addFace("bres_headunknown", false);
+    // Player faces, one for each race; the new player starts with the first.
+    struct RaceFace
+    {
+        const char* pId;
+        QColor skin, hair;
+    };
+    for (const RaceFace& face :
+         {RaceFace{"bres_head00_raceetherim", QColor(235, 205, 175), QColor(230, 200, 90)},
+          RaceFace{"bres_head01_racerasvim", QColor(170, 180, 160), QColor(40, 40, 40)},
+          RaceFace{"bres_head02_raceseiry", QColor(200, 150, 110), QColor(150, 40, 30)},
+          RaceFace{"bres_head03_racederth", QColor(150, 110, 80), QColor(20, 20, 20)},
+          RaceFace{"bres_head04_racenogur", QColor(140, 170, 110), QColor(70, 60, 40)}})
+    {
+        bMade &= AddPicture(pGame, face.pId, DrawFace(face.skin, face.hair, false), false);
+        addFace(face.pId, true);
     }
     CBaseMonsterType* pCyclops = new CBaseMonsterType;
     pCyclops->GetId().SetName("bres_cyclops");

@@ -52,19 +52,21 @@ struct Npc
     const char* pId;
     const char* pName;
     const char* pGreeting;
+    const char* pWelcome; // shown above the services
     uint8_t nServices;
     int x, y;
 };
 // The gambler has the tavern for an interior, so that talking to him opens his services.
 constexpr Npc kNpcs[] = {
     {kDemoGamblerId, "Lucky Tam", "Fancy a game of cards? I never bet more than I can lose.",
-     kNpcServiceCards, 5, 6},
+     "Cards slap on the table and the mugs are full.", kNpcServiceCards, 5, 6},
     {kDemoTrainerId, "Master Orrin", "Fire answers those who practise. I can teach you Attack Magic.",
-     kNpcServiceTraining, 12, 6},
+     "Scorch marks cover the practice targets.", kNpcServiceTraining, 12, 6},
     {kDemoSmithId, "Brenna the Smith",
-     "Notched blades and dented mail: bring them here and I will mend them.", kNpcServiceRepairing, 14, 12},
+     "Notched blades and dented mail: bring them here and I will mend them.",
+     "The forge glows and the anvil rings.", kNpcServiceRepairing, 14, 12},
     {kDemoEnchanterId, "Ysolde", "I bind spells into steel and wood, and fill wands that have run dry.",
-     kNpcServiceEnchanting, 8, 11},
+     "Candles burn beside shelves of wands and runes.", kNpcServiceEnchanting, 8, 11},
 };
 
 // The tavern behind the gambler: a wall, a counter with mugs and a table with cards, the size of the NPC
@@ -105,7 +107,8 @@ bool AddInterior(CGame* pGame)
     return true;
 }
 
-// An NPC type with a greeting, a standing townsman who speaks for it and the map object that names it.
+// An NPC type with a greeting and a welcome, a standing townsman who speaks for it and the map object that
+// names it.
 bool AddNpc(CGame* pGame, CMapArea* pTown, const Npc& npc)
 {
     CNpcType* pNpc = new CNpcType;
@@ -117,11 +120,9 @@ bool AddNpc(CGame* pGame, CMapArea* pTown, const Npc& npc)
     pNpc->m_nTrainingSkill = kSkillAttackMagic;
     pNpc->m_nTrainingMax = kDemoTrainerMaxLevel;
     pNpc->m_nEnchantLevel = kDemoEnchanterLevel;
+    AssignTextField(pNpc->m_pInteriorWelcome, npc.pWelcome);
     if (npc.nServices == kNpcServiceCards)
-    {
         AssignTextField(pNpc->m_pInteriorId, kDemoTavernId);
-        AssignTextField(pNpc->m_pInteriorWelcome, "Cards slap on the table and the mugs are full.");
-    }
     CDialogue* pDialogue = new CDialogue(pNpc);
     CTopicList* pGreeting = new CTopicList;
     pGreeting->GetId().SetName((std::string(npc.pId) + "hello").c_str());
