@@ -4,7 +4,6 @@
 #include "engine/game/Game.h"
 #include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/world/NpcTypeTable.h"
 
@@ -12,8 +11,6 @@ namespace
 {
 
 constexpr char kGoldSign = 9;
-constexpr int kDialogFrameRecord = 3090;
-constexpr int kSmallDialogFrameRecord = 3190;
 constexpr uint32_t kDeckTextColour = 0x50A0A0;
 constexpr uint32_t kDeckPressedColour = 0x00FFFF;
 constexpr uint32_t kDarkColour = 0x161616;
@@ -52,19 +49,12 @@ void CCardSetupForm::Build()
     SetFormId(kLayoutFormCardSetup);
     CenterOnScreen();
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
-    const bool bSmall = m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind);
-    auto slots = [this, bSmall](const ButtonPictures& pictures)
-    {
-        return m_pGame ? m_pGame->FindInterfaceSlots(bSmall ? pictures.nSmallRecord : pictures.nRecord)
-                       : nullptr;
-    };
+    auto slots = [this](const ButtonPictures& pictures)
+    { return m_pGame ? m_pGame->FindInterfaceSlots(pictures.nRecord, pictures.nSmallRecord) : nullptr; };
 
     Place(m_frame, kCardSetupKeyFrame);
     m_frame.m_bKeyed = 0;
-    m_frame.SetFrame(CFramePieces{m_pGame ? m_pGame->FindInterfaceSlots(bSmall ? kSmallDialogFrameRecord
-                                                                               : kDialogFrameRecord)
-                                          : nullptr},
-                     0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
 
     Place(m_betCaption, kCardSetupKeyBetCaption);
     m_betCaption.Setup("Bet?", kLabelCentred, 2, 0xFFFFFF, 0x585858);

@@ -1,7 +1,6 @@
 #include "engine/screens/front/ChooserParts.h"
 
 #include "engine/game/Game.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/ui/GameForm.h"
 
 namespace chooser_parts
@@ -14,16 +13,6 @@ constexpr int kOkRecord = 3324;
 constexpr int kSmallOkRecord = 3691;
 constexpr int kBackRecord = 3224;
 constexpr int kSmallBackRecord = 3685;
-
-bool IsSmall(const CGame* pGame)
-{
-    return pGame && IsSmallScreenDeviceKind(pGame->m_nDeviceKind);
-}
-
-CPicture* const* Slots(const CGame* pGame, int nRecord)
-{
-    return pGame ? pGame->FindInterfaceSlots(nRecord) : nullptr;
-}
 
 } // namespace
 
@@ -53,12 +42,12 @@ void BuildTop(CGameForm& form, const Keys& keys, const char* pTitle, CGameFrame&
 void BuildButtons(CGameForm& form, const Keys& keys, CGameButton& ok, CGameButton& back)
 {
     const CGame* pGame = form.m_pGame;
-    const bool bSmall = IsSmall(pGame);
     form.PlaceWidget(ok, keys.nFormId, keys.nOk);
-    ok.SetPictureSet(Slots(pGame, bSmall ? kSmallOkRecord : kOkRecord), keys.nOk, 0, 0);
+    ok.SetPictureSet(pGame ? pGame->FindInterfaceSlots(kOkRecord, kSmallOkRecord) : nullptr, keys.nOk, 0, 0);
     ok.m_bCommandOnPress = 0;
     form.PlaceWidget(back, keys.nFormId, keys.nBack);
-    back.SetPictureSet(Slots(pGame, bSmall ? kSmallBackRecord : kBackRecord), keys.nBack, 0, 0);
+    back.SetPictureSet(pGame ? pGame->FindInterfaceSlots(kBackRecord, kSmallBackRecord) : nullptr, keys.nBack,
+                       0, 0);
     back.m_bCommandOnPress = 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/game/Game.h"
 #include "engine/game/SaveManager.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/FrameHelpers.h"
 
 namespace
 {
@@ -12,8 +12,6 @@ constexpr int kSlotFrameKeys[kLoadSaveSlotCount] = {96, 97, 98, 99};
 constexpr int kSlotImageKeys[kLoadSaveSlotCount] = {86, 88, 90, 92};
 constexpr int kSlotLabelKeys[kLoadSaveSlotCount] = {87, 89, 91, 93};
 
-constexpr int kDialogFramePictures = 3090; // frame set A
-constexpr int kInnerFramePictures = 3190;  // frame set B
 constexpr int kOkPictures = 3324;
 constexpr int kDeletePictures = 3326;
 constexpr int kBackPictures = 3224;
@@ -125,9 +123,7 @@ void CLoadSaveScreen::Build()
         SetBackgroundPicture(m_pGame->m_pFormBackground);
 
     Place(m_frame, kLoadSaveKeyFrame);
-    m_frame.SetFrame(
-        CFramePieces{slots(IsSmallScreenDeviceKind(nKind) ? kInnerFramePictures : kDialogFramePictures)}, 0,
-        0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
     Place(m_title, kLoadSaveKeyTitle);
     m_title.Setup(m_bLoadMode ? "Load a game" : "Save a game", kLabelLeft, 2, kGrey, kDark);
 
@@ -136,7 +132,7 @@ void CLoadSaveScreen::Build()
     for (int i = 0; i < kLoadSaveSlotCount; ++i)
     {
         Place(m_slotFrames[i], kSlotFrameKeys[i]);
-        m_slotFrames[i].SetFrame(CFramePieces{slots(kInnerFramePictures)}, 0, 0, kFrameSidesAll);
+        m_slotFrames[i].SetFrame(InnerFramePieces(m_pGame), 0, 0, kFrameSidesAll);
         m_slotFrames[i].m_bKeyed = 1;
         Place(m_slotImages[i], kSlotImageKeys[i]);
         Place(m_slotLabels[i], kSlotLabelKeys[i]);

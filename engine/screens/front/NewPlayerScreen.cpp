@@ -3,7 +3,6 @@
 #include "engine/base/GameArray.h"
 #include "engine/game/Game.h"
 #include "engine/game/SaveManager.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/world/AttributeTable.h"
@@ -118,10 +117,8 @@ void CNewPlayerScreen::Build()
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
     const int32_t nKind = m_pGame ? m_pGame->m_nDeviceKind : 0;
-    const bool bSmall = m_pGame && IsSmallScreenDeviceKind(nKind);
     const bool bNarrowTexts = IsKindIn(nKind, {5, 6, 7, 8, 12, 13, 16});
     const CFramePieces inner = InnerFramePieces(m_pGame);
-    auto slots = [this](int nRecord) { return m_pGame ? m_pGame->FindInterfaceSlots(nRecord) : nullptr; };
     auto frame = [this, &inner](CGameFrame& widget, int nKey, uint32_t nSides)
     {
         Place(widget, nKey);
@@ -139,11 +136,12 @@ void CNewPlayerScreen::Build()
         widget.SetBarText(ButtonBarPieces(m_pGame, true), ButtonBarPieces(m_pGame, false), pCaption, nCommand,
                           1, kGrey, kDark, kYellow, kDark, 0, 1);
     };
-    auto pictureButton =
-        [this, &slots](CGameButton& widget, uint16_t nCommand, int nRecord, bool bKeyed, bool bOnRelease)
+    auto pictureButton = [this](CGameButton& widget, uint16_t nCommand, int nRecord, int nSmallRecord,
+                                bool bKeyed, bool bOnRelease)
     {
         Place(widget, nCommand);
-        widget.SetPictureSet(slots(nRecord), nCommand, 0, 0);
+        widget.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr, nCommand,
+                             0, 0);
         widget.m_bKeyed = bKeyed ? 1 : 0;
         widget.m_bCommandOnPress = bOnRelease ? 0 : 1;
     };
@@ -174,10 +172,10 @@ void CNewPlayerScreen::Build()
     barButton(m_changeRace, kNewPlayerCommandChangeRace, "Change");
     label(m_faceCaption, 148, "Face:", kLabelRight, 1, kGrey, kDark);
     Place(m_facePicture, 149);
-    pictureButton(m_previousFace, kNewPlayerCommandPreviousFace,
-                  bSmall ? kSmallLeftArrowRecord : kLeftArrowRecord, true, false);
-    pictureButton(m_nextFace, kNewPlayerCommandNextFace, bSmall ? kSmallRightArrowRecord : kRightArrowRecord,
+    pictureButton(m_previousFace, kNewPlayerCommandPreviousFace, kLeftArrowRecord, kSmallLeftArrowRecord,
                   true, false);
+    pictureButton(m_nextFace, kNewPlayerCommandNextFace, kRightArrowRecord, kSmallRightArrowRecord, true,
+                  false);
     label(m_skillsCaption, 150, "Skills:", kLabelRight, 1, kGrey, kDark);
     label(m_classHint, 152, bNarrowTexts ? "a pre-defined class," : "select a pre-defined class:", kLabelLeft,
           1, kGrey, kDark);
@@ -189,8 +187,8 @@ void CNewPlayerScreen::Build()
         Place(m_skillItems[i], nCommand);
         m_skillItems[i].Setup("", nCommand, 1, kOlive, kYellow, kDark, 0);
     }
-    pictureButton(m_create, kNewPlayerCommandCreate, bSmall ? kSmallOkRecord : kOkRecord, false, true);
-    pictureButton(m_back, kNewPlayerCommandBack, bSmall ? kSmallBackRecord : kBackRecord, false, true);
+    pictureButton(m_create, kNewPlayerCommandCreate, kOkRecord, kSmallOkRecord, false, true);
+    pictureButton(m_back, kNewPlayerCommandBack, kBackRecord, kSmallBackRecord, false, true);
 
     CollectFaces();
     ShowFace();

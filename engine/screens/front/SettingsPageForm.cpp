@@ -1,7 +1,6 @@
 #include "engine/screens/front/SettingsPageForm.h"
 
 #include "engine/game/Game.h"
-#include "engine/imaging/GameFont.h"
 
 namespace
 {
@@ -51,9 +50,7 @@ void CSettingsPageForm::Setup()
 
     CGameButton& back = *page.pBack;
     PlaceWidget(back, m_nLayoutFormId, kKeyBack);
-    const bool bSmall = m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind);
-    back.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(bSmall ? kSmallBackRecord : kBackRecord)
-                               : nullptr,
+    back.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(kBackRecord, kSmallBackRecord) : nullptr,
                        kKeyBack, 0, 1);
     back.m_bCommandOnPress = 0;
 

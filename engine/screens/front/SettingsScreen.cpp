@@ -2,7 +2,6 @@
 
 #include "engine/game/Game.h"
 #include "engine/game/SoundManager.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/imaging/Surface.h"
 
 #include <algorithm>
@@ -305,9 +304,7 @@ void CSettingsScreen::Setup()
     }
 
     Place(m_back, kSettingsCommandBack);
-    const bool bSmall = IsSmallScreenDeviceKind(nKind);
-    m_back.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(bSmall ? kSmallBackRecord : kBackRecord)
-                                 : nullptr,
+    m_back.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(kBackRecord, kSmallBackRecord) : nullptr,
                          kSettingsCommandBack, 3006, 0);
     m_back.m_bCommandOnPress = 0;
 

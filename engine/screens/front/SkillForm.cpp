@@ -1,7 +1,6 @@
 #include "engine/screens/front/SkillForm.h"
 
 #include "engine/game/Game.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/ui/FrameHelpers.h"
 
 namespace
@@ -48,7 +47,6 @@ void CSkillForm::Setup(int nSkill)
     CenterOnScreen();
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
-    const bool bSmall = m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind);
     const CFramePieces inner = InnerFramePieces(m_pGame);
     Place(m_frame, kSkillKeyFrame);
     m_frame.SetFrame(DialogOuterFramePieces(m_pGame), 0, 0, kFrameSidesAll);
@@ -71,12 +69,13 @@ void CSkillForm::Setup(int nSkill)
     m_descriptionCaption.Setup("Skill description:", kLabelLeft, 1, kWhite, kDark);
     Place(m_description, kSkillKeyDescription);
     m_description.Setup("", kLabelLeft, 1, kGrey, kDark);
-    auto slots = [this](int nRecord) { return m_pGame ? m_pGame->FindInterfaceSlots(nRecord) : nullptr; };
     Place(m_ok, kSkillCommandOk);
-    m_ok.SetPictureSet(slots(bSmall ? kSmallOkRecord : kOkRecord), kSkillCommandOk, 0, 0);
+    m_ok.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(kOkRecord, kSmallOkRecord) : nullptr,
+                       kSkillCommandOk, 0, 0);
     m_ok.m_bCommandOnPress = 0;
     Place(m_back, kSkillCommandBack);
-    m_back.SetPictureSet(slots(bSmall ? kSmallBackRecord : kBackRecord), kSkillCommandBack, 0, 0);
+    m_back.SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(kBackRecord, kSmallBackRecord) : nullptr,
+                         kSkillCommandBack, 0, 0);
     m_back.m_bCommandOnPress = 0;
     m_bReady = 1;
 

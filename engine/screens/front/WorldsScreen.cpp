@@ -4,7 +4,6 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/SaveManager.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/WorldList.h"
 
@@ -139,7 +138,6 @@ void CWorldsScreen::Build()
     SetFormId(kLayoutFormWorlds);
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
     const int32_t nKind = m_pGame ? m_pGame->m_nDeviceKind : 0;
-    const bool bSmall = IsSmallScreenDeviceKind(nKind);
     const auto label =
         [&](CGameLabel& widget, int nKey, const char* pText, uint32_t nAlign, int nFace, uint32_t nColour)
     {
@@ -150,7 +148,7 @@ void CWorldsScreen::Build()
     {
         PlaceWidget(widget, kLayoutFormWorlds, nKey);
         CPicture* const* ppPictures =
-            m_pGame ? m_pGame->FindInterfaceSlots(bSmall ? set.nSmallRecord : set.nRecord) : nullptr;
+            m_pGame ? m_pGame->FindInterfaceSlots(set.nRecord, set.nSmallRecord) : nullptr;
         widget.SetPictureSet(ppPictures, static_cast<uint32_t>(nKey), nHotKey, 0);
     };
 

@@ -5,6 +5,7 @@
 #include "engine/game/Player.h"
 #include "engine/imaging/GameFont.h"
 #include "engine/screens/player/ToolFormParts.h"
+#include "engine/ui/FrameHelpers.h"
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/EffectList.h"
@@ -29,9 +30,6 @@ constexpr int kKeyIngredientPanel[kAlchemySlotCount] = {481, 485, 489};
 constexpr int kKeyPotionFrame = 495;
 constexpr int kKeyPotionLabel = 494;
 
-constexpr int kDialogFrameRecord = 3090;
-constexpr int kInnerFrameRecord = 3190;
-
 constexpr uint8_t kTypeUnusable = 16;
 constexpr int kVolume = 10;
 constexpr uint32_t kLabelBack = 0x161616;
@@ -41,11 +39,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 bool IsSmall(const CGame* pGame)
 {
     return IsSmallScreenDeviceKind(pGame ? pGame->m_nDeviceKind : kDeviceKindEditor);
-}
-
-CFramePieces FrameOf(const CGame* pGame, int nRecord)
-{
-    return CFramePieces{pGame ? pGame->FindInterfaceSlots(nRecord) : nullptr};
 }
 
 } // namespace
@@ -94,10 +87,10 @@ void CAlchemyForm::Build()
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
     const CGame* pGame = m_pGame;
     const bool bSmall = IsSmall(pGame);
-    const CFramePieces inner = FrameOf(pGame, kInnerFrameRecord);
+    const CFramePieces inner = InnerFramePieces(pGame);
 
     Place(m_frame, kKeyFrame);
-    m_frame.SetFrame(bSmall ? inner : FrameOf(pGame, kDialogFrameRecord), 0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(pGame), 0, 0, kFrameSidesAll);
     Place(m_title, kKeyTitle);
     m_title.Setup("Alchemy", kLabelCentred, 2, kWhite, kLabelBack);
 

@@ -2,7 +2,6 @@
 
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/GameForm.h"
 #include "engine/ui/LabelWidgets.h"
@@ -27,14 +26,9 @@ constexpr int kFastDownSmallRecord = 4239;
 constexpr uint16_t kConfirmKey = 3006;
 constexpr uint16_t kCancelKey = 3007;
 
-bool IsSmall(const CGame* pGame)
-{
-    return pGame && IsSmallScreenDeviceKind(pGame->m_nDeviceKind);
-}
-
 CPicture* const* Slots(const CGame* pGame, int nRecord, int nSmallRecord)
 {
-    return pGame ? pGame->FindInterfaceSlots(IsSmall(pGame) ? nSmallRecord : nRecord) : nullptr;
+    return pGame ? pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr;
 }
 
 void SetPictureButton(CGameButton& button, CPicture* const* ppPictures, uint16_t nCommand, uint16_t nHotKey,

@@ -3,9 +3,9 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/ToolFormParts.h"
+#include "engine/ui/FrameHelpers.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
@@ -29,19 +29,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kTitleBack = 0x585858;
 constexpr uint32_t kBodyColour = 0xC8C8C8;
 
-bool IsSmall(const CGame* pGame)
+void SetButton(CGameButton& button, const CGame* pGame, int nRecord, int nSmallRecord, uint16_t nCommand,
+               bool bOnRelease)
 {
-    return IsSmallScreenDeviceKind(pGame ? pGame->m_nDeviceKind : kDeviceKindEditor);
-}
-
-CPicture* const* Pictures(const CGame* pGame, int nRecord, int nSmallRecord)
-{
-    return pGame ? pGame->FindInterfaceSlots(IsSmall(pGame) ? nSmallRecord : nRecord) : nullptr;
-}
-
-void SetButton(CGameButton& button, CPicture* const* ppPictures, uint16_t nCommand, bool bOnRelease)
-{
-    button.SetPictureSet(ppPictures, nCommand, 0, 0);
+    button.SetPictureSet(pGame ? pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr, nCommand, 0, 0);
     if (bOnRelease)
         button.m_bCommandOnPress = 0;
     else
@@ -68,7 +59,7 @@ void CLockPickForm::Setup()
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
     const CGame* pGame = m_pGame;
 
-    m_frame.SetFrame(CFramePieces{Pictures(pGame, 3090, 3190)}, 0, 0, kFrameSidesAll);
+    m_frame.SetFrame(DialogOuterFramePieces(pGame), 0, 0, kFrameSidesAll);
     Place(m_frame, kKeyFrame);
     Place(m_title, kKeyTitle);
     m_title.Setup("Picking a lock", kLabelCentred, 2, kWhite, kTitleBack);
@@ -76,15 +67,15 @@ void CLockPickForm::Setup()
     Place(m_panel, kKeyPanel);
     m_panel.Setup(1, kWhite, 1, kBodyColour, 0, 1, 2, 1, kWhite, kWhite);
     m_panel.m_bTwoLineHeading = 0;
-    SetButton(m_previous, Pictures(pGame, 3220, 4229), kLockPickPrevious, false);
+    SetButton(m_previous, pGame, 3220, 4229, kLockPickPrevious, false);
     Place(m_previous, kLockPickPrevious);
-    SetButton(m_next, Pictures(pGame, 3222, 4231), kLockPickNext, false);
+    SetButton(m_next, pGame, 3222, 4231, kLockPickNext, false);
     Place(m_next, kLockPickNext);
     Place(m_chance, kKeyChance);
     m_chance.Setup("", kLabelLeft, 1, kBodyColour, 0);
-    SetButton(m_pick, Pictures(pGame, 3489, 3938), kLockPickPick, true);
+    SetButton(m_pick, pGame, 3489, 3938, kLockPickPick, true);
     Place(m_pick, kLockPickPick);
-    SetButton(m_back, Pictures(pGame, 3224, 3685), kLockPickBack, true);
+    SetButton(m_back, pGame, 3224, 3685, kLockPickBack, true);
     Place(m_back, kLockPickBack);
     m_bTextTimerOn = 0;
     m_bReady = 1;

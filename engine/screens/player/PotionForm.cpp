@@ -5,7 +5,6 @@
 #include "engine/base/ValueArray.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -39,13 +38,6 @@ int CompareByQuality(const void* pA, const void* pB)
     const int a = static_cast<const CPotionRow*>(pA)->m_pType->m_nAutoStyle;
     const int b = static_cast<const CPotionRow*>(pB)->m_pType->m_nAutoStyle;
     return b - a;
-}
-
-CPicture* const* Pictures(const CGame* pGame, int nRecord, int nSmallRecord)
-{
-    if (!pGame)
-        return nullptr;
-    return pGame->FindInterfaceSlots(IsSmallScreenDeviceKind(pGame->m_nDeviceKind) ? nSmallRecord : nRecord);
 }
 
 } // namespace
@@ -103,7 +95,8 @@ void CPotionForm::Setup()
                    {&m_close, kPotionClose, 3480, 3829, false, true}};
     for (const auto& b : buttons)
     {
-        b.pButton->SetPictureSet(Pictures(m_pGame, b.nRecord, b.nSmallRecord), b.nId, 0, 0);
+        b.pButton->SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(b.nRecord, b.nSmallRecord) : nullptr,
+                                 b.nId, 0, 0);
         b.pButton->m_bKeyed = b.bKeyed ? 1 : 0;
         b.pButton->m_bCommandOnPress = b.bOnRelease ? 0 : 1;
         PlaceWidget(*b.pButton, kLayoutFormPotion, b.nId);

@@ -5,8 +5,8 @@
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/FrameHelpers.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -36,7 +36,6 @@ constexpr int kLongPackWeight = 9999;
 constexpr const char* kNoStockText = "There is no room for goods here.";
 
 // Interface picture records of the screen (device kinds 3 and 4, then the small kinds where they differ).
-constexpr int kDialogFrameRecord = 3090;
 constexpr int kTopFrameRecord = 3100;
 constexpr int kInnerFrameRecord = 3190;
 constexpr int kSmallFrameRecord = 3923;
@@ -99,8 +98,8 @@ int DeviceKind(const CGame* pGame)
 void SetButtonPictures(CGameButton& button, const CGame* pGame, int nRecord, int nSmallRecord,
                        uint32_t nCommand, uint16_t nHotKey)
 {
-    const int nUsed = IsSmallScreenDeviceKind(DeviceKind(pGame)) ? nSmallRecord : nRecord;
-    button.SetPictureSet(RecordSlots(pGame, nUsed), nCommand, nHotKey, 0);
+    button.SetPictureSet(pGame ? pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr, nCommand,
+                         nHotKey, 0);
 }
 
 } // namespace
@@ -148,9 +147,8 @@ void CShopScreen::Build()
     SetFormId(kLayoutFormShop);
     const CGame* pGame = m_pGame;
     const int nKind = DeviceKind(pGame);
-    const bool bSmall = IsSmallScreenDeviceKind(nKind);
 
-    const CFramePieces dialogFrame = FrameOf(pGame, bSmall ? kInnerFrameRecord : kDialogFrameRecord);
+    const CFramePieces dialogFrame = DialogOuterFramePieces(pGame);
     const uint16_t frameKeys[] = {kShopKeyOuterFrame, kShopKeyFrameA, kShopKeyFrameB, kShopKeyFrameC};
     const uint32_t frameSides[] = {kFrameSidesAll, kFrameSideLeft, kFrameSideBottom, kFrameSideLeft};
     for (int i = 0; i < 4; ++i)
@@ -164,7 +162,9 @@ void CShopScreen::Build()
     const uint32_t nTopSides = nKind == 16                ? kFrameSideLeft
                                : IsIn(nKind, {3, 10, 17}) ? kFrameSideTop | kFrameSideBottom
                                                           : kFrameSideBottom;
-    m_frames[4].SetFrame(FrameOf(pGame, bSmall ? kInnerFrameRecord : kTopFrameRecord), 0, 0, nTopSides);
+    const CFramePieces topFrame{pGame ? pGame->FindInterfaceSlots(kTopFrameRecord, kInnerFrameRecord)
+                                      : nullptr};
+    m_frames[4].SetFrame(topFrame, 0, 0, nTopSides);
 
     Place(m_face, kShopKeyFace);
     const char* pFaceId = m_pNpcType ? m_pNpcType->m_pFaceId : nullptr;
@@ -212,9 +212,10 @@ void CShopScreen::Build()
     m_sell.m_bCommandOnPress = 0;
     Place(m_sell, kShopKeySell);
 
-    // Yes and No: the bar pictures, the three normal pieces followed by the three pressed ones.
+    // Yes and No: the bar pictures, the three normal pieces followed by the three pressed ones; the large
+    // kinds have their own.
     const bool bLarge = IsIn(nKind, {9, 10, 11, 14, 15, 17, 18});
-    const CBarPieces normal{RecordSlots(pGame, bSmall ? 4063 : bLarge ? 4145 : 3230)};
+    const CBarPieces normal{pGame ? pGame->FindInterfaceSlots(bLarge ? 4145 : 3230, 4063) : nullptr};
     const CBarPieces pressed{normal.m_ppSlots ? normal.m_ppSlots + kBarPieceCount : nullptr};
     m_bYesNoPlaced = true;
     CGameTextButton* const answers[] = {&m_yes, &m_no};

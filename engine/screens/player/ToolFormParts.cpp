@@ -29,9 +29,8 @@ int GameRandom(const CGame* pGame, int n)
 void SetPictures(CGameButton& button, const CGame* pGame, int nRecord, int nSmallRecord, uint32_t nCommand,
                  uint16_t nHotKey)
 {
-    const bool bSmall = IsSmallScreenDeviceKind(pGame ? pGame->m_nDeviceKind : kDeviceKindEditor);
-    const int nUsed = bSmall ? nSmallRecord : nRecord;
-    button.SetPictureSet(pGame ? pGame->FindInterfaceSlots(nUsed) : nullptr, nCommand, nHotKey, 0);
+    button.SetPictureSet(pGame ? pGame->FindInterfaceSlots(nRecord, nSmallRecord) : nullptr, nCommand,
+                         nHotKey, 0);
 }
 
 void SetArrow(CGameButton& button, const CGame* pGame, bool bNext, uint32_t nCommand)

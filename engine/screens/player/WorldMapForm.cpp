@@ -3,7 +3,6 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
-#include "engine/imaging/GameFont.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
@@ -16,13 +15,6 @@ constexpr int kKeyTitle = 45;
 constexpr int kKeySelection = 52;
 constexpr int kKeyTime = 51;
 constexpr uint32_t kTextColour = 0x151C34;
-
-CPicture* const* Pictures(const CGame* pGame, int nRecord, int nSmallRecord)
-{
-    if (!pGame)
-        return nullptr;
-    return pGame->FindInterfaceSlots(IsSmallScreenDeviceKind(pGame->m_nDeviceKind) ? nSmallRecord : nRecord);
-}
 
 const char* MapTitle(const CMapArea* pMap)
 {
@@ -40,7 +32,7 @@ void CWorldMapForm::Setup()
     const CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;
 
     Place(m_frame, kKeyFrame);
-    m_frame.SetFrame(Pictures(m_pGame, 3015, 3670));
+    m_frame.SetFrame(m_pGame ? m_pGame->FindInterfaceSlots(3015, 3670) : nullptr);
     m_frame.m_bTransparent = 1;
     Place(m_title, kKeyTitle);
     m_title.Setup("", kLabelCentred, 2, kTextColour, nPaper);
@@ -69,7 +61,8 @@ void CWorldMapForm::Setup()
                    {&m_close, kWorldMapClose, 3470, 3833}};
     for (const auto& b : buttons)
     {
-        b.pButton->SetPictureSet(Pictures(m_pGame, b.nRecord, b.nSmallRecord), b.nId, 0, 0);
+        b.pButton->SetPictureSet(m_pGame ? m_pGame->FindInterfaceSlots(b.nRecord, b.nSmallRecord) : nullptr,
+                                 b.nId, 0, 0);
         Place(*b.pButton, b.nId);
     }
     m_close.m_bCommandOnPress = 0;
