@@ -4,6 +4,9 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 
+#include <cstdlib>
+#include <cstring>
+
 void CNpcFace::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
 {
     if (!pSerializer)
@@ -45,4 +48,23 @@ CNpcFace* CNpcFaceTable::FindById(const char* pId) const
             return pFace;
     }
     return nullptr;
+}
+
+void CNpcFaceTable::CopyPlayerFaceIds(CStrArray& ids) const
+{
+    ids.RemoveAll();
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const CNpcFace* pFace = GetList().GetAt(i);
+        const char* pId = pFace ? pFace->GetId().GetName() : nullptr;
+        if (!pFace || !pFace->m_bPlayerFace || !pId || !*pId)
+            continue;
+        char* pCopy = strdup(pId);
+        if (!ids.Add(pCopy))
+        {
+            free(pCopy);
+            break;
+        }
+    }
+    ids.Sort();
 }

@@ -43,4 +43,7 @@ class CNpcFaceTable : public CRecordTable<CNpcFace, kNpcFaceTableTag>
 public:
     // The first face whose id equals the text exactly, without the hash test; null for null or none.
     CNpcFace* FindById(const char* pId) const;
+    // Empties ids and fills it with copies of the player faces' ids (empty ids left out), sorted; the copies
+    // keep the list whole when a world is unloaded meanwhile.
+    void CopyPlayerFaceIds(CStrArray& ids) const;
 };

@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/SaveManager.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/front/SaveSlotLoading.h"
 #include "engine/ui/FrameHelpers.h"
 
 namespace
@@ -27,8 +28,6 @@ constexpr const char* kDeleteQuestion = "Do you want to physically remove this s
 constexpr const char* kSavedText = "The game has been saved.";
 constexpr const char* kSaveFailedText = "The game could not be saved.";
 constexpr const char* kDeleteFailedText = "The saved game could not be removed.";
-constexpr const char* kLoadFailedText = "The saved game could not be loaded.";
-constexpr const char* kLoadingText = "Loading...";
 
 constexpr int32_t kKeyboardSmallKind = 16;
 
@@ -364,15 +363,7 @@ int CLoadSaveScreen::LoadSlot()
 {
     if (!m_pGame || !m_pGame->m_pSaveManager || m_nSelected < 0)
         return 0;
-    if (CMainGameScreen* pMain = m_pGame->GetMainGameScreen())
-        pMain->StopMusic();
-    m_progress.Rebuild();
-    ShowModal(&m_progress);
-    m_progress.SetText(kLoadingText);
-    m_pGame->CloseStackedScreens();
-    const int nLoaded = m_pGame->m_pSaveManager->LoadGame(SaveSlotOf(m_nSelected));
-    EndModal();
-    if (!nLoaded)
+    if (!LoadSaveSlotWithProgress(*this, m_progress, SaveSlotOf(m_nSelected)))
     {
         m_nDialogState = kLoadSaveDialogLoadFailed;
         ShowMessage(kLoadFailedText, kMessageOk);

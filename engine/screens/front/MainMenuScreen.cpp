@@ -7,6 +7,7 @@
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/front/SaveSlotLoading.h"
 
 namespace
 {
@@ -27,8 +28,6 @@ constexpr uint32_t kBlack = 0;
 constexpr uint32_t kSelectionBar = 0x062A86; // (134, 42, 6)
 constexpr const char* kVersion = "1.05";
 constexpr int32_t kKindShiftedList = 18;
-constexpr const char* kLoadingText = "Loading...";
-constexpr const char* kLoadFailedText = "The saved game could not be loaded.";
 
 } // namespace
 
@@ -258,18 +257,9 @@ int CMainMenuScreen::ReturnToGame()
 
 int CMainMenuScreen::LoadAutoSave()
 {
-    CSaveManager* pSaves = m_pGame ? m_pGame->m_pSaveManager : nullptr;
-    if (!pSaves)
+    if (!m_pGame || !m_pGame->m_pSaveManager)
         return kScreenStay;
-    if (CMainGameScreen* pMain = m_pGame->GetMainGameScreen())
-        pMain->StopMusic();
-    m_progress.Rebuild();
-    ShowModal(&m_progress);
-    m_progress.SetText(kLoadingText);
-    m_pGame->CloseStackedScreens();
-    const int nLoaded = pSaves->LoadGame(kAutoSaveSlot);
-    EndModal();
-    if (!nLoaded)
+    if (!LoadSaveSlotWithProgress(*this, m_progress, kAutoSaveSlot))
     {
         m_nDialogState = kMainMenuDialogMessage;
         ShowMessage(kLoadFailedText, kMessageOk);

@@ -9,8 +9,6 @@
 #include "engine/world/NpcFaceTable.h"
 #include "engine/world/RaceTable.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -197,26 +195,10 @@ void CNewPlayerScreen::Build()
 
 void CNewPlayerScreen::CollectFaces()
 {
-    // The list keeps copies, so that a world unloaded meanwhile leaves no dangling ids.
-    m_faceIds.RemoveAll();
     if (m_pGame)
-    {
-        const CNpcFaceTable& faces = m_pGame->m_npcFaces;
-        for (int i = 0; i < faces.GetCount(); ++i)
-        {
-            const CNpcFace* pFace = faces.GetList().GetAt(i);
-            const char* pId = pFace ? pFace->GetId().GetName() : nullptr;
-            if (!pFace || !pFace->m_bPlayerFace || !pId)
-                continue;
-            char* pCopy = strdup(pId);
-            if (!m_faceIds.Add(pCopy))
-            {
-                free(pCopy);
-                break;
-            }
-        }
-    }
-    m_faceIds.Sort();
+        m_pGame->m_npcFaces.CopyPlayerFaceIds(m_faceIds);
+    else
+        m_faceIds.RemoveAll();
     m_nFaceIndex = m_faceIds.Find(m_face.GetString());
 }
 

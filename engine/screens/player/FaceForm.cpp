@@ -4,9 +4,6 @@
 #include "engine/game/Player.h"
 #include "engine/world/NpcFaceTable.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace
 {
 constexpr int kPreviousRecord = 3220;
@@ -68,21 +65,7 @@ void CFaceForm::CollectFaces()
     m_nSelected = -1;
     if (!m_pGame)
         return;
-    const CNpcFaceTable& faces = m_pGame->m_npcFaces;
-    for (int i = 0; i < faces.GetCount(); ++i)
-    {
-        const CNpcFace* pFace = faces.GetList().GetAt(i);
-        const char* pId = pFace ? pFace->GetId().GetName() : nullptr;
-        if (!pFace || !pFace->m_bPlayerFace || !pId || !*pId)
-            continue;
-        char* pCopy = strdup(pId);
-        if (!m_faceIds.Add(pCopy))
-        {
-            free(pCopy);
-            break;
-        }
-    }
-    m_faceIds.Sort();
+    m_pGame->m_npcFaces.CopyPlayerFaceIds(m_faceIds);
     m_nSelected = m_faceIds.Find(m_pGame->GetPlayer()->m_face.GetString());
 }
 
