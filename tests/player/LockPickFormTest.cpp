@@ -13,25 +13,13 @@ constexpr uint8_t kKey = 11;
 constexpr uint8_t kLockpick = 2;
 constexpr uint8_t kUnusable = 0x10;
 
-// A lock picking form whose random draws come from a script (a draw with n <= 0 is 0 and takes nothing)
-// and whose clock the test sets. The bounds asked for are recorded.
-class ScriptedLockPickForm : public CLockPickForm
+// A lock picking form whose random draws come from a script and whose clock the test sets.
+class ScriptedLockPickForm : public testing_support::ScriptedRandom<CLockPickForm>
 {
 public:
-    std::deque<int> m_draws;
-    std::vector<int> m_asked;
     uint32_t m_nNow = 5000;
 
 protected:
-    int Random(int n) override
-    {
-        m_asked.push_back(n);
-        if (n <= 0 || m_draws.empty())
-            return 0;
-        const int nDraw = m_draws.front();
-        m_draws.pop_front();
-        return nDraw;
-    }
     uint32_t Now() const override { return m_nNow; }
 };
 

@@ -13,26 +13,6 @@
 namespace testing_support
 {
 
-// A form whose random draws come from a script; a draw of 0..n-1 with n <= 0 is 0 and takes nothing from
-// it, as the game's generator does. The bounds asked for are recorded.
-template <class TForm> class ScriptedRandom : public TForm
-{
-public:
-    std::deque<int> m_draws;
-    std::vector<int> m_asked;
-
-protected:
-    int Random(int n) override
-    {
-        m_asked.push_back(n);
-        if (n <= 0 || m_draws.empty())
-            return 0;
-        const int nDraw = m_draws.front();
-        m_draws.pop_front();
-        return nDraw;
-    }
-};
-
 // The inventory fixture with layouts of the alchemy form (38) and the repair form (5) for the desktop
 // device kind.
 class ToolFormFixture : public InventoryFixture

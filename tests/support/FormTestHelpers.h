@@ -8,6 +8,7 @@
 #include "tests/support/CataloguePictures.h"
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -115,5 +116,25 @@ inline std::string ShownMessage(const CGameForm& form, const CGameForm& box, con
 {
     return form.m_pModal == &box ? MessageBoxText(text) : "<none>";
 }
+
+// A form whose random draws come from a script; a draw of 0..n-1 with n <= 0 is 0 and takes nothing from
+// it, as the game's generator does. The bounds asked for are recorded.
+template <class TForm> class ScriptedRandom : public TForm
+{
+public:
+    std::deque<int> m_draws;
+    std::vector<int> m_asked;
+
+protected:
+    int Random(int n) override
+    {
+        m_asked.push_back(n);
+        if (n <= 0 || m_draws.empty())
+            return 0;
+        const int nDraw = m_draws.front();
+        m_draws.pop_front();
+        return nDraw;
+    }
+};
 
 } // namespace testing_support
