@@ -39,6 +39,21 @@ protected:
         for (int i = 0; i < 100 && screen->m_moves.GetCount() > 0; ++i)
             Tick();
     }
+    // A match whose opponent, after a combo of two, waits out its played card with only pOnlyCard in hand
+    // (an empty hand for null).
+    void OpponentWaitsAfterACombo(CCard* pOnlyCard)
+    {
+        OpenMatch(100);
+        Settle();
+        for (CCard*& pCard : screen->m_opponent.m_apHand)
+            pCard = nullptr;
+        screen->m_opponent.m_apHand[3] = pOnlyCard;
+        screen->m_nState = kCardStateOpponent;
+        screen->SetCombo(O, 2);
+        screen->m_bWaiting = 1;
+        screen->m_nWaitLength = kCardWaitLength;
+        screen->m_nWaitStart = card_testing::ClockNow();
+    }
     void Choose(int nSlot)
     {
         Tap(screen->m_playerHand[nSlot]);
@@ -225,16 +240,7 @@ TEST_F(CardGameScreenTest, AComboLetsThePlayerPlayAgainWithTheMultiplier)
 
 TEST_F(CardGameScreenTest, TheOpponentsExtraCardAfterItsComboHasNoMultiplier)
 {
-    OpenMatch(100);
-    Settle();
-    for (CCard*& pCard : screen->m_opponent.m_apHand)
-        pCard = nullptr;
-    screen->m_opponent.m_apHand[3] = table->GetCard(0, 0); // "Slash"
-    screen->m_nState = kCardStateOpponent;
-    screen->SetCombo(O, 2);
-    screen->m_bWaiting = 1;
-    screen->m_nWaitLength = kCardWaitLength;
-    screen->m_nWaitStart = card_testing::ClockNow();
+    OpponentWaitsAfterACombo(table->GetCard(0, 0)); // "Slash"
     FinishWait();
     EXPECT_EQ(screen->m_bCombo, 0);
     FinishMoves();
@@ -243,15 +249,7 @@ TEST_F(CardGameScreenTest, TheOpponentsExtraCardAfterItsComboHasNoMultiplier)
 
 TEST_F(CardGameScreenTest, AnOpponentComboWithAnEmptyHandPassesTheTurn)
 {
-    OpenMatch(100);
-    Settle();
-    for (CCard*& pCard : screen->m_opponent.m_apHand)
-        pCard = nullptr;
-    screen->m_nState = kCardStateOpponent;
-    screen->SetCombo(O, 2);
-    screen->m_bWaiting = 1;
-    screen->m_nWaitLength = kCardWaitLength;
-    screen->m_nWaitStart = card_testing::ClockNow();
+    OpponentWaitsAfterACombo(nullptr);
     FinishWait();
     EXPECT_EQ(screen->m_nState, kCardStatePlayer);
     EXPECT_EQ(screen->m_bCombo, 0);
