@@ -11,13 +11,10 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/SceneTable.h"
-#include "engine/world/ScriptTable.h"
 #include "engine/world/World.h"
 
 #include <QPainter>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace kit
@@ -140,32 +137,6 @@ QImage DrawScenePicture(int n)
         painter.drawEllipse(QRect(w - 50, 18, 18, 18));
     }
     return image;
-}
-
-bool CompileScript(CGame* pGame, CWorld* pWorld, const char* pId, const char* pSource)
-{
-    CScriptEngine& engine = pGame->m_ScriptEngine;
-    CWorld* pCurrent = pGame->m_pCurrentWorld;
-    pGame->m_pCurrentWorld = pWorld;
-    const int nError = engine.Compile(pSource);
-    pGame->m_pCurrentWorld = pCurrent;
-    if (nError != 0)
-    {
-        std::fprintf(stderr, "velmoran-kit: the script %s does not compile: %s\n", pId,
-                     engine.GetErrorText(nError));
-        return false;
-    }
-    int nSize = 0;
-    uint8_t* pCode = engine.EmitCode(nSize);
-    if (!pCode)
-        return false;
-    CScript* pScript = new CScript;
-    pScript->GetId().SetName(pId);
-    pScript->m_nKind = kScriptKindMapObject;
-    pScript->SetCode(pCode, static_cast<uint16_t>(nSize));
-    std::free(pCode);
-    pGame->m_scripts.Add(pScript);
-    return true;
 }
 
 // A chest on the face of the wall cell that looks into the room, holding a pile of the items.

@@ -12,12 +12,8 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
-#include "engine/world/ScriptTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace kit
 {
@@ -169,33 +165,6 @@ bool BuildCellar(CWorld* pWorld, const DemoTypes& types)
     if (!AddStairs(pMap, types, "demo_cellarstairs", "demo_cellararrive", "demo_keeparrive", false))
         return false;
     pMap->ComputeUsedRect();
-    return true;
-}
-
-// Compiled while the demo is the game's current world, so that the script's objects are known.
-bool AddLeverScript(CGame* pGame, CWorld* pWorld)
-{
-    CScriptEngine& engine = pGame->m_ScriptEngine;
-    CWorld* pCurrent = pGame->m_pCurrentWorld;
-    pGame->m_pCurrentWorld = pWorld;
-    const int nError = engine.Compile(kLeverScriptSource);
-    pGame->m_pCurrentWorld = pCurrent;
-    if (nError != 0)
-    {
-        std::fprintf(stderr, "velmoran-kit: the lever script does not compile: %s\n",
-                     engine.GetErrorText(nError));
-        return false;
-    }
-    int nSize = 0;
-    uint8_t* pCode = engine.EmitCode(nSize);
-    if (!pCode)
-        return false;
-    CScript* pScript = new CScript;
-    pScript->GetId().SetName("demo_leverpull");
-    pScript->m_nKind = kScriptKindMapObject;
-    pScript->SetCode(pCode, static_cast<uint16_t>(nSize));
-    std::free(pCode);
-    pGame->m_scripts.Add(pScript);
     return true;
 }
 
@@ -472,7 +441,8 @@ int WriteDemoWorld(CGame* pGame)
     CMapObjectType* pGrass = known.FindType("base_grass");
     if (!types.pFloor || !types.pCeiling || !types.pWall || !types.pDoor || !types.pDoorLeaf ||
         !types.pLever || !types.pChest || !types.pTrap || !types.pStairs || !types.pPosition || !pGrass ||
-        !BuildKeep(pGame, pWorld, types) || !BuildCellar(pWorld, types) || !AddLeverScript(pGame, pWorld))
+        !BuildKeep(pGame, pWorld, types) || !BuildCellar(pWorld, types) ||
+        !CompileScript(pGame, pWorld, "demo_leverpull", kLeverScriptSource))
         return 0;
 
     // Four surface maps in a 2 x 2 grid, a pond on the first.

@@ -9,10 +9,12 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/script/ScriptEngine.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
+#include "engine/world/ScriptTable.h"
 #include "engine/world/World.h"
 
 #include <cstdio>
@@ -174,6 +176,32 @@ CItemType* AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId
     pType->m_nFlags = nFlags;
     pGame->m_ItemTypeTable.AddItemType(pType);
     return pType;
+}
+
+bool CompileScript(CGame* pGame, CWorld* pWorld, const char* pId, const char* pSource)
+{
+    CScriptEngine& engine = pGame->m_ScriptEngine;
+    CWorld* pCurrent = pGame->m_pCurrentWorld;
+    pGame->m_pCurrentWorld = pWorld;
+    const int nError = engine.Compile(pSource);
+    pGame->m_pCurrentWorld = pCurrent;
+    if (nError != 0)
+    {
+        std::fprintf(stderr, "velmoran-kit: the script %s does not compile: %s\n", pId,
+                     engine.GetErrorText(nError));
+        return false;
+    }
+    int nSize = 0;
+    uint8_t* pCode = engine.EmitCode(nSize);
+    if (!pCode)
+        return false;
+    CScript* pScript = new CScript;
+    pScript->GetId().SetName(pId);
+    pScript->m_nKind = kScriptKindMapObject;
+    pScript->SetCode(pCode, static_cast<uint16_t>(nSize));
+    std::free(pCode);
+    pGame->m_scripts.Add(pScript);
+    return true;
 }
 
 } // namespace kit

@@ -57,4 +57,9 @@ CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInven
 CItemType* AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,
                        uint32_t nValue, uint8_t nFlags);
 
+// Compiles the source while the world is the game's current one, so that its objects are known, and adds it
+// to the game's scripts as a map object script under the id; false (with a message) when it does not
+// compile.
+bool CompileScript(CGame* pGame, CWorld* pWorld, const char* pId, const char* pSource);
+
 } // namespace kit
