@@ -25,40 +25,17 @@ constexpr uint16_t kSkillsBullet = 361;
 // Gold amounts whose short forms are the widest of each length: "9999", "999K", "999M" and "1B".
 constexpr uint32_t kGoldAmounts[] = {9999, 999999, 999999999, 1000000000};
 
-class DemoTextFit : public testing_support::DemoGameFixture
+class DemoTextFit : public testing_support::DemoTownFixture
 {
 protected:
-    void SetUp() override
+    CShopScreen* OpenShop(const char* pNpcTypeId)
     {
-        DemoGameFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Enter("demo_s0100", 5, 7, 0);
+        CNpcServicesScreen* pServices = Visit(pNpcTypeId);
+        if (!pServices)
+            return nullptr;
+        m_pGame->SwitchScreen(static_cast<uint32_t>(pServices->OnCommand(kNpcCommandBuySell)));
+        return dynamic_cast<CShopScreen*>(m_pGame->m_pCurrentScreen);
     }
-
-    // The screen opened from the play screen with the hand-over values.
-    CGameScreen* OpenFromPlay(uint32_t nScreen, int32_t nValue1, void* pValue2, void* pValue3)
-    {
-        m_pGame->SwitchScreen(kScreenMainGame);
-        CGameScreen* pMain = m_pGame->GetMainGameScreen();
-        pMain->m_nHandOver1 = nValue1;
-        pMain->m_pHandOver2 = pValue2;
-        pMain->m_pHandOver3 = pValue3;
-        pMain->m_nHandOver4 = 0;
-        pMain->m_bKeepSuspended = 1;
-        m_pGame->SwitchScreen(nScreen);
-        return m_pGame->m_pCurrentScreen;
-    }
-
-    CNpcServicesScreen* Visit(const char* pNpcTypeId)
-    {
-        CNpcType* pNpc = m_pGame->m_npcTypes.FindById(pNpcTypeId);
-        EXPECT_NE(pNpc, nullptr) << pNpcTypeId;
-        return pNpc ? dynamic_cast<CNpcServicesScreen*>(OpenFromPlay(kScreenNpcServices, 1, pNpc, &m_npcObject))
-                    : nullptr;
-    }
-
-    CMapObject m_npcObject;
 };
 
 TEST_F(DemoTextFit, InventoryPagesShowTheirTextsWholeUpToTheLargestGold)
@@ -90,11 +67,7 @@ TEST_F(DemoTextFit, ShopShowsItsGoldLineAndPricesWhole)
     for (uint32_t nGold : kGoldAmounts)
     {
         Player().m_nGold = nGold;
-        CNpcServicesScreen* pServices = Visit("demo_keeper");
-        ASSERT_NE(pServices, nullptr);
-        pServices->OnCommand(kNpcCommandBuySell);
-        m_pGame->SwitchScreen(kScreenShop);
-        auto* pShop = dynamic_cast<CShopScreen*>(m_pGame->m_pCurrentScreen);
+        CShopScreen* pShop = OpenShop("demo_keeper");
         ASSERT_NE(pShop, nullptr);
         testing_support::ExpectFormTextsFit(*m_pGame, *pShop, "shop with " + std::to_string(nGold) + " gold");
         pShop->Draw();
@@ -106,11 +79,7 @@ TEST_F(DemoTextFit, ShopShowsItsGoldLineAndPricesWhole)
 TEST_F(DemoTextFit, ShopGoldLineIsRedrawnOnAClearBackground)
 {
     Player().m_nGold = 5000;
-    CNpcServicesScreen* pServices = Visit("demo_keeper");
-    ASSERT_NE(pServices, nullptr);
-    pServices->OnCommand(kNpcCommandBuySell);
-    m_pGame->SwitchScreen(kScreenShop);
-    auto* pShop = dynamic_cast<CShopScreen*>(m_pGame->m_pCurrentScreen);
+    CShopScreen* pShop = OpenShop("demo_keeper");
     ASSERT_NE(pShop, nullptr);
     pShop->Draw();
     Player().m_nGold = 4998;
