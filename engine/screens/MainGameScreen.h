@@ -9,6 +9,7 @@
 #include "engine/screens/GameAction.h"
 #include "engine/screens/GameEvent.h"
 #include "engine/screens/PersonWalk.h"
+#include "engine/screens/VirtualDPad.h"
 #include "engine/world/ContainerKinds.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapCell.h"
@@ -535,6 +536,7 @@ public:
     int32_t m_bOpened = 0; // a game is under way: set by Open, cleared by Attach
     int32_t m_bInJail = 0; // the party sits in jail: set by the jail event, cleared by a script command
     CViewDescriptor m_view;
+    CVirtualDPad m_dpad;
     CMapArea* m_pViewMap = nullptr; // the shown map
     CWorld* m_pViewWorld = nullptr; // the world of the shown map
     uint32_t m_gameMinutes = 0;
