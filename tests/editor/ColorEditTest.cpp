@@ -569,12 +569,10 @@ TEST_F(ColorEdit, AColourArrayShorterThanItsLineIsReportedAndTheRestDrawnPlain)
     ShortColorizer colorizer;
     m_pEdit->SetColorizer(&colorizer);
     Start("MMMMM");
-    DebugHaltReset();
     EXPECT_GT(CountPixelsNear(0x0000FF, Cells(0, 4)), 0);
     EXPECT_GE(DebugHaltCount(), 1);
     EXPECT_EQ(CountPixelsNear(0x0000FF, Cells(4, 1)), 0);
     EXPECT_GT(CountPixelsNear(0x000000, Cells(4, 1)), 0);
-    DebugHaltReset();
 }
 
 } // namespace

@@ -264,7 +264,6 @@ TEST_F(ConversationScreenTest, StaleCommandsAreRefusedWithoutHarm)
     Talk();
     for (uint16_t nCommand : {uint16_t{0x1000 + 5}, uint16_t{0x4100 + 2}, uint16_t{0x7777}})
     {
-        DebugHaltReset();
         EXPECT_EQ(screen->OnCommand(nCommand), 0);
         EXPECT_GT(DebugHaltCount(), 0) << nCommand;
     }

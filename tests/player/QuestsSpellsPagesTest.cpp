@@ -54,9 +54,7 @@ protected:
         m_pScreen = static_cast<CInventoryScreen*>(m_game.m_apScreens[kScreenInventory]);
         ASSERT_NE(m_pScreen, nullptr);
         m_pScreen->Attach(&m_game);
-        DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }
     void ShowPage(uint32_t nPage)

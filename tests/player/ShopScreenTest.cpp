@@ -84,7 +84,6 @@ protected:
         player->m_nGold = 0;
         screen.Attach(&f.game);
         f.game.m_pCurrentScreen = &screen;
-        DebugHaltReset();
     }
     ~ShopScreenTest() override
     {
@@ -92,7 +91,6 @@ protected:
         f.game.m_pCurrentScreen = nullptr;
         for (CItem*& pSlot : player->m_pEquipment)
             pSlot = nullptr;
-        DebugHaltReset();
     }
 
     CItemType* AddType(const char* pName, int nCategory, uint32_t nValue, int nSubtype = 0,

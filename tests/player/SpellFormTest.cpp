@@ -47,11 +47,9 @@ protected:
                              32, 18, 14});
         testing_support::SetLayoutRecord(
             m_game, testing_support::MakeLayoutRecord({{kLayoutFormSpellBook, {{4, 200, 150, items}}}}));
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_form.m_pParent = &m_parent;
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }
 

@@ -76,7 +76,6 @@ protected:
         screen.Attach(&f.game);
         hall = f.AddMap("test_hall", false);
         Enter(hall, 5, 5);
-        DebugHaltReset();
     }
 
     void Enter(CMapArea* pMap, int x, int y) { f.Enter(screen, pMap, x, y); }
