@@ -12,6 +12,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "tests/screens/MessageBoxSlots.h"
 #include "tests/screens/WindowFixture.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LayoutFixtures.h"
 
@@ -516,7 +517,7 @@ TEST_F(ShopScreenTest, MissingHandOverValuesNeverCrash)
 {
     Give(AddType("Mug", 13, 5));
     screen.Open(0, nullptr, object, 0);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(screen.m_pStock, nullptr);
     for (uint16_t nCommand : {kShopKeyBuy, kShopKeySell, kShopKeySell, kShopKeyGrid})
         EXPECT_EQ(Command(nCommand), 0);

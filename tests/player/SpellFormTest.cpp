@@ -9,6 +9,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SpellTable.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FormTestHelpers.h"
 #include "tests/support/LayoutFixtures.h"
 
@@ -331,7 +332,7 @@ TEST_F(SpellFormTest, AnUnknownTabKeepsThePage)
     m_form.SelectSchool(kSpellBookFirstTab + 2);
     m_form.SelectSchool(300);
     EXPECT_EQ(m_form.m_nSchool, 3u);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(SpellFormTest, ThePlayScreenOpensItsOwnBookAndClosingOrCastingNothingEndsIt)

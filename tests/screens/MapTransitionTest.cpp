@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectKinds.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MessageBoxResponder.h"
 
 #include <gtest/gtest.h>
@@ -362,7 +363,7 @@ TEST_F(MapTransition, AnUnknownKindAssertsButStillEndsTheEffect)
     Object(pCellar, "test_stairfoot", 4, 4);
     screen.BeginTransition("test_stairfoot", 9);
     EXPECT_EQ(RunEffect(), 1);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(f.world->GetCurrentMap(), pCellar);
 }
 

@@ -182,7 +182,7 @@ TEST_F(EffectTextTest, MissingRecordGivesEmptyText)
     EXPECT_EQ(DebugHaltCount(), 0);
     // A skill outside 1..20 is a consistency failure.
     EXPECT_EQ(Text({1, 1, 0, 0, 0, 0, 0}, 2), "");
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(EffectTextTest, KindWithoutTextForTheUsageIsAConsistencyFailure)
