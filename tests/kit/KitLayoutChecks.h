@@ -65,7 +65,8 @@ inline void InstallGeneratedKit()
     const std::string& source = GeneratedKitFolder();
     ASSERT_FALSE(source.empty()) << "the kit generator failed";
     std::error_code error;
-    std::filesystem::copy(source, testing_support::DataFolder(), std::filesystem::copy_options::overwrite_existing,
+    std::filesystem::copy(source, testing_support::DataFolder(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           error);
     ASSERT_FALSE(error) << error.message();
 }
