@@ -45,9 +45,7 @@ protected:
         m_pScreen->Attach(m_pGame.get());
         if (m_pGame->m_pSurface)
             m_pGame->m_pSurface->BindRenderer();
-        DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     // Puts the party on the demo map at the cell, facing the direction.
     void Enter(const char* pMapId, int x, int y, int nFacing)
@@ -59,7 +57,6 @@ protected:
         m_pScreen->m_playerY = y;
         m_pScreen->m_facing = nFacing;
         m_pScreen->LoadWindow();
-        DebugHaltReset();
     }
 
     CPlayer& Player() { return *m_pGame->GetPlayer(); }

@@ -38,11 +38,9 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_box.Attach(&m_form);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     void SetUpBox(int nKind = 4, int nHeight = 4 * 19, int nWidth = kBoxWidth)
     {
