@@ -48,7 +48,7 @@ enum EventOp : uint8_t
 // A run's length: enough to open a screen, work through it and come back, short enough for many runs a
 // second.
 constexpr int kMaxEvents = 256;
-constexpr int kMaxTicks = 160;
+constexpr int kMaxTicks = 40;
 constexpr int kMaxTickRun = 16;
 constexpr uint32_t kTickMilliseconds = 50;
 
@@ -213,8 +213,17 @@ void GiveTownKit(CGame& game)
     for (const char* pItem : {"base_bread", "base_homepotion", "base_longsword", "base_sparkscroll",
                               "demo_lockpick", "demo_hammer", "demo_wand", "demo_redleaf", "demo_mortar"})
         pPlayer->ReceiveItems(pItem, 2, 0);
-    if (game.m_spells.GetCount() > 0)
-        pPlayer->LearnSpell(game.m_spells.GetAt(0)->GetId().GetName(), 0);
+    for (int i = 0; i < game.m_spells.GetCount(); ++i)
+    {
+        const CSpell* pSpell = game.m_spells.GetAt(i);
+        // The spells of magic items are no player's to learn.
+        if (pSpell->m_nSchool < kSchoolMagicItems && pPlayer->CanLearnSpell(pSpell))
+        {
+            pPlayer->LearnSpell(pSpell->GetId().GetName(), 0);
+            return;
+        }
+    }
+    Finding("the player can learn none of the kit's spells");
 }
 
 // Saves the start point's state, every map counted as visited, into its snapshot slot. The worlds are the
@@ -239,6 +248,8 @@ void MakeSnapshot(CGame& game, PlayStart start)
                    if (pMap->m_nLastVisit == 0)
                        pMap->m_nLastVisit = 1;
                });
+    if (DebugHaltCount() > 0)
+        Finding(DebugHaltLastMessage());
     if (!game.m_pSaveManager->SaveGame(SlotOf(start)))
         Finding("the start point does not save");
     PutBackLastVisits(game);
@@ -257,7 +268,10 @@ CGame& RestorePlayStart(PlayStart start)
         game.m_pSurface->BindRenderer();
     const StartPlace place = PlaceOf(start);
     if (!g_abSnapshotMade[static_cast<int>(start)])
+    {
+        DebugHaltReset();
         MakeSnapshot(game, start);
+    }
 
     CloseScreens(game);
     RemoveRunSaves();
