@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,32 @@ void CloseScreens(CGame& game)
     }
     game.m_pCurrentScreen = nullptr;
     game.m_pPressedWidget = nullptr;
-    game.m_pMainGameScreen->Reset();
+    CMainGameScreen* pMain = game.m_pMainGameScreen;
+    pMain->Reset();
     // No game is under way until the play screen opens again.
-    game.m_pMainGameScreen->m_bOpened = 0;
+    pMain->m_bOpened = 0;
+    // A run may end while the hands sway: their sizes go back to where the sway began.
+    if (pMain->m_swayCount > 0)
+    {
+        pMain->m_view.m_nRightWidth = static_cast<int16_t>(pMain->m_swayRightWidth);
+        pMain->m_view.m_nRightHeight = static_cast<int16_t>(pMain->m_swayRightHeight);
+        pMain->m_view.m_nLeftWidth = static_cast<int16_t>(pMain->m_swayLeftWidth);
+        pMain->m_view.m_nLeftHeight = static_cast<int16_t>(pMain->m_swayLeftHeight);
+        pMain->m_view.UpdateOverlayScale();
+    }
+    pMain->m_swayCount = 0;
+    pMain->m_swayStep = 0;
+    // The popup forms keep their page and selection from one use to the next: new ones start fresh.
+    pMain->m_spellForm = nullptr;
+    pMain->m_potionForm = nullptr;
+    pMain->m_restForm = nullptr;
+    pMain->m_worldMapForm = nullptr;
+    pMain->m_travelForm = nullptr;
+    for (std::unique_ptr<CGameForm>* pOwned :
+         {&pMain->m_pOwnedTravelForm, &pMain->m_pOwnedSpellForm, &pMain->m_pOwnedEnchantItemForm,
+          &pMain->m_pOwnedRestForm, &pMain->m_pOwnedMarkRecallForm, &pMain->m_pOwnedLockPickForm,
+          &pMain->m_pOwnedPotionForm, &pMain->m_pOwnedWorldMapForm})
+        pOwned->reset();
     game.m_ScriptHost.ResetContext(kScriptModeMainGame);
     game.m_ScriptEngine.Reset();
 }
@@ -177,6 +201,8 @@ void ResetClockAndGenerator(CGame& game)
     platform::SetVirtualClock(kClockStart);
     game.m_pRandom->Seed(kSeed);
     game.m_nTick = 0;
+    game.m_nAnimationCounterA = 0;
+    game.m_nAnimationCounterB = 0;
     std::fill(std::begin(game.m_aTimers), std::end(game.m_aTimers), CGameTimer{});
     game.m_Prefs = g_prefs;
 }
