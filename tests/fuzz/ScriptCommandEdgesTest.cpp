@@ -34,8 +34,15 @@ constexpr int kTicksAfterCall = 3;
 constexpr uint32_t kMaxGold = 1000000000;
 
 // INT_MIN, which no literal writes, -1 (the compiler takes no negative literal after a comma) and a 64 KB
-// text, made by the script itself: code blocks are smaller than that.
-const std::string kEdgePrologue = "least = 0 - 2147483647 - 1; minusone = 0 - 1; big = \"" + std::string(1000, 'w') +
+// text of ten-letter words, made by the script itself: code blocks are smaller than that.
+std::string Words(int nCount)
+{
+    std::string words;
+    for (int i = 0; i < nCount; ++i)
+        words += "wwwwwwwww ";
+    return words;
+}
+const std::string kEdgePrologue = "least = 0 - 2147483647 - 1; minusone = 0 - 1; big = \"" + Words(100) +
                                   "\"; big = big + big; big = big + big; big = big + big; "
                                   "big = big + big; big = big + big; big = big + big;\n";
 
