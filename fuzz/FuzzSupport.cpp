@@ -122,7 +122,8 @@ enum class KitWorlds
 {
     kChanged,
     kBase,
-    kBaseAndDemo
+    kBaseAndDemo,
+    kPlay // base and demo, changed by play
 };
 KitWorlds g_kitWorlds = KitWorlds::kChanged;
 
@@ -156,6 +157,17 @@ CGame& KitGameWithWorlds(bool bDemo)
     {
         LoadKitWorlds(game, bDemo);
         g_kitWorlds = wanted;
+    }
+    return game;
+}
+
+CGame& KitGameForPlay()
+{
+    CGame& game = TheKitGame();
+    if (g_kitWorlds != KitWorlds::kPlay)
+    {
+        LoadKitWorlds(game, true);
+        g_kitWorlds = KitWorlds::kPlay;
     }
     return game;
 }

@@ -36,6 +36,10 @@ CGame& KitGame();
 CGame& KitGameWithWorlds(bool bDemo);
 void KitWorldsChange();
 
+// The game with the kit's base and demo worlds for the play targets, which change them and put them back
+// themselves (fuzz/PlaySupport.h): they are loaded again only when another caller changed the game since.
+CGame& KitGameForPlay();
+
 // Forgets the game's worlds and player and loads the kit's base worlds into it in the editor's order, then
 // with bDemo the demo world, which becomes current with its first map. Ends the process when a kit world
 // does not load: the targets that need them test nothing without them.

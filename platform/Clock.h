@@ -9,6 +9,12 @@ uint32_t TickCount();
 // Waits the given number of milliseconds.
 void Delay(uint32_t milliseconds);
 
+// A clock that the program drives itself, for replays that must run the same every time: once set,
+// TickCount reads it and Delay moves it on at once instead of waiting. There is no way back to the steady
+// clock.
+void SetVirtualClock(uint32_t milliseconds);
+void AdvanceVirtualClock(uint32_t milliseconds);
+
 // Seconds since 1970-01-01 UTC, by the wall clock.
 int64_t WallClockSeconds();
 

@@ -34,6 +34,11 @@ void SetTextResult(CScriptValue** ppResult, const char* pText)
         *ppResult = new CScriptValue(pText ? pText : "");
 }
 
+bool IsSpellId(const CGame* pGame, const char* pId)
+{
+    return pGame && pGame->m_spells.FindById(pId) != nullptr;
+}
+
 } // namespace
 
 int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, CScriptValue* pArg3,
@@ -109,14 +114,18 @@ int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, C
     case kCmdAddSkillValue:
         ChangeSkillById(pId, Number(pArg2), 1);
         break;
+    // A script's spell id that names no spell changes nothing and is known by no one; the player's own
+    // calls treat such an id as an inconsistency.
     case kCmdAddSpell:
-        LearnSpell(pId, 1);
+        if (IsSpellId(m_pGame, pId))
+            LearnSpell(pId, 1);
         break;
     case kCmdRemoveSpell:
-        ForgetSpell(pId, 1);
+        if (IsSpellId(m_pGame, pId))
+            ForgetSpell(pId, 1);
         break;
     case kCmdKnowsSpell:
-        SetResult(ppResult, KnowsSpell(pId));
+        SetResult(ppResult, IsSpellId(m_pGame, pId) && KnowsSpell(pId));
         break;
     case kCmdAddAbility:
         AddAbility(pId, 1);

@@ -37,10 +37,11 @@ bool HiddenByObject(const CMainGameScreen& screen, int x, int y, const CMonsterI
 }
 
 // Calls visit(x, y, monster) for each monster in the window cells within n of the party, row by row, a
-// cell's first monster before its second.
+// cell's first monster before its second. A distance past the window's size reaches no further than it.
 template <class TVisit> void ForEachMonsterAround(CMainGameScreen& screen, int n, TVisit visit)
 {
     const int nLast = CMainGameScreen::kWindowSize - 1;
+    n = std::clamp(n, 0, CMainGameScreen::kWindowSize);
     for (int y = std::max(screen.m_playerY - n, 0); y <= std::min(screen.m_playerY + n, nLast); ++y)
     {
         for (int x = std::max(screen.m_playerX - n, 0); x <= std::min(screen.m_playerX + n, nLast); ++x)
@@ -210,7 +211,7 @@ int CMainGameScreen::SetAggressionAround(int nDistance, int bAggressive)
 {
     int nChanged = 0;
     ForEachMonsterAround(
-        *this, std::max(nDistance, 0),
+        *this, nDistance,
         [&](int, int, CMonsterInstance& monster)
         {
             if (monster.m_nLinkedObject != 0)

@@ -271,10 +271,12 @@ void CScriptHost::PassTimeTo(const char* pTime)
     CMainGameScreen* pScreen = m_pGame != nullptr ? m_pGame->GetMainGameScreen() : nullptr;
     if (nLength < 3 || pScreen == nullptr)
         return;
-    const int32_t nNumber = StrToLong(pText);
-    int nTarget = nNumber > 99 ? nNumber : nNumber * 100;
-    if (nTarget < 0 || nTarget >= kFirstRefusedTime)
+    // A bare hour counts in hundreds; a time past the day's end, or a huge number, is refused.
+    const int64_t nNumber = StrToLong(pText);
+    const int64_t nWanted = nNumber > 99 ? nNumber : nNumber * 100;
+    if (nWanted < 0 || nWanted >= kFirstRefusedTime)
         return;
+    int nTarget = static_cast<int>(nWanted);
     if (StrCmpNoCase(pText + nLength - 2, "am") != 0)
     {
         if (nTarget < kNoon)

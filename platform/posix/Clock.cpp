@@ -6,8 +6,29 @@
 namespace platform
 {
 
+namespace
+{
+
+bool g_bVirtualClock = false;
+uint32_t g_nVirtualNow = 0;
+
+} // namespace
+
+void SetVirtualClock(uint32_t milliseconds)
+{
+    g_bVirtualClock = true;
+    g_nVirtualNow = milliseconds;
+}
+
+void AdvanceVirtualClock(uint32_t milliseconds)
+{
+    g_nVirtualNow += milliseconds;
+}
+
 uint32_t TickCount()
 {
+    if (g_bVirtualClock)
+        return g_nVirtualNow;
     auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds));
@@ -15,6 +36,11 @@ uint32_t TickCount()
 
 void Delay(uint32_t milliseconds)
 {
+    if (g_bVirtualClock)
+    {
+        g_nVirtualNow += milliseconds;
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 

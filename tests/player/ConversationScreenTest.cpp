@@ -271,6 +271,26 @@ TEST_F(ConversationScreenTest, StaleCommandsAreRefusedWithoutHarm)
     EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
 }
 
+TEST_F(ConversationScreenTest, ATapOnTheFaceDoesNothing)
+{
+    Greeting({Response("Hello.")});
+    Topic("test_town", "Town", {Response("Quiet here.")});
+    Talk();
+    const CGameWidget* pFace = nullptr;
+    for (int i = 0; i < screen->m_controls.GetCount(); ++i)
+        if (screen->m_controls.GetAt(i)->m_nId == CConversationScreen::kKeyFace)
+            pFace = screen->m_controls.GetAt(i);
+    ASSERT_TRUE(pFace && pFace->IsVisible());
+    const int x = pFace->m_nX + pFace->m_nWidth / 2;
+    const int y = pFace->m_nY + pFace->m_nHeight / 2;
+    game.OnPen(x, y, 1, 0);
+    game.OnPen(x, y, 0, 0);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    EXPECT_EQ(game.m_pCurrentScreen, screen);
+    EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
+    EXPECT_THAT(EntryTexts(), ElementsAre("Town", "Goodbye"));
+}
+
 TEST_F(ConversationScreenTest, AnOpenWithoutNpcTypeIsAnInternalErrorNotACrash)
 {
     screen->Open(1, nullptr, nullptr, 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,10 @@ TEST_F(CreatureView, AggressionChangesOnlyFreeCreaturesThatAreNotAlreadySo)
             EXPECT_EQ(screen.SetAggressionAround(1, bAggressive), 0) << "two cells away: " << c.what;
             EXPECT_EQ(screen.SetAggressionAround(2, bAggressive), want == 0xFF ? 0 : 1) << c.what;
             EXPECT_EQ(pMonster->m_nFlags, want == 0xFF ? c.nFlags : want) << c.what;
+            // A distance past the window reaches the whole window and no further.
+            pMonster->m_nFlags = c.nFlags;
+            EXPECT_EQ(screen.SetAggressionAround(INT_MAX, bAggressive), want == 0xFF ? 0 : 1) << c.what;
+            EXPECT_EQ(screen.SetAggressionAround(INT_MIN, bAggressive), 0) << c.what;
             pMap->RemoveMonster(pMonster);
             delete pMonster;
         }

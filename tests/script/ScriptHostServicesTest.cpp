@@ -88,6 +88,10 @@ TEST_F(ScriptHostServices, PassTimeToPassesToTheNextTwelveHourClockTime)
         {20, 15, "1900", {}},
         {20, 15, "7p", {}},
         {20, 15, "-5am", {}},
+        // Hours whose hundreds pass the int range are refused like any time past the day.
+        {20, 15, "-1908874310", {}},
+        {20, 15, "-2147483648pm", {}},
+        {20, 15, "99999999999", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PassTimeTo(c.hour, c.minute, c.time), c.want) << c.time;

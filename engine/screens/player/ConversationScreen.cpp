@@ -822,6 +822,7 @@ int CConversationScreen::OnCommand(uint16_t nCommand)
     case kCmdGoodbye:
         return Leave();
     case kCmdChoiceList:
+    case kKeyFace: // the face picture gives its key when tapped; a tap on it does nothing
         return 0;
     case kCmdChoiceUp:
         if (m_ChoiceList.m_nFirstShown > 0)
