@@ -355,6 +355,8 @@ TEST_F(MainGameScreenDriver, APressLowInTheViewShowsThePileAtThePartysFeet)
 
     CItemPile* pPile = dungeon->CreateItemPile();
     ASSERT_TRUE(dungeon->PlaceItemPile(pPile, 5, 5));
+    Enter(dungeon, 5, 5);
+    SetView(10, 20, 200, 100);
     screen.OnPen(50, nFloorTop, 1, 0);
     screen.OnPen(150, 119, 1, 0);
     EXPECT_EQ(screen.uses.size(), 1u) << "both presses show the pile";
