@@ -284,19 +284,29 @@ void CSceneDlg::OnViewChanged()
     const int nRow = m_pViewList->GetCurSel();
     CSceneView* pSelected =
         nRow >= 0 ? reinterpret_cast<CSceneView*>(m_pViewList->GetItemData(nRow)) : nullptr;
-    if (HasPendingPicture() && pSelected != m_pShownView)
+    if (pSelected != m_pShownView && RefuseLeavingPendingPicture())
     {
-        ShowPlainMessage("The picture must be finalized or deleted.");
         const QSignalBlocker quiet(m_pViewList);
         ListSelectByData(m_pViewList, reinterpret_cast<uintptr_t>(m_pShownView));
         return;
     }
+    // A refill that selects the shown view again (after a move) keeps its pending upload pending.
+    const bool bStillPending = HasPendingPicture();
     m_pShownView = pSelected;
     const bool bEditable = !m_bForeign;
     m_pDeleteView->setEnabled(bEditable && m_pShownView);
     m_pMoveUp->setEnabled(bEditable && nRow > 0);
     m_pMoveDown->setEnabled(bEditable && nRow >= 0 && nRow < m_pViewList->GetItemCount() - 1);
-    ShowView();
+    if (!bStillPending)
+        ShowView();
+}
+
+bool CSceneDlg::RefuseLeavingPendingPicture() const
+{
+    if (!HasPendingPicture())
+        return false;
+    ShowPlainMessage("The picture must be finalized or deleted.");
+    return true;
 }
 
 void CSceneDlg::ShowView()
@@ -367,7 +377,7 @@ void CSceneDlg::UpdateViewRow()
 
 void CSceneDlg::OnNewView()
 {
-    if (m_bForeign)
+    if (m_bForeign || RefuseLeavingPendingPicture())
         return;
     CSceneView* pView = new CSceneView;
     if (m_pScene->GetViews().Add(pView) == 0)
