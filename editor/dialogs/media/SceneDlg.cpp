@@ -6,6 +6,7 @@
 #include "editor/Image/PictureUploader.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "engine/game/Game.h"
@@ -54,7 +55,7 @@ const ManagerLayout kScenesLayout = {
 // A multi-line box's text as the engine stores it, cleaned as an edit box's text.
 std::string CleanBoxText(const QPlainTextEdit* pBox)
 {
-    return CleanEditText(ToEngineText(pBox->toPlainText().replace('\n', "\r\n")));
+    return CleanEditText(ToEngineText(FromBoxLines(pBox->toPlainText())));
 }
 
 QPlainTextEdit* MakeTextBox(QWidget* pParent, int nId, int nHeight)
@@ -134,7 +135,7 @@ CSceneDlg::CSceneDlg(QWidget* pParent, CScene* pScene)
 
     Bind({kTitleEdit,
           [this](QWidget* p)
-          { static_cast<QPlainTextEdit*>(p)->setPlainText(ToBoxText(m_pScene->GetTitle())); },
+          { static_cast<QPlainTextEdit*>(p)->setPlainText(ToBoxLines(m_pScene->GetTitle())); },
           [this](QWidget* p) { m_pScene->SetTitle(CleanBoxText(static_cast<QPlainTextEdit*>(p)).c_str()); }});
     Bind({kMusicCombo, [this](QWidget*) { FillMusic(); },
           [this](QWidget*) { m_pScene->SetMusicId(ComboGetSelPtr<const char>(m_cbMusic)); }});
@@ -333,7 +334,7 @@ void CSceneDlg::ShowView()
         ShowPicture();
         m_bFinalized = true;
         m_edMessage->setEnabled(bEditable);
-        m_edMessage->setPlainText(ToBoxText(m_pShownView->GetMessage()));
+        m_edMessage->setPlainText(ToBoxLines(m_pShownView->GetMessage()));
     }
     --m_nFilling;
 }
