@@ -383,8 +383,9 @@ TEST_F(SceneDlgTest, PendingPictureStaysPendingWhenItsViewMovesAndHoldsAgainstAN
     // Leaving it is still refused, whether by the list or by a new view.
     views->SetCurSel(0);
     Button(kNewViewButton)->click();
+    const Texts said = responder.Texts();
     EXPECT_EQ(
-        Texts(responder.Texts().begin() + static_cast<std::ptrdiff_t>(nStart), responder.Texts().end()),
+        Texts(said.begin() + static_cast<std::ptrdiff_t>(nStart), said.end()),
         (Texts{"The picture must be finalized or deleted.", "The picture must be finalized or deleted."}));
     EXPECT_EQ(pScene->GetViewCount(), 3);
     EXPECT_EQ(dlg->m_pShownView, pSecond);

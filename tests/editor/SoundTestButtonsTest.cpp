@@ -74,37 +74,30 @@ protected:
     std::unique_ptr<CEditorDlg> dlg;
 };
 
-TEST_F(SoundTestButtons, MapObjectTypeDoorSounds)
+TEST_F(SoundTestButtons, EachTestButtonPlaysTheSoundSelectedBesideIt)
 {
     mapObjectType.reset(game()->m_MapObjectTypes.CreateType(kKindDoor, true));
-    auto pDlg = std::make_unique<CMapObjectTypeDlg>(frame.get(), mapObjectType.get(), true);
-    pDlg->OnInitDialog();
-    dlg = std::move(pDlg);
-    ExpectEachButtonPlays({{1366, 1368}, {1369, 1371}}, "map object type");
-}
-
-TEST_F(SoundTestButtons, BaseMonsterTypeSounds)
-{
-    auto pDlg = std::make_unique<CBaseMonsterTypeDlg>(frame.get(), &baseMonsterType, true);
-    pDlg->OnInitDialog();
-    dlg = std::move(pDlg);
-    ExpectEachButtonPlays({{1057, 1070}, {1058, 1072}, {1059, 1077}, {1067, 1075}}, "base monster type");
-}
-
-TEST_F(SoundTestButtons, SpellSounds)
-{
-    auto pDlg = std::make_unique<CSpellDlg>(frame.get(), nullptr);
-    pDlg->OnInitDialog();
-    dlg = std::move(pDlg);
-    ExpectEachButtonPlays({{1267, 1286}, {1268, 1287}}, "spell");
-}
-
-TEST_F(SoundTestButtons, FirstPersonItemSound)
-{
-    auto pDlg = std::make_unique<CFpsItemDlg>(frame.get(), &fpsSet, true);
-    pDlg->OnInitDialog();
-    dlg = std::move(pDlg);
-    ExpectEachButtonPlays({{1419, 1592}}, "first-person item");
+    const struct
+    {
+        const char* pDialog;
+        std::function<CEditorDlg*()> make;
+        std::vector<std::pair<int, int>> comboAndButtons;
+    } cases[] = {
+        {"map object type",
+         [&] { return new CMapObjectTypeDlg(frame.get(), mapObjectType.get(), true); },
+         {{1366, 1368}, {1369, 1371}}},
+        {"base monster type",
+         [&] { return new CBaseMonsterTypeDlg(frame.get(), &baseMonsterType, true); },
+         {{1057, 1070}, {1058, 1072}, {1059, 1077}, {1067, 1075}}},
+        {"spell", [&] { return new CSpellDlg(frame.get(), nullptr); }, {{1267, 1286}, {1268, 1287}}},
+        {"first-person item", [&] { return new CFpsItemDlg(frame.get(), &fpsSet, true); }, {{1419, 1592}}},
+    };
+    for (const auto& c : cases)
+    {
+        dlg.reset(c.make());
+        dlg->OnInitDialog();
+        ExpectEachButtonPlays(c.comboAndButtons, c.pDialog);
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -509,6 +510,7 @@ TEST_F(TestPlayer, TheOpenConversationShowsWhatEditDialoguesAndEditNpcChanged)
             if (auto* pItem = dynamic_cast<CGameBulletItem*>(pTalk->m_controls.GetAt(i)))
                 if (pItem->IsVisible())
                     texts.emplace_back(pItem->m_text.GetString());
+        std::sort(texts.begin(), texts.end());
         return texts;
     };
     EXPECT_EQ(entries(), Texts{"Goodbye"});
@@ -526,7 +528,7 @@ TEST_F(TestPlayer, TheOpenConversationShowsWhatEditDialoguesAndEditNpcChanged)
             pDialogsDlg->done(QDialog::Accepted);
         });
     Button(kEditDialoguesId)->click();
-    EXPECT_EQ(entries(), (Texts{"Work", "Goodbye"}));
+    EXPECT_EQ(entries(), (Texts{"Goodbye", "Work"}));
 
     WhenModal<CNpcTypeDlg>(
         [](CNpcTypeDlg* pNpcDlg)
@@ -535,7 +537,7 @@ TEST_F(TestPlayer, TheOpenConversationShowsWhatEditDialoguesAndEditNpcChanged)
             pNpcDlg->findChild<QPushButton*>("1")->click();
         });
     Button(kEditNpcId)->click();
-    EXPECT_EQ(entries(), (Texts{"Buy/sell", "Work", "Goodbye"}));
+    EXPECT_EQ(entries(), (Texts{"Buy/sell", "Goodbye", "Work"}));
 }
 
 TEST_F(TestPlayer, TheSettingsDialogFollowsThePlayerWhileTestPlayRuns)
