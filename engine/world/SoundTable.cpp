@@ -4,6 +4,8 @@
 #include "engine/base/PdbWriter.h"
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/SoundManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -485,6 +487,14 @@ void CSoundTable::Clear()
     m_modBases.RemoveAll();
     m_modMusics.RemoveAll();
     m_wavSounds.RemoveAll();
+}
+
+int CSoundTable::PlayWavSound(const char* pId, int nVolume)
+{
+    CWavSound* pSound = pId ? FindWavSound(pId) : nullptr;
+    if (!pSound || !m_pGame || !m_pGame->m_pSoundManager)
+        return 0;
+    return m_pGame->m_pSoundManager->PlaySound(pSound, nVolume);
 }
 
 int CSoundTable::AddWavSound(CWavSound* pSound)

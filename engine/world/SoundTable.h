@@ -265,6 +265,9 @@ public:
     const CGameArray<CModMusic>& GetModMusics() const { return m_modMusics; }
     const CGameArray<CWavSound>& GetWavSounds() const { return m_wavSounds; }
 
+    // The editor's play and test buttons: plays the wav sound of the id at volume 0..10 through the sound
+    // manager; the channel, or 0 when no sound has the id.
+    int PlayWavSound(const char* pId, int nVolume);
     // The game's own sound and music are silent inside the editor: these do nothing and give 0.
     int PlaySound(const char*, int) { return 0; }
     int PlayLoop(const char*, int) { return 0; }

@@ -4,10 +4,13 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "tests/editor/WorldFilesFixture.h"
 
 #include <QFormLayout>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <cstdint>
 
@@ -76,6 +79,37 @@ TEST(EditBox, EngineLineBreaksAreShownAsEditLineBreaksUnlessPairsAreThere)
     EXPECT_EQ(ToEditLineBreaks("one\r\ntwo\rthree"), "one\r\ntwo\rthree");
     EXPECT_EQ(ToEditLineBreaks("plain"), "plain");
     EXPECT_EQ(ToEditLineBreaks(nullptr), "");
+}
+
+TEST(MultiLineEdit, OnlyTheLineBreaksOfTheEditFieldTextBreakLinesAndTheTextComesBackUnchanged)
+{
+    struct Case
+    {
+        const char* pStored;
+        int nLines;
+        const char* pWindow; // what the box gives back untouched
+    };
+    const Case cases[] = {
+        {"one\rtwo\rthree", 3, "one\r\ntwo\r\nthree"}, // the engine's breaks
+        {"one\r\ntwo\rthree", 2, "one\r\ntwo\rthree"}, // a pair is there: the lone "\r" is no break
+        {"one\ntwo", 1, "one\ntwo"},                   // a lone line feed is never a break
+        {"a\r\n\nb\r", 2, "a\r\n\nb\r"},
+        {"plain", 1, "plain"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        CMultiLineEdit box;
+        box.SetText(c.pStored);
+        EXPECT_EQ(box.document()->blockCount(), c.nLines) << c.pStored;
+        EXPECT_EQ(box.GetWindowText(), c.pWindow) << c.pStored;
+    }
+    CMultiLineEdit box;
+    box.SetText("one\r\ntwo\rthree");
+    EXPECT_EQ(box.document()->findBlockByNumber(1).text(), QString("two") + QChar(0x240D) + "three");
+    EXPECT_EQ(box.GetCleanText(), "one\rtwo\rthree");
+    box.SetText(nullptr);
+    EXPECT_EQ(box.GetWindowText(), "");
 }
 
 TEST(EditBox, CleanTextCollapsesBlanksAndDropsTrailingLineEnds)

@@ -354,6 +354,49 @@ TEST_F(SceneDlgTest, UploadedPictureHoldsItsViewUntilFinalized)
     EXPECT_EQ(pScene->GetViewCount(), 1);
 }
 
+TEST_F(SceneDlgTest, PendingPictureStaysPendingWhenItsViewMovesAndHoldsAgainstANewView)
+{
+    CScene* pScene = TableScene(
+        "mywd_intro", {{nullptr, "one", nullptr}, {nullptr, "two", nullptr}, {nullptr, "three", nullptr}});
+    Open(pScene);
+    views->SetCurSel(1);
+    CSceneView* pSecond = pScene->GetView(1);
+    UploadThrough(Button(kSetButton), "hall", 32, 20, true);
+    ASSERT_STREQ(pSecond->GetPictureId(), "mywd_hall");
+    const size_t nStart = responder.Texts().size();
+
+    for (const int nButton : {kMoveUpButton, kMoveDownButton, kMoveDownButton})
+    {
+        Button(nButton)->click();
+        EXPECT_EQ(dlg->m_pShownView, pSecond) << nButton;
+        EXPECT_FALSE(dlg->m_bFinalized) << nButton;
+        EXPECT_EQ(Button(kFinalizeButton)->text(), "Finalize") << nButton;
+        EXPECT_TRUE(Enabled(kFinalizeButton)) << nButton;
+        EXPECT_TRUE(Enabled(kRemoveButton)) << nButton;
+    }
+    EXPECT_EQ(pScene->GetView(2), pSecond);
+    EXPECT_EQ(views->GetCurSel(), 2);
+    EXPECT_TRUE(Enabled(kMoveUpButton));
+    EXPECT_FALSE(Enabled(kMoveDownButton));
+    EXPECT_EQ(responder.Texts().size(), nStart);
+
+    // Leaving it is still refused, whether by the list or by a new view.
+    views->SetCurSel(0);
+    Button(kNewViewButton)->click();
+    const Texts said = responder.Texts();
+    EXPECT_EQ(
+        Texts(said.begin() + static_cast<std::ptrdiff_t>(nStart), said.end()),
+        (Texts{"The picture must be finalized or deleted.", "The picture must be finalized or deleted."}));
+    EXPECT_EQ(pScene->GetViewCount(), 3);
+    EXPECT_EQ(dlg->m_pShownView, pSecond);
+    EXPECT_EQ(views->GetCurSel(), 2);
+
+    Finalize();
+    Button(kNewViewButton)->click();
+    EXPECT_EQ(pScene->GetViewCount(), 4);
+    EXPECT_EQ(dlg->m_pShownView, pScene->GetView(3));
+}
+
 TEST_F(SceneDlgTest, RemoveDropsAFinalizedReferenceButDeletesAPendingPicture)
 {
     const std::string shared = ScenePicture("forest");

@@ -379,6 +379,9 @@ TEST_F(ManageScripts, ListsTheScriptsOfTheShownKindWithSizeAndUsers)
     for (int i = 0; i < list->columnCount(); ++i)
         headings.push_back(list->horizontalHeaderItem(i)->text().toStdString());
     EXPECT_EQ(headings, (Texts{"id", "type", "size", "used"}));
+    // Stretched to the list from 120, 80, 60 and 60 pixels.
+    EXPECT_NEAR(list->columnWidth(0) * 80, list->columnWidth(1) * 120, 120);
+    EXPECT_NEAR(list->columnWidth(0) * 60, list->columnWidth(2) * 120, 120);
 
     EXPECT_EQ(Rows(), (Texts{"mywd_a", "mywd_b", "mywd_c"}));
     EXPECT_EQ(Columns("mywd_a"), (Texts{"item", "1023 bytes", "2"}));

@@ -11,6 +11,7 @@
 #include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/LabelWidgets.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -491,6 +493,53 @@ TEST_F(TestPlayer, EditDialoguesWritesBackOnlyTheBlockOfAnNpcOfTheCurrentWorld)
         Button(kEditDialoguesId)->click();
         EXPECT_EQ(pBlock->FindTopicList("mywd_work") != nullptr, pId[0] == 'm') << pId;
     }
+}
+
+TEST_F(TestPlayer, TheOpenConversationShowsWhatEditDialoguesAndEditNpcChanged)
+{
+    CNpcType* pNpc = npctypes_testing::AddNpcType(game(), "mywd_smith", "Smith");
+    CDialogue* pBlock = new CDialogue(pNpc);
+    pBlock->Init(game());
+    pNpc->SetDialogue(pBlock);
+    dlg = std::make_unique<CTestPlayerDlg>(frame.get(), nullptr, pNpc, nullptr);
+    dlg->OnInitDialog();
+    CGameScreen* pTalk = game()->GetScreen(kScreenConversation);
+    ASSERT_EQ(game()->m_pCurrentScreen, pTalk);
+    const auto entries = [pTalk]
+    {
+        Texts texts;
+        for (int i = 0; i < pTalk->m_controls.GetCount(); ++i)
+            if (auto* pItem = dynamic_cast<CGameBulletItem*>(pTalk->m_controls.GetAt(i)))
+                if (pItem->IsVisible())
+                    texts.emplace_back(pItem->m_text.GetString());
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    EXPECT_EQ(entries(), Texts{"Goodbye"});
+
+    WhenModal<CNpcDialogsDlg>(
+        [](CNpcDialogsDlg* pDialogsDlg)
+        {
+            auto* pResponse = new CTopic;
+            pResponse->SetText("Iron and coal.");
+            auto* pList = new CTopicList;
+            pList->GetId().SetName("mywd_work");
+            pList->SetTitle("Work");
+            pList->AddTopic(pResponse);
+            pDialogsDlg->m_pWork->AddTopicList(pList);
+            pDialogsDlg->done(QDialog::Accepted);
+        });
+    Button(kEditDialoguesId)->click();
+    EXPECT_EQ(entries(), (Texts{"Goodbye", "Work"}));
+
+    WhenModal<CNpcTypeDlg>(
+        [](CNpcTypeDlg* pNpcDlg)
+        {
+            Ctl<QCheckBox>(pNpcDlg, npc_type_dlg::kShopId)->setChecked(true);
+            pNpcDlg->findChild<QPushButton*>("1")->click();
+        });
+    Button(kEditNpcId)->click();
+    EXPECT_EQ(entries(), (Texts{"Buy/sell", "Goodbye", "Work"}));
 }
 
 TEST_F(TestPlayer, TheSettingsDialogFollowsThePlayerWhileTestPlayRuns)

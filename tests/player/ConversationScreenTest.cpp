@@ -208,6 +208,33 @@ TEST_F(ConversationScreenTest, TheScriptsGoodbyeLeavesOnlyGoodbye)
     EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
 }
 
+TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntriesState)
+{
+    Greeting({Response("Hello.")});
+    Topic("test_job", "Work", {Response("Will you help?", {}, {"Yes.", "No."})});
+    Talk();
+    Topic("test_town", "Town", {Response("Quiet here.")});
+    npc.m_nServices = 1;
+    screen->RefreshTopics();
+    EXPECT_THAT(EntryTexts(), UnorderedElementsAre("Buy/sell", "Work", "Town", "Goodbye"));
+    EXPECT_TRUE(Entry("Town")->IsEnabled());
+    EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
+
+    // While the answers are up the refreshed topics wait with them.
+    Press("Work");
+    screen->RefreshTopics();
+    EXPECT_FALSE(Entry("Town")->IsEnabled());
+    EXPECT_FALSE(Entry("Goodbye")->IsEnabled());
+    EXPECT_TRUE(Entry("Yes.")->IsEnabled());
+
+    // After the script's goodbye only Goodbye stays.
+    Press("No.");
+    screen->EndConversation();
+    screen->RefreshTopics();
+    EXPECT_THAT(EntryTexts(), ElementsAre("Goodbye"));
+    EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
+}
+
 TEST_F(ConversationScreenTest, GoodbyeGoesBackBelowOrEndsTheHostingDialog)
 {
     struct Case

@@ -2,6 +2,7 @@
 
 #include "engine/game/Player.h"
 #include "engine/screens/GameEvent.h"
+#include "engine/ui/FrameHelpers.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObjectKinds.h"
@@ -279,4 +280,22 @@ TEST_F(MarkRecall, PageButtonsFollowTheRowsShown)
     form.OnCommand(kMarkRecallPageUp);
     EXPECT_EQ(form.m_list.m_nFirstShown, 0);
     EXPECT_FALSE(form.m_pageUp.IsEnabled());
+}
+
+TEST_F(MarkRecall, DrawsItsFrameAndListFromThePanelFrameSetOfTheWorldMap)
+{
+    screen.OpenMark();
+    CMarkRecallForm& form = *Form();
+    CPicture* const* ppPanel = f.game.FindInterfaceSlots(3015);
+    ASSERT_NE(ppPanel, nullptr);
+    EXPECT_EQ(form.m_panel.m_pFramePieces, ppPanel);
+    ASSERT_NE(ppPanel[kFrameCentre], nullptr);
+    EXPECT_EQ(form.m_list.m_pBackground, ppPanel[kFrameCentre]);
+    const struct
+    {
+        const CGameButton& button;
+        uint16_t nRecord;
+    } buttons[] = {{form.m_pageUp, 3330}, {form.m_pageDown, 3332}, {form.m_ok, 3324}, {form.m_cancel, 3224}};
+    for (const auto& b : buttons)
+        EXPECT_EQ(b.button.m_ppPictures, f.game.FindInterfaceSlots(b.nRecord)) << b.nRecord;
 }

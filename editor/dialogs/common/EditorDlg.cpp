@@ -1,6 +1,9 @@
 #include "editor/dialogs/common/EditorDlg.h"
 
 #include "editor/MainFrame.h"
+#include "editor/dialogs/common/ListHelpers.h"
+#include "engine/game/Game.h"
+#include "engine/world/SoundTable.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractItemView>
@@ -8,6 +11,8 @@
 
 namespace
 {
+
+constexpr int kTestSoundVolume = 10;
 
 QColor ColorOf(uint32_t crRgb)
 {
@@ -24,6 +29,12 @@ CEditorDlg::CEditorDlg(QWidget* pParent)
 bool CEditorDlg::OnInitDialog()
 {
     return true;
+}
+
+void CEditorDlg::PlaySelectedSound(const QComboBox* pSoundCombo) const
+{
+    if (const char* pId = ComboGetSelPtr<const char>(pSoundCombo); pId && m_pGame)
+        m_pGame->m_sounds.PlayWavSound(pId, kTestSoundVolume);
 }
 
 int CEditorDlg::exec()

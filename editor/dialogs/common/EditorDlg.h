@@ -5,6 +5,7 @@
 #include <string>
 
 class CGame;
+class QComboBox;
 class QShowEvent;
 
 // Base of every editor dialog that edits or picks world data. Keeps the parent window and the game,
@@ -26,6 +27,10 @@ public:
 
     // The control with the id as objectName; null when there is none of that class.
     template <class T = QWidget> T* GetDlgItem(int nId) const { return findChild<T*>(QString::number(nId)); }
+
+    // A Test button beside a sound combo: plays the selected wav sound at full volume; nothing for
+    // "(none)".
+    void PlaySelectedSound(const QComboBox* pSoundCombo) const;
 
     QWidget* m_pParent; // not owned
     CGame* m_pGame;     // the main window's game; not owned

@@ -1,28 +1,60 @@
 #include "editor/dialogs/common/MultiLineEdit.h"
 
+#include "editor/dialogs/common/EditBox.h"
+
 #include <QFormLayout>
 
 namespace
 {
 
 constexpr int kMaxCleanLength = 9999;
+// The signs of a carriage return and a line feed that break no line.
+constexpr QChar kLoneReturn(0x240D);
+constexpr QChar kLoneLineFeed(0x240A);
 
 } // namespace
 
+QString ToBoxLines(const char* pText)
+{
+    const QString window = QString::fromLatin1(ToEditLineBreaks(pText));
+    QString shown;
+    shown.reserve(window.size());
+    for (qsizetype i = 0; i < window.size(); ++i)
+    {
+        const QChar c = window[i];
+        if (c == '\r' && i + 1 < window.size() && window[i + 1] == '\n')
+        {
+            shown += '\n';
+            ++i;
+        }
+        else
+            shown += c == '\r' ? kLoneReturn : c == '\n' ? kLoneLineFeed : c;
+    }
+    return shown;
+}
+
+QString FromBoxLines(const QString& text)
+{
+    QString window;
+    window.reserve(text.size());
+    for (const QChar c : text)
+    {
+        if (c == '\n')
+            window += "\r\n";
+        else
+            window += c == kLoneReturn ? QChar('\r') : c == kLoneLineFeed ? QChar('\n') : c;
+    }
+    return window;
+}
+
 void CMultiLineEdit::SetText(const char* pText)
 {
-    // "\r\n" pairs and lone "\r" alike become the box's own line breaks.
-    QString text = QString::fromLatin1(pText ? pText : "");
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    setPlainText(text);
+    setPlainText(ToBoxLines(pText));
 }
 
 std::string CMultiLineEdit::GetWindowText() const
 {
-    QString text = toPlainText();
-    text.replace('\n', "\r\n");
-    return text.toLatin1().toStdString();
+    return FromBoxLines(toPlainText()).toLatin1().toStdString();
 }
 
 std::string CMultiLineEdit::GetCleanText() const

@@ -7,8 +7,15 @@
 
 class QFormLayout;
 
-// A multi-line text box in which Enter starts a new line. It shows the engine's line breaks ("\r") as
-// lines and gives its text back with "\r\n" between lines, as a single-line CEditBox would hold it.
+// A stored text as a multi-line box shows it: the text as an edit field holds it (ToEditLineBreaks), whose
+// "\r\n" pairs are the line breaks; a lone "\r" or "\n" stays inside its line as a visible sign.
+QString ToBoxLines(const char* pText);
+// A multi-line box's text as an edit field holds it: lines joined by "\r\n", the signs back to "\r" and
+// "\n".
+QString FromBoxLines(const QString& text);
+
+// A multi-line text box in which Enter starts a new line. It shows a text as ToBoxLines does and gives it
+// back with "\r\n" between lines, as a single-line CEditBox would hold it.
 class CMultiLineEdit : public QPlainTextEdit
 {
     Q_OBJECT

@@ -528,8 +528,7 @@ void CFpsItemDlg::OnFinalize()
 
 void CFpsItemDlg::OnTest()
 {
-    if (const char* pId = ComboGetSelPtr<const char>(m_cbSound))
-        m_pGame->m_sounds.PlaySound(pId, kTestVolume);
+    PlaySelectedSound(m_cbSound);
 }
 
 bool CFpsItemDlg::CheckFields()

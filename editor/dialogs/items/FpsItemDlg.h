@@ -34,7 +34,6 @@ constexpr int kCancelButton = 2;
 constexpr int kPreview = 1059;
 constexpr int kFrameList = 1022;
 constexpr int kMaxFrameSize = 1024;
-constexpr int kTestVolume = 10;
 } // namespace fps_item_dlg
 
 // The base type over whose animation a set of the type is drawn (3 for 4, 5 for 6, 13 for 14); 0 for

@@ -23,8 +23,6 @@ namespace
 using namespace map_object_type_dlg;
 using namespace map_object_type_fields;
 
-constexpr int kTestVolume = 10;
-
 // Entries of every type of the kind, in collection order, with the id as text and data.
 void AddTypesOfKind(QComboBox* pCombo, const CMapObjectTypes* pTypes, int nKind)
 {
@@ -280,10 +278,8 @@ void CMapObjectTypeDlg::OnOverlayPositionChanged()
 
 void CMapObjectTypeDlg::OnTestSound(int nSound)
 {
-    const char* pId =
-        nSound >= 0 && nSound < m_nSoundCount ? ComboGetSelPtr<const char>(m_cbSounds[nSound]) : nullptr;
-    if (pId && m_pGame)
-        m_pGame->m_sounds.PlaySound(pId, kTestVolume);
+    if (nSound >= 0 && nSound < m_nSoundCount)
+        PlaySelectedSound(m_cbSounds[nSound]);
 }
 
 void CMapObjectTypeDlg::StoreKindFields()

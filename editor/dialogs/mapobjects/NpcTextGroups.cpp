@@ -5,6 +5,7 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/items/ItemTypeDlg.h"
 #include "editor/dialogs/npc/NpcTypeDlg.h"
 #include "engine/base/GameString.h"
@@ -257,10 +258,8 @@ QWidget* CTextGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 void CTextGroup::Fill()
 {
     CMapObject* pObject = Object();
-    QString text = pObject ? QString::fromLatin1(ToEditLineBreaks(pObject->GetTarget())) : QString();
-    text.replace("\r\n", "\n");
     m_bFilling = true;
-    m_pText->setPlainText(text);
+    m_pText->setPlainText(pObject ? ToBoxLines(pObject->GetTarget()) : QString());
     m_bFilling = false;
     m_pText->setEnabled(pObject != nullptr);
 }
@@ -270,9 +269,7 @@ void CTextGroup::OnTextChange()
     CMapObject* pObject = Object();
     if (m_bFilling || !pObject)
         return;
-    QString text = m_pText->toPlainText();
-    text.replace("\n", "\r\n");
-    const std::string clean = CleanEditText(text.toLatin1().toStdString());
+    const std::string clean = CleanEditText(FromBoxLines(m_pText->toPlainText()).toLatin1().toStdString());
     pObject->SetTarget(clean.c_str());
     MapChanged();
 }

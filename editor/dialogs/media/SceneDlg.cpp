@@ -6,6 +6,7 @@
 #include "editor/Image/PictureUploader.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "engine/game/Game.h"
@@ -54,7 +55,7 @@ const ManagerLayout kScenesLayout = {
 // A multi-line box's text as the engine stores it, cleaned as an edit box's text.
 std::string CleanBoxText(const QPlainTextEdit* pBox)
 {
-    return CleanEditText(ToEngineText(pBox->toPlainText().replace('\n', "\r\n")));
+    return CleanEditText(ToEngineText(FromBoxLines(pBox->toPlainText())));
 }
 
 QPlainTextEdit* MakeTextBox(QWidget* pParent, int nId, int nHeight)
@@ -134,7 +135,7 @@ CSceneDlg::CSceneDlg(QWidget* pParent, CScene* pScene)
 
     Bind({kTitleEdit,
           [this](QWidget* p)
-          { static_cast<QPlainTextEdit*>(p)->setPlainText(ToBoxText(m_pScene->GetTitle())); },
+          { static_cast<QPlainTextEdit*>(p)->setPlainText(ToBoxLines(m_pScene->GetTitle())); },
           [this](QWidget* p) { m_pScene->SetTitle(CleanBoxText(static_cast<QPlainTextEdit*>(p)).c_str()); }});
     Bind({kMusicCombo, [this](QWidget*) { FillMusic(); },
           [this](QWidget*) { m_pScene->SetMusicId(ComboGetSelPtr<const char>(m_cbMusic)); }});
@@ -284,19 +285,29 @@ void CSceneDlg::OnViewChanged()
     const int nRow = m_pViewList->GetCurSel();
     CSceneView* pSelected =
         nRow >= 0 ? reinterpret_cast<CSceneView*>(m_pViewList->GetItemData(nRow)) : nullptr;
-    if (HasPendingPicture() && pSelected != m_pShownView)
+    if (pSelected != m_pShownView && RefuseLeavingPendingPicture())
     {
-        ShowPlainMessage("The picture must be finalized or deleted.");
         const QSignalBlocker quiet(m_pViewList);
         ListSelectByData(m_pViewList, reinterpret_cast<uintptr_t>(m_pShownView));
         return;
     }
+    // A refill that selects the shown view again (after a move) keeps its pending upload pending.
+    const bool bStillPending = HasPendingPicture();
     m_pShownView = pSelected;
     const bool bEditable = !m_bForeign;
     m_pDeleteView->setEnabled(bEditable && m_pShownView);
     m_pMoveUp->setEnabled(bEditable && nRow > 0);
     m_pMoveDown->setEnabled(bEditable && nRow >= 0 && nRow < m_pViewList->GetItemCount() - 1);
-    ShowView();
+    if (!bStillPending)
+        ShowView();
+}
+
+bool CSceneDlg::RefuseLeavingPendingPicture() const
+{
+    if (!HasPendingPicture())
+        return false;
+    ShowPlainMessage("The picture must be finalized or deleted.");
+    return true;
 }
 
 void CSceneDlg::ShowView()
@@ -323,7 +334,7 @@ void CSceneDlg::ShowView()
         ShowPicture();
         m_bFinalized = true;
         m_edMessage->setEnabled(bEditable);
-        m_edMessage->setPlainText(ToBoxText(m_pShownView->GetMessage()));
+        m_edMessage->setPlainText(ToBoxLines(m_pShownView->GetMessage()));
     }
     --m_nFilling;
 }
@@ -367,7 +378,7 @@ void CSceneDlg::UpdateViewRow()
 
 void CSceneDlg::OnNewView()
 {
-    if (m_bForeign)
+    if (m_bForeign || RefuseLeavingPendingPicture())
         return;
     CSceneView* pView = new CSceneView;
     if (m_pScene->GetViews().Add(pView) == 0)

@@ -97,6 +97,8 @@ private:
     void MoveShownView(int nStep);
     // The shown view has a picture that is neither finalized nor deleted.
     bool HasPendingPicture() const;
+    // With a pending picture, says that it must be finalized first and gives true: the shown view stays.
+    bool RefuseLeavingPendingPicture() const;
     // The shown view's script from the combo's selection, then the script buttons.
     void TakeScriptChoice();
     void UpdateScriptButtons();

@@ -525,8 +525,7 @@ void CBaseMonsterTypeDlg::StoreSound(int nSound)
 
 void CBaseMonsterTypeDlg::OnTestSound(int nSound)
 {
-    if (const char* pId = ComboGetSelPtr<const char>(m_cbSounds[nSound]))
-        m_pGame->m_sounds.PlaySound(pId, kTestVolume);
+    PlaySelectedSound(m_cbSounds[nSound]);
 }
 
 bool CBaseMonsterTypeDlg::HasNeededFrames() const

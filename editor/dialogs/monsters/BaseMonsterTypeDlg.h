@@ -30,7 +30,6 @@ constexpr int kWideCheck = 1589;
 constexpr int kTallCheck = 1590;
 constexpr int kCancelButton = 2;
 constexpr int kMaxFrameSize = 1024;
-constexpr int kTestVolume = 10;
 constexpr int kMaxAltitude = 31;
 } // namespace base_monster_type_dlg
 

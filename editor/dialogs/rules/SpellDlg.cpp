@@ -409,8 +409,7 @@ void CSpellDlg::OnPaletteButton(int nSide, EPaletteButton button)
 
 void CSpellDlg::OnTestSound(int nSide)
 {
-    if (const char* pId = ComboGetSelPtr<const char>(m_sides[nSide].pSoundCombo))
-        m_pGame->m_sounds.PlaySound(pId, kTestVolume);
+    PlaySelectedSound(m_sides[nSide].pSoundCombo);
 }
 
 void CSpellDlg::OnAddEntry()

@@ -30,7 +30,6 @@ constexpr int kEditEffect = 1281;
 constexpr int kDeleteEffect = 1282;
 constexpr int kCloneEffect = 1283;
 constexpr uint8_t kSpellScriptType = 6;
-constexpr int kTestVolume = 10;
 } // namespace spell_dlg
 
 // The school word of a spell category 1..6 ("heal" ... "environment"); "" for any other value.

@@ -1,6 +1,7 @@
 #include "editor/ColorEdit/ColorEditWnd.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "editor/dialogs/story/NpcDialogsDlg.h"
 #include "engine/world/Dialogue.h"
@@ -60,9 +61,7 @@ int IndexOf(const CTopicList* pList, const CTopic* pResponse)
 // The typed text of a multi-line box as the engine stores it, at most 9,999 characters, cleaned.
 std::string ReadTextBox(const QPlainTextEdit* pBox)
 {
-    QString text = pBox->toPlainText().left(kMaxTypedText);
-    text.replace("\n", "\r\n");
-    return CleanEditText(ToEngineText(text));
+    return CleanEditText(ToEngineText(FromBoxLines(pBox->toPlainText()).left(kMaxTypedText)));
 }
 
 std::string RowText(const char* pText)
@@ -160,7 +159,7 @@ void CNpcDialogsDlg::ShowResponse()
         ShowConditionRow(i);
     {
         CSuppress suppress(m_nSuppress);
-        m_pResultText->setPlainText(ToBoxText(m_pCurrentResponse ? m_pCurrentResponse->GetText() : nullptr));
+        m_pResultText->setPlainText(ToBoxLines(m_pCurrentResponse ? m_pCurrentResponse->GetText() : nullptr));
         m_pResultText->setEnabled(m_pCurrentResponse && CanEdit());
     }
     for (int i = 0; i < kResponseAnswerRows; ++i)
@@ -173,7 +172,7 @@ void CNpcDialogsDlg::ShowAnswerText(int nRow)
     CSuppress suppress(m_nSuppress);
     const CTopicAnswer* pAnswer = m_pCurrentResponse ? m_pCurrentResponse->GetAnswer(nRow) : nullptr;
     const CTopicCondition* pCondition = pAnswer ? pAnswer->GetCondition() : nullptr;
-    m_pAnswerTexts[nRow]->setPlainText(ToBoxText(pAnswer ? pAnswer->GetText() : nullptr));
+    m_pAnswerTexts[nRow]->setPlainText(ToBoxLines(pAnswer ? pAnswer->GetText() : nullptr));
     m_pAnswerTexts[nRow]->setEnabled(pCondition && pCondition->m_nKind != CTopicCondition::kNone &&
                                      CanEdit());
 }

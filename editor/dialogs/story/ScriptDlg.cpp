@@ -45,6 +45,7 @@ const ManagerLayout kScriptsLayout = {
     .columns = {{"type", 80}, {"size", 60}, {"used", 60}},
     .pDeleteQuestion = "Are you sure you want to delete this script?",
     .bDeleteQuestionIcon = true,
+    .nIdWidth = 120,
 };
 
 // "1023 bytes" below a kilobyte, whole kilobytes ("1KB") from it on.

@@ -153,6 +153,8 @@ public:
     void OnMeetAgain();
     void OnEditNpc();
     void OnEditDialogues();
+    // The conversation on screen rebuilds its topics and services from the edited records.
+    void RefreshConversation();
 
     int m_bSettings = 0; // 1 in settings mode; the opener sets it before the dialog runs
     CMapArea* m_pMap;    // the current map; null in settings mode

@@ -12,7 +12,9 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
+#include "engine/screens/player/ConversationScreen.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/NpcTypeTable.h"
@@ -261,8 +263,10 @@ void CTestPlayerDlg::OnEditNpc()
     if (!m_pNpcType)
         return;
     CNpcTypeDlg dlg(this, m_pNpcType);
-    if (dlg.exec() == QDialog::Accepted)
-        m_pNpcType->CopyFrom(*dlg.m_pWork);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_pNpcType->CopyFrom(*dlg.m_pWork);
+    RefreshConversation();
 }
 
 void CTestPlayerDlg::OnEditDialogues()
@@ -274,8 +278,19 @@ void CTestPlayerDlg::OnEditDialogues()
     const char* pId = TextOrEmpty(m_pNpcType->GetId().GetName());
     const bool bForeign = StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
     CNpcDialogsDlg dlg(this, pBlock, false, bForeign);
-    if (dlg.exec() == QDialog::Accepted && !bForeign)
-        pBlock->CopyFrom(*dlg.m_pWork);
+    if (dlg.exec() != QDialog::Accepted || bForeign)
+        return;
+    pBlock->CopyFrom(*dlg.m_pWork);
+    RefreshConversation();
+}
+
+void CTestPlayerDlg::RefreshConversation()
+{
+    if (!m_pGame || m_pGame->m_pCurrentScreen != m_pGame->GetScreen(kScreenConversation))
+        return;
+    auto* pTalk = dynamic_cast<CConversationScreen*>(m_pGame->m_pCurrentScreen);
+    if (pTalk)
+        pTalk->RefreshTopics();
 }
 
 // The add dialog

@@ -686,6 +686,18 @@ void CConversationScreen::ShowTopic()
     ShowGoodbyeButton();
 }
 
+void CConversationScreen::RefreshTopics()
+{
+    const bool bWaiting = m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
+    HideServiceButtons();
+    ShowTopic();
+    if (bWaiting)
+        DisableEntries();
+    else
+        EnableEntries();
+    Draw();
+}
+
 void CConversationScreen::ShowGoodbyeButton()
 {
     const int nKind = m_pGame->m_nDeviceKind;

@@ -14,11 +14,12 @@
 
 namespace
 {
-constexpr uint16_t kPanelFrameSet = 3039;
-constexpr uint16_t kPageUpPictures = 3330;
-constexpr uint16_t kPageDownPictures = 3332;
-constexpr uint16_t kOkPictures = 3324;
-constexpr uint16_t kBackPictures = 3224;
+// The panel frame set of the world map, and the buttons' pictures; the small-screen group's second.
+constexpr uint16_t kPanelFrameSet = 3015, kSmallPanelFrameSet = 3670;
+constexpr uint16_t kPageUpPictures = 3330, kSmallPageUpPictures = 4233;
+constexpr uint16_t kPageDownPictures = 3332, kSmallPageDownPictures = 4235;
+constexpr uint16_t kOkPictures = 3324, kSmallOkPictures = 3691;
+constexpr uint16_t kBackPictures = 3224, kSmallBackPictures = 3685;
 
 constexpr int kTitleFace = 2;
 constexpr int kListFace = 1;
@@ -45,7 +46,8 @@ void CMarkRecallForm::BuildControls()
     CenterOnView();
     ClearBackground();
 
-    CPicture* const* ppPanel = m_pGame ? m_pGame->FindInterfaceSlots(kPanelFrameSet) : nullptr;
+    CPicture* const* ppPanel =
+        m_pGame ? m_pGame->FindInterfaceSlots(kPanelFrameSet, kSmallPanelFrameSet) : nullptr;
     if (PlaceWidget(m_panel, kLayoutFormMarkRecall, kMarkRecallKeyPanel))
         m_panel.SetFrame(ppPanel);
     if (PlaceWidget(m_title, kLayoutFormMarkRecall, kMarkRecallKeyTitle))
@@ -58,16 +60,17 @@ void CMarkRecallForm::BuildControls()
         CGameButton* pButton;
         uint16_t nId;
         uint16_t nPictures;
+        uint16_t nSmallPictures;
         uint32_t bOnRelease;
-    } buttons[] = {{&m_pageUp, kMarkRecallPageUp, kPageUpPictures, 0},
-                   {&m_pageDown, kMarkRecallPageDown, kPageDownPictures, 0},
-                   {&m_ok, kMarkRecallOk, kOkPictures, 1},
-                   {&m_cancel, kMarkRecallCancel, kBackPictures, 1}};
+    } buttons[] = {{&m_pageUp, kMarkRecallPageUp, kPageUpPictures, kSmallPageUpPictures, 0},
+                   {&m_pageDown, kMarkRecallPageDown, kPageDownPictures, kSmallPageDownPictures, 0},
+                   {&m_ok, kMarkRecallOk, kOkPictures, kSmallOkPictures, 1},
+                   {&m_cancel, kMarkRecallCancel, kBackPictures, kSmallBackPictures, 1}};
     for (const auto& b : buttons)
     {
         if (!PlaceWidget(*b.pButton, kLayoutFormMarkRecall, b.nId))
             continue;
-        b.pButton->SetPictureSet(m_pGame->FindInterfaceSlots(b.nPictures), b.nId, 0, 0);
+        b.pButton->SetPictureSet(m_pGame->FindInterfaceSlots(b.nPictures, b.nSmallPictures), b.nId, 0, 0);
         if (b.bOnRelease)
             b.pButton->m_bCommandOnPress = 0;
     }
