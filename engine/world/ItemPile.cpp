@@ -143,6 +143,11 @@ void CItemPile::DeleteItem(CItem* pItem)
         delete m_items.RemoveAt(nIndex);
 }
 
+void CItemPile::DeleteAllEntries()
+{
+    m_entries.RemoveAll();
+}
+
 void CItemPile::DeleteAllItems()
 {
     m_items.RemoveAll();

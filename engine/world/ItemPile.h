@@ -57,6 +57,7 @@ public:
     // The pile takes the entry over.
     void AddEntry(CItemEntry* pEntry);
     void DeleteEntry(CItemEntry* pEntry);
+    void DeleteAllEntries();
 
     int GetItemCount() const { return m_items.GetCount(); }
     // Null (a consistency failure) outside 0..count - 1.
