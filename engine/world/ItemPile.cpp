@@ -257,7 +257,8 @@ bool CItemPile::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
     // The record leaves the filled flag out; the pile in play keeps it, so that its items, drawn from the
     // entries already, are not drawn again.
     uint8_t nFlags = static_cast<uint8_t>(m_nFlags & ~kPileFilled);
-    if (!pSerializer->Byte(bWriting ? nFlags : m_nFlags) || !pSerializer->Byte(m_nX) || !pSerializer->Byte(m_nY))
+    if (!pSerializer->Byte(bWriting ? nFlags : m_nFlags) || !pSerializer->Byte(m_nX) ||
+        !pSerializer->Byte(m_nY))
         return false;
     return m_entries.Serialize(pSerializer, nVersion, bWriting);
 }

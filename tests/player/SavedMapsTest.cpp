@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ private:
 // What a visited map holds, by what a player sees of it.
 struct MapState
 {
-    std::vector<std::string> piles; // "x,y flags: item ids" per pile
+    std::vector<std::string> piles;    // "x,y flags: item ids" per pile
     std::vector<std::string> monsters; // "id type hp x,y"
     bool operator==(const MapState&) const = default;
 };
@@ -86,9 +87,10 @@ MapState StateOf(const CMapArea* pMap)
     for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
     {
         const CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
-        state.monsters.push_back(std::to_string(pMonster->m_nId) + " " + pMonster->m_pType->GetId().GetName() +
-                                 " hp " + std::to_string(pMonster->m_nHp) + " at " +
-                                 std::to_string(pMonster->m_nX) + "," + std::to_string(pMonster->m_nY));
+        state.monsters.push_back(std::to_string(pMonster->m_nId) + " " +
+                                 pMonster->m_pType->GetId().GetName() + " hp " +
+                                 std::to_string(pMonster->m_nHp) + " at " + std::to_string(pMonster->m_nX) +
+                                 "," + std::to_string(pMonster->m_nY));
     }
     return state;
 }
@@ -142,8 +144,8 @@ protected:
         CMonsterInstance* pCyclops = Map("demo_keep")->FindMonsterByObject(pObject);
         ASSERT_NE(pCyclops, nullptr);
         pCyclops->m_nHp = 0;
-        m_pScreen->StrikeCell(Map("demo_keep"), m_pScreen->GetCell(kCyclopsX, kCorridorY), kCyclopsX, kCorridorY,
-                              1, 0);
+        m_pScreen->StrikeCell(Map("demo_keep"), m_pScreen->GetCell(kCyclopsX, kCorridorY), kCyclopsX,
+                              kCorridorY, 1, 0);
         ASSERT_TRUE(pObject->m_nFlags & kObjectDead) << "the strike did not kill him";
     }
 
@@ -158,12 +160,26 @@ protected:
         ASSERT_EQ(host.nShown, 1) << "the chest shows nothing";
     }
 
-    // A fresh game on the kit, loaded from the slot.
-    std::unique_ptr<CGame> LoadIntoFreshGame()
+    // Saves, loads the slot into a fresh game on the kit and expects the demo maps of the ids there as
+    // they are here; the fresh game.
+    std::unique_ptr<CGame> SaveAndLoadExpectingSame(std::initializer_list<const char*> mapIds)
     {
+        std::vector<MapState> saved;
+        for (const char* pId : mapIds)
+            saved.push_back(StateOf(Map(pId)));
+        EXPECT_EQ(m_pGame->m_pSaveManager->SaveGame(kSlot), 1);
         auto pFresh = std::make_unique<CGame>();
         testing_support::StartGameOnKit(*pFresh);
         EXPECT_EQ(pFresh->m_pSaveManager->LoadGame(kSlot), 1);
+        const CWorld* pDemo = pFresh->m_WorldList.FindWorld("demo");
+        EXPECT_NE(pDemo, nullptr);
+        auto pState = saved.begin();
+        for (const char* pId : mapIds)
+        {
+            if (pDemo)
+                EXPECT_EQ(StateOf(pDemo->FindMap(pId)), *pState) << pId;
+            ++pState;
+        }
         return pFresh;
     }
 };
@@ -186,15 +202,9 @@ TEST_F(SavedMaps, ASavedGameBringsBackWhatHappenedOnEveryVisitedMap)
     pTownsman->m_nHp = 3;
     Enter("demo_keep", kDropX, kDropY, kNorth);
 
-    const MapState keep = StateOf(Map("demo_keep"));
-    const MapState town = StateOf(Map("demo_s0100"));
-    ASSERT_EQ(m_pGame->m_pSaveManager->SaveGame(kSlot), 1);
-    std::unique_ptr<CGame> pFresh = LoadIntoFreshGame();
-    ASSERT_NE(pFresh, nullptr);
+    std::unique_ptr<CGame> pFresh = SaveAndLoadExpectingSame({"demo_keep", "demo_s0100"});
     CWorld* pDemo = pFresh->m_WorldList.FindWorld("demo");
     ASSERT_NE(pDemo, nullptr);
-    EXPECT_EQ(StateOf(pDemo->FindMap("demo_keep")), keep);
-    EXPECT_EQ(StateOf(pDemo->FindMap("demo_s0100")), town);
     EXPECT_TRUE(pDemo->FindMap("demo_keep")->FindMapObjectByName("demo_cyclops")->m_nFlags & kObjectDead);
 
     // In play: the chest stays empty, the waterskin lies where it was dropped, the loaf is gone.
@@ -202,12 +212,14 @@ TEST_F(SavedMaps, ASavedGameBringsBackWhatHappenedOnEveryVisitedMap)
     EXPECT_EQ(pMain->m_pViewMap, pDemo->FindMap("demo_keep"));
     const CMapCell* pDrop = pMain->GetCell(kDropX, kDropY);
     ASSERT_NE(pDrop, nullptr);
-    const CItemPile* pDropped = pDemo->FindMap("demo_keep")->FindItemPile(static_cast<uint8_t>(pDrop->m_nItemPile));
+    const CItemPile* pDropped =
+        pDemo->FindMap("demo_keep")->FindItemPile(static_cast<uint8_t>(pDrop->m_nItemPile));
     ASSERT_NE(pDropped, nullptr) << "the dropped waterskin's cell has no pile";
     EXPECT_EQ(pDropped->CountItemsOfType(pFresh->m_ItemTypeTable.FindItemType("base_waterskin")), 1);
     const CMapCell* pLoafCell = pMain->GetCell(kLoafX, kCorridorY);
     ASSERT_NE(pLoafCell, nullptr);
-    const CItemPile* pLoaf = pDemo->FindMap("demo_keep")->FindItemPile(static_cast<uint8_t>(pLoafCell->m_nItemPile));
+    const CItemPile* pLoaf =
+        pDemo->FindMap("demo_keep")->FindItemPile(static_cast<uint8_t>(pLoafCell->m_nItemPile));
     EXPECT_TRUE(!pLoaf || pLoaf->GetItemCount() == 0) << "the loaf lies there again";
     EXPECT_EQ(DebugHaltCount(), 0);
 }
@@ -225,15 +237,10 @@ TEST_F(SavedMaps, AMapVisitedAgainKeepsWhatWasTakenAndIsNotFilledTwice)
     Enter("demo_cellar", 10, 12, kEast);
     Enter("demo_keep", kLoafX, kCorridorY, kEast);
     EXPECT_EQ(pChestPile->GetItemCount(), 4) << "the chest was filled again";
-    const MapState keep = StateOf(Map("demo_keep"));
-    const MapState cellar = StateOf(Map("demo_cellar"));
 
-    ASSERT_EQ(m_pGame->m_pSaveManager->SaveGame(kSlot), 1);
-    std::unique_ptr<CGame> pFresh = LoadIntoFreshGame();
-    ASSERT_NE(pFresh, nullptr);
+    std::unique_ptr<CGame> pFresh = SaveAndLoadExpectingSame({"demo_keep", "demo_cellar"});
     CWorld* pDemo = pFresh->m_WorldList.FindWorld("demo");
-    EXPECT_EQ(StateOf(pDemo->FindMap("demo_keep")), keep);
-    EXPECT_EQ(StateOf(pDemo->FindMap("demo_cellar")), cellar);
+    ASSERT_NE(pDemo, nullptr);
     EXPECT_NE(pDemo->FindMap("demo_cellar")->m_nLastVisit, 0u);
     // The town was never visited: its shelf is filled on the first visit, after the load.
     EXPECT_EQ(pDemo->FindMap("demo_s0100")->m_nLastVisit, 0u);
