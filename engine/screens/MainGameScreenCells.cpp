@@ -267,17 +267,6 @@ void CMainGameScreen::FillItemList(uint16_t nNumber, const CItemPile* pPile)
     CViewItemList& list = m_itemLists[nNumber];
     list.Clear();
     int nCount = 0;
-    // A filled pile's entries have become its items: what lies there now is what shows.
-    if (pPile->m_nFlags & kPileFilled)
-    {
-        for (int i = 0; i < pPile->GetItemCount() && nCount < kMaxItemPictures; ++i)
-        {
-            const CItemType* pType = pPile->GetItem(i)->m_pType;
-            if (pType && pType->m_nDropPictureIndex)
-                list.m_pictures[nCount++] = pType->m_nDropPictureIndex;
-        }
-        return;
-    }
     for (int i = 0; i < pPile->GetEntryCount() && nCount < kMaxItemPictures; ++i)
     {
         const CItemEntry* pEntry = pPile->GetEntry(i);

@@ -177,7 +177,9 @@ protected:
         for (const char* pId : mapIds)
         {
             if (pDemo)
+            {
                 EXPECT_EQ(StateOf(pDemo->FindMap(pId)), *pState) << pId;
+            }
             ++pState;
         }
         return pFresh;
