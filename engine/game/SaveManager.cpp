@@ -4,6 +4,7 @@
 #include "engine/base/PdbWriter.h"
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 #include "engine/render/Renderer.h"
@@ -322,6 +323,9 @@ bool CSaveManager::EnterSavedMap(const char* pWorldId, const char* pMapId, uint8
         }
     }
     pWorld->SetCurrentMap(pMap);
+    // The window is built anew from the loaded maps: the monsters and piles it showed are gone.
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        SetActiveMap(pScreen, pMap);
     return true;
 }
 

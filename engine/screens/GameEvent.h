@@ -1,11 +1,11 @@
 #pragma once
 #include "engine/base/GameString.h"
+#include "engine/ui/ListBox.h"
 #include "engine/ui/TextBox.h"
 
 #include <cstdint>
 #include <memory>
 
-class CGameListBox;
 class CMapArea;
 class CMapCell;
 class CMapObject;
@@ -53,6 +53,8 @@ public:
     std::unique_ptr<CGameTextBox> m_pTextBox;
     uint32_t m_messageFlags = 0; // the message box's button mask
     CGameListBox* m_pChoiceList = nullptr;
+    // A script's object list: the event owns it until its popup shows it, and frees it when never shown.
+    std::unique_ptr<CGameListBox> m_pOwnedChoiceList;
     CGameString m_npcTypeId{10};
     CGameString m_prisonId{10};
     CMapObject* m_pObject = nullptr; // the trapped or locked object, its cell, type and kind

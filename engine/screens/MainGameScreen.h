@@ -703,6 +703,8 @@ public:
     int IsEventQueued(uint32_t nType) const;
     // A choice of one row of the list box (event 9); the list is the caller's.
     void QueueItemChoice(CGameListBox* pList);
+    // The same for a script's object list, which the screen owns from here on.
+    void QueueObjectList(std::unique_ptr<CGameListBox> pList);
     // Runs one event by its type; an unknown type asserts.
     void RunEvent(CGameEvent& event);
     // Opens the message box popup with the text box (taking it), the buttons and the sound.
@@ -730,6 +732,7 @@ public:
     virtual void ShowCreatureInfo(CGameEvent& event); // the information message about a creature (20)
     CGameArray<CGameEvent> m_events{4};               // owned
     std::unique_ptr<CGameForm> m_pEventPopup;         // the message box or choice form of the running event
+    std::unique_ptr<CGameListBox> m_pObjectList;      // the script's object list that the choice form shows
 
     // Map transitions (MainGameScreenTransitions.cpp).
     void QueueTransition(const char* pObjectId, int nKind);

@@ -68,14 +68,25 @@ const CSpell* MagicItemSpell(CGame& game, const CItem& item)
     return pFirst && pFirst->GetArgument() ? game.m_spells.FindById(pFirst->GetArgument()) : nullptr;
 }
 
-// The items that a pile shows: its own items and what its random-fill entries give, as copies, so that
-// the pile itself stays as it is.
+// The items that a pile shows, as copies: its own items and, until the pile has been filled, what its
+// random-fill entries give.
 void FillShownPile(CGame& game, CItemPile& shown, const CItemPile& source)
 {
     shown.DeleteAllItems();
     CItemPile copy;
     copy.CopyFrom(source);
+    if (source.m_nFlags & kPileFilled)
+        copy.DeleteAllEntries();
     game.m_ItemTypeTable.TransferItems(&copy, &shown, false);
+}
+
+// After the editor's item list: a filled pile holds what the player left in the list.
+void KeepShownItems(CItemPile& pile, CItemPile& shown)
+{
+    if (!(pile.m_nFlags & kPileFilled))
+        return;
+    pile.DeleteAllItems();
+    pile.MoveItemsFrom(&shown);
 }
 
 void AutoSave(CGame& game)
@@ -335,22 +346,26 @@ void CMainGameScreen::ShowPile(CMapArea* pMap, CItemPile* pPile, CMapCell*)
     if (!m_scratchPile)
         m_scratchPile = std::make_unique<CItemPile>();
     FillShownPile(*m_pGame, *m_scratchPile, *pPile);
-    if (g_pEditorHost)
-        g_pEditorHost->ShowItemList(pMap, m_scratchPile.get(), nullptr);
+    if (!g_pEditorHost)
+        return;
+    g_pEditorHost->ShowItemList(pMap, m_scratchPile.get(), nullptr);
+    KeepShownItems(*pPile, *m_scratchPile);
 }
 
 void CMainGameScreen::ShowContainer(CMapArea* pArea, CMapObject* pObject)
 {
     if (!pArea || !pObject || !pObject->m_nItemPile || !m_pGame)
         return;
-    const CItemPile* pPile = pArea->FindItemPile(pObject->m_nItemPile);
+    CItemPile* pPile = pArea->FindItemPile(pObject->m_nItemPile);
     if (!pPile)
         return;
     if (!m_scratchPile)
         m_scratchPile = std::make_unique<CItemPile>();
     FillShownPile(*m_pGame, *m_scratchPile, *pPile);
-    if (g_pEditorHost)
-        g_pEditorHost->ShowItemList(pArea, m_scratchPile.get(), pObject);
+    if (!g_pEditorHost)
+        return;
+    g_pEditorHost->ShowItemList(pArea, m_scratchPile.get(), pObject);
+    KeepShownItems(*pPile, *m_scratchPile);
 }
 
 int CMainGameScreen::OpenInventory()

@@ -280,6 +280,17 @@ void CMainGameScreen::QueueItemChoice(CGameListBox* pList)
     AddEvent(std::move(pEvent));
 }
 
+void CMainGameScreen::QueueObjectList(std::unique_ptr<CGameListBox> pList)
+{
+    if (!pList)
+        return;
+    auto pEvent = std::make_unique<CGameEvent>();
+    pEvent->m_type = kGameEventItemChoice;
+    pEvent->m_pChoiceList = pList.get();
+    pEvent->m_pOwnedChoiceList = std::move(pList);
+    AddEvent(std::move(pEvent));
+}
+
 int CMainGameScreen::HasQueuedMessage() const
 {
     return IsEventQueued(kGameEventMessage);
@@ -334,6 +345,8 @@ void CMainGameScreen::RunEvent(CGameEvent& event)
         ShowMessageEvent(std::move(event.m_pTextBox), event.m_messageFlags, event.m_sound.GetString());
         break;
     case kGameEventItemChoice:
+        if (event.m_pOwnedChoiceList)
+            m_pObjectList = std::move(event.m_pOwnedChoiceList);
         ShowItemChoice(event.m_pChoiceList);
         break;
     case kGameEventTalk:
@@ -520,6 +533,7 @@ void CMainGameScreen::ClosePopup()
     m_popupState = kPopupNone;
     m_popupForm = nullptr;
     m_pEventPopup.reset();
+    m_pObjectList.reset();
 }
 
 void CMainGameScreen::RaiseStepOn()

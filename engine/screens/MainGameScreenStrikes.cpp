@@ -414,6 +414,7 @@ void CMainGameScreen::RecordPlayerHit(int nDamage, int nSide)
     if (pShield && pShield->m_mainSet)
         PlayCombatSound(pShield->m_mainSet->GetActionSound(), VolumeForDistance(m_playerX, m_playerY));
     m_combatTimer = kFightTimer;
+    UpdateMusic();
 }
 
 void CMainGameScreen::RecordPoisonDamage(int nDamage)

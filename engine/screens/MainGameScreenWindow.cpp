@@ -3,6 +3,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
@@ -389,6 +390,8 @@ bool InRect(int x, int y, const int32_t* row)
 
 void CMainGameScreen::CopyMapToWindow(CMapArea* pMap, const int32_t* row)
 {
+    // From its first visit on, the map's save-game delta carries its monsters, piles and effects.
+    pMap->m_nLastVisit = m_gameMinutes;
     CopyCells(*this, *pMap, row);
     for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
     {
@@ -399,7 +402,14 @@ void CMainGameScreen::CopyMapToWindow(CMapArea* pMap, const int32_t* row)
     for (int i = 0; i < pMap->m_ItemPiles.GetCount(); ++i)
     {
         CItemPile* pPile = pMap->m_ItemPiles.GetAt(i);
-        if (pPile && InRect(pPile->m_nX, pPile->m_nY, row))
+        if (!pPile)
+            continue;
+        if (!(pPile->m_nFlags & kPileFilled) && m_pGame)
+        {
+            m_pGame->m_ItemTypeTable.FillContainer(pPile);
+            pPile->m_nFlags |= kPileFilled;
+        }
+        if (InRect(pPile->m_nX, pPile->m_nY, row))
             PlaceItemPile(pMap, pPile, pPile->m_nX, pPile->m_nY);
     }
 }

@@ -155,7 +155,7 @@ int CScriptHost::ExecuteGlobalCommand(int nId, CScriptValue* pArg1, CScriptValue
         AddObjectToList(arg1.GetString(), arg2.GetString());
         break;
     case kCmdShowObjectList:
-        // No list widget exists for the main game screen to show; a conversation shows its choices itself.
+        ShowObjectList();
         break;
     case kCmdGetObjectListResult:
         pResult = new CScriptValue(GetObjectListResult());

@@ -127,6 +127,7 @@ void CScriptHost::ClearQuestionState()
 {
     m_nAnswer = 0;
     m_bObjectListMade = 0;
+    m_pObjectList.reset();
 }
 
 void CScriptHost::SetEventContextEx(int nKind, CMapObject* pEntity, CMapArea* pMap, CMapCell* pCell,

@@ -3,8 +3,10 @@
 #include "engine/base/ValueArray.h"
 
 #include <cstdint>
+#include <memory>
 
 class CGame;
+class CGameListBox;
 class CItem;
 class CItemType;
 class CMapArea;
@@ -192,6 +194,7 @@ public:
     CMonsterType* m_pFallbackMonsterType = nullptr; // owned; made on first need
     int m_nAnswer = 0;
     int m_bObjectListMade = 0;
+    std::unique_ptr<CGameListBox> m_pObjectList; // made in play, handed to the main game screen when shown
     CGameString m_ObjectListTitle{CGameString::kDefaultGrowStep};
     CGameString m_ObjectListResult{CGameString::kDefaultGrowStep};
     int m_nDamage = 0;

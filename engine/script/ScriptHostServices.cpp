@@ -6,6 +6,7 @@
 #include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/script/ScriptHost.h"
+#include "engine/ui/ListBox.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
@@ -169,6 +170,9 @@ void CScriptHost::CreateObjectList(const char* pTitle)
     {
         m_bObjectListMade = 1;
         m_ObjectListTitle.AssignText(TextOrEmpty(pTitle));
+        m_pObjectList = std::make_unique<CGameListBox>();
+        if (m_pGame && m_pGame->GetMainGameScreen())
+            m_pObjectList->Attach(m_pGame->GetMainGameScreen());
     }
     else if (m_nMode == kScriptModeConversation && m_pGame != nullptr && m_pGame->m_pConversationScreen)
     {
@@ -182,7 +186,7 @@ void CScriptHost::AddObjectToList(const char* pId, const char* pTitle)
     pTitle = TextOrEmpty(pTitle);
     if (m_nMode != kScriptModeMainGame && m_nMode != kScriptModeConversation)
         return;
-    if (m_nMode == kScriptModeMainGame && !m_bObjectListMade)
+    if (m_nMode == kScriptModeMainGame && !m_pObjectList)
         return;
     // The entries of the expansion packs open the pack instead of being listed.
     static const char* const kPacks[] = {"exppack1", "exppack2", "exppack3"};
@@ -197,6 +201,16 @@ void CScriptHost::AddObjectToList(const char* pId, const char* pTitle)
     }
     if (m_nMode == kScriptModeConversation && m_pGame != nullptr && m_pGame->m_pConversationScreen)
         m_pGame->m_pConversationScreen->AddChoice(pId, pTitle);
+    else if (m_nMode == kScriptModeMainGame)
+        m_pObjectList->AddItem(pId, pTitle, 0);
+}
+
+void CScriptHost::ShowObjectList()
+{
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (m_nMode != kScriptModeMainGame || !m_pObjectList || !pScreen)
+        return;
+    pScreen->QueueObjectList(std::move(m_pObjectList));
 }
 
 const char* CScriptHost::GetObjectListResult() const

@@ -150,6 +150,12 @@ int64_t CItemTypeTable::TransferItems(CItemPile* pSource, CItemPile* pDest, bool
         else
             pDest->AddItem(pItem);
     }
+    return nGold + DrawEntryItems(pSource, pDest, bToPlayer);
+}
+
+int64_t CItemTypeTable::DrawEntryItems(const CItemPile* pSource, CItemPile* pDest, bool bToPlayer)
+{
+    int64_t nGold = 0;
     CRandom* pRandom = m_pGame ? m_pGame->m_pRandom : nullptr;
     for (int i = 0; i < pSource->GetEntryCount() && pRandom; ++i)
     {

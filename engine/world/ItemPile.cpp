@@ -143,6 +143,11 @@ void CItemPile::DeleteItem(CItem* pItem)
         delete m_items.RemoveAt(nIndex);
 }
 
+void CItemPile::DeleteAllEntries()
+{
+    m_entries.RemoveAll();
+}
+
 void CItemPile::DeleteAllItems()
 {
     m_items.RemoveAll();
@@ -249,9 +254,11 @@ bool CItemPile::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)
     }
     if (!pSerializer->Tag(kPileTag) || !pSerializer->Byte(m_nId))
         return false;
-    if (bWriting)
-        m_nFlags &= static_cast<uint8_t>(~kPileFilled);
-    if (!pSerializer->Byte(m_nFlags) || !pSerializer->Byte(m_nX) || !pSerializer->Byte(m_nY))
+    // The record leaves the filled flag out; the pile in play keeps it, so that its items, drawn from the
+    // entries already, are not drawn again.
+    uint8_t nFlags = static_cast<uint8_t>(m_nFlags & ~kPileFilled);
+    if (!pSerializer->Byte(bWriting ? nFlags : m_nFlags) || !pSerializer->Byte(m_nX) ||
+        !pSerializer->Byte(m_nY))
         return false;
     return m_entries.Serialize(pSerializer, nVersion, bWriting);
 }

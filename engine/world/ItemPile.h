@@ -57,6 +57,7 @@ public:
     // The pile takes the entry over.
     void AddEntry(CItemEntry* pEntry);
     void DeleteEntry(CItemEntry* pEntry);
+    void DeleteAllEntries();
 
     int GetItemCount() const { return m_items.GetCount(); }
     // Null (a consistency failure) outside 0..count - 1.
@@ -84,7 +85,7 @@ public:
     CItemPile* Clone() const;
 
     // The pile in the map's item piles record: tag 'K', id, flags, position and the automatic item list.
-    // Writing clears the filled flag in the pile itself. False when the record is damaged.
+    // The record leaves the filled flag out. False when the record is damaged.
     bool Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     // The save-game delta: id, presence byte and what differs from empty.
     void SaveState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences);

@@ -620,7 +620,11 @@ CItem* CItemTypeTable::CreateItemById(const char* pId, int nPercent) const
     return pType ? pType->CreateItem(nPercent) : nullptr;
 }
 
-void CItemTypeTable::FillContainer(CItemPile*) {}
+void CItemTypeTable::FillContainer(CItemPile* pPile)
+{
+    if (pPile)
+        DrawEntryItems(pPile, pPile, false);
+}
 
 void CFpsItem::ResolveFrames(const CPictureCatalog* pCatalog)
 {

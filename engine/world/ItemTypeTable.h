@@ -429,10 +429,14 @@ public:
     int CountItemTypesWithScript(const char* pScriptId) const;
     // Every type with the old script gets a copy of the new id (none for null).
     void ReplaceScript(const char* pOldId, const char* pNewId);
-    // Map activation hands every unfilled pile here; the random-fill entries give no items then.
+    // Map activation hands every unfilled pile here: its random-fill entries draw their items into the
+    // pile itself, which keeps the entries.
     void FillContainer(CItemPile* pPile);
 
 private:
+    // Adds the items that the source's random-fill entries draw to the destination; money for the player
+    // becomes the gold returned.
+    int64_t DrawEntryItems(const CItemPile* pSource, CItemPile* pDest, bool bToPlayer);
     // The next item type from the serializer, owned by the game, appended; false when damaged.
     bool ReadItemType(CSerializer* pSerializer, int nVersion);
     int LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);

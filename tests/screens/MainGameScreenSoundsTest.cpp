@@ -412,6 +412,20 @@ TEST_F(MainGameScreenSounds, MusicFollowsTheSituation)
     EXPECT_THAT(log.stopped, ElementsAre(10, 11, 12, 13, 14)) << "each change stops the music before it";
 }
 
+TEST_F(MainGameScreenSounds, ACreaturesHitOnThePartyStartsTheFightMusicAtOnce)
+{
+    screen->m_combatTimer = 0;
+    screen->UpdateMusic();
+    screen->RecordPlayerHit(5, 0);
+    EXPECT_EQ(screen->m_combatTimer, 4);
+    EXPECT_THAT(screen->music, ElementsAre("bmus_dungeon", "bmus_fight"));
+    // Poison and sickness keep the music as it is.
+    screen->m_combatTimer = 0;
+    screen->RecordPoisonDamage(3);
+    screen->RecordSicknessDamage(2);
+    EXPECT_THAT(screen->music, ElementsAre("bmus_dungeon", "bmus_fight"));
+}
+
 TEST_F(MainGameScreenSounds, ACoveringScreenPausesTheMusicAndTheNextRefreshResumesIt)
 {
     AddWav("test_splash");

@@ -616,7 +616,8 @@ TEST_F(PlayerCommand, PilesAndContainersShowCopiesOfTheirItemsInTheEditor)
     EXPECT_EQ(host.shown[0].pObject, nullptr);
     EXPECT_NE(host.shown[0].pPile, pPile);
     EXPECT_EQ(host.shown[0].items, (std::vector<std::string>{"test_ring", "test_loaf", "test_loaf"}));
-    EXPECT_EQ(pPile->GetItemCount(), 1) << "the pile itself keeps its items";
+    // Entering the map drew the entries' items into the pile once; what the list left is what it keeps.
+    EXPECT_EQ(pPile->GetItemCount(), 3);
     EXPECT_EQ(pPile->GetEntryCount(), 1);
 
     // Shown again, the list starts afresh.

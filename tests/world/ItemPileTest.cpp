@@ -134,7 +134,7 @@ TEST_F(ItemPiles, PileRecordStoresTheEntriesWithoutTheFilledFlag)
                         // an item type that does not exist is stored as none
                         24, 0x00, 0x00, 0x00, 1, 1, 100, 100};
     EXPECT_EQ(Written(ser), want);
-    EXPECT_EQ(pile.m_nFlags, kPilePersistent) << "the pile in memory loses the filled flag too";
+    EXPECT_EQ(pile.m_nFlags, kPilePersistent | kPileFilled) << "the pile in play keeps its filled flag";
 
     CItemPile read;
     ser.AttachForRead(want.data(), static_cast<uint32_t>(want.size()));

@@ -497,7 +497,7 @@ TEST_F(MapRecordsTest, ObjectAndPileRecords)
     EXPECT_EQ(Bytes(objects.begin(), objects.begin() + 4), (Bytes{'I', 2, 1, 0}));
     const Bytes piles = Write(*map, &CMapArea::SerializeItemPiles);
     EXPECT_EQ(Bytes(piles.begin(), piles.begin() + 3), (Bytes{1, 0, 2}));
-    EXPECT_EQ(pPile->m_nFlags, kPilePersistent) << "a written pile is no longer filled";
+    EXPECT_EQ(pPile->m_nFlags, kPilePersistent | kPileFilled) << "the pile in play stays filled";
 
     auto read = f.NewMap("test_m", false);
     read->CreateItemPile();

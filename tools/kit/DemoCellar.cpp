@@ -53,6 +53,38 @@ constexpr int kLockShift = 6;
 constexpr int kTrapShift = 10;
 constexpr uint8_t kOpenerKey = 1 << 2;
 
+// The note's script, which names the note kDemoNoticeId: state 0 offers the list, 1 waits for the pick, 2
+// once a provision has been taken. A pick (or Cancel, which picks nothing) runs the script again at 1.
+constexpr const char* kNoticeScriptSource =
+    "// The keeper's note: one provision for the road.\n"
+    "if (demo_larder.getstate() == 2)\n"
+    "{\n"
+    "\tmessage(\"You have had your share of the keeper's provisions.\");\n"
+    "\treturn;\n"
+    "}\n"
+    "if (demo_larder.getstate() == 0)\n"
+    "{\n"
+    "\tdemo_larder.setstate(1);\n"
+    "\tcreateobjectlist(\"Take one for the road\");\n"
+    "\taddobjecttolist(\"base_bread\", \"A loaf of bread\");\n"
+    "\taddobjecttolist(\"base_waterskin\", \"A waterskin\");\n"
+    "\taddobjecttolist(\"base_homepotion\", \"A healing potion\");\n"
+    "\tshowobjectlist();\n"
+    "\treturn;\n"
+    "}\n"
+    "demo_larder.setstate(0);\n"
+    "if (getobjectlistresult() == \"\")\n"
+    "{\n"
+    "\tmessage(\"You leave the provisions where they are.\");\n"
+    "\treturn;\n"
+    "}\n"
+    "player.receiveitem(getobjectlistresult(), 1);\n"
+    "demo_larder.setstate(2);\n"
+    "if (getobjectlistresult() == \"base_homepotion\")\n"
+    "\tmessage(\"You take the potion. The keeper must trust you.\");\n"
+    "else\n"
+    "\tmessage(\"You take it and leave the rest for the next traveller.\");\n";
+
 const char* const kScenePictureIds[] = {"demo_scene1", "demo_scene2", "demo_scene3"};
 struct SceneText
 {
@@ -279,6 +311,18 @@ bool AddCellarTreasure(CGame* pGame, CWorld* pWorld, CMapArea* pCellar)
     pTapestry->SetScript(kDemoTapestryScriptId);
     pTapestryCell->m_pWalls[kWest] = pBanner;
     pTapestryCell->m_faceObjects[kWest] = pTapestry->m_nId;
+
+    // The note hangs on a banner facing the room.
+    CMapCell* pNoticeCell = pCellar->GetCell(kDemoNoticeX, kDemoNoticeY);
+    CMapObject* pNotice = pCellar->CreateMapObject(kObjectClassObject, kDemoNoticeX, kDemoNoticeY);
+    if (!pNoticeCell || !pNotice)
+        return false;
+    pNotice->SetName(kDemoNoticeId);
+    if (!CompileScript(pGame, pWorld, kDemoNoticeScriptId, kNoticeScriptSource))
+        return false;
+    pNotice->SetScript(kDemoNoticeScriptId);
+    pNoticeCell->m_pWalls[kNorth] = pBanner;
+    pNoticeCell->m_faceObjects[kNorth] = pNotice->m_nId;
     return true;
 }
 

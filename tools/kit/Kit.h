@@ -176,6 +176,12 @@ constexpr const char* kDemoAntidoteId = "demo_antidote";
 constexpr const char* kDemoTapestryId = "demo_tapestry";
 constexpr const char* kDemoTapestryScriptId = "demo_tapestryscene";
 constexpr const char* kDemoSceneId = "demo_sleeperscene";
+// The keeper's note on the south wall of the room where the stairs come down offers three provisions
+// through a script's object list; one can be taken.
+constexpr const char* kDemoNoticeId = "demo_larder";
+constexpr const char* kDemoNoticeScriptId = "demo_larderchoice";
+constexpr int kDemoNoticeX = 11;
+constexpr int kDemoNoticeY = 15;
 // Adds them to the game and the cellar; false when a record could not be made.
 bool AddCellarTreasure(CGame* pGame, CWorld* pWorld, CMapArea* pCellar);
 
