@@ -45,7 +45,9 @@ constexpr uint32_t kMaxKitSeedSize = 700;
 
 fuzz::Bytes WithOperation(uint8_t nOperation, const uint8_t* pData, size_t nSize)
 {
-    fuzz::Bytes input{nOperation};
+    fuzz::Bytes input;
+    input.reserve(nSize + 1);
+    input.push_back(nOperation);
     input.insert(input.end(), pData, pData + nSize);
     return input;
 }

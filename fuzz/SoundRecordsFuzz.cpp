@@ -141,7 +141,9 @@ fuzz::Bytes MakeMsAdpcmWav()
 
 fuzz::Bytes InterfaceSoundInput(const uint8_t* pWav, size_t nSize)
 {
-    fuzz::Bytes input{0};
+    fuzz::Bytes input;
+    input.reserve(nSize + 1);
+    input.push_back(0);
     input.insert(input.end(), pWav, pWav + nSize);
     return input;
 }

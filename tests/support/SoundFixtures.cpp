@@ -20,7 +20,8 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t value)
 
 void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 void SetBe16(std::vector<uint8_t>& out, size_t offset, uint32_t value)

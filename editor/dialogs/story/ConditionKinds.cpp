@@ -392,6 +392,7 @@ std::string FormatTopicCondition(CGame* pGame, const CTopicCondition* pCondition
     const int nOperator = pCondition->m_nOperator;
     text += " ";
     text += nOperator >= 1 && nOperator <= int(std::size(kOperators)) ? kOperators[nOperator - 1] : "";
-    text += " " + std::to_string(pCondition->m_nValue);
+    text += ' ';
+    text += std::to_string(pCondition->m_nValue);
     return text;
 }

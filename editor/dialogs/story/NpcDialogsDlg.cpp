@@ -170,7 +170,8 @@ void CNpcDialogsDlg::BuildLayout()
     QGridLayout* pAnswerGrid = new QGridLayout(pAnswers);
     for (int i = 0; i < kResponseAnswerRows; ++i)
     {
-        pAnswerGrid->addWidget(MakeStatic(this, ("A" + std::to_string(i + 1)).c_str()), i, 0);
+        const std::string label = std::string("A").append(std::to_string(i + 1));
+        pAnswerGrid->addWidget(MakeStatic(this, label.c_str()), i, 0);
         m_answers[i] = MakeConditionControls(this, kAnswerIds[i]);
         AddConditionRow(pAnswerGrid, i, 1, m_answers[i]);
         m_pAnswerTexts[i] = MakeTextBox(this, kAnswerIds[i][4]);
