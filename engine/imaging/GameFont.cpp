@@ -326,6 +326,8 @@ int CGameFont::FitLine(const char* pText, int nStart, int nWidth, int& nLineWidt
         }
         if (!bBreakAtBlanks)
             return nPos;
+        const int nNoFit = nPos;
+        const int nNoFitWidth = nLineWidth;
         while (nPos > nStart)
         {
             const char cBack = pText[nPos];
@@ -334,7 +336,15 @@ int CGameFont::FitLine(const char* pText, int nStart, int nWidth, int& nLineWidt
                 return nPos;
             --nPos;
         }
-        return nLength;
+        // No blank to break at: the word is broken before the character that does not fit. A first
+        // character wider than the whole line still forms a line of its own, so that the text moves on.
+        if (nNoFit == nStart)
+        {
+            nLineWidth = nNoFitWidth;
+            return nStart + 1;
+        }
+        nLineWidth = nNoFitWidth - (GlyphWidth(pText[nNoFit]) + 1);
+        return nNoFit;
     }
     return nPos;
 }
@@ -394,11 +404,15 @@ int CGameFont::DrawText(int nLeft, int nTop, int nRight, int nBottom, const char
         }
         else if (nFlags & kAlignRight)
         {
-            x = nLeft + nBoxWidth - nLineWidth;
+            // A single line that does not fit counts the character it ends before: the drawn part still
+            // starts inside the box.
+            x = std::max(nLeft, nLeft + nBoxWidth - nLineWidth);
         }
         if (pLineX)
             *pLineX = x;
-        if (!bMeasureOnly)
+        // A glyph wider than the whole box is left out rather than drawn past it.
+        const bool bFits = (nFlags & kSingleLine) || nLineWidth <= nBoxWidth;
+        if (!bMeasureOnly && bFits)
             DrawLine(x, y, pText, nPos, nEnd);
 
         nPos = nEnd;

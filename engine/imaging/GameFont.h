@@ -163,8 +163,8 @@ public:
     int GetTextWidth(const char* pText) const;
     // The end of the line that begins at nStart: the position of its '\r' or '\n' (bPageEnd true for
     // '\n'), of the blank where it breaks, or of the first character that does not fit. Each character
-    // costs its glyph width + 1. When breaking at blanks finds no blank after nStart, the rest of the text
-    // forms the line.
+    // costs its glyph width + 1. When breaking at blanks finds no blank after nStart, the word is broken
+    // before the character that does not fit (after the first character when not even that one fits).
     int FitLine(const char* pText, int nStart, int nWidth, int& nLineWidth, bool bBreakAtBlanks,
                 bool& bPageEnd) const;
     // Widest line + 1 and the number of lines of the text wrapped to the width.

@@ -9,6 +9,7 @@
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptValue.h"
 #include "engine/world/ItemPile.h"
+#include "engine/world/MapObjectKinds.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
@@ -67,6 +68,14 @@ int ScaleToWidth(int nWidth, int v)
     const int c = nWidth * 32 / kWallHeight - 1;
     return ((32 - c) * v >> 5) + (c >> 1);
 }
+
+// A face is built into the view record of the cell in front of it, and its word places the picture in that
+// cell: on the edge toward the wall, which is the cell's side opposite the face's own.
+int FacingSide(int nFaceSide)
+{
+    return kinds::WallIndex(nFaceSide);
+}
+
 } // namespace
 
 CPictureName::~CPictureName()
@@ -292,7 +301,7 @@ uint16_t CMapObjectType::PackWallPosition(int nSide, uint16_t nPicture, uint16_t
     x = ScaleToWidth(nWidth, x);
     if (nPicture2 == 0)
         y = ScaleToWidth(nWidth, y);
-    RotateWallPoint(nSide, x, y);
+    RotateWallPoint(FacingSide(nSide), x, y);
     return static_cast<uint16_t>((y << 5 | x) | kWallPositionFlag);
 }
 
@@ -309,7 +318,7 @@ uint16_t CMapObjectType::PackWallPlacement(int nSide, uint16_t nPicture, int x, 
         x = ScaleToWidth(nPictureWidth, x);
     if (nPictureHeight < kWallHeight && nHeight != 1)
         nHeight = ((32 - nPictureHeight * 32 / kWallHeight) * nHeight >> 5) + 1;
-    RotateWallPoint(nSide, x, y);
+    RotateWallPoint(FacingSide(nSide), x, y);
     return static_cast<uint16_t>(y << 5 | x | nHeight << 10);
 }
 

@@ -242,9 +242,34 @@ TEST_F(FontTest, FitLineBreaksAtTheLastBlankThatFits)
     // Without breaking the line ends at the 'd', whose width is counted.
     EXPECT_EQ(Font().FitLine(pText, 0, nWidth, nLineWidth, false, bPageEnd), 4);
     EXPECT_EQ(nLineWidth, Width("abc d"));
-    // A word wider than the line, fitted from its own start, takes the rest of the text.
-    EXPECT_EQ(Font().FitLine(pText, 4, nWidth, nLineWidth, true, bPageEnd), 12);
-    EXPECT_EQ(nLineWidth, Width("d"));
+}
+
+// A word wider than its line, with no blank to break at, is broken before the character that does not
+// fit; a first character wider than the whole line forms a line of its own.
+TEST_F(FontTest, FitLineBreaksAWordWiderThanTheLine)
+{
+    const char* pText = "abc defghijk";
+    const int nWidth = Width("def") + 1; // holds "def" but not the 'g'
+    int nLineWidth = 0;
+    bool bPageEnd = true;
+    EXPECT_EQ(Font().FitLine(pText, 4, nWidth, nLineWidth, true, bPageEnd), 7);
+    EXPECT_EQ(nLineWidth, Width("def"));
+    EXPECT_EQ(Font().FitLine(pText, 7, nWidth, nLineWidth, true, bPageEnd), 10);
+    EXPECT_EQ(Font().FitLine(pText, 10, nWidth, nLineWidth, true, bPageEnd), 12);
+    EXPECT_EQ(nLineWidth, Width("jk"));
+    EXPECT_FALSE(bPageEnd);
+
+    EXPECT_EQ(Font().FitLine("mm", 0, 3, nLineWidth, true, bPageEnd), 1);
+    EXPECT_EQ(nLineWidth, Width("m"));
+
+    CGameString out;
+    Font().WrapText("defghijk", nWidth, out);
+    EXPECT_STREQ(out.GetString(), "def\rghi\rjk\r");
+    int nWidest = 0;
+    int nLines = 0;
+    Font().MeasureText("defghijk", nWidth, nWidest, nLines);
+    EXPECT_EQ(nLines, 3);
+    EXPECT_LT(nWidest, nWidth + 1);
 }
 
 TEST_F(FontTest, MeasureTextCountsEmptyLinesAndTheWidest)
@@ -363,6 +388,30 @@ TEST_F(FontDrawTest, SingleLineDrawsOnlyWhatFits)
               1);
     EXPECT_EQ(nEnd, 3);
     EXPECT_EQ(CountForeground(), (Width("abc") - 3) * 18);
+}
+
+// The gold and pack label's case: a number with its gold sign wider than the label and no blank in it.
+// Nothing is drawn right of the box, whatever the alignment; a glyph wider than the whole box is left out.
+TEST_F(FontDrawTest, AWordWiderThanItsBoxStaysInsideIt)
+{
+    const int nLeft = 100;
+    const int nRight = nLeft + Width("\x09") + 4; // holds the gold sign, not two digits more
+    for (int nFlags : {0, int{CGameFont::kAlignRight}, int{CGameFont::kAlignCenter},
+                       int{CGameFont::kSingleLine | CGameFont::kAlignRight}})
+    {
+        Clear();
+        Font().DrawText(nLeft, 0, nRight, 200, "\x0f\x0e\x0e\x09", nFlags, false, nullptr, nullptr);
+        for (int y = 0; y < 200; ++y)
+        {
+            EXPECT_EQ(Row(y, nRight, kSurfaceWidth).find('#'), std::string::npos) << nFlags << " row " << y;
+            EXPECT_EQ(Row(y, 0, nLeft).find('#'), std::string::npos) << nFlags << " row " << y;
+        }
+        EXPECT_GT(CountForeground(), 0) << nFlags;
+    }
+    Clear();
+    int nEnd = -1;
+    EXPECT_EQ(Font().DrawText(nLeft, 0, nLeft + 3, 200, "mm", 0, false, &nEnd, nullptr), 2);
+    EXPECT_EQ(CountForeground(), 0);
 }
 
 TEST_F(FontDrawTest, ALongLineIsDrawnInPiecesAndClippedAtTheLeft)

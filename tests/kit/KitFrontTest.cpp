@@ -239,11 +239,12 @@ TEST_F(KitFront, OtherPicturesLoadedByRecordExist)
 }
 
 // Dark text sits on these pictures: the paper of the panel frame set (the world map's labels and the mark
-// and recall list) and the potion panel's centre (the potion list). They are light.
+// and recall list), the potion panel's centre (the potion list) and the scene frame's centre (the scene's
+// scrolling text). They are light.
 TEST_F(KitFront, PaperUnderDarkTextIsLight)
 {
     ASSERT_NE(m_game.m_pSurface, nullptr);
-    for (uint16_t nRecord : {uint16_t{3019}, uint16_t{3144}})
+    for (uint16_t nRecord : {uint16_t{3019}, uint16_t{3144}, uint16_t{3544}})
     {
         CPicture picture;
         ASSERT_TRUE(picture.LoadFromDatabase(&m_game.m_InterfaceDb, nRecord)) << nRecord;

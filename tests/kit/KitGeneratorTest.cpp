@@ -250,8 +250,9 @@ TEST_F(KitGame, FontStripsAgreeWithTheGlyphTables)
         {
             const CGlyphEntry& entry = pTable->m_pEntries[i];
             nRightmost = std::max<int>(nRightmost, entry.m_nEndX);
-            const bool bBlank =
-                entry.m_nCode == ' ' || entry.m_nCode == 141 || entry.m_nCode == 143 || entry.m_nCode == 157;
+            // Code 11 is the spacer between a label and its number in the game's texts.
+            const bool bBlank = entry.m_nCode == ' ' || entry.m_nCode == 11 || entry.m_nCode == 141 ||
+                                entry.m_nCode == 143 || entry.m_nCode == 157;
             const int nInk = inkIn(entry.m_nStartX, entry.m_nEndX);
             if (bBlank)
                 EXPECT_EQ(nInk, 0) << nRecord << " code " << int{entry.m_nCode};
@@ -259,6 +260,29 @@ TEST_F(KitGame, FontStripsAgreeWithTheGlyphTables)
                 EXPECT_GT(nInk, 0) << nRecord << " code " << int{entry.m_nCode};
         }
         EXPECT_EQ(nWidth, nRightmost) << nRecord;
+        // The bullet items' glyph 148 is a bullet, its ink around the middle row, not a quote mark at the top.
+        for (int i = 0; i < pTable->m_nCount; ++i)
+        {
+            const CGlyphEntry& entry = pTable->m_pEntries[i];
+            if (entry.m_nCode != 148)
+                continue;
+            int nInk = 0;
+            int nRowSum = 0;
+            for (int y = 0; y < nHeight; ++y)
+            {
+                for (int x = entry.m_nStartX; x < entry.m_nEndX; ++x)
+                {
+                    if (pPixels[y * nWidth + x] != 0)
+                    {
+                        ++nInk;
+                        nRowSum += y;
+                    }
+                }
+            }
+            ASSERT_GT(nInk, 0) << nRecord;
+            EXPECT_GT(nRowSum / nInk, nHeight / 3) << nRecord;
+            EXPECT_LT(nRowSum / nInk, nHeight * 2 / 3) << nRecord;
+        }
     }
 }
 

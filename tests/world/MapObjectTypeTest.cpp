@@ -316,18 +316,24 @@ TEST_F(MapObjectTypeBase, WallPlacementWords)
     ASSERT_NE(nWide, 0);
     ASSERT_NE(nSmall, 0);
 
+    // The words place the picture in the cell in front of the face, on its edge toward the wall: the south
+    // face (side 2) of a wall is seen from the cell south of it, on that cell's north edge (y 1).
     // A full-width picture is centred at x 16 whatever x is asked for.
-    EXPECT_EQ(pType->PackWallPlacement(0, nWide, 3, 1), 1 << 5 | 16 | 1 << 10);
+    EXPECT_EQ(pType->PackWallPlacement(2, nWide, 3, 1), 1 << 5 | 16 | 1 << 10);
+    EXPECT_EQ(pType->PackWallPlacement(0, nWide, 3, 1), 31 << 5 | 16 | 1 << 10);
     EXPECT_EQ(pType->PackWallPosition(2, nWide, 0, 3, 7), 0x421);
 
     // 120 pixels: c = 15; x 32 -> (17 * 32 >> 5) + 7 = 24; height 20 -> (16 * 20 >> 5) + 1 = 11.
-    EXPECT_EQ(pType->PackWallPlacement(0, nSmall, 32, 20), 1 << 5 | 24 | 11 << 10);
-    // Side 1 turns (24, 1) into (31, 24).
-    EXPECT_EQ(pType->PackWallPlacement(1, nSmall, 32, 20), 24 << 5 | 31 | 11 << 10);
-    EXPECT_EQ(pType->PackWallPlacement(0, nSmall, 16, 1), 1 << 5 | 16 | 1 << 10);
+    EXPECT_EQ(pType->PackWallPlacement(2, nSmall, 32, 20), 1 << 5 | 24 | 11 << 10);
+    // The north face turns (24, 1) into (8, 31), the east face into (1, 8), the west face into (31, 24).
+    EXPECT_EQ(pType->PackWallPlacement(0, nSmall, 32, 20), 31 << 5 | 8 | 11 << 10);
+    EXPECT_EQ(pType->PackWallPlacement(1, nSmall, 32, 20), 8 << 5 | 1 | 11 << 10);
+    EXPECT_EQ(pType->PackWallPlacement(3, nSmall, 32, 20), 24 << 5 | 31 | 11 << 10);
+    EXPECT_EQ(pType->PackWallPlacement(2, nSmall, 16, 1), 1 << 5 | 16 | 1 << 10);
     // Position: x 0 -> 7, y 32 -> 24 unless there is a second picture.
-    EXPECT_EQ(pType->PackWallPosition(0, nSmall, 0, 0, 32), 24 << 5 | 7 | 0x400);
-    EXPECT_EQ(pType->PackWallPosition(0, nSmall, nWide, 0, 32), 32 << 5 | 7 | 0x400);
+    EXPECT_EQ(pType->PackWallPosition(2, nSmall, 0, 0, 32), 24 << 5 | 7 | 0x400);
+    EXPECT_EQ(pType->PackWallPosition(2, nSmall, nWide, 0, 32), 32 << 5 | 7 | 0x400);
+    EXPECT_EQ(pType->PackWallPosition(0, nSmall, 0, 0, 32), 8 << 5 | 25 | 0x400);
 }
 
 TEST_F(MapObjectTypeBase, PictureKilobytesSumTheFoundPictures)

@@ -31,6 +31,11 @@ constexpr uint8_t kFirstPictureIndex = 4;
 
 // Codes drawn as small pictures rather than letters.
 constexpr uint8_t kPictureCodes[] = {9, 11, 12, 176, 177, 178, 179, 180, 181, 182};
+// The spacer that the game puts between a label and its number ("Durability:\v12\vHp."): left blank,
+// though it keeps its place among the pictures' colours.
+constexpr uint8_t kSpacerCode = 11;
+// The glyph of the game's bullet items: a bullet, where the 8-bit set has a closing quote.
+constexpr uint8_t kBulletCode = 148;
 
 struct StripStyle
 {
@@ -86,6 +91,8 @@ QChar CharacterOf(uint8_t nCode, bool bStripBold, bool& bBold)
     }
     if (nCode == 32 || nCode == 141 || nCode == 143 || nCode == 157)
         return QChar();
+    if (nCode == kBulletCode)
+        return QChar(0x2022);
     const char c = static_cast<char>(nCode);
     const QString text = QString::fromLatin1(&c, 1);
     if (nCode >= 128 && nCode < 160)
@@ -165,7 +172,7 @@ std::vector<uint8_t> BuildFontStrip(uint16_t nRecord)
     {
         const CGlyphEntry& entry = pTable->m_pEntries[i];
         const int nGlyphWidth = entry.m_nEndX - entry.m_nStartX;
-        if (nGlyphWidth <= 0)
+        if (nGlyphWidth <= 0 || entry.m_nCode == kSpacerCode)
             continue;
         QImage glyph(nGlyphWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
         glyph.fill(Qt::transparent);

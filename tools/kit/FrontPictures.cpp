@@ -238,11 +238,13 @@ QImage DrawIntroSpark(int n)
 }
 
 // A piece of the scene frame, in the order top-left, left, bottom-left, top, centre, bottom, top-right,
-// right, bottom-right: a dark wooden moulding with a gilt inner line.
+// right, bottom-right: a dark wooden moulding with a gilt inner line around light parchment, on which the
+// scene's dark text scrolls.
 QImage DrawSceneFramePiece(int nPiece)
 {
     const QColor wood(70, 44, 26);
-    QImage image = NewCanvas(kFrameThickness, kFrameThickness, wood);
+    const QColor parchment(228, 214, 178);
+    QImage image = NewCanvas(kFrameThickness, kFrameThickness, nPiece == 4 ? parchment : wood);
     AddNoise(image, kFirstSceneFrameRecord + static_cast<uint32_t>(nPiece), 8);
     if (nPiece == 4)
         return image;

@@ -75,7 +75,10 @@ std::vector<LayoutItem> KeyboardItems()
 }
 
 // The player screens. Inventory frame shared by every page: the page tabs, two buttons and the gold and
-// pack column along the top and right, and the frames between them.
+// pack column along the top and right, and the frames between them. The gold and pack label's five lines
+// hold the largest gold ("999M" with the gold sign) and pack ("2805.0") the game shows; the pages end at
+// kInventoryPageWidth, left of the column.
+constexpr uint16_t kInventoryPageWidth = 404;
 std::vector<LayoutItem> InventoryFrameItems()
 {
     return {
@@ -87,24 +90,41 @@ std::vector<LayoutItem> InventoryFrameItems()
         {328, 208, 4, 64, 20},                   // spells tab
         {329, 424, 2, 24, 24},
         {330, 452, 2, 24, 24}, // close
-        {293, 420, 32, 4, 200},
-        {294, 424, 34, 54, 108}, // gold and pack frame
-        {22, 428, 38, 48, 100},  // gold and pack label: five lines
+        {293, kInventoryPageWidth, 32, 4, 200},
+        {294, 408, 34, 70, 108}, // gold and pack frame
+        {22, 412, 38, 64, 100},  // gold and pack label: five lines
     };
+}
+
+// The items page's doll is as wide as the slots it shows, so the gold and pack frame stands below the
+// buttons right of it, beside the information panel.
+std::vector<LayoutItem> ItemsPageFrameItems()
+{
+    std::vector<LayoutItem> items = InventoryFrameItems();
+    for (LayoutItem& item : items)
+    {
+        if (item.m_nKey == 293)
+            item = {293, 420, 32, 4, 196};
+        else if (item.m_nKey == 294)
+            item = {294, 404, 228, 74, 92};
+        else if (item.m_nKey == 22)
+            item = {22, 409, 231, 64, 88};
+    }
+    return items;
 }
 
 // Items page: the filters down the left, the grid with its page keys, take and drop below it, the doll and
 // the information panel on the right with their buttons beside the gold column.
 std::vector<LayoutItem> ItemsPageItems()
 {
-    std::vector<LayoutItem> items = InventoryFrameItems();
+    std::vector<LayoutItem> items = ItemsPageFrameItems();
     const std::vector<LayoutItem> page = {
         {557, 30, 32, 4, 288},    // line right of the filters
         {564, 244, 32, 4, 288},   // line right of the grid
-        {305, 248, 226, 172, 4},  // line under the doll
+        {305, 248, 226, 156, 4},  // line under the doll
         {274, 34, 32, 210, 262},  // the grid: 4 x 5 cells of 50 in a thin frame
         {308, 250, 32, 170, 196}, // the doll
-        {322, 250, 232, 226, 84}, // the information panel
+        {322, 250, 232, 150, 84}, // the information panel
         {323, 428, 148, 48, 20},  // description on
         {321, 428, 148, 48, 20},  // doll on, in the same place
         {331, 428, 174, 20, 12},  // text back
@@ -125,9 +145,9 @@ std::vector<LayoutItem> QuestsPageItems()
 {
     std::vector<LayoutItem> items = InventoryFrameItems();
     const std::vector<LayoutItem> page = {
-        {348, 0, 32, 420, 288},   {333, 8, 38, 200, 14},   {334, 8, 54, 200, 214},  {335, 12, 58, 192, 206},
-        {339, 12, 272, 20, 12},   {340, 40, 272, 20, 12},  {336, 214, 38, 120, 14}, {337, 214, 54, 202, 214},
-        {338, 218, 58, 194, 206}, {341, 218, 272, 20, 12}, {342, 246, 272, 20, 12}, {343, 8, 294, 36, 14},
+        {348, 0, 32, 404, 288},   {333, 8, 38, 200, 14},   {334, 8, 54, 200, 214},  {335, 12, 58, 192, 206},
+        {339, 12, 272, 20, 12},   {340, 40, 272, 20, 12},  {336, 214, 38, 120, 14}, {337, 214, 54, 186, 214},
+        {338, 218, 58, 178, 206}, {341, 218, 272, 20, 12}, {342, 246, 272, 20, 12}, {343, 8, 294, 36, 14},
         {344, 46, 294, 44, 14},   {345, 92, 294, 54, 14},  {346, 148, 294, 54, 14}, {347, 204, 294, 54, 14},
     };
     items.insert(items.end(), page.begin(), page.end());
@@ -138,9 +158,9 @@ std::vector<LayoutItem> SpellsPageItems()
 {
     std::vector<LayoutItem> items = InventoryFrameItems();
     const std::vector<LayoutItem> page = {
-        {207, 0, 32, 420, 288},   {349, 8, 64, 100, 14},   {350, 8, 80, 200, 190},  {215, 12, 84, 192, 182},
-        {216, 12, 276, 20, 12},   {217, 40, 276, 20, 12},  {568, 214, 64, 120, 14}, {351, 214, 80, 202, 210},
-        {352, 218, 84, 194, 202}, {241, 218, 296, 20, 12}, {242, 246, 296, 20, 12}, {353, 210, 40, 206, 16},
+        {207, 0, 32, 404, 288},   {349, 8, 64, 100, 14},   {350, 8, 80, 200, 190},  {215, 12, 84, 192, 182},
+        {216, 12, 276, 20, 12},   {217, 40, 276, 20, 12},  {568, 214, 64, 120, 14}, {351, 214, 80, 186, 210},
+        {352, 218, 84, 178, 202}, {241, 218, 296, 20, 12}, {242, 246, 296, 20, 12}, {353, 210, 40, 190, 16},
     };
     items.insert(items.end(), page.begin(), page.end());
     for (uint16_t i = 0; i < 7; ++i) // the school tabs
@@ -153,49 +173,57 @@ std::vector<LayoutItem> StatusHeaderItems()
 {
     std::vector<LayoutItem> items = InventoryFrameItems();
     const std::vector<LayoutItem> header = {
-        {357, 0, 32, 420, 56},  {36, 8, 36, 48, 48},     {358, 60, 38, 150, 14}, {355, 60, 58, 24, 24},
-        {356, 88, 58, 24, 24},  {360, 216, 38, 60, 14},  {361, 280, 38, 60, 14}, {363, 344, 38, 72, 14},
-        {364, 216, 58, 72, 14}, {362, 292, 58, 120, 14}, {359, 0, 86, 420, 4},   {557, 206, 90, 4, 230},
+        {357, 0, 32, 404, 56},  {36, 8, 36, 48, 48},     {358, 60, 38, 136, 14}, {355, 60, 58, 24, 24},
+        {356, 88, 58, 24, 24},  {360, 200, 38, 56, 14},  {361, 258, 38, 56, 14}, {363, 316, 38, 84, 14},
+        {364, 200, 58, 86, 14}, {362, 288, 58, 116, 14}, {359, 0, 86, 404, 4},   {557, 196, 90, 4, 230},
     };
     items.insert(items.end(), header.begin(), header.end());
     return items;
 }
 
-// Main status: the character's values on the left, attributes and resistances on the right.
+constexpr uint16_t kLine = 13;
+constexpr uint16_t kTwoLines = 33;
+
+// Main status: the character's values on the left, attributes and resistances on the right. Each name
+// is as wide as its longest caption ("Damage:", "Intelligence:"), each value as its largest value
+// ("255 (255)" for an attribute); the experience takes two lines.
 std::vector<LayoutItem> MainStatusItems()
 {
     std::vector<LayoutItem> items = StatusHeaderItems();
     constexpr uint16_t kRow = 14;
     auto pair = [&](uint16_t nName, uint16_t nValue, uint16_t x, uint16_t y, uint16_t nNameWidth,
-                    uint16_t nValueWidth)
+                    uint16_t nValueWidth, uint16_t nHeight = kLine)
     {
-        items.push_back({nName, x, y, nNameWidth, 13});
-        items.push_back({nValue, static_cast<uint16_t>(x + nNameWidth + 2), y, nValueWidth, 13});
+        items.push_back({nName, x, y, nNameWidth, kLine});
+        items.push_back({nValue, static_cast<uint16_t>(x + nNameWidth + 2), y, nValueWidth, nHeight});
     };
-    const uint16_t kLeft[][2] = {{142, 143}, {367, 368}, {365, 366}, {378, 380}};
-    for (uint16_t i = 0; i < 4; ++i)
-        pair(kLeft[i][0], kLeft[i][1], 6, static_cast<uint16_t>(94 + kRow * i), 54, 142);
-    items.push_back({379, 62, 150, 140, 8}); // fame bar
+    constexpr uint16_t kLeftName = 72;
+    constexpr uint16_t kLeftValue = 114;
+    pair(142, 143, 6, 94, kLeftName, kLeftValue);
+    pair(367, 368, 6, 108, kLeftName, kLeftValue);
+    pair(365, 366, 6, 122, kLeftName, kLeftValue, kTwoLines);
+    pair(378, 380, 6, 156, kLeftName, kLeftValue);
+    items.push_back({379, 80, 172, 114, 8}); // fame bar
     const uint16_t kLower[][2] = {{381, 382}, {389, 390}, {391, 392}, {393, 394}, {395, 410}, {396, 397}};
     for (uint16_t i = 0; i < 6; ++i)
-        pair(kLower[i][0], kLower[i][1], 6, static_cast<uint16_t>(162 + kRow * i), 54, 142);
-    items.push_back({565, 214, 92, 120, 13});
+        pair(kLower[i][0], kLower[i][1], 6, static_cast<uint16_t>(184 + kRow * i), kLeftName, kLeftValue);
+    items.push_back({565, 200, 92, 120, kLine});
     // Name, value and raise button of the five attributes.
     const uint16_t kAttributes[][3] = {
         {369, 370, 373}, {371, 372, 374}, {375, 376, 377}, {383, 384, 385}, {386, 387, 388}};
     for (uint16_t i = 0; i < 5; ++i)
     {
         const uint16_t y = static_cast<uint16_t>(108 + kRow * i);
-        pair(kAttributes[i][0], kAttributes[i][1], 214, y, 80, 100);
-        items.push_back({kAttributes[i][2], 400, y, 14, 13});
+        pair(kAttributes[i][0], kAttributes[i][1], 200, y, 94, 92);
+        items.push_back({kAttributes[i][2], 390, y, 14, kLine});
     }
-    pair(398, 399, 214, 180, 100, 40);
-    items.push_back({411, 360, 180, 54, 13});
-    items.push_back({400, 210, 196, 210, 4});
-    items.push_back({401, 214, 202, 120, 13});
+    pair(398, 399, 200, 180, 128, 40);
+    items.push_back({400, 196, 196, 208, 4});
+    items.push_back({401, 200, 202, 120, kLine});
+    items.push_back({411, 340, 202, 60, kLine});
     const uint16_t kResistances[][2] = {{402, 403}, {404, 405}, {406, 407}, {408, 409}};
     for (uint16_t i = 0; i < 4; ++i)
-        pair(kResistances[i][0], kResistances[i][1], 214, static_cast<uint16_t>(218 + kRow * i), 80, 60);
+        pair(kResistances[i][0], kResistances[i][1], 200, static_cast<uint16_t>(218 + kRow * i), 80, 60);
     return items;
 }
 
@@ -285,7 +313,7 @@ std::vector<LayoutItem> ShopItems()
         {532, 0, 142, 56, 22}, // Yes and No, one above the other: the shop centres them on the panel
         {533, 0, 168, 56, 22},
         {294, 270, 274, 208, 44},
-        {22, 276, 280, 196, 32},
+        {22, 276, 278, 196, 36}, // two lines: the gold, then the pack
     };
 }
 
@@ -302,12 +330,12 @@ std::vector<LayoutItem> ListAndDescriptionItems(const ListAndDescriptionKeys& k,
     const uint16_t nPageY = static_cast<uint16_t>(110 + nListHeight + 4);
     const std::vector<LayoutItem> page = {
         {k.nTitle, 6, 94, 190, 14},
-        {k.nListFrame, 6, 110, 196, nListHeight},
-        {k.nList, 10, 114, 188, static_cast<uint16_t>(nListHeight - 8)},
+        {k.nListFrame, 6, 110, 188, nListHeight},
+        {k.nList, 10, 114, 180, static_cast<uint16_t>(nListHeight - 8)},
         {k.nListUp, 10, nPageY, 20, 12},
         {k.nListDown, 40, nPageY, 20, 12},
-        {k.nTextFrame, 214, 94, 202, 200},
-        {k.nText, 218, 98, 194, 192},
+        {k.nTextFrame, 214, 94, 186, 200},
+        {k.nText, 218, 98, 178, 192},
         {k.nTextBack, 218, 298, 20, 12},
         {k.nTextForward, 246, 298, 20, 12},
     };
@@ -404,16 +432,16 @@ std::vector<LayoutItem> CardGameItems()
 {
     std::vector<LayoutItem> items = {
         {19, 0, 0, kScreenWidth, kScreenHeight},
-        {120, 140, 122, kCardW, kCardH},
-        {133, 20, 146, kGiveUpWidth, kGiveUpHeight},
+        {120, 84, 122, kCardW, kCardH},
+        {133, 6, 146, kGiveUpWidth, kGiveUpHeight},
         {129, 424, 10, kCardW, kCardH},
         {124, 4, 4, 48, 48},
         {130, 56, 12, 76, 32},
         {128, 424, 240, kCardW, kCardH},
         {109, 4, 268, 48, 48},
         {131, 56, 276, 76, 32},
-        {132, 204, 104, 272, 112},
-        {110, 208, 108, 264, 104},
+        {132, 144, 104, 332, 112},
+        {110, 148, 108, 324, 104}, // a card's name and its text in three lines beside it
     };
     const uint16_t kOpponentHand[] = {115, 116, 117, 118, 119};
     const uint16_t kPlayerHand[] = {108, 111, 112, 113, 114};
@@ -446,10 +474,10 @@ FormLayout CardSetupForm()
              {134, 162, 40, kArrowW, kArrowH},
              {136, 186, 34, kRound, kRound},
              {752, 10, 66, 200, 14},
-             {753, 14, 84, 92, 14},
-             {754, 110, 84, 100, 14},
-             {755, 14, 102, 92, 14},
-             {756, 110, 102, 100, 14},
+             {753, 8, 84, 116, 14}, // "Necromancer" below it, with its bullet
+             {754, 128, 84, 84, 14},
+             {755, 8, 102, 116, 14},
+             {756, 128, 102, 84, 14},
              {25, 70, 128, kRound, kRound},
              {26, 126, 128, kRound, kRound}}};
 }
@@ -500,10 +528,10 @@ FormLayout EnchantSpellForm()
              {246, 150, 204, kArrowW, kArrowH},
              {253, 174, 190, kRound, kRound},
              {254, 202, 190, kRound, kRound},
-             {247, 12, 222, 180, 14},
-             {248, 196, 222, 100, 14},
-             {249, 12, 238, 180, 14},
-             {250, 196, 238, 100, 14},
+             {247, 12, 222, 206, 14}, // "Available enchant storage:" and the needed one
+             {248, 222, 222, 100, 14},
+             {249, 12, 238, 206, 14},
+             {250, 222, 238, 100, 14},
              {25, 130, 254, kRound, kRound},
              {26, 206, 254, kRound, kRound}}};
 }
@@ -535,10 +563,10 @@ FormLayout EnchantEffectForm()
              {262, 140, 204, kArrowW, kArrowH},
              {264, 164, 190, kRound, kRound},
              {265, 192, 190, kRound, kRound},
-             {247, 12, 224, 180, 14},
-             {248, 196, 224, 100, 14},
-             {249, 12, 242, 180, 14},
-             {250, 196, 242, 100, 14},
+             {247, 12, 224, 206, 14}, // "Available enchant storage:" and the needed one
+             {248, 222, 224, 100, 14},
+             {249, 12, 242, 206, 14},
+             {250, 222, 242, 100, 14},
              {25, 150, 264, kRound, kRound},
              {26, 226, 264, kRound, kRound}}};
 }
@@ -573,12 +601,12 @@ std::vector<LayoutItem> EnchantingItems()
         {16, 8, 6, 464, 20},
         {280, 12, 34, 60, 14},
         {277, 76, 34, 396, 14},
-        {249, 12, 52, 170, 14},
-        {250, 186, 52, 120, 14},
+        {249, 12, 52, 206, 14}, // "Available enchant storage:"
+        {250, 222, 52, 120, 14},
         {284, 12, 70, 60, 14},
         {285, 76, 70, 120, 14},
-        {286, 200, 70, 70, 14},
-        {22, 274, 70, 120, 14},
+        {286, 200, 70, 80, 14}, // "Your gold:"
+        {22, 284, 70, 120, 14},
         {255, 12, 100, 200, 14},
         {257, 12, 118, 456, 130},
         {281, 12, 254, 80, 22},
