@@ -73,6 +73,7 @@ constexpr uint16_t kInventoryDrop = 307;
 constexpr uint16_t kInventoryAction = 309;
 constexpr uint16_t kMainCommandRest = 547;
 constexpr uint16_t kMainMenuKey = 3007;
+constexpr int kAttackMagicSkill = 10;
 constexpr uint16_t kMessageBits = kMessageOk | kMessageContinue;
 
 using Body = std::function<void()>;
@@ -559,7 +560,13 @@ protected:
                   Ticks(20);
                   Look("CardTable");
                   PlayCards(*pCards);
-                  Look("CardsOver");
+                  Look("CardsRound");
+                  // The player gives up after the round; the gambler takes the bet.
+                  Tap(pCards->m_giveUp);
+                  Ticks(2);
+                  PressMessage(kMessageYes);
+                  TickUntil([&] { return pCards->m_bGameOver != 0; }, "the end of the match");
+                  Ticks(10);
                   PressMessage(kMessageOk);
                   Ticks(4);
                   PressCommand(kNpcCommandLeave);
@@ -695,26 +702,25 @@ protected:
         ExpectNoReports("save and load");
     }
 
-    // Plays cards until the match ends: the first card of the hand, raised and played, whenever it is the
-    // player's turn.
+    // Plays a round of cards: the first card of the hand raised and played, then the opponent's answer until
+    // it is the player's turn again.
     void PlayCards(CCardGameScreen& cards)
     {
-        for (int nWaited = 0; nWaited < 4 * kWaitMs && !cards.m_bGameOver; nWaited += static_cast<int>(kTickMs))
+        auto playersTurn = [&]
+        { return cards.m_nState == kCardStatePlayer && cards.m_moves.GetCount() == 0 && !cards.m_bWaiting; };
+        if (!TickUntil(playersTurn, "the player's turn"))
+            return;
+        for (int i = 0; i < kCardHandSize; ++i)
         {
-            Tick();
-            if (cards.m_nState != kCardStatePlayer || cards.m_moves.GetCount() > 0 || cards.m_bWaiting)
-                continue;
-            for (int i = 0; i < kCardHandSize; ++i)
+            if (cards.m_player.m_apHand[i])
             {
-                if (cards.m_player.m_apHand[i])
-                {
-                    Tap(cards.m_playerHand[i]);
-                    Tap(cards.m_playerHand[i]);
-                    break;
-                }
+                Tap(cards.m_playerHand[i]);
+                Tap(cards.m_playerHand[i]);
+                break;
             }
         }
-        EXPECT_TRUE(cards.m_bGameOver) << "the match did not end";
+        Ticks(2);
+        TickUntil([&] { return cards.m_bGameOver || playersTurn(); }, "the opponent's answer");
     }
 
     // The grid's cell of the item type tapped twice: the item is used (a book read, a tool taken up).
@@ -750,6 +756,8 @@ TEST_F(DemoPlayThrough, TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheir
         nAttribute = 30;
     for (uint16_t& nSkill : Player().m_skillBase)
         nSkill = 60;
+    // Low enough in the trainer's skill for a lesson.
+    Player().m_skillBase[kAttackMagicSkill] = 5;
 
     PlayTheKeep();
     PlayTheCellar();
