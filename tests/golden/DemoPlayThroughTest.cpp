@@ -36,7 +36,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
-#include "tests/editor/DemoEditorFixture.h"
+#include "tests/editor/DemoPlayFixture.h"
 #include "tests/golden/GoldenImage.h"
 #include "tools/kit/Kit.h"
 
@@ -78,19 +78,15 @@ constexpr uint16_t kMessageBits = kMessageOk | kMessageContinue;
 
 using Body = std::function<void()>;
 
-class DemoPlayThrough : public testing_support::DemoEditorFixture
+class DemoPlayThrough : public testing_support::DemoPlayFixture
 {
 protected:
     void SetUp() override
     {
-        DemoEditorFixture::SetUp();
+        DemoPlayFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_pGame = m_pFrame->m_pGame.get();
-        ASSERT_NE(m_pGame, nullptr);
         ASSERT_NE(m_pGame->m_pSurface, nullptr);
-        m_pScreen = m_pGame->GetMainGameScreen();
-        ASSERT_NE(m_pScreen, nullptr);
         m_pGame->m_pRandom->Seed(20261215);
         DebugHaltReset();
     }
@@ -743,8 +739,6 @@ protected:
         return nullptr;
     }
 
-    CGame* m_pGame = nullptr;
-    CMainGameScreen* m_pScreen = nullptr;
     int m_nReports = 0;
 };
 
