@@ -19,6 +19,10 @@ function(velmoran_engine)
     target_link_libraries(engine INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" platform)
 endfunction()
 
+# A shard's time limit: the slowest shard, Debug with the sanitizers on a loaded 2-core machine, needs about
+# a third of it, so a hang fails fast under the shard's name.
+set(VELMORAN_SHARD_TIMEOUT 300)
+
 # velmoran_test_suite(FOLDER [GUI] [SHARDS N] LIBS...): one GoogleTest executable of tests/FOLDER/*.cpp,
 # registered with CTest as N shards (FOLDER.1ofN ...), each a single process that runs every Nth test
 # through GoogleTest's sharding; every test still runs in a fresh data and config folder
@@ -49,6 +53,6 @@ function(velmoran_test_suite folder)
         set_tests_properties(${name} PROPERTIES
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
             COST ${ARG_SHARDS}
-            TIMEOUT 900)
+            TIMEOUT ${VELMORAN_SHARD_TIMEOUT})
     endforeach()
 endfunction()

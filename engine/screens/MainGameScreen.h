@@ -9,6 +9,7 @@
 #include "engine/screens/GameAction.h"
 #include "engine/screens/GameEvent.h"
 #include "engine/screens/PersonWalk.h"
+#include "engine/screens/VirtualDPad.h"
 #include "engine/world/ContainerKinds.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapCell.h"
@@ -172,7 +173,9 @@ public:
     virtual void UpdateCreatureAnimations(int bSlow, int bFast);
     virtual void UpdateTargetInfo();
     virtual void UpdateAmbientSounds();
-    virtual void StartCreatureTurns(int, int, int) {}
+    // The start of a creature turn phase centred on the party, or with bAhead on (px, py), the cell the party
+    // steps into (MainGameScreenCreatureTurns.cpp).
+    virtual void StartCreatureTurns(int bAhead, int px, int py);
     virtual void RefreshPeople();
     // One 50 ms step of every walk record; the number of records.
     virtual int RunPeopleStep();
@@ -458,9 +461,7 @@ public:
     int CastRay(int x, int y, int nDir, int& rx, int& ry, int bToPlayer);
     int FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int& nWallSide, int bToPlayer);
 
-    // Creature turns (MainGameScreenCreatureTurns.cpp). StartCreatureTurns returns at once, so no turn
-    // phase starts in play; BeginCreatureTurns is the start of a phase centred on (px, py).
-    void BeginCreatureTurns(int bAhead, int px, int py);
+    // Creature turns (MainGameScreenCreatureTurns.cpp).
     void ChooseCreatureAction(CCreatureTurn* pTurn, int px, int py);
     void ChooseCreatureStep(CCreatureTurn* pTurn, int px, int py);
     void StartCreatureStep(CCreatureTurn* pTurn);
@@ -535,6 +536,7 @@ public:
     int32_t m_bOpened = 0; // a game is under way: set by Open, cleared by Attach
     int32_t m_bInJail = 0; // the party sits in jail: set by the jail event, cleared by a script command
     CViewDescriptor m_view;
+    CVirtualDPad m_dpad;
     CMapArea* m_pViewMap = nullptr; // the shown map
     CWorld* m_pViewWorld = nullptr; // the world of the shown map
     uint32_t m_gameMinutes = 0;

@@ -87,6 +87,7 @@ void AutoSave(CGame& game)
 
 int CMainGameScreen::Use(int nDir, int bRight)
 {
+    m_dpad.SetIdle();
     int x = 0;
     int y = 0;
     int nSide = -1;
@@ -119,6 +120,7 @@ void CMainGameScreen::OpenSpellForm()
     CSpellForm* pForm = GetSpellForm();
     m_pGame->m_sounds.PlaySound("bsnd_bookopen", kSoundVolume);
     m_popupState = kPopupSpell;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Setup();
 }
@@ -194,6 +196,7 @@ void CMainGameScreen::OpenPotionForm()
         return;
     }
     m_popupState = kPopupPotion;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
 }
 
@@ -273,6 +276,7 @@ void CMainGameScreen::AskRest(const char* pText)
     QueueMessage(pText, 12, nullptr);
     RunNextEvent(1);
     m_popupState = kPopupRestPrompt;
+    m_dpad.SetIdle();
 }
 
 void CMainGameScreen::OpenRestForm()
@@ -282,6 +286,7 @@ void CMainGameScreen::OpenRestForm()
     AutoSave(*m_pGame);
     CRestForm* pForm = GetRestForm();
     m_popupState = kPopupRest;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Setup(nullptr);
     const CMapArea* pMap = GetCurrentMap();
@@ -379,6 +384,7 @@ int CMainGameScreen::OpenWorldMap()
         return 0;
     CWorldMapForm* pForm = GetWorldMapForm();
     m_popupState = kPopupWorldMap;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     m_pGame->m_sounds.PlaySound("bsnd_letteropenclose", kSoundVolume);
     pForm->Setup();

@@ -38,13 +38,18 @@ bool IsWalk(int nAction)
     return nAction == kTurnApproach || nAction == kTurnRetreat || nAction == kTurnLineUp;
 }
 
+bool IsWindingUp(const CMonsterInstance& monster)
+{
+    return (monster.m_nFlags & kAnimationMask) == kAnimationAttack && monster.m_nActionCounter > 0;
+}
+
 int Sign(int n)
 {
     return n < 0 ? -1 : (n > 0 ? 1 : 0);
 }
 } // namespace
 
-void CMainGameScreen::BeginCreatureTurns(int bAhead, int px, int py)
+void CMainGameScreen::StartCreatureTurns(int bAhead, int px, int py)
 {
     if (m_actions.GetCount() > 0)
     {
@@ -146,7 +151,10 @@ void CMainGameScreen::BeginCreatureTurns(int bAhead, int px, int py)
         m_turnsAhead = 0;
     }
     if (!m_turnsAhead)
+    {
         UpdateCombatTimer();
+        UpdateMusic();
+    }
     for (int i = 0; i < m_creatureTurns.GetCount(); ++i)
         ChooseCreatureStep(m_creatureTurns.GetAt(i), px, py);
     for (int i = 0; i < m_creatureTurns.GetCount(); ++i)
@@ -330,6 +338,8 @@ void CMainGameScreen::RunCreatureTurns()
             bDone = 1;
             break;
         case kTurnStriking:
+            // A hurt breaks the wind-up off; no strike will come to end the turn then.
+            bDone = pMonster && IsWindingUp(*pMonster) ? 0 : 1;
             break;
         case kTurnAttack:
         case kTurnCast:

@@ -101,6 +101,7 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
     PlayOccasionalAmbient(static_cast<uint32_t>(GetTime()));
     if (m_footstepDelay != 0 && --m_footstepDelay == 0)
         PlayFootstep(1);
+    m_dpad.OnTimer(nNow);
 
     bool bTurnEnded = false;
     bool bStepEnded = false;

@@ -385,6 +385,7 @@ void CMainGameScreen::OpenEventPopup(std::unique_ptr<CGameForm> pForm, int nStat
     m_popupForm = pForm.get();
     m_pEventPopup = std::move(pForm);
     m_popupState = nState;
+    m_dpad.SetIdle();
 }
 
 void CMainGameScreen::ShowMessageEvent(std::unique_ptr<CGameTextBox> pTextBox, uint32_t nFlags,

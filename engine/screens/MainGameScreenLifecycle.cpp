@@ -136,6 +136,7 @@ CMainGameScreen::~CMainGameScreen()
 void CMainGameScreen::Attach(CGame* pGame)
 {
     CGameScreen::Attach(pGame);
+    m_dpad.Bind(this);
 
     std::fill(std::begin(m_windowMaps), std::end(m_windowMaps), nullptr);
     std::fill(std::begin(m_neighbourMaps), std::end(m_neighbourMaps), nullptr);
@@ -235,6 +236,7 @@ void CMainGameScreen::Attach(CGame* pGame)
 void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4)
 {
     CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);
+    m_dpad.SetIdle();
     m_viewRect[0] = 0;
     m_viewRect[1] = 0;
     m_viewRect[2] = kOpenViewWidth;
@@ -255,6 +257,7 @@ void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_
 
 void CMainGameScreen::Close()
 {
+    m_dpad.SetIdle();
     CGameScreen::Close();
 }
 

@@ -703,6 +703,7 @@ void CMainGameScreen::AskSteal(CGameEvent& event)
     QueueMessage(text.GetString(), 12, "");
     RunNextEvent(1);
     m_popupState = kPopupStealPrompt;
+    m_dpad.SetIdle();
 }
 
 int CMainGameScreen::GetStealChance(int nPeopleAround)

@@ -193,6 +193,7 @@ void CMainGameScreen::AskTrap(CGameEvent& event)
     QueueMessage(event.m_text.GetString(), static_cast<int>(nFlags), nullptr);
     RunNextEvent(1);
     m_popupState = kPopupTrapPrompt;
+    m_dpad.SetIdle();
     m_trapObject.pObject = event.m_pObject;
     m_trapObject.pCell = event.m_pCell;
     m_trapObject.pType = event.m_pObjectType;
@@ -255,6 +256,7 @@ void CMainGameScreen::OpenLockPick()
     CLockPickForm* pForm = GetLockPickForm();
     pForm->Setup();
     m_popupState = kPopupLockPick;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Refresh();
 }

@@ -201,6 +201,7 @@ void CMainGameScreen::AskTransition(const char* pObjectId, const char* pText, in
     QueueMessage(pText, kMessageYesNo, nullptr);
     RunNextEvent(1);
     m_popupState = kPopupTransitionPrompt;
+    m_dpad.SetIdle();
     m_transitionTarget.Assign(TextOrEmpty(pObjectId));
     m_transitionKind = nKind;
     m_transitionStepBack = bStepBack;
@@ -225,6 +226,7 @@ void CMainGameScreen::RunTransitionEvent(CGameEvent& event)
 void CMainGameScreen::BeginTransition(const char* pObjectId, int nKind)
 {
     m_popupState = kPopupTransition;
+    m_dpad.SetIdle();
     m_transitionTarget.Assign(TextOrEmpty(pObjectId));
     m_transitionKind = nKind;
     // An unknown kind gets no ticks: its effect ends on its first tick.
@@ -251,6 +253,7 @@ void CMainGameScreen::BeginTransitionDirect(CWorld* pWorld, CMapArea* pMap, int 
                                             int nKind)
 {
     m_popupState = kPopupTransition;
+    m_dpad.SetIdle();
     m_transitionWorld = pWorld;
     BeginTransition("", nKind);
     m_transitionMap = pMap;

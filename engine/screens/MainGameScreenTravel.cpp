@@ -51,6 +51,7 @@ void CMainGameScreen::OpenShipTravel(const char* pDestination, const char* pCapt
     m_pEventPopup.reset();
     CTravelForm* pForm = GetTravelForm();
     m_popupState = kPopupTravel;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Show(pCaption, pDestination);
     PassHours(kTravelHours);
@@ -92,6 +93,7 @@ void CMainGameScreen::OpenMarkRecallForm(int bMark)
     CMarkRecallForm* pForm = GetMarkRecallForm();
     pForm->Setup(bMark);
     m_popupState = kPopupMarkRecall;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Draw();
 }
@@ -114,6 +116,7 @@ void CMainGameScreen::OpenEnchant(int nSkill)
     CEnchantItemForm* pForm = GetEnchantItemForm();
     pForm->Setup(nullptr, nSkill, 0);
     m_popupState = kPopupEnchant;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Draw();
 }
@@ -131,6 +134,7 @@ void CMainGameScreen::OpenRecharge()
     CEnchantItemForm* pForm = GetEnchantItemForm();
     pForm->Setup(nullptr, 0, 1);
     m_popupState = kPopupEnchant;
+    m_dpad.SetIdle();
     m_popupForm = pForm;
     pForm->Draw();
 }

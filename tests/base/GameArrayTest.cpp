@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,6 @@ protected:
     void SetUp() override
     {
         CThing::s_nLive = 0;
-        DebugHaltReset();
     }
     void TearDown() override { EXPECT_EQ(CThing::s_nLive, 0) << "elements leaked or deleted twice"; }
 };
@@ -175,7 +175,7 @@ TEST_F(GameArray, ReplaceAndSwap)
 
     for (auto [first, second] : {std::pair{0, 0}, std::pair{-1, 0}, std::pair{0, 2}})
         array.Swap(first, second);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
     EXPECT_EQ(Names(array), (std::vector<std::string>{"b", "n"}));
 }
 
@@ -379,7 +379,7 @@ TEST_F(GameArray, PictureAdditionsTravelWithTheWorldThatMadeThem)
     CSerializer reader(nullptr);
     reader.AttachForRead(record.data(), static_cast<uint32_t>(record.size()));
     ASSERT_TRUE(loaded.LoadPictureAdditions(&reader, 124));
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(reader.GetOffset(), record.size());
     ASSERT_EQ(pLoadedDoor->m_names.GetCount(), 1);
     EXPECT_STREQ(pLoadedDoor->m_names.GetAt(0), "mine_door2");

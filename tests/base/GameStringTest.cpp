@@ -1,5 +1,6 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ class GameStringFull : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_full.Assign(std::string(CGameString::kMaxLength, 'a').c_str());
         ASSERT_EQ(m_full.GetLength(), CGameString::kMaxLength);
         ASSERT_EQ(DebugHaltCount(), 0);
@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(m_full.GetLength(), CGameString::kMaxLength);
         EXPECT_EQ(m_full.GetCapacity(), CGameString::kMaxCapacity);
         EXPECT_EQ(StrCountChar(m_full.GetString(), 'a'), CGameString::kMaxLength);
-        EXPECT_EQ(DebugHaltCount(), 1);
+        testing_support::ExpectDebugHalts(1);
     }
 
     CGameString m_full;
@@ -253,7 +253,7 @@ TEST_F(GameStringFull, AStringHoldsAtMostTheLargestCapacityLessOne)
     EXPECT_EQ(DebugHaltCount(), 0);
     s.AppendChar('b');
     EXPECT_EQ(s.GetLength(), CGameString::kMaxLength);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(GameStringFull, GrowthPastTheCapacityIsRefusedAndLeavesTheString)
@@ -280,7 +280,6 @@ TEST_F(GameStringFull, GrowthPastTheCapacityIsRefusedAndLeavesTheString)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        DebugHaltReset();
         c.edit(m_full);
         ExpectUnchangedWithOneHalt();
     }

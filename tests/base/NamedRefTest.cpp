@@ -4,6 +4,7 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,6 @@ TEST(NamedRef, EveryRenameGoesThroughTheVirtualSetName)
 
 TEST(NamedRef, ComparisonsAndTheirNullArguments)
 {
-    DebugHaltReset();
     CNamedRef ref;
     ref.SetName("base_water");
     CNamedRef same;
@@ -111,7 +111,7 @@ TEST(NamedRef, ComparisonsAndTheirNullArguments)
     EXPECT_FALSE(ref.Matches(nullptr, 0));
     EXPECT_FALSE(ref.Equals(nullptr));
     EXPECT_FALSE(ref.NameIs(nullptr));
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
 }
 
 TEST(NamedRef, BelongsToTheWorldOfItsPrefix)

@@ -4,6 +4,7 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 
@@ -158,18 +159,15 @@ TEST_F(PdbWriter, WriteReplacesAnOldFileAndReportsAFailedOne)
 
 TEST_F(PdbWriter, RecordThatCannotBeQueuedFailsTheWrite)
 {
-    DebugHaltReset();
     m_writer.SetHeader("lost", "VrLW", "VrLm", false, false);
     m_writer.AddRecordData(1, nullptr, 4);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(m_writer.Write("lost"), 0);
     EXPECT_FALSE(std::filesystem::exists(DataPath("lost.pdb")));
-    DebugHaltReset();
 }
 
 TEST_F(PdbWriter, RecordThatOverranItsBufferFailsTheWrite)
 {
-    DebugHaltReset();
     uint8_t buffer[2];
     CSerializer serializer(&m_game);
     serializer.AttachForWrite(buffer, sizeof(buffer));
@@ -177,11 +175,10 @@ TEST_F(PdbWriter, RecordThatOverranItsBufferFailsTheWrite)
     serializer.Long(nValue);
     m_writer.SetHeader("cut", "VrLW", "VrLm", false, false);
     m_writer.AddRecord(4000, &serializer);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(m_writer.GetHeader().m_nRecordCount, 0);
     EXPECT_EQ(m_writer.Write("cut"), 0);
     EXPECT_FALSE(std::filesystem::exists(DataPath("cut.pdb")));
-    DebugHaltReset();
 }
 
 TEST_F(PdbWriter, DeleteDatabaseAddsTheExtensionWhenMissing)

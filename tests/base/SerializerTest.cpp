@@ -2,6 +2,7 @@
 
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,6 @@ TEST(Serializer, EmptyBlockReadsAsNull)
 
 TEST(Serializer, TagMismatchIsAConsistencyFailureAndKeepsTheCursor)
 {
-    DebugHaltReset();
     Bytes record = {0x06};
     CSerializer ser(nullptr);
     ser.AttachForRead(record.data(), 1);
@@ -190,7 +190,7 @@ TEST(Serializer, TagMismatchIsAConsistencyFailureAndKeepsTheCursor)
     EXPECT_EQ(DebugHaltCount(), 0);
 
     EXPECT_FALSE(ser.Tag(5));
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_TRUE(ser.HasFailed());
     EXPECT_EQ(ser.GetOffset(), 0u);
     uint8_t nByte = 0;

@@ -1,4 +1,5 @@
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,6 @@ TEST(Utilities, MemoryRoutines)
 
 TEST(Utilities, MemBlockOwnsAndDuplicatesItsData)
 {
-    DebugHaltReset();
     CMemBlock block(3);
     ASSERT_EQ(block.GetSize(), 3u);
     MemCopy(block.GetData(), "abc", 3);
@@ -110,7 +110,7 @@ TEST(Utilities, MemBlockOwnsAndDuplicatesItsData)
 
     uint8_t* pEmpty = CMemBlock().Duplicate();
     EXPECT_NE(pEmpty, nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     std::free(pEmpty);
 }
 
@@ -245,7 +245,6 @@ TEST(Utilities, ArithmeticAndBits)
 
 TEST(Utilities, RescaleProportional)
 {
-    DebugHaltReset();
     int a = 200;
     int b = 100;
     RescaleProportional(&a, &b, 50);
@@ -263,12 +262,11 @@ TEST(Utilities, RescaleProportional)
     RescaleProportional(&a, &b, 3);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 7);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST(Utilities, DebugHaltCountsAndReturns)
 {
-    DebugHaltReset();
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_STREQ(DebugHaltLastMessage(), "");
     DebugHalt("first");
@@ -278,6 +276,7 @@ TEST(Utilities, DebugHaltCountsAndReturns)
     EXPECT_STREQ(DebugHaltLastMessage(), "slot index out of range");
     DebugHaltReset();
     EXPECT_EQ(DebugHaltCount(), 0);
+    EXPECT_STREQ(DebugHaltLastMessage(), "");
 }
 
 TEST(Utilities, DelayTicksSleepsTenMillisecondsATick)

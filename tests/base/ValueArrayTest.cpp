@@ -2,6 +2,7 @@
 
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,6 @@ TEST(ValueArray, InsertAndRemoveClampOrIgnoreBadIndexes)
 
 TEST(ValueArray, IndexOfAndSwap)
 {
-    DebugHaltReset();
     CGameValueArray<int> array(4);
     for (int v : {5, 7, 5})
         array.Add(v);
@@ -85,7 +85,7 @@ TEST(ValueArray, IndexOfAndSwap)
     EXPECT_EQ(Values(array), (std::vector<int>{7, 5, 5}));
     array.Swap(1, 1);
     array.Swap(0, 3);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(Values(array), (std::vector<int>{7, 5, 5}));
 }
 

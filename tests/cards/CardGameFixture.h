@@ -115,9 +115,7 @@ protected:
         screen->m_pClock = &Clock;
         ClockNow() = 100000;
         table = f.game.m_pCardTable;
-        DebugHaltReset();
     }
-    ~CardGameFixture() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *f.game.GetPlayer(); }
 

@@ -348,7 +348,6 @@ TEST_F(CardGameScreenTest, AMatchAskedOfTheNpcServicesReturnsThere)
     pMain->m_bKeepSuspended = 1;
     f.game.SwitchScreen(kScreenNpcServices);
     // The services screen has no layout in this game.
-    DebugHaltReset();
     CGameScreen* pServices = f.game.m_pCurrentScreen;
     ASSERT_NE(pServices, nullptr);
     pServices->OnCommand(kNpcCommandCards);
@@ -386,7 +385,6 @@ protected:
         EXPECT_TRUE(testing_support::WriteInterfaceDatabase(records));
         f.game.m_InterfaceDb.Close();
         EXPECT_TRUE(f.game.m_InterfaceDb.Open(kInterfaceDatabaseName));
-        DebugHaltReset();
     }
 };
 

@@ -110,9 +110,8 @@ protected:
         worldfiles_testing::WhenModal<QFileDialog>(
             [path](QFileDialog* pFiles)
             {
-                pFiles->selectFile(QString::fromStdString(path));
                 worldfiles_testing::WhenModal<CIdDlg>([](CIdDlg* pPrompt) { pPrompt->accept(); });
-                static_cast<QDialog*>(pFiles)->accept();
+                testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
             });
         Ctl<CXListCtrl>(dlg.get(), kFrameList)->SetCurSel(nRow);
         Ctl<QPushButton>(dlg.get(), kSetButton)->click();

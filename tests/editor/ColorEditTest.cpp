@@ -1,5 +1,6 @@
 #include "editor/ColorEdit/ColorEditWnd.h"
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -569,12 +570,10 @@ TEST_F(ColorEdit, AColourArrayShorterThanItsLineIsReportedAndTheRestDrawnPlain)
     ShortColorizer colorizer;
     m_pEdit->SetColorizer(&colorizer);
     Start("MMMMM");
-    DebugHaltReset();
     EXPECT_GT(CountPixelsNear(0x0000FF, Cells(0, 4)), 0);
-    EXPECT_GE(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(CountPixelsNear(0x0000FF, Cells(4, 1)), 0);
     EXPECT_GT(CountPixelsNear(0x000000, Cells(4, 1)), 0);
-    DebugHaltReset();
 }
 
 } // namespace

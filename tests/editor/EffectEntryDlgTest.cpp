@@ -177,7 +177,6 @@ TEST_F(EffectEntryDlg, EntryTypesAndEffectsAreTheOwners)
 
 TEST_F(EffectEntryDlg, EveryOfferedEffectHasItsValueFields)
 {
-    DebugHaltReset();
     for (int nUsage = 1; nUsage < kUsageCount; ++nUsage)
     {
         auto pDlg = Open(nullptr, nUsage);
@@ -192,7 +191,6 @@ TEST_F(EffectEntryDlg, EveryOfferedEffectHasItsValueFields)
                 pKinds->setCurrentIndex(nKind);
                 EXPECT_EQ(DebugHaltCount(), 0)
                     << "usage " << nUsage << " " << pKinds->itemText(nKind).toStdString();
-                DebugHaltReset();
             }
         }
     }

@@ -67,8 +67,7 @@ protected:
         worldfiles_testing::WhenModal<QFileDialog>(
             [path](QFileDialog* pFiles)
             {
-                pFiles->selectFile(QString::fromStdString(path));
-                static_cast<QDialog*>(pFiles)->accept();
+                testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
             });
         pDialog->findChild<QPushButton*>("1")->click();
     }
@@ -148,8 +147,7 @@ TEST_F(ExportImport, MenuImportRunsOnTheOpenWorldAndMarksItModified)
     worldfiles_testing::WhenModal<QFileDialog>(
         [](QFileDialog* pFiles)
         {
-            pFiles->selectFile(QString::fromStdString(DataPath("KeepExport.pdb")));
-            static_cast<QDialog*>(pFiles)->accept();
+            testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath("KeepExport.pdb")));
         });
     worldfiles_testing::WhenModal<COverwriteDlg>([](COverwriteDlg* pDialog) { pDialog->reject(); });
     m_pFrame->OnFileImport();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 
 namespace
 {
@@ -161,10 +162,9 @@ TEST(ReduceImage, RefusesAFactorOutsideTheOpenUnitRange)
     const Rows src = Filled(4, 4, {1, 2, 3});
     for (const double dFactor : {0.0, 1.0, -0.5, 1.5, std::numeric_limits<double>::quiet_NaN()})
     {
-        DebugHaltReset();
         Rows dst(2, 2);
         EXPECT_FALSE(Reduce(src, dst, dFactor)) << dFactor;
-        EXPECT_EQ(DebugHaltCount(), 1) << dFactor;
+        testing_support::ExpectDebugHalts(1, testing::Message() << dFactor);
         EXPECT_EQ(dst.bytes, Rows(2, 2).bytes) << dFactor;
     }
 }
@@ -260,10 +260,9 @@ TEST(EnlargeImage, RefusesAFactorNotAboveOneAndBadBuffers)
     const Rows src = Filled(2, 2, {1, 2, 3});
     for (const double dFactor : {1.0, 0.5, std::numeric_limits<double>::quiet_NaN()})
     {
-        DebugHaltReset();
         Rows dst(4, 4);
         EXPECT_FALSE(EnlargeImage(src.bytes, 2, 2, dst.bytes, 4, 4, dFactor)) << dFactor;
-        EXPECT_EQ(DebugHaltCount(), 1) << dFactor;
+        testing_support::ExpectDebugHalts(1, testing::Message() << dFactor);
         EXPECT_EQ(dst.bytes, Rows(4, 4).bytes) << dFactor;
     }
     Rows dst(4, 4);

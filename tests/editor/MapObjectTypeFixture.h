@@ -96,10 +96,9 @@ protected:
         worldfiles_testing::WhenModal<QFileDialog>(
             [path, bTaken](QFileDialog* pFiles)
             {
-                pFiles->selectFile(QString::fromStdString(path));
                 if (bTaken)
                     worldfiles_testing::WhenModal<CIdDlg>([](CIdDlg* pPrompt) { pPrompt->accept(); });
-                static_cast<QDialog*>(pFiles)->accept();
+                testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
             });
         if (nRow >= 0)
             testing_support::Ctl<CXListCtrl>(dlg.get(), map_object_type_dlg::kFrameList)->SetCurSel(nRow);

@@ -169,8 +169,7 @@ TEST_F(MapObjectTypeFramesTest, MasksLoadAllAtOnceAndDeleteAllAtOnce)
     worldfiles_testing::WhenModal<QFileDialog>(
         [files](QFileDialog* pFiles)
         {
-            pFiles->selectFile(QString::fromStdString(files));
-            static_cast<QDialog*>(pFiles)->accept();
+            testing_support::ChooseFiles(pFiles, QString::fromStdString(files));
         });
     Button(kSetButton)->click();
     EXPECT_EQ(responder.Texts().back(), "Do you want to load them all?");
@@ -193,9 +192,8 @@ TEST_F(MapObjectTypeFramesTest, MasksLoadAllAtOnceAndDeleteAllAtOnce)
     worldfiles_testing::WhenModal<QFileDialog>(
         [](QFileDialog* pFiles)
         {
-            pFiles->selectFile("\"m03.bmp\"");
             worldfiles_testing::WhenModal<CIdDlg>([](CIdDlg* pPrompt) { pPrompt->accept(); });
-            static_cast<QDialog*>(pFiles)->accept();
+            testing_support::ChooseFiles(pFiles, "\"m03.bmp\"");
         });
     Button(kSetButton)->click();
     EXPECT_STREQ(pType->GetPictureName(3), "mywd_m03");
@@ -238,8 +236,7 @@ TEST_F(MapObjectTypeFramesTest, MasksStoredBeforeAFailedImportAreKeptInTheirSlot
     worldfiles_testing::WhenModal<QFileDialog>(
         [](QFileDialog* pFiles)
         {
-            pFiles->selectFile("\"a2.bmp\" \"a0.bmp\" \"a1.bmp\"");
-            static_cast<QDialog*>(pFiles)->accept();
+            testing_support::ChooseFiles(pFiles, "\"a2.bmp\" \"a0.bmp\" \"a1.bmp\"");
         });
     Button(kSetButton)->click();
     EXPECT_STREQ(pType->GetPictureName(0), "mywd_a0");

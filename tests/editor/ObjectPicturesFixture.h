@@ -37,10 +37,9 @@ protected:
         worldfiles_testing::WhenModal<QFileDialog>(
             [path, bTaken](QFileDialog* pFiles)
             {
-                pFiles->selectFile(QString::fromStdString(path));
                 if (bTaken)
                     worldfiles_testing::WhenModal<CIdDlg>([](CIdDlg* pPrompt) { pPrompt->accept(); });
-                static_cast<QDialog*>(pFiles)->accept();
+                testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
             });
         pButton->click();
     }

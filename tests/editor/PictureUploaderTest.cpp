@@ -131,14 +131,13 @@ TEST_F(PictureUpload, WithoutANameTheFileIsChosenAndTheIdAsked)
     WhenModal<QFileDialog>(
         [path](QFileDialog* pFiles)
         {
-            pFiles->selectFile(QString::fromStdString(path));
             WhenModal<CIdDlg>(
                 [](CIdDlg* pPrompt)
                 {
                     EXPECT_EQ(pPrompt->windowTitle(), "Velmoran Editor - New picture");
                     pPrompt->accept();
                 });
-            static_cast<QDialog*>(pFiles)->accept();
+            testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
         });
     m_pFrame->m_strLastFolder.clear();
     char* pId = nullptr;
@@ -187,8 +186,7 @@ TEST_F(PictureUpload, AMultipleSelectionOfMasksStopsAtTheMaximumCount)
     WhenModal<QFileDialog>(
         [](QFileDialog* pFiles)
         {
-            pFiles->selectFile("\"c.bmp\" \"a.bmp\" \"b.bmp\"");
-            static_cast<QDialog*>(pFiles)->accept();
+            testing_support::ChooseFiles(pFiles, "\"c.bmp\" \"a.bmp\" \"b.bmp\"");
         });
     QStringList ids;
     ASSERT_TRUE(CPictureUploader(nullptr).ImportBitmaps(ids, 2, 2, 2, 64, 64));

@@ -82,9 +82,8 @@ protected:
         worldfiles_testing::WhenModal<QFileDialog>(
             [path](QFileDialog* pFiles)
             {
-                pFiles->selectFile(QString::fromStdString(path));
                 worldfiles_testing::WhenModal<CIdDlg>([](CIdDlg* pPrompt) { pPrompt->accept(); });
-                static_cast<QDialog*>(pFiles)->accept();
+                testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
             });
         Button(kAddButton)->click();
     }

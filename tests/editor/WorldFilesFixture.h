@@ -5,6 +5,7 @@
 #include "engine/world/World.h"
 #include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
+#include "tests/support/ModalWaits.h"
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
@@ -12,8 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,34 +24,7 @@
 namespace worldfiles_testing
 {
 
-// Runs the action once on the first shown dialog of the class, polling until it is up (at most 20 s).
-template <class TDialog> void WhenModal(std::function<void(TDialog*)> action)
-{
-    QTimer* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    const QTime started = QTime::currentTime();
-    QObject::connect(pTimer, &QTimer::timeout,
-                     [pTimer, action, started]
-                     {
-                         for (QWidget* pWidget : QApplication::topLevelWidgets())
-                         {
-                             TDialog* pDialog = qobject_cast<TDialog*>(pWidget);
-                             if (pDialog && pDialog->isVisible())
-                             {
-                                 pTimer->stop();
-                                 pTimer->deleteLater();
-                                 action(pDialog);
-                                 return;
-                             }
-                         }
-                         if (started.msecsTo(QTime::currentTime()) > 20000)
-                         {
-                             pTimer->stop();
-                             pTimer->deleteLater();
-                         }
-                     });
-    pTimer->start();
-}
+using testing_support::WhenModal;
 
 // Fills the world properties dialog and presses OK.
 inline void AnswerWorldProperties(const char* pName, const char* pId, const char* pFile, int nConnect,

@@ -222,8 +222,7 @@ TEST_F(RecentWorlds, LoadOtherAsksForTheFileAndReportsSuccess)
             WhenModal<QFileDialog>(
                 [](QFileDialog* pFiles)
                 {
-                    pFiles->selectFile(QString::fromStdString(DataPath("VelmoranRes.pdb")));
-                    static_cast<QDialog*>(pFiles)->accept();
+                    testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath("VelmoranRes.pdb")));
                 });
             pDialog->findChild<QPushButton*>("1507")->click();
         });

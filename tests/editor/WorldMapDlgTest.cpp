@@ -69,6 +69,13 @@ protected:
         pMap->m_pTitle = strdup(pTitle);
     }
 
+    // The stored bytes of the world's overview picture.
+    std::vector<uint8_t> StoredOverview() const
+    {
+        const CPicture& picture = *m_pWorld->m_pWorldPicture;
+        return std::vector<uint8_t>(picture.m_pData, picture.m_pData + picture.m_nDataSize);
+    }
+
     static QString Label(const CWorldMapDlg& dlg) { return Ctl<QLabel>(&dlg, 1417)->text(); }
 
     // A click on the block (from 1) of the overview; the control must have been painted.
@@ -209,7 +216,8 @@ TEST_F(WorldMapDlgTest, RegenerateShowsTheChangedOverviewAtOnceAndMarksTheWorldM
     dlg.OnInitDialog();
     CPictureCtrl* pControl = Ctl<CPictureCtrl>(&dlg, 1415);
     const QImage before = pControl->grab().toImage();
-    const CPicture* pOld = m_pWorld->m_pWorldPicture;
+    ASSERT_NE(m_pWorld->m_pWorldPicture, nullptr);
+    const std::vector<uint8_t> oldData = StoredOverview();
 
     CMapArea* pMap = Map("abcd_s0201");
     for (int y = 0; y < kCell; ++y)
@@ -217,7 +225,8 @@ TEST_F(WorldMapDlgTest, RegenerateShowsTheChangedOverviewAtOnceAndMarksTheWorldM
             pMap->GetCell(x, y)->m_pBlock = pRock;
     m_pFrame->SetModified(false);
     Ctl<QPushButton>(&dlg, 1416)->click();
-    EXPECT_NE(m_pWorld->m_pWorldPicture, pOld);
+    ASSERT_NE(m_pWorld->m_pWorldPicture, nullptr);
+    EXPECT_NE(StoredOverview(), oldData);
     EXPECT_TRUE(m_pFrame->m_bModified);
     const QImage after = pControl->grab().toImage();
     // The middle of the walled map turns grey 50.

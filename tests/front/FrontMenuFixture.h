@@ -79,7 +79,6 @@ protected:
         ASSERT_TRUE(testing_support::WriteInterfaceDatabase(records));
         m_game.Init(0);
         testing_support::SetLayoutRecord(m_game, testing_support::MakeLayoutRecord(MenuLayouts()));
-        DebugHaltReset();
     }
 
     // A tap: pen down and up at one point; the result of the release.

@@ -24,7 +24,6 @@ TEST(FrontScreens, TheGameMakesEachFrontScreenInItsSlot)
     ASSERT_TRUE(WriteInterfaceDatabase(CompleteInterfaceRecords()));
     CGame game;
     game.Init(0);
-    DebugHaltReset();
     EXPECT_NE(dynamic_cast<CIntroScreen*>(game.GetScreen(kScreenIntro)), nullptr);
     EXPECT_NE(dynamic_cast<CDeathScreen*>(game.GetScreen(kScreenDeath)), nullptr);
     EXPECT_NE(dynamic_cast<CLoadSaveScreen*>(game.GetScreen(kScreenLoadSave)), nullptr);

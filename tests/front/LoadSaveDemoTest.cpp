@@ -32,7 +32,6 @@ protected:
         m_pCellar = m_pDemo->FindMap("demo_cellar");
         ASSERT_NE(m_pKeep, nullptr);
         ASSERT_NE(m_pCellar, nullptr);
-        DebugHaltReset();
     }
 
     void StandAt(CMapArea* pMap, int x, int y, int nFacing)

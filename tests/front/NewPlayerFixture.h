@@ -82,9 +82,7 @@ struct NewPlayerFixture
         testing_support::SetLayoutRecord(f.game, NewPlayerLayouts());
         f.Enter(f.AddMap("test_room", false));
         screen = dynamic_cast<CNewPlayerScreen*>(f.game.GetScreen(kScreenNewPlayer));
-        DebugHaltReset();
     }
-    ~NewPlayerFixture() { DebugHaltReset(); }
     NewPlayerFixture(const NewPlayerFixture&) = delete;
     NewPlayerFixture& operator=(const NewPlayerFixture&) = delete;
 

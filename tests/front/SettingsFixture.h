@@ -121,9 +121,7 @@ public:
         game.m_pSurface->SetOrientation(nSurfaceOrientation);
         screen = dynamic_cast<CSettingsScreen*>(game.GetScreen(kScreenSettings));
         EXPECT_NE(screen, nullptr);
-        DebugHaltReset();
     }
-    ~SettingsFixture() { DebugHaltReset(); }
 
     void Open() { screen->Open(0, nullptr, nullptr, 0); }
 

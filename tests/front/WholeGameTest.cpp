@@ -66,9 +66,7 @@ protected:
         // The game opened its play screen at start; these games begin in the front end with none in play.
         m_pMain->m_bOpened = 0;
         m_nNow = GetTicks() + 1000;
-        DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     // Where the world puts the party, as the editor does before play.
     void StandAt(int x, int y, int nFacing)

@@ -30,9 +30,7 @@ struct StartedGame
         EXPECT_TRUE(testing_support::WriteInterfaceDatabase(testing_support::CompleteInterfaceRecords()));
         game.Init(kDeviceKindEditor);
         testing_support::SetLayoutRecord(game, testing_support::MakeLayoutRecord(forms));
-        DebugHaltReset();
     }
-    ~StartedGame() { DebugHaltReset(); }
 
     CGame game;
 };

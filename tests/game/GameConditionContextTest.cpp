@@ -18,6 +18,7 @@
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
 #include "tests/game/GameSetup.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/RecordingMainGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,6 @@ protected:
         Player().Reset();
     }
 
-    void TearDown() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }
     CScriptHost& Host() { return m_game.m_ScriptHost; }
@@ -374,7 +374,7 @@ TEST_F(GameConditionContext, WithoutAGameOrPlayerEveryKindHasANeutralAnswer)
         condition.Evaluate(&context);
     }
     // Kind 5 is never evaluated; every other kind answers.
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(GameConditionContext, AGivenPlayerIsAnsweredForInsteadOfTheGamesPlayer)

@@ -45,7 +45,6 @@ protected:
         Player().Reset();
     }
 
-    void TearDown() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }
     CScriptHost& Host() { return m_game.m_ScriptHost; }

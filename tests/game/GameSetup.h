@@ -15,7 +15,6 @@ namespace testing_support
 // main game mode, and a current world "mine", which it returns.
 inline CWorld* SetUpRulesGame(CGame* pGame, uint32_t nSeed, RecordingMainGameScreen* pScreen)
 {
-    DebugHaltReset();
     pGame->m_attributes.Init(pGame);
     pGame->m_skills.Init(pGame);
     pGame->m_races.Init(pGame);

@@ -7,6 +7,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/World.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/InterfaceDataFixtures.h"
 
@@ -45,7 +46,6 @@ TEST(Game, ConstructionLeavesEveryServiceEmptyAndTheDeckRandom)
 
 TEST(Game, InitWithoutTheInterfaceDatabaseSaysSoAndTheEngineStillWorks)
 {
-    DebugHaltReset();
     CGame game;
     EXPECT_FALSE(game.Init(2));
     EXPECT_STREQ(game.GetInitError(), "The interface database \"VelmoranData\" cannot be opened.");
@@ -275,7 +275,6 @@ TEST(Game, ExitGameAsksTheEditorToQuit)
 TEST(Game, RebuildingPictureIndexesLinksItemPicturesToTheCatalogue)
 {
     CGame game;
-    DebugHaltReset();
     const uint16_t nDrop = testing_support::CatalogueIndex(testing_support::AddCataloguePicture(game, "mine_drop"));
     const uint16_t nSwing = testing_support::CatalogueIndex(testing_support::AddCataloguePicture(game, "mine_swing"));
     ASSERT_NE(nDrop, 0);
@@ -312,6 +311,5 @@ TEST(Game, RebuildingPictureIndexesLinksItemPicturesToTheCatalogue)
     ASSERT_EQ(pSet->GetFrameIndexes().GetCount(), 1);
     EXPECT_EQ(*pSet->GetFrameIndexes().GetAt(0), nSwing);
     // The missing frame and the item type without a base type are consistency failures.
-    EXPECT_EQ(DebugHaltCount(), 2);
-    DebugHaltReset();
+    testing_support::ExpectDebugHalts(2);
 }

@@ -5,6 +5,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/game/PlayerFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -265,9 +266,8 @@ TEST_F(PlayerCommands, OtherCommandIdsAreAnInternalError)
 {
     for (int nId : {int(kCmdGetGlobal), int(kCmdStealGold), int(kCmdItemValue), int(kCmdMessage), 99})
     {
-        DebugHaltReset();
         EXPECT_EQ(Run(nId, "1"), kNoResult) << nId;
-        EXPECT_EQ(DebugHaltCount(), 1) << nId;
+        testing_support::ExpectDebugHalts(1, testing::Message() << nId);
     }
 }
 

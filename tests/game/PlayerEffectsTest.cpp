@@ -1,4 +1,5 @@
 #include "tests/game/PlayerRulesFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gmock/gmock.h>
 
@@ -135,7 +136,7 @@ TEST_F(PlayerEffects, EachListSumsByItsOwnRule)
 
     EXPECT_EQ(player.GetEffectSum(0, 0, nullptr, nullptr), 0);
     EXPECT_EQ(player.GetEffectSum(kPlayerEffectListCount, 0, nullptr, nullptr), 0);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(PlayerEffects, ExpiryCountsDownOnlyTimedEntries)
@@ -229,7 +230,7 @@ TEST_F(PlayerEffects, WornStacksGiveTheirConstantEffectsExceptAmmunition)
     player.RebuildEffects(kEffectSourceSpell);
     EXPECT_EQ(DebugHaltCount(), 0);
     player.RebuildEffects(7);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(PlayerEffects, AbilitiesAreGainedAndLostWithTheirEffects)

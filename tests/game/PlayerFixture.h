@@ -80,7 +80,6 @@ protected:
     void TearDown() override
     {
         g_pEditorHost = nullptr;
-        DebugHaltReset();
     }
 
     // The player messages shown so far, then forgotten.

@@ -6,6 +6,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/RaceTable.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gmock/gmock.h>
 
@@ -462,7 +463,7 @@ TEST_F(PlayerHits, UsedItemsAddTimedEffectsAndCure)
     CItemType* pOdd =
         AddItemType("test_odd", "Odd", 8, 0, {MakeEffect(kEffectFortifySkill, kEffectModeOnce, 5, 5, 3)});
     player.UseItem(AddStack(pOdd));
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(Count(kEffectListFortifySkill), 0);
 }
 
@@ -659,7 +660,7 @@ TEST_F(PlayerHits, SpellsPassTheirWorldEffectsToTheMainGameScreen)
 
     const CSpell* pWall = AddSpell("test_wall", 6, {MakeEffect(37, 0, 0)});
     Player().ApplySpell(pWall, 47, 1, 0, 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(PlayerHits, ABlowThatCarriesASpellAppliesOnlyItsChanceEffects)

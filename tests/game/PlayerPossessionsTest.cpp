@@ -5,6 +5,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/game/PlayerFixture.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MessageBoxResponder.h"
 
 #include <gtest/gtest.h>
@@ -581,7 +582,7 @@ TEST_F(PlayerPossessions, MarkSlotsGrowWithIntelligenceAndNeverShrink)
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_EQ(m_player.GetMarkSlot(2), nullptr);
     EXPECT_EQ(m_player.GetBackpackItem(0), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(PlayerPossessions, BooksAreRememberedOnce)

@@ -464,7 +464,6 @@ TEST_F(PlayerRecord, ShortOrDamagedRecordsFail)
         damages[i](damaged);
         EXPECT_FALSE(Load(loaded, Save(damaged))) << i;
     }
-    DebugHaltReset();
 }
 
 } // namespace

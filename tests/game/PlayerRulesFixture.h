@@ -80,7 +80,6 @@ protected:
             player.m_skillBase[i] = 10;
         player.m_nHp = 80;
         player.m_nMana = 100;
-        DebugHaltReset();
     }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }

@@ -4,6 +4,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/SpellTable.h"
 #include "tests/game/PlayerFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <functional>
 #include <memory>
@@ -199,7 +200,7 @@ TEST_F(PlayerStanding, RaceRecordAndCounters)
     m_player.m_nRace = 6;
     EXPECT_STREQ(m_player.GetRaceId(), "");
     EXPECT_EQ(m_player.GetRaceName(), nullptr);
-    EXPECT_GE(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 
     m_player.m_nPoisoned = -1;
     m_player.m_nParalysed = 3;

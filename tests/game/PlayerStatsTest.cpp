@@ -2,6 +2,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/SpellTable.h"
 #include "tests/game/PlayerFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <climits>
 #include <cstdlib>
@@ -367,7 +368,7 @@ TEST_F(PlayerStats, AttributeChangesAreLimited)
     EXPECT_EQ(DebugHaltCount(), 0);
 
     EXPECT_EQ(m_player.GetAttribute(0, nullptr, nullptr, 1), 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(PlayerStats, DrunkennessStrengthensBodyAndWeakensMind)
@@ -519,7 +520,7 @@ TEST_F(PlayerStats, TrainingAndSpendingPoints)
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_EQ(m_player.SpendSkillPoint(14), 0); // no points left
     EXPECT_EQ(m_player.m_skillBase[14], 11);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 
     m_player.m_nAttributePoints = 1;
     m_player.m_attributeAllowance[2] = 1;
@@ -529,7 +530,7 @@ TEST_F(PlayerStats, TrainingAndSpendingPoints)
     EXPECT_EQ(m_player.m_attributeAllowance[2], 0);
     EXPECT_EQ(m_player.SpendAttributePoint(2), 0);
     EXPECT_EQ(m_player.m_attributeBase[2], 16);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(PlayerStats, HighestSkillOfAList)
@@ -589,7 +590,7 @@ TEST_F(PlayerStats, SpellsAreLearnedByTheirSchoolAndRace)
     m_player.LearnSpell("mine_nothing", 1);
     EXPECT_FALSE(m_player.KnowsSpell("mine_nothing"));
     EXPECT_EQ(m_player.GetSpellList(7)->GetCount(), 0);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
     EXPECT_TRUE(TakeMessages().empty());
 
     m_player.LearnSpell("mine_raise", 0);

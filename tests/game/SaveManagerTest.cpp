@@ -9,6 +9,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/WorldFixtures.h"
@@ -99,8 +100,6 @@ public:
 class SaveManager : public testing::Test
 {
 protected:
-    void SetUp() override { DebugHaltReset(); }
-    void TearDown() override { DebugHaltReset(); }
 };
 
 TEST_F(SaveManager, SaveWithoutReferencesWritesHeaderAndEmptyTables)
@@ -344,7 +343,7 @@ TEST_F(SaveManager, ReferenceTablesGiveOneIndexPerIdAndResolveOnRead)
     EXPECT_EQ(save.SpellIndexById("base_heal"), 1);
     EXPECT_EQ(save.GetSpellRefCount(), 3);
     EXPECT_EQ(save.SpellIndexById("base_none"), 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(save.SpellAt(2), pOther);
 
     std::vector<uint8_t> buffer(256);

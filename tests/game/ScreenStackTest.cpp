@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingGameScreens.h"
 #include "tests/support/TestFolders.h"
@@ -30,7 +31,6 @@ class ScreenStack : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(0);
         m_game.m_pCurrentScreen = nullptr;
         delete m_game.m_pMainGameScreen;
@@ -50,7 +50,6 @@ protected:
         m_game.SwitchScreen(kScreenMainGame);
         m_log.clear();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     RecordingGameScreen& Screen(uint32_t nId)
     {
@@ -163,7 +162,7 @@ TEST_F(ScreenStack, AnIdWithoutAScreenChangesNothing)
         EXPECT_EQ(m_game.m_pCurrentScreen, m_pMain) << nId;
     }
     EXPECT_TRUE(m_log.empty());
-    EXPECT_EQ(DebugHaltCount(), 6);
+    testing_support::ExpectDebugHalts(6);
 }
 
 TEST_F(ScreenStack, AStackedScreenSwitchedToByIdIsResumedAndStaysStacked)

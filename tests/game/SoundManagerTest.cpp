@@ -6,6 +6,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/SoundTable.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/RecordingSoundKit.h"
 #include "tests/support/SoundFixtures.h"
@@ -64,7 +65,6 @@ class SoundManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_manager.Init(&m_game, std::make_unique<RecordingSoundKit>(m_log));
     }
 
@@ -193,9 +193,8 @@ TEST_F(SoundManagerTest, SoundThatCannotPlayGivesZeroAndPlaysNothing)
 
     for (int nVolume : {11, -1, 2147483647, -2147483647 - 1})
     {
-        DebugHaltReset();
         EXPECT_EQ(m_manager.PlaySoundLooped(pSound, nVolume), 0) << nVolume;
-        EXPECT_EQ(DebugHaltCount(), 1) << nVolume;
+        testing_support::ExpectDebugHalts(1, testing::Message() << nVolume);
     }
     EXPECT_TRUE(m_log.samplePlays.empty());
     EXPECT_EQ(m_log.samplesLoaded, 0);
@@ -242,7 +241,6 @@ TEST_F(SoundManagerTest, MusicThatFailsToBuildOrPlayStopsTheOldModule)
     pOrphan->m_ModBaseId.Assign("bmus_gone");
     ASSERT_EQ(pOrphan->ParseMod(mod.Whole().data(), static_cast<uint32_t>(mod.Whole().size())), 1);
     m_game.m_sounds.AddModMusic(pOrphan);
-    DebugHaltReset();
 
     m_manager.PlayMusic(pMusic);
     EXPECT_EQ(m_manager.PlayMusic(pOrphan), SoundKit::kPlayFailed);
@@ -257,7 +255,7 @@ TEST_F(SoundManagerTest, MusicThatFailsToBuildOrPlayStopsTheOldModule)
     m_log.loadModules = true;
     m_log.playModuleResult = SoundKit::kPlayFailed;
     EXPECT_EQ(m_manager.PlayMusic(pMusic), SoundKit::kPlayFailed);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(SoundManagerTest, MusicWhoseHeaderDescribesOtherSamplesThanItsBaseGivesNoModule)
@@ -411,7 +409,6 @@ TEST(SoundManagerBeforeInit, EveryCallIsHarmless)
     CWavSound sound;
     CModMusic music;
     CSoundManager manager;
-    DebugHaltReset();
     EXPECT_EQ(manager.IsEnabled(), 0);
     manager.SetVolumes(3, 3);
     manager.SetMute(1);
@@ -437,7 +434,6 @@ TEST(SoundManagerOnThePlatformKit, PlaysSoundsAndMusic)
     CModMusic* pOther = AddModMusic(game, "bmus_other", "bmus_bank", MakeProTrackerMod(1, 300).Whole());
     CWavSound* pSound = AddWavSound(game, "bsnd_click", MakePcmWav(16, 22050, 2205));
     CWavSound* pNoise = AddWavSound(game, "bsnd_noise", ByteVector(500, 0x5A));
-    DebugHaltReset();
 
     CSoundManager manager;
     manager.Init(&game);

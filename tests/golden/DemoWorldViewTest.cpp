@@ -71,7 +71,6 @@ protected:
 
 TEST_F(DemoWorldView, EveryPlaceAndFacingRendersWithoutAssertionAndShowsTheWallDecorations)
 {
-    DebugHaltReset();
     std::set<uint16_t> decorations;
     std::set<uint16_t> shown;
     for (const char* pMapId : {"demo_keep", "demo_cellar"})

@@ -242,26 +242,23 @@ TEST_F(FontTest, FitLineBreaksAtTheLastBlankThatFits)
     // Without breaking the line ends at the 'd', whose width is counted.
     EXPECT_EQ(Font().FitLine(pText, 0, nWidth, nLineWidth, false, bPageEnd), 4);
     EXPECT_EQ(nLineWidth, Width("abc d"));
-}
 
-// A word wider than its line, with no blank to break at, is broken before the character that does not
-// fit; a first character wider than the whole line forms a line of its own.
-TEST_F(FontTest, FitLineBreaksAWordWiderThanTheLine)
-{
-    const char* pText = "abc defghijk";
-    const int nWidth = Width("def") + 1; // holds "def" but not the 'g'
-    int nLineWidth = 0;
-    bool bPageEnd = true;
-    EXPECT_EQ(Font().FitLine(pText, 4, nWidth, nLineWidth, true, bPageEnd), 7);
+    // A word wider than its line, with no blank to break at, is broken before the character that does
+    // not fit; a first character wider than the whole line forms a line of its own.
+    const int nNarrow = Width("def") + 1; // holds "def" but not the 'g'
+    EXPECT_EQ(Font().FitLine(pText, 4, nNarrow, nLineWidth, true, bPageEnd), 7);
     EXPECT_EQ(nLineWidth, Width("def"));
-    EXPECT_EQ(Font().FitLine(pText, 7, nWidth, nLineWidth, true, bPageEnd), 10);
-    EXPECT_EQ(Font().FitLine(pText, 10, nWidth, nLineWidth, true, bPageEnd), 12);
+    EXPECT_EQ(Font().FitLine(pText, 7, nNarrow, nLineWidth, true, bPageEnd), 10);
+    EXPECT_EQ(Font().FitLine(pText, 10, nNarrow, nLineWidth, true, bPageEnd), 12);
     EXPECT_EQ(nLineWidth, Width("jk"));
     EXPECT_FALSE(bPageEnd);
-
     EXPECT_EQ(Font().FitLine("mm", 0, 3, nLineWidth, true, bPageEnd), 1);
     EXPECT_EQ(nLineWidth, Width("m"));
+}
 
+TEST_F(FontTest, WrappingAndMeasuringBreakAWordWiderThanTheLine)
+{
+    const int nWidth = Width("def") + 1;
     CGameString out;
     Font().WrapText("defghijk", nWidth, out);
     EXPECT_STREQ(out.GetString(), "def\rghi\rjk\r");

@@ -9,6 +9,7 @@
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 
@@ -111,7 +112,6 @@ protected:
         m_catalog.Init(&m_game);
         m_writer.Init(&m_game);
         m_world.SetId("test");
-        DebugHaltReset();
     }
 
     CViewDescriptor& View() { return m_game.m_pMainGameScreen->m_view; }
@@ -481,7 +481,7 @@ TEST_F(PictureCatalog, DecodeUsesAFittingReplacementPalette)
 
     // A palette of another size is left out (and reported).
     std::unique_ptr<Image<Rgb32Pixel>> pUnfit(m_catalog.DecodePictureWithPalette("base_pal", "test_two"));
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     ASSERT_EQ(pUnfit->m_pixels.size(), 9u);
     for (uint32_t i = 0; i < 9; ++i)
         EXPECT_EQ(pUnfit->m_pixels[i].ToRgb565(), pOwn->m_pixels[i].ToRgb565());
@@ -498,7 +498,7 @@ TEST_F(PictureCatalog, DecodeUsesAFittingReplacementPalette)
 
     std::unique_ptr<Image<Rgb32Pixel>> pMissing(m_catalog.DecodePicture("test_nothing"));
     EXPECT_TRUE(pMissing->m_pixels.empty());
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(PictureCatalog, MaskDecodesToBlackAndWhiteWhateverThePalette)
@@ -582,5 +582,5 @@ TEST_F(PictureCatalog, SizeAndInfoQueries)
     EXPECT_EQ(nWidth, 0);
     EXPECT_EQ(m_catalog.GetPictureAt(5), nullptr);
     EXPECT_EQ(m_catalog.GetPaletteAt(4), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
 }

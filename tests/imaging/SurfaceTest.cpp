@@ -6,6 +6,7 @@
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
 #include "platform/Display.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,6 @@ protected:
         m_game.Init(kDeviceKindEditor);
         m_pSurface = m_game.m_pSurface;
         ASSERT_NE(m_pSurface, nullptr);
-        DebugHaltReset();
     }
 
     uint16_t At(int x, int y) const { return m_pSurface->GetBackBuffer()[y * m_pSurface->m_nWidth + x]; }
@@ -154,7 +154,7 @@ TEST_F(SurfaceTest, MissingOrDamagedPicturesAreReportedAndDrawNothing)
     m_pSurface->DrawPictureKeyed(&truncated, 0, 0);
     m_pSurface->DrawPicture(nullptr, 0, 0);
     m_pSurface->DrawPictureByName("base_nosuchpicture", 0, 0);
-    EXPECT_EQ(DebugHaltCount(), 4);
+    testing_support::ExpectDebugHalts(4);
     EXPECT_EQ(At(0, 0), 0x0101);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/base/Utilities.h"
 #include "engine/imaging/Picture.h"
+#include "tests/support/DebugHalts.h"
 
 using imaging::Image;
 using imaging::Rgb32Pixel;
@@ -279,19 +280,17 @@ TEST(VqEncoder, RefusesPicturesThatCannotBeCutIntoBlocks)
             codec.m_nCodebookSize = c.nCodebookSize;
             VQImage out;
             codec.Encode(Picture(2, 2), out);
-            DebugHaltReset();
             if (bSprite)
                 codec.EncodeSprite(c.picture, out);
             else
                 codec.Encode(c.picture, out);
-            EXPECT_EQ(DebugHaltCount(), 1) << c.what << " sprite " << bSprite;
+            testing_support::ExpectDebugHalts(1, testing::Message() << c.what << " sprite " << bSprite);
             EXPECT_EQ(out.m_nWidth, 0u) << c.what;
             EXPECT_EQ(out.m_nHeight, 0u) << c.what;
             EXPECT_TRUE(out.m_pixels.empty()) << c.what;
             EXPECT_TRUE(out.m_codebook.empty()) << c.what;
         }
     }
-    DebugHaltReset();
 }
 
 TEST(VqEncoder, SharedCodebookGroupDecodesEachPicture)

@@ -8,6 +8,7 @@
 
 #include "engine/base/Utilities.h"
 #include "engine/imaging/VqEncoder.h"
+#include "tests/support/DebugHalts.h"
 
 using imaging::Image;
 using imaging::IndexedImage;
@@ -210,13 +211,12 @@ TEST(Image, TransposeSwapsColumnsAndRows)
 
 TEST(Image, TransposeRefusesAnElementCountThatDoesNotFitTheSize)
 {
-    DebugHaltReset();
     Image<uint32_t> image;
     image.m_nWidth = 3;
     image.m_nHeight = 3;
     image.m_pixels = {1, 2, 3, 4};
     EXPECT_FALSE(image.Transpose());
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(image.m_nWidth, 3u);
     EXPECT_EQ(image.m_pixels, (std::vector<uint32_t>{1, 2, 3, 4}));
 }

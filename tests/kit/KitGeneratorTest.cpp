@@ -116,11 +116,9 @@ class KitGame : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
-        ASSERT_EQ(RunKit(DataFolder()), 0);
+        ASSERT_NO_FATAL_FAILURE(kit_testing::InstallGeneratedKit());
         m_bInitialised = m_game.Init(kDeviceKindEditor);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     void LoadWorlds()
     {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,44 @@ inline int RunKit(const std::string& arguments)
     const std::string command = std::string(VELMORAN_KIT_PROGRAM) + " " + arguments + " 2>/dev/null";
     const int nStatus = std::system(command.c_str());
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// The folder the kit generator wrote into once for this test process (removed when the process ends);
+// empty when it failed.
+inline const std::string& GeneratedKitFolder()
+{
+    struct Generated
+    {
+        Generated()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "velmoran-kit-XXXXXX").string();
+            if (mkdtemp(pattern.data()) && RunKit(pattern) == 0)
+                folder = pattern;
+            else if (!pattern.empty())
+                std::filesystem::remove_all(pattern);
+        }
+        ~Generated()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ignored);
+        }
+        std::string folder;
+    };
+    static const Generated generated;
+    return generated.folder;
+}
+
+// Copies the kit, generated once per test process, into the test's data folder.
+inline void InstallGeneratedKit()
+{
+    const std::string& source = GeneratedKitFolder();
+    ASSERT_FALSE(source.empty()) << "the kit generator failed";
+    std::error_code error;
+    std::filesystem::copy(source, testing_support::DataFolder(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    ASSERT_FALSE(error) << error.message();
 }
 
 inline bool Overlap(const CLayoutItem& a, const CLayoutItem& b)
@@ -87,11 +126,9 @@ class KitLayoutTest : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
-        ASSERT_EQ(RunKit(testing_support::DataFolder()), 0);
+        ASSERT_NO_FATAL_FAILURE(InstallGeneratedKit());
         ASSERT_TRUE(m_game.Init(kit::kLayoutDeviceKind)) << m_game.GetInitError();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CLayoutItem Item(int nFormId, int nKey) const
     {

@@ -47,6 +47,32 @@ std::string Glyphs(const char* pText)
 // Gold amounts whose short forms are the widest of each length: "9999", "999K", "999M" and "1B".
 constexpr uint32_t kGoldAmounts[] = {9999, 999999, 999999999, 1000000000};
 
+struct CardText
+{
+    std::string name;
+    std::string text;
+};
+
+// Every card of the built-in set with its text as the information line shows it (for 99 turns).
+std::vector<CardText> CardTexts(CGame& game)
+{
+    CCardTable cards;
+    cards.BuildDefaults(&game);
+    std::vector<CardText> texts;
+    for (int nDeck = 0; nDeck < kCardDeckCount; ++nDeck)
+    {
+        for (int i = 0; i < kCardsPerDeck; ++i)
+        {
+            const CCard* pCard = cards.GetCard(nDeck, i);
+            CGameString text;
+            pCard->FormatText(text, 99);
+            FormatNumberGlyphs(text);
+            texts.push_back({pCard->m_pName ? pCard->m_pName : "", text.GetString()});
+        }
+    }
+    return texts;
+}
+
 // A text the screens put in a layout box of the kit; nIndent is taken off the box's width before the
 // text (a bullet item's bullet).
 struct TextCase
@@ -131,6 +157,7 @@ TEST_F(KitTextFit, LayoutBoxesHoldTheirTextsAtTheLargestValues)
         {36, 386, "Personality:"},
         {36, 370, Glyphs("255\v(255)")},
         {36, 398, "Available points:"},
+        {37, 452, "Available points:"},
         {36, 399, Glyphs("255")},
         {36, 401, "Resistances:"},
         {36, 402, "Magic:"},
@@ -156,29 +183,21 @@ TEST_F(KitTextFit, CardInformationLineHoldsEveryCardsNameAndText)
 {
     const CLayoutItem* pItem = m_game.FindLayoutItem(14, 110);
     ASSERT_NE(pItem, nullptr);
-    CCardTable cards;
-    cards.BuildDefaults(&m_game);
     Font().SetFont(kCaptionFace, 0xFFFFFF, 0);
-    for (int nDeck = 0; nDeck < kCardDeckCount; ++nDeck)
+    const std::vector<CardText> cards = CardTexts(m_game);
+    ASSERT_EQ(cards.size(), static_cast<size_t>(kCardDeckCount * kCardsPerDeck));
+    for (const CardText& card : cards)
     {
-        for (int i = 0; i < kCardsPerDeck; ++i)
-        {
-            const CCard* pCard = cards.GetCard(nDeck, i);
-            ASSERT_NE(pCard, nullptr);
-            CGameString text;
-            pCard->FormatText(text, 99);
-            FormatNumberGlyphs(text);
-            int nCaptionWidth = 0;
-            int nCaptionLines = 0;
-            Font().MeasureText(pCard->m_pName, pItem->m_nWidth, nCaptionWidth, nCaptionLines);
-            EXPECT_EQ(nCaptionLines, 1) << pCard->m_pName;
-            const int nValueWidth = pItem->m_nWidth - nCaptionWidth - CGameValueLine::kGap;
-            testing_support::ExpectWordsFit(Font(), text.GetString(), nValueWidth, pCard->m_pName);
-            int nWidest = 0;
-            int nLines = 0;
-            Font().MeasureText(text.GetString(), nValueWidth, nWidest, nLines);
-            EXPECT_LE(nLines, 3) << pCard->m_pName << ": " << text.GetString();
-        }
+        int nCaptionWidth = 0;
+        int nCaptionLines = 0;
+        Font().MeasureText(card.name.c_str(), pItem->m_nWidth, nCaptionWidth, nCaptionLines);
+        EXPECT_EQ(nCaptionLines, 1) << card.name;
+        const int nValueWidth = pItem->m_nWidth - nCaptionWidth - CGameValueLine::kGap;
+        testing_support::ExpectWordsFit(Font(), card.text.c_str(), nValueWidth, card.name);
+        int nWidest = 0;
+        int nLines = 0;
+        Font().MeasureText(card.text.c_str(), nValueWidth, nWidest, nLines);
+        EXPECT_LE(nLines, 3) << card.name << ": " << card.text;
     }
 }
 
@@ -206,18 +225,10 @@ TEST_F(KitTextFit, KitTextsUseOnlyCharactersOfItsFontStrips)
     add(pScene->GetTitle());
     for (int i = 0; i < pScene->GetViewCount(); ++i)
         add(pScene->GetView(i)->GetMessage());
-    CCardTable cards;
-    cards.BuildDefaults(&m_game);
-    for (int nDeck = 0; nDeck < kCardDeckCount; ++nDeck)
+    for (const CardText& card : CardTexts(m_game))
     {
-        for (int i = 0; i < kCardsPerDeck; ++i)
-        {
-            CGameString text;
-            cards.GetCard(nDeck, i)->FormatText(text, 99);
-            FormatNumberGlyphs(text);
-            texts.emplace_back(text.GetString());
-            add(cards.GetCard(nDeck, i)->m_pName);
-        }
+        texts.push_back(card.name);
+        texts.push_back(card.text);
     }
     ASSERT_GT(texts.size(), 20u);
     for (uint16_t nRecord : {kFontStripSmall, kFontStripMedium, kFontStripLarge})

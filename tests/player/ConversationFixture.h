@@ -75,9 +75,7 @@ protected:
         screen = game.m_pConversationScreen;
         screen->m_TextBox.m_bFast = 1;
         screen->m_nResponsePause = 0;
-        DebugHaltReset();
     }
-    ~ConversationFixture() override { DebugHaltReset(); }
 
     CDialogue& Block() { return *npc.GetDialogue(); }
 

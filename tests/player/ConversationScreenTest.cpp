@@ -4,6 +4,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gmock/gmock.h>
 
@@ -264,9 +265,8 @@ TEST_F(ConversationScreenTest, StaleCommandsAreRefusedWithoutHarm)
     Talk();
     for (uint16_t nCommand : {uint16_t{0x1000 + 5}, uint16_t{0x4100 + 2}, uint16_t{0x7777}})
     {
-        DebugHaltReset();
         EXPECT_EQ(screen->OnCommand(nCommand), 0);
-        EXPECT_GT(DebugHaltCount(), 0) << nCommand;
+        testing_support::ExpectDebugHalts(1, testing::Message() << nCommand);
     }
     EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
 }
@@ -274,7 +274,7 @@ TEST_F(ConversationScreenTest, StaleCommandsAreRefusedWithoutHarm)
 TEST_F(ConversationScreenTest, AnOpenWithoutNpcTypeIsAnInternalErrorNotACrash)
 {
     screen->Open(1, nullptr, nullptr, 0);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(screen->OnCommand(CConversationScreen::kCmdGoodbye), 0);
 }
 

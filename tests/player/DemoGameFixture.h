@@ -4,6 +4,9 @@
 #include "engine/game/Player.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/support/KitGame.h"
 
@@ -42,9 +45,7 @@ protected:
         m_pScreen->Attach(m_pGame.get());
         if (m_pGame->m_pSurface)
             m_pGame->m_pSurface->BindRenderer();
-        DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     // Puts the party on the demo map at the cell, facing the direction.
     void Enter(const char* pMapId, int x, int y, int nFacing)
@@ -56,13 +57,50 @@ protected:
         m_pScreen->m_playerY = y;
         m_pScreen->m_facing = nFacing;
         m_pScreen->LoadWindow();
-        DebugHaltReset();
     }
 
     CPlayer& Player() { return *m_pGame->GetPlayer(); }
 
+    // The screen opened from the play screen with the hand-over values, as the play screen opens it.
+    CGameScreen* OpenFromPlay(uint32_t nScreen, int32_t nValue1, void* pValue2, void* pValue3)
+    {
+        m_pGame->SwitchScreen(kScreenMainGame);
+        CGameScreen* pMain = m_pGame->GetMainGameScreen();
+        pMain->m_nHandOver1 = nValue1;
+        pMain->m_pHandOver2 = pValue2;
+        pMain->m_pHandOver3 = pValue3;
+        pMain->m_nHandOver4 = 0;
+        pMain->m_bKeepSuspended = 1;
+        m_pGame->SwitchScreen(nScreen);
+        return m_pGame->m_pCurrentScreen;
+    }
+
+    // The NPC services screen of the NPC type, opened from the play screen as a talk opens it.
+    CNpcServicesScreen* Visit(const char* pNpcTypeId)
+    {
+        CNpcType* pNpc = m_pGame->m_npcTypes.FindById(pNpcTypeId);
+        EXPECT_NE(pNpc, nullptr) << pNpcTypeId;
+        if (!pNpc)
+            return nullptr;
+        return dynamic_cast<CNpcServicesScreen*>(OpenFromPlay(kScreenNpcServices, 1, pNpc, &m_npcObject));
+    }
+
     std::unique_ptr<CGame> m_pGame;
     DemoClockedScreen* m_pScreen = nullptr; // owned by the game
+    CMapObject m_npcObject; // the NPC's place that the services screen is handed
+};
+
+// The demo game with the party in the town on the surface, facing north.
+class DemoTownFixture : public DemoGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoGameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Enter("demo_s0100", 5, 7, 0);
+    }
 };
 
 } // namespace testing_support

@@ -19,36 +19,8 @@ namespace
 constexpr int kNorth = 0;
 constexpr int kSurfaceWindowOffset = 7;
 
-class DemoServices : public testing_support::DemoGameFixture
+class DemoServices : public testing_support::DemoTownFixture
 {
-protected:
-    void SetUp() override
-    {
-        DemoGameFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Enter("demo_s0100", 5, 7, kNorth);
-    }
-
-    // The NPC services screen of the NPC type, opened from the play screen as a talk opens it.
-    CNpcServicesScreen* Visit(const char* pNpcTypeId)
-    {
-        CNpcType* pNpc = m_pGame->m_npcTypes.FindById(pNpcTypeId);
-        EXPECT_NE(pNpc, nullptr) << pNpcTypeId;
-        if (!pNpc)
-            return nullptr;
-        m_pGame->SwitchScreen(kScreenMainGame);
-        CGameScreen* pMain = m_pGame->GetMainGameScreen();
-        pMain->m_nHandOver1 = 1;
-        pMain->m_pHandOver2 = pNpc;
-        pMain->m_pHandOver3 = &m_npcObject;
-        pMain->m_nHandOver4 = 0;
-        pMain->m_bKeepSuspended = 1;
-        m_pGame->SwitchScreen(kScreenNpcServices);
-        return dynamic_cast<CNpcServicesScreen*>(m_pGame->m_pCurrentScreen);
-    }
-
-    CMapObject m_npcObject;
 };
 
 TEST_F(DemoServices, UsingTheGamblerFromTheStreetTalksToHim)

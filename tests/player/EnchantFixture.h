@@ -70,9 +70,7 @@ protected:
         npc.m_nServices = kNpcServiceEnchanting;
         player = f.game.GetPlayer();
         parent.Attach(&f.game);
-        DebugHaltReset();
     }
-    ~EnchantFixture() override { DebugHaltReset(); }
 
     CItemType* AddType(const char* pName, int nCategory, int nSubtype, uint16_t nStorage,
                        uint32_t nValue = 10)

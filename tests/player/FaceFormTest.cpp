@@ -58,9 +58,7 @@ protected:
         player = f.game.GetPlayer();
         form.Attach(&f.game);
         opener.ShowModal(&form);
-        DebugHaltReset();
     }
-    ~FaceFormTest() override { DebugHaltReset(); }
 
     void AddFace(const char* pId, bool bPlayerFace)
     {

@@ -34,7 +34,6 @@ protected:
     {
         ASSERT_TRUE(WriteInterfaceDatabase(CompleteInterfaceRecords()));
         m_game.Init(0);
-        DebugHaltReset();
         SetLayoutRecord(m_game,
                         MakeLayoutRecord({ItemsForm(), OtherPage(kLayoutFormQuests),
                                           OtherPage(kLayoutFormSpells), OtherPage(kLayoutFormStatusMain)}));
@@ -47,7 +46,6 @@ protected:
     {
         for (CItem*& pSlot : Player().m_pEquipment)
             pSlot = nullptr;
-        DebugHaltReset();
     }
 
     // Form 33: the frame, then the items page. The doll stands above the information panel.

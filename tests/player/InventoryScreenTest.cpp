@@ -92,7 +92,6 @@ TEST_F(Inventory, DamagedStateRecordIsRefusedAndOutOfRangeValuesAreHeld)
     EXPECT_FALSE(Load(Record(0x58, {1, 0, 0, 0, 0, 0, 0})));
     EXPECT_EQ(m_pScreen->m_bDescriptionMode, 1u);
     EXPECT_EQ(m_pScreen->m_nSpellSchool, 3u);
-    DebugHaltReset();
 
     ASSERT_TRUE(Load(Record(0x58, {77, 9, 5, 2, 9, 3, 4, 0})));
     EXPECT_EQ(m_pScreen->m_nPage, 0u);

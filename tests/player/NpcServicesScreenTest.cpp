@@ -9,6 +9,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "tests/screens/MessageBoxSlots.h"
 #include "tests/screens/WindowFixture.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/LayoutFixtures.h"
 
 #include <cstdlib>
@@ -90,13 +91,11 @@ protected:
         screen.Attach(&f.game);
         player = f.game.GetPlayer();
         g_pEditorHost = &editor;
-        DebugHaltReset();
     }
     ~NpcServicesScreenTest() override
     {
         g_pEditorHost = nullptr;
         screen.Close();
-        DebugHaltReset();
     }
 
     void Open(int32_t nMap = 7) { screen.Open(1, &npc, object, nMap); }
@@ -249,7 +248,7 @@ TEST_F(NpcServicesScreenTest, AnInteriorIdOfNoRecordLeavesTheAnimationEmptyAndNo
 TEST_F(NpcServicesScreenTest, ANullNpcTypeIsAnInternalErrorThatStillLeavesTalkAndLeave)
 {
     screen.Open(1, nullptr, nullptr, 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(Places(), "Talk,-,-,-,-,Leave");
     EXPECT_EQ(screen.OnCommand(kNpcCommandSleep), 0);
 }

@@ -72,12 +72,10 @@ protected:
         }
         m_game.m_pCurrentWorld = m_pWorld;
         m_pWorld->SetCurrentMap(m_pWorld->FindSurfaceMap(1, 1));
-        DebugHaltReset();
     }
     void TearDown() override
     {
         Player().m_backpack.DeleteAllItems();
-        DebugHaltReset();
     }
 
     static FormEntrySpec LockPickLayout()

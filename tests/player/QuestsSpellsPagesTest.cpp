@@ -11,6 +11,7 @@
 #include "engine/world/RaceTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/ZaredTable.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/LayoutFixtures.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,7 @@ protected:
         m_pScreen = static_cast<CInventoryScreen*>(m_game.m_apScreens[kScreenInventory]);
         ASSERT_NE(m_pScreen, nullptr);
         m_pScreen->Attach(&m_game);
-        DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }
     void ShowPage(uint32_t nPage)
@@ -255,19 +254,19 @@ TEST_F(QuestsSpellsPages, UnknownFilterAndTabKeepTheirValues)
 {
     ShowPage(kInventoryPageQuests);
     m_pScreen->OnCommand(kAllFilter + 2);
-    int nHalts = DebugHaltCount();
+    testing_support::ExpectDebugHalts(0);
     m_pScreen->SetZaredFilter(9);
     EXPECT_EQ(m_pScreen->m_nZaredFilter, 2u);
     EXPECT_STREQ(DebugHaltLastMessage(), "CInventoryScreen::SetZaredFilter: no such filter");
-    EXPECT_GT(DebugHaltCount(), nHalts);
+    testing_support::ExpectDebugHalts(1);
 
     ShowPage(kInventoryPageSpells);
     m_pScreen->OnCommand(kAttackTab);
-    nHalts = DebugHaltCount();
+    testing_support::ExpectDebugHalts(0);
     m_pScreen->SelectSpellSchool(300);
     EXPECT_EQ(m_pScreen->m_nSpellSchool, 3u);
     EXPECT_STREQ(DebugHaltLastMessage(), "CInventoryScreen::SelectSpellSchool: no such tab");
-    EXPECT_GT(DebugHaltCount(), nHalts);
+    testing_support::ExpectDebugHalts(1);
 }
 
 } // namespace

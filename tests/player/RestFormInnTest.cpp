@@ -56,7 +56,6 @@ protected:
 
         inn = f.game.m_pNpcServicesScreen;
         f.game.m_pCurrentScreen = inn;
-        DebugHaltReset();
     }
     ~RestAtTheInn() override
     {

@@ -96,9 +96,7 @@ protected:
             player->m_attributeBase[nAttribute] = 50;
         player->m_nHp = 10;
         player->m_nMana = 20;
-        DebugHaltReset();
     }
-    ~RestMarkRecallFixture() override { DebugHaltReset(); }
 
     // A food (subtype 1) or water (2) stack in the backpack.
     void Carry(const char* pTypeId, uint8_t nSubtype)

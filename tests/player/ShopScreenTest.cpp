@@ -12,6 +12,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "tests/screens/MessageBoxSlots.h"
 #include "tests/screens/WindowFixture.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LayoutFixtures.h"
 
@@ -84,7 +85,6 @@ protected:
         player->m_nGold = 0;
         screen.Attach(&f.game);
         f.game.m_pCurrentScreen = &screen;
-        DebugHaltReset();
     }
     ~ShopScreenTest() override
     {
@@ -92,7 +92,6 @@ protected:
         f.game.m_pCurrentScreen = nullptr;
         for (CItem*& pSlot : player->m_pEquipment)
             pSlot = nullptr;
-        DebugHaltReset();
     }
 
     CItemType* AddType(const char* pName, int nCategory, uint32_t nValue, int nSubtype = 0,
@@ -518,7 +517,7 @@ TEST_F(ShopScreenTest, MissingHandOverValuesNeverCrash)
 {
     Give(AddType("Mug", 13, 5));
     screen.Open(0, nullptr, object, 0);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(screen.m_pStock, nullptr);
     for (uint16_t nCommand : {kShopKeyBuy, kShopKeySell, kShopKeySell, kShopKeyGrid})
         EXPECT_EQ(Command(nCommand), 0);

@@ -71,9 +71,7 @@ protected:
 
         form.Attach(&f.game);
         parent.ShowModal(&form);
-        DebugHaltReset();
     }
-    ~SmithRepairFormTest() override { DebugHaltReset(); }
 
     CItemType* Type(const char* pName, uint8_t nCategory, uint8_t nSubtype = 1, uint8_t nFlags = 0)
     {

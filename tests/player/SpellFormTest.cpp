@@ -9,6 +9,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SpellTable.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FormTestHelpers.h"
 #include "tests/support/LayoutFixtures.h"
 
@@ -47,11 +48,9 @@ protected:
                              32, 18, 14});
         testing_support::SetLayoutRecord(
             m_game, testing_support::MakeLayoutRecord({{kLayoutFormSpellBook, {{4, 200, 150, items}}}}));
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_form.m_pParent = &m_parent;
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CPlayer& Player() { return *m_game.GetPlayer(); }
 
@@ -333,7 +332,7 @@ TEST_F(SpellFormTest, AnUnknownTabKeepsThePage)
     m_form.SelectSchool(kSpellBookFirstTab + 2);
     m_form.SelectSchool(300);
     EXPECT_EQ(m_form.m_nSchool, 3u);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(SpellFormTest, ThePlayScreenOpensItsOwnBookAndClosingOrCastingNothingEndsIt)

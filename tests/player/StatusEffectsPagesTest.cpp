@@ -1,6 +1,7 @@
 #include "engine/world/AttributeTable.h"
 #include "engine/world/EffectList.h"
 #include "tests/player/StatusFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +275,7 @@ TEST_F(StatusEffectsPages, EntriesAreWrittenWithValueRoundsAndSource)
         m_pScreen->DescribeEffectEntries(c.list, text);
         EXPECT_STREQ(text.GetString(), c.want);
     }
-    EXPECT_EQ(DebugHaltCount(), 4);
+    testing_support::ExpectDebugHalts(4);
 }
 
 TEST_F(StatusEffectsPages, TheFilterChoosesDynamicOrConstantKindsAndDiseases)

@@ -61,9 +61,7 @@ protected:
 
         form.Attach(&f.game);
         parent.ShowModal(&form);
-        DebugHaltReset();
     }
-    ~TrainingFormTest() override { DebugHaltReset(); }
 
     void Setup(int nLevel)
     {

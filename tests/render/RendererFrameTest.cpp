@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewDescriptor.h"
 #include "tests/render/PlayView.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -258,17 +259,15 @@ TEST(RendererFrame, TargetsOfTheThreeOrientationsAndBadViews)
         v.renderer.RenderFrame();
     }
 
-    DebugHaltReset();
     View v;
     v.view.m_nOrientation = 3;
     v.renderer.SetupProjection();
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(v.renderer.m_bufferTarget.start, nullptr);
     EXPECT_EQ(v.renderer.m_viewTarget.start, nullptr);
     v.renderer.RenderFrame();
     v.renderer.FillRect(0, 0, 4, 4, 0x1234);
     EXPECT_EQ(v.pixels[0], 0);
-    DebugHaltReset();
 
     // A view without width or without a renderer view draws nothing and divides by nothing.
     View empty;

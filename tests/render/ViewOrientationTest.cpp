@@ -129,7 +129,6 @@ TEST(ViewOrientation, TurnedSurfaceDrawsTheViewAndPresentsItUpright)
 {
     CGame game;
     game.Init(kDeviceKindEditor);
-    DebugHaltReset();
     CSurface* pSurface = game.m_pSurface;
     ASSERT_NE(pSurface, nullptr);
     RecordingTarget mainTarget;
@@ -165,5 +164,4 @@ TEST(ViewOrientation, TurnedSurfaceDrawsTheViewAndPresentsItUpright)
         EXPECT_EQ(shown(479, 319), 0) << o;
     }
     EXPECT_EQ(DebugHaltCount(), 0);
-    DebugHaltReset();
 }

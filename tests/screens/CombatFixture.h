@@ -120,7 +120,6 @@ protected:
         player = f.game.GetPlayer();
         player->m_attributeBase[1] = 100;
         player->m_attributeBase[2] = 100;
-        DebugHaltReset();
     }
 
     // A creature of a new type with the hit points and armour, in the next free slot of the window cell.

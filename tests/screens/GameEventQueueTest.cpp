@@ -12,6 +12,7 @@
 #include "engine/world/SceneTable.h"
 #include "engine/world/ScriptTable.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingGameScreens.h"
 #include "tests/support/ScriptFixtures.h"
@@ -89,9 +90,7 @@ protected:
         pScript->GetId().SetName("test_ask");
         pScript->SetCode(code.data(), static_cast<uint16_t>(code.size()));
         f.game.m_scripts.Add(pScript);
-        DebugHaltReset();
     }
-    ~GameEventQueue() override { DebugHaltReset(); }
 
     // A use of a map object with the script "test_ask" is under way.
     void UseScriptedObject()
@@ -245,12 +244,11 @@ TEST_F(GameEventQueue, UnknownTypesAssertAndAreDropped)
 {
     for (uint32_t nType : {0u, 13u, 23u})
     {
-        DebugHaltReset();
         CGameEvent* pEvent = new CGameEvent;
         pEvent->m_type = nType;
         screen->m_events.Add(pEvent);
         screen->RunNextEvent(0);
-        EXPECT_EQ(DebugHaltCount(), 1) << nType;
+        testing_support::ExpectDebugHalts(1, testing::Message() << nType);
         EXPECT_EQ(screen->m_events.GetCount(), 0) << nType;
     }
     EXPECT_TRUE(screen->calls.empty());
@@ -443,7 +441,7 @@ TEST_F(GameEventQueue, ABoxOverAnOpenOneAssertsAndReplacesIt)
     screen->QueueMessage("Two", 1, nullptr);
     screen->RunNextEvent(0);
     screen->RunNextEvent(0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Text(Box()->m_pTextBox), "Two");
     EXPECT_EQ(screen->m_pEventPopup.get(), screen->m_popupForm);
@@ -528,5 +526,5 @@ TEST_F(GameEventQueue, EmbeddedFormsLetGoWithoutBeingDeletedAndOtherStatesAssert
     EXPECT_EQ(DebugHaltCount(), 0);
     screen->m_popupState = kPopupSpell;
     screen->OnPopupResult(1);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }

@@ -7,6 +7,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -497,7 +498,7 @@ TEST_F(HandAnimation, AWeaponWithoutItsBaseTypeIsAFailureButSwings)
     Wear(pType, kSlotMainHand);
     CGameAction* pAction = Start();
     ASSERT_NE(pAction, nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     int nSteps = 0;
     while (!Step(pAction) && nSteps < kMaxSteps)
         ++nSteps;

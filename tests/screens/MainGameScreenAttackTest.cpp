@@ -1,6 +1,7 @@
 #include "CombatFixture.h"
 
 #include "engine/world/MapArea.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST_F(MainGameScreenEvents, ACreatureIdWithoutItsMonsterIsAFailureAndTheBlockIs
     Cell().m_pBlock = pDoor;
     Cell().m_nMonster1 = 200;
     Dispatch(kHit, 5, -1);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(pDoor->calls.size(), 1u);
 }
 

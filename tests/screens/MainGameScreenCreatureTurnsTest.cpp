@@ -83,7 +83,7 @@ TEST_F(MainGameScreenCreatureTurns, ParalysedOrPeacefulCreaturesWaitAndLeaveOnTh
     EXPECT_EQ(ChooseAction(pParalysed), kTurnWait);
     EXPECT_EQ(ChooseAction(pCalm), kTurnWait);
 
-    screen.BeginCreatureTurns(0, 0, 0);
+    screen.StartCreatureTurns(0, 0, 0);
     ASSERT_EQ(screen.m_creatureTurns.GetCount(), 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(screen.m_creatureTurns.GetAt(i)->m_action, kTurnWait);
@@ -156,7 +156,7 @@ TEST_F(MainGameScreenCreatureTurns, PhaseTakesCreaturesWithinSevenCellsSlotZeroF
     Enter();
     ASSERT_EQ(screen.GetCell(17, 13)->m_nMonster2, pShare->m_nId);
 
-    screen.BeginCreatureTurns(0, 0, 0);
+    screen.StartCreatureTurns(0, 0, 0);
     ASSERT_EQ(screen.m_creatureTurns.GetCount(), 3);
     EXPECT_EQ(screen.m_creatureTurns.GetAt(2)->m_monster, pShare) << "slot 1 acts last";
     EXPECT_EQ(screen.m_creatureTurns.GetAt(2)->m_slot, 1);
@@ -170,7 +170,7 @@ TEST_F(MainGameScreenCreatureTurns, PhaseTakesCreaturesWithinSevenCellsSlotZeroF
     EXPECT_EQ(screen.FindCreatureTurnById(map, pWall->m_nId), pTurn);
     EXPECT_EQ(screen.m_turnsPending, 0);
 
-    screen.BeginCreatureTurns(0, 0, 0);
+    screen.StartCreatureTurns(0, 0, 0);
     EXPECT_EQ(screen.m_turnsPending, 1) << "a phase is running";
 }
 
@@ -179,9 +179,86 @@ TEST_F(MainGameScreenCreatureTurns, PhaseWaitsForPendingActions)
     AddCreature(10, 18);
     Enter();
     screen.RecordPoisonDamage(1);
-    screen.BeginCreatureTurns(0, 0, 0);
+    screen.StartCreatureTurns(0, 0, 0);
     EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
     EXPECT_EQ(screen.m_turnsPending, 1);
+}
+
+TEST_F(MainGameScreenCreatureTurns, PhaseBesideThePartyStartsTheFightMusic)
+{
+    AddCreature(11, 20);
+    Enter();
+    screen.m_combatTimer = 0;
+    screen.StartCreatureTurns(0, 0, 0);
+    ASSERT_EQ(screen.m_creatureTurns.GetCount(), 1);
+    EXPECT_EQ(screen.m_creatureTurns.GetAt(0)->m_action, kTurnAttack);
+    EXPECT_EQ(screen.m_turnsAhead, 0);
+    EXPECT_EQ(screen.m_combatTimer, 4);
+    EXPECT_STREQ(screen.m_musicName.GetString(), "bmus_fight");
+}
+
+TEST_F(MainGameScreenCreatureTurns, PhaseAheadOfAStepKeepsOnlyDistantWalkers)
+{
+    // Nobody near: the phase ahead stays flagged until the step's end clears it, and no phase starts.
+    Enter();
+    screen.StartCreatureTurns(1, 10, 19);
+    EXPECT_EQ(screen.m_turnsAhead, 1);
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
+    screen.StartCreatureTurns(0, 0, 0);
+    EXPECT_EQ(screen.m_turnsAhead, 0);
+    EXPECT_EQ(screen.m_turnsPending, 0);
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
+
+    // A distant creature walks while the party steps; the step's end waits for it, then a phase starts
+    // around the party's new cell.
+    CMonsterInstance* pFar = AddCreature(14, 14);
+    Enter();
+    screen.m_combatTimer = 0;
+    screen.StartCreatureTurns(1, 10, 19);
+    EXPECT_EQ(screen.m_turnsAhead, 1);
+    ASSERT_EQ(screen.m_creatureTurns.GetCount(), 1);
+    EXPECT_EQ(screen.m_creatureTurns.GetAt(0)->m_action, kTurnApproach);
+    EXPECT_EQ(screen.m_combatTimer, 0) << "walkers ahead of a step are no fight yet";
+    screen.m_playerY = 19;
+    screen.StartCreatureTurns(0, 0, 0);
+    EXPECT_EQ(screen.m_turnsPending, 1);
+    for (int i = 0; i < 8; ++i)
+        screen.RunCreatureTurns();
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
+    EXPECT_EQ(screen.m_turnsAhead, 0);
+    screen.StartCreatureTurns(0, 0, 0);
+    EXPECT_EQ(screen.m_turnsPending, 0);
+    ASSERT_NE(screen.FindCreatureTurn(pFar), nullptr);
+    screen.ClearCreatureTurns();
+
+    // A creature beside the party's present cell, or an attacker, calls the phase ahead off.
+    CMonsterInstance* pBeside = AddCreature(9, 21);
+    Enter();
+    screen.StartCreatureTurns(1, 10, 19);
+    EXPECT_EQ(screen.m_turnsAhead, 0);
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
+    map->DeleteMonster(pBeside->m_nId);
+    AddCreature(10, 15, kAttackThrow);
+    Enter();
+    screen.StartCreatureTurns(1, 10, 19);
+    EXPECT_EQ(screen.m_turnsAhead, 0);
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
+    EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+TEST_F(MainGameScreenCreatureTurns, AnAttackBrokenOffByAHurtEndsItsTurn)
+{
+    CMonsterInstance* pMonster = AddCreature(10, 19);
+    Enter();
+    CCreatureTurn* pTurn = AddTurn(pMonster, kTurnAttack);
+    screen.m_attackPause = 0;
+    screen.RunCreatureTurns();
+    ASSERT_EQ(pTurn->m_action, kTurnStriking);
+    screen.RunCreatureTurns();
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 1) << "winding up";
+    pMonster->m_nFlags = static_cast<uint8_t>((pMonster->m_nFlags & ~0x60) | 0x80);
+    screen.RunCreatureTurns();
+    EXPECT_EQ(screen.m_creatureTurns.GetCount(), 0);
 }
 
 TEST_F(MainGameScreenCreatureTurns, WalkerSlidesIntoItsNextCellInEightTicks)
@@ -341,6 +418,28 @@ TEST_F(MainGameScreenCreatureTurns, SurfaceCreatureCrossesIntoTheNeighbourMapUnl
     linked.m_monster = pLinked;
     EXPECT_EQ(screen.CanCreatureEnter(&linked, 27, 19, 28, 19), 0) << "it never leaves its map";
     EXPECT_EQ(screen.CanCreatureEnter(&linked, 27, 19, 26, 19), 1);
+    // Walking east, it stops at the edge when its slide would cross it.
+    CCreatureTurn* pWalk = new CCreatureTurn;
+    pWalk->m_monster = pLinked;
+    pWalk->m_map = pCentre;
+    pWalk->m_startX = pWalk->m_x = 27;
+    pWalk->m_startY = pWalk->m_y = pWalk->m_destY = 19;
+    pWalk->m_destX = 28;
+    pWalk->m_moveDx = 1;
+    pWalk->m_action = kTurnApproach;
+    screen.m_creatureTurns.Add(pWalk);
+    screen.StartCreatureStep(pWalk);
+    int nTicks = 0;
+    while (screen.m_creatureTurns.GetCount() > 0 && nTicks < 10)
+    {
+        screen.RunCreatureTurns();
+        ++nTicks;
+    }
+    EXPECT_LE(nTicks, 8);
+    EXPECT_EQ(screen.GetCell(27, 19)->m_nMonster1, pLinked->m_nId);
+    EXPECT_EQ(screen.GetCell(28, 19)->m_nMonster1, 0);
+    EXPECT_EQ(pLinked->m_nX, 20);
+    EXPECT_EQ(pCentre->FindMonster(pLinked->m_nId), pLinked);
 
     CCreatureTurn turn;
     turn.m_monster = pMover;

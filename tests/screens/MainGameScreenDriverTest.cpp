@@ -30,7 +30,6 @@ protected:
         dungeon = f.AddMap("test_hall", false);
         wall = f.Type(kKindWall, "test_wall");
         Enter(dungeon, 5, 5);
-        DebugHaltReset();
     }
 
     void Enter(CMapArea* pMap, int x, int y) { f.Enter(screen, pMap, x, y); }

@@ -34,7 +34,6 @@ protected:
         screen.pMap = &map;
         screen.m_playerX = 10;
         screen.m_playerY = 10;
-        DebugHaltReset();
     }
 
     CItemType* AddItemType(const char* pId, int nWeight)

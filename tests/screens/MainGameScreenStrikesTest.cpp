@@ -6,6 +6,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -519,7 +520,7 @@ TEST_F(MainGameScreenPartyStrikes, NoMissileLeavesWithoutAWeaponOrWithAnEmptyQui
     Wear(AddWeaponType("test_bow", 10), kSlotMainHand, 3);
     EXPECT_EQ(screen.LaunchPlayerMissile(), nullptr);
     EXPECT_EQ(screen.m_actions.GetCount(), 0);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(MainGameScreenPartyStrikes, AnArrowFliesSevenCellsOrStrikesTheFirstCreatureInItsWay)

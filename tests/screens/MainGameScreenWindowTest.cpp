@@ -2,6 +2,7 @@
 
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapObject.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST_F(MainGameScreenWindow, PilesAndCreaturesAreLookedUpInTheMapOfTheirBlock)
 
     EXPECT_EQ(screen.FindMapObjectAt(3, 3, 1), nullptr) << "north-west block has no map";
     EXPECT_EQ(screen.FindMapObjectAt(40, 3, 1), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(MainGameScreenWindow, PlacingAPileOnATakenCellMovesItNowhere)

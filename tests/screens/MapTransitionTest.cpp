@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectKinds.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MessageBoxResponder.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,6 @@ protected:
         screen.Attach(&f.game);
         hall = f.AddMap("test_hall", false);
         Enter(hall, 5, 5);
-        DebugHaltReset();
     }
 
     void Enter(CMapArea* pMap, int x, int y) { f.Enter(screen, pMap, x, y); }
@@ -363,7 +363,7 @@ TEST_F(MapTransition, AnUnknownKindAssertsButStillEndsTheEffect)
     Object(pCellar, "test_stairfoot", 4, 4);
     screen.BeginTransition("test_stairfoot", 9);
     EXPECT_EQ(RunEffect(), 1);
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(f.world->GetCurrentMap(), pCellar);
 }
 

@@ -53,7 +53,6 @@ struct PeopleWorld
             if (CCreatureState* pState = screen.GetCreatureState(map->m_Monsters.GetAt(i)))
                 pState->m_nX = pState->m_nY = 0x8000;
         }
-        DebugHaltReset();
     }
 
     // A new walk record of the person at its cell, in the state.

@@ -108,7 +108,6 @@ protected:
         player->m_nMana = 40;
         Give(ItemType("test_bread", kCategoryComestible, kFood));
         Give(ItemType("test_water", kCategoryComestible, kWater));
-        DebugHaltReset();
     }
     ~PlayerCommand() override
     {

@@ -207,14 +207,12 @@ TEST_F(ScreenState, DamagedRecordFailsAndChangesNothing)
         screen.m_playerX = 3;
         screen.m_nWeatherRain = 8;
         screen.m_popupState = kPopupRest;
-        DebugHaltReset();
         EXPECT_FALSE(Load(bytes)) << what;
         EXPECT_EQ(screen.m_facing, 90) << what;
         EXPECT_EQ(screen.m_playerX, 3) << what;
         EXPECT_EQ(screen.m_nWeatherRain, 8) << what;
         EXPECT_EQ(screen.m_popupState, kPopupRest) << what;
     }
-    DebugHaltReset();
 }
 
 TEST_F(ScreenState, SaveGameCarriesTheScreenAndADamagedScreenRecordFailsTheLoad)

@@ -68,7 +68,6 @@ protected:
         type.m_nStats[kStatMinDamage] = 5;
         type.m_nStats[kStatMaxDamage] = 5;
         type.m_nStats[kStatHitPoints] = 50;
-        DebugHaltReset();
     }
 
     ~ShieldSideSound() override { player->m_pEquipment[kSlotOffHand] = nullptr; }

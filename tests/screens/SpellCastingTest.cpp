@@ -77,7 +77,6 @@ protected:
         screen().m_facing = 0;
         player = f.game.GetPlayer();
         player->m_nHp = 40;
-        DebugHaltReset();
     }
 
     SpellScreen& screen() { return *m_pScreen; }

@@ -66,7 +66,6 @@ protected:
         walk->m_x = walk->m_startX = walk->m_targetX = 10;
         walk->m_y = walk->m_startY = walk->m_targetY = 19;
         screen->m_personWalks.Add(walk);
-        DebugHaltReset();
     }
 
     // The steal prompt is up for the person; its text.

@@ -73,9 +73,7 @@ protected:
         player->m_nHp = 100;
         if (f.game.m_pRandom)
             f.game.m_pRandom->Seed(7);
-        DebugHaltReset();
     }
-    ~TalkFixture() override { DebugHaltReset(); }
 
     // A spell of the id that takes its power off the player's hit points.
     CSpell* AddHarmSpell(const char* pId)

@@ -74,7 +74,6 @@ protected:
         screen->m_facing = 0;
         screen->m_viewDistance = 5;
         screen->InitTargetInfo();
-        DebugHaltReset();
     }
 
     CMonsterInstance* AddCreature(int x, int y, const char* pName, uint8_t nKind = 2, int nHp = 100)

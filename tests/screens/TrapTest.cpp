@@ -4,6 +4,7 @@
 #include "engine/world/DoorKinds.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObjectType.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -144,8 +145,7 @@ TEST_F(Trap, ATrapWithoutATypeCastsNothing)
     object->m_nState = TrapBits(9);
     screen->FireTrapSpell(object, cell, door, kKindDoor);
     EXPECT_EQ(player->m_nHp, 100);
-    EXPECT_EQ(DebugHaltCount(), 1);
-    DebugHaltReset();
+    testing_support::ExpectDebugHalts(1);
     // Nothing remembered yet: firing does nothing.
     screen->m_trapObject = CMainGameScreen::CTrapObject();
     screen->FireTrap();

@@ -63,7 +63,6 @@ protected:
         screen.Attach(&f.game);
         hall = f.AddMap("test_hall", false);
         f.Enter(screen, hall, 5, 5);
-        DebugHaltReset();
     }
 
     void UseLayout(const std::vector<LayoutItemSpec>& items)

@@ -37,7 +37,6 @@ struct WindowFixture
             palettes.back()->m_nIndex = static_cast<uint16_t>(i + 1);
         }
         world->m_pWaterType = Type(kKindTextureAnim, "test_water");
-        DebugHaltReset();
     }
 
     // A new type of the game's collection.

@@ -272,7 +272,6 @@ TEST_F(ScriptByteCode, MutatedBlocksNeverReadOutsideThemselves)
             std::free(pExact);
         }
     }
-    DebugHaltReset();
 }
 
 } // namespace

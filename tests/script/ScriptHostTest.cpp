@@ -11,6 +11,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/RecordingMainGameScreen.h"
@@ -287,12 +288,10 @@ TEST_F(ScriptHostTest, TargetThatResolvesToNothingIsNotAnObject)
 
 TEST_F(ScriptHostTest, UnknownCommandIdStopsTheScriptWithoutDispatch)
 {
-    DebugHaltReset();
     for (int nId : {0, 99, 255, 1000, -5})
         EXPECT_EQ(Execute("door7", nId), kScriptErrorInvalidMethod) << nId;
     EXPECT_TRUE(m_pDoorType->calls.empty());
-    EXPECT_EQ(DebugHaltCount(), 5);
-    DebugHaltReset();
+    testing_support::ExpectDebugHalts(5);
 }
 
 TEST_F(ScriptHostTest, MonsterCommandRunsOnTheLinkedMonstersType)
@@ -347,14 +346,12 @@ TEST_F(ScriptHostTest, CommandForAMonsterThatIsGoneRunsOnTheCyclopsFallback)
 
 TEST_F(ScriptHostTest, ObjectMarkedAsPlayerThatIsNotThePlayerIsNotCalled)
 {
-    DebugHaltReset();
     CMapObject* pFake = m_pHere->CreateMapObject(0, 1, 1);
     pFake->m_nFlags = kObjectClassPlayer;
     pFake->SetName("fake");
 
     EXPECT_EQ(Execute("fake", kCmdAddXp), 0);
     EXPECT_TRUE(m_pPlayer->m_commands.empty());
-    DebugHaltReset();
 }
 
 TEST_F(ScriptHostTest, EntityKindPicksTheCommandList)
@@ -534,11 +531,9 @@ TEST_F(ScriptHostTest, SpeakerFaceComesFromTheNpcTypeOrTheMonstersBase)
     EXPECT_STREQ(Host().GetSpeakerFace(), pBase->GetFacePicture());
     EXPECT_STREQ(Host().GetSpeakerFace(), "test_guardface");
 
-    DebugHaltReset();
     guard.SetBaseTypeId("test_missing");
     EXPECT_STREQ(Host().GetSpeakerFace(), "bres_headunknown");
-    EXPECT_EQ(DebugHaltCount(), 1);
-    DebugHaltReset();
+    testing_support::ExpectDebugHalts(1);
     m_pHere->DeleteAllMonsters();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/script/ScriptEngine.h"
 #include "engine/world/ScriptTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/support/ScriptFixtures.h"
 
 #include <gtest/gtest.h>
@@ -124,11 +125,9 @@ TEST_F(ScriptSource, NumbersComeBackAsTheyMustBeTypedToGiveTheSameTokens)
 
 TEST_F(ScriptSource, NothingAttachedGivesNoText)
 {
-    DebugHaltReset();
     m_engine.Reset();
     EXPECT_EQ(m_engine.RebuildSource(), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
-    DebugHaltReset();
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(ScriptSource, TextLongerThanTheOldBufferIsWhole)

@@ -1,6 +1,9 @@
 #pragma once
+#include "tests/support/ModalWaits.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,7 +19,8 @@ namespace testing_support
 // expects and acts on it once that dialog is the active modal one. Steps run from a polling timer, and a
 // step presses buttons through Press, which posts the click, so that a dialog the click opens runs its own
 // loop while the script goes on. Naming the class keeps a step off a dialog that is active only for the
-// moment between one dialog closing and the next opening.
+// moment between one dialog closing and the next opening. When the next step's dialog does not come up in
+// time, the script fails the test naming it and closes the open modal dialogs.
 class ModalScript
 {
 public:
@@ -31,6 +35,7 @@ public:
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start();
+        m_sinceStep.start();
     }
 
     bool Done() const { return m_nNext == m_steps.size(); }
@@ -46,15 +51,26 @@ public:
 private:
     void Poll()
     {
-        auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!pDlg || Done() || std::strcmp(pDlg->metaObject()->className(), m_steps[m_nNext].pClass) != 0)
+        if (Done())
             return;
+        auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!pDlg || std::strcmp(pDlg->metaObject()->className(), m_steps[m_nNext].pClass) != 0)
+        {
+            if (m_sinceStep.elapsed() > kModalWaitMilliseconds)
+            {
+                m_timer.stop();
+                GiveUpWaitingFor(m_steps[m_nNext].pClass);
+            }
+            return;
+        }
+        m_sinceStep.restart();
         m_steps[m_nNext++].run(pDlg);
     }
 
     std::vector<Step> m_steps;
     size_t m_nNext = 0;
     QTimer m_timer;
+    QElapsedTimer m_sinceStep;
 };
 
 } // namespace testing_support

@@ -1,5 +1,9 @@
 // The main of every test executable: each test runs with a fresh, empty data folder and config folder
-// (VELMORAN_DATA_DIR, VELMORAN_CONFIG_DIR), removed again when the test ends.
+// (VELMORAN_DATA_DIR, VELMORAN_CONFIG_DIR), removed again when the test ends. A test fails when it ends with
+// an engine debug halt it did not declare (DebugHalts.h) or, in the GUI suites, with a dialog wait it left
+// (ModalWaits.h).
+#include "engine/base/Utilities.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +12,8 @@
 #include <string>
 
 #ifdef VELMORAN_TEST_GUI
+#include "tests/support/ModalWaits.h"
+
 #include <QApplication>
 #endif
 
@@ -46,6 +52,24 @@ private:
     std::filesystem::path m_root;
 };
 
+// Fails the test that ends with a debug halt it did not declare, and with a dialog wait it left.
+class TestEndChecks : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override { DebugHaltReset(); }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+#ifdef VELMORAN_TEST_GUI
+        testing_support::EndModalWaits();
+#endif
+        if (DebugHaltCount() != 0)
+            ADD_FAILURE() << DebugHaltCount() << " engine debug halt(s) the test did not declare; the last: "
+                          << DebugHaltLastMessage();
+        DebugHaltReset();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -60,5 +84,6 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 #endif
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
+    testing::UnitTest::GetInstance()->listeners().Append(new TestEndChecks);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 #include "engine/ui/GameForm.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/ui/UiSlotsFixture.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST_F(CardWidgets, APileOfOneLooksLikeTheCardAndAnEmptyPileShowsItsPlace)
     EXPECT_EQ(pile.GetCount(), 0);
     EXPECT_EQ(DebugHaltCount(), 0);
     pile.RemoveOne();
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(pile.GetCount(), 0) << "an empty pile stays empty";
 
     EXPECT_EQ(pile.OnPen(101, 101, 1, 0), 77);

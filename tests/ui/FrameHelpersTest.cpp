@@ -50,7 +50,6 @@ protected:
             m_bar.push_back(AddPiece(shape));
         m_game.m_pSurface->Clear(kBackground);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CPicture* AddPiece(const PieceShape& shape, uint16_t nColour = 0)
     {

@@ -6,6 +6,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/ui/LayoutTable.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/LayoutFixtures.h"
 #include "tests/support/MainGameScreenDouble.h"
 
@@ -87,7 +88,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_form.SetPosition(10, 20);
         m_form.m_nWidth = 40;
@@ -102,7 +102,6 @@ protected:
         m_form.Draw();
         m_log.clear();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     uint16_t Pixel(int x, int y) const { return m_game.m_pSurface->GetBackBuffer()[y * kSurfaceWidth + x]; }
     void SetPixel(int x, int y, uint16_t nColor)
@@ -470,7 +469,7 @@ TEST_F(GameForm, FormIdTakesTheSizeFromTheLayoutTable)
     m_form.SetFormId(18);
     EXPECT_EQ(m_form.m_nLayoutFormId, 18);
     EXPECT_EQ(m_form.m_nWidth, 260) << "a form without a layout keeps its size";
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(GameForm, PlaceWidgetLaysOutAndAddsAWidgetByTheItemOfTheGamesDeviceKind)
@@ -591,7 +590,7 @@ TEST_F(GameScreen, OpenResetsTheFormAndStoresTheHandOverValues)
 
     m_pScreen->AddControl(&m_w);
     m_pScreen->Open(2, nullptr, nullptr, 0);
-    EXPECT_EQ(DebugHaltCount(), 1) << "opening with widgets is a consistency failure";
+    testing_support::ExpectDebugHalts(1, testing::Message() << "opening with widgets is a consistency failure");
     EXPECT_EQ(m_pScreen->m_nHandOver1, 2) << "and the screen opens all the same";
 }
 

@@ -11,6 +11,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/ui/UiSlotsFixture.h"
 
 #include <gmock/gmock.h>
@@ -170,7 +171,7 @@ TEST_F(ItemGrid, CategoryFiltersAndTheMerchantsCategoriesChooseTheStacks)
     EXPECT_EQ(DebugHaltCount(), 0);
     m_grid.Fill(&m_pile, 9, 0, nullptr);
     EXPECT_EQ(m_grid.m_cells.GetCount(), 17) << "a bad filter takes everything";
-    EXPECT_EQ(DebugHaltCount(), 17) << "one for each stack";
+    testing_support::ExpectDebugHalts(17, testing::Message() << "one for each stack");
 
     CNpcType merchant;
     merchant.m_nCategories =

@@ -68,7 +68,6 @@ protected:
     {
         ASSERT_TRUE(testing_support::WriteInterfaceDatabase(testing_support::SolidFontStrips(1)));
         m_game.Init(0);
-        DebugHaltReset();
         testing_support::SetLayoutRecord(m_game, testing_support::MakeLayoutRecord({FormEntrySpec{
                                                      17, {{4, kFormWidth, kFormHeight, KeyboardItems()}}}}));
         for (int i = 0; i < kFramePieceCount; ++i)

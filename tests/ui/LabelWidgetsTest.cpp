@@ -4,6 +4,7 @@
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Surface.h"
 #include "engine/ui/GameForm.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,9 @@ protected:
     {
         ASSERT_TRUE(testing_support::WriteInterfaceDatabase(testing_support::SolidFontStrips(1)));
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_game.m_pSurface->Clear(kClear);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CGameFont& Font() { return *m_game.m_pGameFont; }
     uint16_t Pixel(int x, int y) const { return m_game.m_pSurface->GetBackBuffer()[y * kSurfaceWidth + x]; }
@@ -225,12 +224,11 @@ TEST_F(ValueLine, ATooLongTextIsReportedAndStillDrawn)
     for (const Case& c : cases)
     {
         m_game.SetDeviceKind(c.kind);
-        DebugHaltReset();
         m_game.m_pSurface->Clear(kClear);
         m_line.SetCaption(c.caption);
         m_line.SetValue(c.value);
         m_line.Draw();
-        EXPECT_EQ(DebugHaltCount(), c.halts) << c.caption << " / " << c.value << " kind " << c.kind;
+        testing_support::ExpectDebugHalts(c.halts, testing::Message() << c.caption << " / " << c.value << " kind " << c.kind);
         EXPECT_GT(CountOf(0xFFFF), 0);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/LayoutFixtures.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,8 @@ class LayoutTable : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.SetDeviceKind(4);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     // The x of the item, or -1 when there is none.
     int ItemX(int nFormId, int nKey) const
@@ -114,7 +113,7 @@ TEST_F(LayoutTable, FormSizeComesFromTheSameLayoutAndAMissingFormLeavesTheOutput
     m_game.GetFormSize(9, w, h);
     EXPECT_EQ(w, 60);
     EXPECT_EQ(h, 40);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(LayoutTable, AnEmptyOrMissingTableFindsNothing)
@@ -123,14 +122,13 @@ TEST_F(LayoutTable, AnEmptyOrMissingTableFindsNothing)
     int h = 6;
     EXPECT_EQ(m_game.FindLayoutItem(7, 1), nullptr);
     m_game.GetFormSize(7, w, h);
-    EXPECT_EQ(DebugHaltCount(), 2) << "no layout record is a consistency failure";
+    testing_support::ExpectDebugHalts(2, testing::Message() << "no layout record is a consistency failure");
 
-    DebugHaltReset();
     SetLayoutRecord(m_game, MakeLayoutRecord({}));
     EXPECT_EQ(m_game.FindLayoutItem(7, 1), nullptr);
     EXPECT_EQ(DebugHaltCount(), 0);
     m_game.GetFormSize(7, w, h);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(w, 5);
     EXPECT_EQ(h, 6);
 }
@@ -202,9 +200,8 @@ TEST_F(LayoutTable, CountsAndOffsetsPastTheRecordFindNothing)
         bytes[c.nAt + 1] = static_cast<uint8_t>(c.nValue >> 8);
         SetLayoutRecord(m_game, bytes);
         m_game.SetDeviceKind(c.nKind);
-        DebugHaltReset();
         EXPECT_EQ(m_game.FindLayoutItem(c.nFormId, c.nKey), nullptr) << c.name;
-        EXPECT_EQ(DebugHaltCount(), 1) << c.name;
+        testing_support::ExpectDebugHalts(1, testing::Message() << c.name);
     }
 }
 
@@ -218,9 +215,7 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
 
     std::string ViewRect() const
     {

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_list.Attach(&m_form);
         m_list.m_nId = 55;
@@ -31,7 +30,6 @@ protected:
         m_list.m_nRowHeight = 13;
         m_game.m_pSurface->Clear(kUntouched);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     void AddRows(int nCount)
     {

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_game.SetDeviceKind(4);
         for (int i = 0; i < kFramePieceCount; ++i)
             m_game.m_apUiPictures[kUiSlotDialogFrame + i] = Picture("frame", i, 10, 10, kFrameColour);

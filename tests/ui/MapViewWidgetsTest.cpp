@@ -7,6 +7,7 @@
 #include "engine/ui/GameForm.h"
 #include "engine/ui/PictureWidgets.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/ui/UiSlotsFixture.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST_F(MapViewWidgets, AGradientBarWithoutItsValidFlagDrawsNothing)
     Place(bar, 20, 40, 104, 12);
     bar.Setup(0, 0x0000FF, -100, 0x00FF00, 0, 0xFF0000, 100, 0xFFFFFF);
     bar.Draw();
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(Pixel(22, 46), kUntouched);
 }
 

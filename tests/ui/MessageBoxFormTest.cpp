@@ -6,6 +6,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/ui/TextBox.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/ui/UiSlotsFixture.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +33,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_game.SetDeviceKind(4);
         int32_t* pView = m_game.GetMainGameScreen()->m_viewRect;
         pView[0] = 0;
@@ -186,9 +186,8 @@ TEST_F(MessageBoxForm, AddButtonAssertsOnAValueThatIsNoButtonBit)
     m_box.Setup(&m_text, 0, 1);
     for (uint32_t nBit : {0u, 3u, 1024u, 0x80000000u})
     {
-        DebugHaltReset();
         m_box.AddButton(nBit);
-        EXPECT_EQ(DebugHaltCount(), 1) << nBit;
+        testing_support::ExpectDebugHalts(1, testing::Message() << nBit);
         EXPECT_EQ(m_box.m_controls.GetCount(), 0) << nBit;
     }
     m_box.AddButton(kMessageRight);

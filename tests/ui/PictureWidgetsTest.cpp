@@ -7,6 +7,7 @@
 #include "engine/ui/GameForm.h"
 #include "engine/world/NpcFaceTable.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,9 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_game.m_pSurface->Clear(kUntouched);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     uint16_t Pixel(int x, int y) const { return m_game.m_pSurface->GetBackBuffer()[y * kSurfaceWidth + x]; }
     template <class T> void Place(T& widget, int x, int y, int w, int h)
@@ -129,7 +128,7 @@ TEST_F(PictureWidgets, AMissingOverlayPictureIsAConsistencyFailure)
     Place(picture, 0, 0, 4, 4);
     picture.SetOverlay(999, 0);
     EXPECT_EQ(picture.m_pOverlay, nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     picture.Draw();
 }
 

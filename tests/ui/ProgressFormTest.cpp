@@ -45,7 +45,6 @@ protected:
     {
         ASSERT_TRUE(testing_support::WriteInterfaceDatabase(testing_support::SolidFontStrips(1)));
         m_game.Init(0);
-        DebugHaltReset();
         for (int i = 0; i < 4; ++i)
             m_game.m_apUiPictures[424 + i] = Picture("deco", i, 40, 40, kPictureColours[i]);
         for (int i = 0; i < kFramePieceCount; ++i)

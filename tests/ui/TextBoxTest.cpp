@@ -38,11 +38,9 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_box.Attach(&m_form);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     void SetUpBox(int nKind = 4, int nHeight = 4 * 19, int nWidth = kBoxWidth)
     {
@@ -124,12 +122,24 @@ TEST_F(TextBox, AddTextSplitsAtLineBreaksAndWrapsAtBlanks)
     };
     const std::string longWord(150, 'w');
     for (const Case& c : {Case{"a\r\n\r\nb", {"a", "b"}}, Case{"one\ntwo  \t\r", {"one", "two  \t"}},
-                          Case{"", {}}, Case{longWord + " x", {longWord + " x"}}})
+                          Case{"", {}}})
     {
         m_box.m_pendingLines.Reset();
         m_box.AddText(c.text.c_str(), 2, 0);
         EXPECT_EQ(Pending(), c.want) << c.text;
     }
+    // A word wider than the box is broken inside it, line by line, never left whole past its edge.
+    m_box.m_pendingLines.Reset();
+    m_box.AddText((longWord + " x").c_str(), 2, 0);
+    const Texts broken = Pending();
+    ASSERT_GT(broken.size(), 2u);
+    std::string rejoined;
+    for (size_t i = 0; i + 1 < broken.size(); ++i)
+        rejoined += broken[i];
+    EXPECT_EQ(rejoined, longWord);
+    EXPECT_EQ(broken.back(), "x");
+    const int nCharWidth = Font().GetCharWidth('w') + 1;
+    EXPECT_LT(static_cast<int>(broken.front().size()) * nCharWidth, nAvailable);
 
     m_box.m_pendingLines.Reset();
     m_box.AddText(longText.c_str(), 1, 1);

@@ -21,7 +21,6 @@ class UiSlotsFixture : public testing::Test
 protected:
     void TearDown() override
     {
-        DebugHaltReset();
         for (CPicture*& pSlot : m_game.m_apUiPictures)
             pSlot = nullptr;
     }
@@ -60,7 +59,6 @@ protected:
             ASSERT_TRUE(WriteInterfaceDatabase(SolidFontStrips(1)));
         }
         m_game.Init(0);
-        DebugHaltReset();
         m_form.Attach(&m_game);
         m_game.m_pSurface->Clear(nClear);
     }

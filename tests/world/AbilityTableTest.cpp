@@ -2,6 +2,7 @@
 
 #include "engine/world/ExportPackage.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(AbilityTable, CopiesAreDeepAndEffectEditingChecksItsArguments)
     EXPECT_EQ(pCopy->GetEffect(0), nullptr);
     pCopy->AddEffect(nullptr);
     pCopy->RemoveEffect(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
 }
 
 TEST_F(AbilityTable, ImportMovesTheEffectArguments)

@@ -6,6 +6,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -286,7 +287,6 @@ TEST_F(AlchemyRecipeTable, BrewedPotionTakesTheRecipeValuesByItsFirstEffectKind)
     {
         m_game.m_ItemTypeTable.Clear();
         m_game.m_recipes.Clear();
-        DebugHaltReset();
         CItemType* pType = AddType("wrld_potion", "Draught", {{c.nKind}, {5}});
         CEffect* pTypeFirst = pType->m_pEffects->GetAt(0);
         pTypeFirst->m_nMagnitudeBase = 7;
@@ -312,7 +312,7 @@ TEST_F(AlchemyRecipeTable, BrewedPotionTakesTheRecipeValuesByItsFirstEffectKind)
         EXPECT_EQ(pFirst->m_nMagnitudePerLevel, 3);
         EXPECT_EQ(pItem->m_pEffects->GetAt(1)->m_nMagnitudeBase, 9);
         EXPECT_EQ(pTypeFirst->m_nMagnitudeBase, 7) << "the type keeps its values";
-        EXPECT_EQ(DebugHaltCount(), c.nKind == 11 ? 1 : 0) << int(c.nKind);
+        testing_support::ExpectDebugHalts(c.nKind == 11 ? 1 : 0, testing::Message() << int(c.nKind));
     }
 }
 
@@ -336,7 +336,7 @@ TEST_F(AlchemyRecipeTable, BrewingWithoutThePotionTypeOrItsEffects)
     CAlchemyRecipe* pGone = AddRecipe("wrld_gone", {{3}}, "wrld_missing");
     EXPECT_EQ(m_game.m_recipes.BrewPotion(pGone, 50), nullptr);
     EXPECT_EQ(m_game.m_recipes.BrewPotion(nullptr, 50), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 
     CItemType* pPlain = AddType("wrld_plain", "Water", {});
     CAlchemyRecipe* pRecipe = AddRecipe("wrld_r", {{3}}, "wrld_plain");
@@ -376,7 +376,7 @@ TEST_F(AlchemyRecipeTable, CopiesAreDeep)
 
     EXPECT_EQ(recipe.GetRequirementArgument(3), nullptr);
     recipe.SetRequirementArgument(-1, "x");
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(AlchemyRecipeTable, ExportReportsDiseaseRequirementsAndTheResult)
@@ -415,7 +415,7 @@ TEST_F(AlchemyRecipeTable, ExportReportsDiseaseRequirementsAndTheResult)
 
     pRecipe->SetResult(nullptr);
     pRecipe->VisitDependencies(&importing);
-    EXPECT_EQ(DebugHaltCount(), 1) << "a recipe without a result";
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a recipe without a result");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/world/AttributeTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/world/FixedTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(AttributeTable, BuiltInSkills)
         EXPECT_EQ(Skills().GetName(nIndex), nullptr);
         EXPECT_EQ(Skills().GetShortName(nIndex), nullptr);
     }
-    EXPECT_EQ(DebugHaltCount(), 6) << "a skill index out of range is a consistency failure";
+    testing_support::ExpectDebugHalts(6, testing::Message() << "a skill index out of range is a consistency failure");
 }
 
 TEST_F(AttributeTable, FindSkillByIdExactlyOrByNameInAnyCase)
@@ -176,7 +177,7 @@ TEST_F(AttributeTable, TrainingCostBetweenThePricePoints)
     }
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_EQ(Skills().GetTrainingCost(0, 15), 150) << "the skill does not enter the price";
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(AttributeTable, OnlyTheBaseWorldStoresTheEntries)

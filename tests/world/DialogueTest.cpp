@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,6 @@ TEST(TopicCondition, KindsAndOperators)
         EXPECT_EQ(pCondition->Evaluate(&context), c.bWant) << "kind " << c.nKind << " value " << c.nValue;
     }
 
-    DebugHaltReset();
     for (const Case& bad : {Case{5, 1, 0, nullptr, 0, false}, Case{61, 1, 0, nullptr, 0, false},
                             Case{-2, 1, 0, nullptr, 0, false}, Case{11, 7, 3, nullptr, 0, false},
                             Case{25, 1, 1, nullptr, 228, false}})
@@ -207,7 +207,7 @@ TEST(TopicCondition, KindsAndOperators)
             MakeCondition(bad.nKind, bad.nOperator, bad.nValue, nullptr, bad.nArgument));
         EXPECT_FALSE(pCondition->Evaluate(&context)) << bad.nKind;
     }
-    EXPECT_EQ(DebugHaltCount(), 5);
+    testing_support::ExpectDebugHalts(5);
 }
 
 TEST(TopicCondition, GoldLadderSteps)
@@ -331,10 +331,9 @@ TEST_F(ConversationTest, AnswersKeepTheirSlots)
     EXPECT_TRUE(topic.HasAnswers());
     EXPECT_STREQ(topic.GetAnswerText(4), "Open");
 
-    DebugHaltReset();
     EXPECT_STREQ(topic.GetAnswerText(1), "");
     EXPECT_STREQ(topic.GetAnswerText(5), "");
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(ConversationTest, ACloneDropsAlwaysConditionsAndEmptyAnswersAndEvaluatesTheSame)
@@ -678,11 +677,10 @@ TEST_F(DialogueTest, ConditionsReportTheRecordsTheyName)
     EXPECT_EQ(package.GetReferenced().GetCount(), 4);
     EXPECT_EQ(package.GetDependencies().GetCount(), 0);
 
-    DebugHaltReset();
     m_game.m_dialogue.VisitDependencies(&package);
     std::unique_ptr<CTopicCondition> pNoArgument(MakeCondition(39, 1, 0));
     pNoArgument->VisitDependencies(&package);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(DialogueTest, SavedLoadedAndSavedAgainGivesTheSameBytes)

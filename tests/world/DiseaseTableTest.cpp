@@ -1,5 +1,6 @@
 #include "engine/world/DiseaseTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(DiseaseTable, NewDiseaseDefaultsAndDeepCopies)
 
     EXPECT_EQ(pCopy->GetEffect(1), nullptr);
     pCopy->RemoveEffect(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(pCopy->GetEffectCount(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/EffectList.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,6 @@ class EffectCostTest : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(kDeviceKindEditor);
         AddSpell("base_fire", 25);
         AddSpell("base_mark", 46);
@@ -122,7 +122,6 @@ TEST_F(EffectCostTest, KindWithoutCostsIsAConsistencyFailureAndCostsNothing)
 {
     for (uint8_t nKind : {0, 37, 42, 54, 59})
     {
-        DebugHaltReset();
         int nStorage = -1;
         int nPrice = -1;
         CEffect* pEffect = MakeEffect({nKind, 10});
@@ -130,7 +129,7 @@ TEST_F(EffectCostTest, KindWithoutCostsIsAConsistencyFailureAndCostsNothing)
         delete pEffect;
         EXPECT_EQ(nStorage, 0) << int(nKind);
         EXPECT_EQ(nPrice, 0) << int(nKind);
-        EXPECT_EQ(DebugHaltCount(), 1) << int(nKind);
+        testing_support::ExpectDebugHalts(1, testing::Message() << int(nKind));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/game/Game.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,6 @@ bool Read(const Bytes& bytes, const std::function<void(CSerializer*)>& read)
 class EffectTest : public testing::Test
 {
 protected:
-    void SetUp() override { DebugHaltReset(); }
 };
 
 TEST_F(EffectTest, RecordFormIsSixteenBytesWithAlignedNumbers)
@@ -195,7 +195,7 @@ TEST_F(EffectTest, DefaultsPerUsageCode)
         effect.InitForUsage(nBad);
         EXPECT_EQ(effect.m_nMode, 0) << nBad;
     }
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(EffectTest, MatchesComparesSubIndexForKindsOneAndTwoAndArgumentForKindSeventeen)
@@ -282,7 +282,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(kDeviceKindEditor);
-        DebugHaltReset();
     }
 
     CGame m_game;
@@ -315,14 +314,13 @@ TEST_F(EffectDependencies, ExportRecordsABaseMonsterTypeAndAMissingArgumentIsACo
 
     std::unique_ptr<CEffect> pBare(MakeEffect(31));
     pBare->VisitDependencies(&exporting);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(exporting.GetDependencies().GetCount(), 1);
 }
 
 class EffectListTest : public testing::Test
 {
 protected:
-    void SetUp() override { DebugHaltReset(); }
 };
 
 TEST_F(EffectListTest, RecordFormWithPriceValueAndBareArray)
@@ -398,7 +396,7 @@ TEST_F(EffectListTest, InsertRemoveAndDelete)
 
     list.Remove(nullptr);
     list.Delete(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(list.GetCount(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/EffectList.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,6 @@ class EffectTextTest : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(kDeviceKindEditor);
         AddSpell("base_fire", "Fireball", 25);
         AddSpell("base_mark", "Mark", 46);
@@ -182,7 +182,7 @@ TEST_F(EffectTextTest, MissingRecordGivesEmptyText)
     EXPECT_EQ(DebugHaltCount(), 0);
     // A skill outside 1..20 is a consistency failure.
     EXPECT_EQ(Text({1, 1, 0, 0, 0, 0, 0}, 2), "");
-    EXPECT_GT(DebugHaltCount(), 0);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(EffectTextTest, KindWithoutTextForTheUsageIsAConsistencyFailure)
@@ -194,9 +194,8 @@ TEST_F(EffectTextTest, KindWithoutTextForTheUsageIsAConsistencyFailure)
     };
     for (const Case& c : {Case{37, 5}, Case{3, 2}, Case{0, 5}, Case{59, 5}, Case{25, 0}, Case{36, 5}})
     {
-        DebugHaltReset();
         EXPECT_EQ(Text({c.nKind, 5}, c.nUsage), "") << int(c.nKind);
-        EXPECT_EQ(DebugHaltCount(), 1) << int(c.nKind);
+        testing_support::ExpectDebugHalts(1, testing::Message() << int(c.nKind));
     }
 }
 
@@ -272,14 +271,14 @@ TEST_F(EffectListTextTest, SeparatorDependsOnTheDeviceKind)
 TEST_F(EffectListTextTest, EntryWithoutTextKeepsItsSeparator)
 {
     EXPECT_EQ(ListText({{3, 5}, {11, 5}}, 2), "> \r+5 AC");
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(EffectListTextTest, BadUsageAppendsNothing)
 {
     EXPECT_EQ(ListText({{11, 5}}, 17), "> ");
     EXPECT_EQ(ListText({{11, 5}}, 0), "> ");
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(EffectListTextTest, IngredientShowsThreeEffectsAsTheAlchemySkillRevealsThem)

@@ -11,6 +11,7 @@
 #include "engine/world/ScriptTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ protected:
         CWorld* pWorld = m_game.CreateWorld();
         pWorld->SetId("wxyz");
         m_game.m_pCurrentWorld = pWorld;
-        DebugHaltReset();
     }
 
     void AddGlobal(const char* pId)
@@ -132,7 +132,7 @@ TEST_F(ExportPackage, ExportRecordsEachReferenceByItsRole)
     package.VisitId(kExportItemPalette, pPalette);
     package.VisitId(kExportMap, pPalette);
     package.VisitId(25, pPalette);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
     EXPECT_EQ(package.GetReferenced().GetCount(), 2);
     EXPECT_EQ(package.GetDependencies().GetCount(), 1);
     for (char* pText : {pMissing, pFace, pOwner, pPalette, pEmpty})

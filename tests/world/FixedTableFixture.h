@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(kDeviceKindEditor);
-        DebugHaltReset();
     }
 
     // The record that the table's Save queues for the world; the counter goes up by one.

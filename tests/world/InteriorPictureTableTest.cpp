@@ -2,6 +2,7 @@
 
 #include "engine/game/Game.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ TEST_F(InteriorPictureTable, NewFrameDefaultsAndDeepCopies)
     interior.AddPart(nullptr);
     interior.RemovePart(&m_game, nullptr);
     m_game.m_interiorPictures.Remove(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 5);
+    testing_support::ExpectDebugHalts(5);
     EXPECT_EQ(interior.GetPartCount(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,6 @@ protected:
         CWorld* pWorld = m_game.CreateWorld();
         pWorld->SetId("abcd");
         m_game.m_pCurrentWorld = pWorld;
-        DebugHaltReset();
     }
 
     CItemType* Add(const char* pId, uint8_t nStyle, uint8_t nCategory, uint8_t nChance = 1)
@@ -253,7 +253,7 @@ TEST_F(ItemGeneration, TransferIntoTheSamePileEnds)
     EXPECT_EQ(Table().TransferItems(&pile, &pile, true), 0);
     EXPECT_EQ(pile.GetItemCount(), 2);
     EXPECT_EQ(Table().TransferItems(&pile, nullptr, true), 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/SaveReferencesDouble.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,6 @@ protected:
         m_game.m_pCurrentWorld = pWorld;
         m_refs.KnowItemType(m_pSword);
         m_refs.KnowItemType(m_pKey);
-        DebugHaltReset();
     }
 
     CItem* Item(CItemType* pType, uint16_t nCondition, CEffectList* pEffects = nullptr)
@@ -178,7 +178,6 @@ TEST_F(ItemPiles, EntryIndexesResolveThroughTheCurrentWorld)
     };
     for (const Case& c : cases)
     {
-        DebugHaltReset();
         CItemEntry entry;
         CSerializer ser(&m_game);
         ser.AttachForRead(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
@@ -190,7 +189,7 @@ TEST_F(ItemPiles, EntryIndexesResolveThroughTheCurrentWorld)
         else
             EXPECT_EQ(entry.GetItemType(), nullptr);
         EXPECT_EQ(entry.m_nCondition, c.condition);
-        EXPECT_EQ(DebugHaltCount(), c.halts);
+        testing_support::ExpectDebugHalts(c.halts);
     }
 }
 
@@ -402,9 +401,8 @@ TEST_F(ItemPiles, DetachedAndMovedItemsChangeOwner)
     EXPECT_EQ(to.GetItemCount(), 2);
     to.DeleteItem(pSecond);
     EXPECT_EQ(to.GetItemCount(), 1);
-    DebugHaltReset();
     EXPECT_EQ(to.GetItem(1), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(ItemPiles, NewItemsTakeTheirConditionFromTheCategory)

@@ -4,6 +4,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,6 @@ class ItemTextTest : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(kDeviceKindEditor);
         CSpell* pSpell = new CSpell;
         pSpell->GetId().SetName("base_fire");
@@ -162,7 +162,7 @@ TEST_F(ItemTextTest, DisplayNameByCategory)
 
     SetType(9, 6, "Healing");
     EXPECT_EQ(Name(nullptr, false), "");
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(ItemTextTest, InscribedScrollOrWandIsNamedAfterItsOwnSpell)

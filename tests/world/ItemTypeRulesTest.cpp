@@ -4,6 +4,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/PlayerDouble.h"
 
 #include <gtest/gtest.h>
@@ -263,14 +264,12 @@ TEST(ItemTypeUsage, BadCategoryOrMagicSubtypeIsAFailureWithUsageZero)
 {
     for (auto [nCategory, nSubtype] : {std::pair<uint8_t, uint8_t>{0, 1}, {17, 1}, {9, 6}})
     {
-        DebugHaltReset();
         CItemType type;
         type.m_nCategory = nCategory;
         type.m_nSubtype = nSubtype;
         EXPECT_EQ(type.GetEffectUsage(), 0);
-        EXPECT_EQ(DebugHaltCount(), 1) << int(nCategory) << "/" << int(nSubtype);
+        testing_support::ExpectDebugHalts(1, testing::Message() << int(nCategory) << "/" << int(nSubtype));
     }
-    DebugHaltReset();
 }
 
 TEST(ItemTypeBase, NewTypeTakesTheBaseTypesStartingValues)

@@ -6,6 +6,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -627,7 +628,7 @@ TEST_F(ItemTypeTable, ImportMovesTheIdsAnItemTypeHolds)
     orphan.SetBaseType("abcd_none");
     orphan.SetFpsPalette("abcd_blue");
     orphan.VisitDependencies(&package);
-    EXPECT_EQ(DebugHaltCount(), 1) << "a first-person palette needs its base type";
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a first-person palette needs its base type");
     EXPECT_STREQ(orphan.GetFpsPalette(), "abcd_blue");
 
     CItemEntry entry;

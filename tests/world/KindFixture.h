@@ -167,7 +167,6 @@ struct KindFixture
         cell = map.GetCell(kX, kY);
         blockPalette.m_nIndex = 7;
         cell->m_pBlockPalette = &blockPalette;
-        DebugHaltReset();
     }
 
     // A type of the kind, made by the collection's factory and added to it, whose slots show the given

@@ -3,6 +3,7 @@
 #include "MapFixture.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapObject.h"
+#include "tests/support/DebugHalts.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_F(MapAreaTest, IdsComeFromTheCounterThenFromTheLowestFreeId)
         ids.insert(map->m_Monsters.GetAt(i)->m_nId);
     EXPECT_EQ(ids.size(), 255u);
     EXPECT_EQ(map->CreateSpawnedMonster(f.Creature(), 2, 2), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(MapAreaTest, CapacityChecksLeaveRoomBelow255)
@@ -273,7 +274,7 @@ TEST_F(MapAreaTest, PlacingMonstersAndPilesOnCells)
     EXPECT_FALSE(map->PlaceItemPile(pSecond, 3, 4));
     EXPECT_EQ(pSecond->m_nX, 255);
     EXPECT_EQ(pSecond->m_nY, 255);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 
     pFirst->m_nFlags = kPilePersistent;
     map->DeleteTemporaryItemPiles();
@@ -325,7 +326,7 @@ TEST_F(MapAreaTest, LocatingObjectsOnBlocksFacesAndMonsters)
     }
     int x = 0, y = 0, nSide = 0, nLevel = 0;
     EXPECT_EQ(map->LocateMapObjectByName("test_lost", x, y, nSide, nLevel), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(map->LocateMapObject(99, x, y, nSide, nLevel), nullptr);
 
     CMonsterInstance* pFound = nullptr;

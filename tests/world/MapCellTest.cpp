@@ -1,6 +1,7 @@
 #include "engine/world/MapCell.h"
 
 #include "MapFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -342,7 +343,7 @@ TEST_F(MapCellTest, OutOfRangeIndexesReadAsNone)
     EXPECT_EQ(cell.m_pFloor, nullptr);
     EXPECT_EQ(cell.m_pFloorPalette, nullptr);
     EXPECT_EQ(cell.m_pFloorMask, nullptr);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
 
     // No world: every index is none.
     CSerializer serializer(&f.game);
@@ -381,7 +382,7 @@ TEST_F(MapCellTest, WritingAnUnnumberedTypeIsAFailureAndStoresNone)
     CMapCell cell;
     cell.m_pBlock = pType;
     EXPECT_EQ(WriteBase(cell), (Bytes{0x04, 0x00, 0x00, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(MapCellTest, RemoveTopLayerTakesOneLayerAtATime)

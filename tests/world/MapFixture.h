@@ -83,7 +83,6 @@ struct MapFixture
             pType->m_nMapIndex = static_cast<uint16_t>(i + 1);
             world->m_ppMonsterTypeIndex[i + 1] = pType;
         }
-        DebugHaltReset();
     }
 
     CMapObjectType* Type(int nIndex) const { return types[nIndex - 1]; }

@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/SaveReferencesDouble.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,6 @@ protected:
         m_game.m_pCurrentWorld = pWorld;
         m_refs.KnowMonsterType(m_pTroll);
         m_refs.KnowMonsterType(m_pNpc);
-        DebugHaltReset();
     }
 
     Bytes Write(CMapObject& object, int nVersion)
@@ -276,11 +276,10 @@ TEST_F(PlacedThings, MonsterWithoutTypeAtItsIndexIsReadWithoutType)
     {
         const Bytes bytes = {index, 0x00, 9, 0x06, 4, 10, 11, 5};
         CMonsterInstance read;
-        DebugHaltReset();
         EXPECT_TRUE(Read(read, bytes, kWorldFormatVersion)) << int(index);
         EXPECT_EQ(read.m_pType, nullptr) << int(index);
         EXPECT_EQ(read.m_nHp, 0) << "no hit points from a missing type";
-        EXPECT_EQ(DebugHaltCount(), 1);
+        testing_support::ExpectDebugHalts(1);
     }
 }
 
@@ -527,9 +526,8 @@ TEST_F(PlacedThings, MonsterTypesAreFoundByExactId)
 
     // A base type without slots has no face, and says so.
     CBaseMonsterType empty;
-    DebugHaltReset();
     EXPECT_EQ(empty.GetFacePicture(), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 
     table.RemoveMonsterType(m_pNpc);
     EXPECT_EQ(table.GetMonsterTypeCount(), 1);

@@ -13,6 +13,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectTypes.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
     }
 
     // A new type of the kind made by the game's collection, with its empty picture slots.
@@ -147,7 +147,7 @@ TEST_F(MapObjectTypeScript, UnknownOpcodeIsAnAssertionWithNoResult)
     EXPECT_EQ(Run(*pType, 150, 1, &nChanged), -1);
     EXPECT_EQ(nChanged, 0);
     EXPECT_EQ(m_object.m_nFlags, 0x03);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(MapObjectTypeScript, ItemCommandsWorkOnTheObjectsPileOnly)
@@ -223,7 +223,7 @@ TEST_F(MapObjectTypeBase, MovementAndSoundQuestionsReachingTheBaseAreAssertions)
     EXPECT_EQ(pType->BlocksMovement(&m_object), 0);
     EXPECT_EQ(pType->GetAmbientSound(&m_object, nullptr), nullptr);
     EXPECT_EQ(pType->GetAmbientSoundHigh(&m_object, nullptr), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
 }
 
 TEST_F(MapObjectTypeBase, PictureSlots)
@@ -381,7 +381,7 @@ TEST_F(MapObjectTypeBase, IngredientOfAFlowerByBaseTypeAndPalette)
     EXPECT_EQ(pFlower->FindIngredientItem(nullptr), nullptr) << "one picture gives nothing";
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_EQ(MakeType(kKindBush)->FindIngredientItem(nullptr), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 // The type record as the types record holds it.

@@ -7,6 +7,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestWorld.h"
@@ -33,7 +34,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(0);
-        DebugHaltReset();
     }
 
     CMapObjectTypes& Types() { return m_game.m_MapObjectTypes; }
@@ -111,7 +111,7 @@ TEST_F(MapObjectTypes, NewTypesGetTheirKindsPictureSlots)
     EXPECT_EQ(pBare->GetPictureSlotCount(), 4);
     Types().InitPictureSlots(pBare);
     EXPECT_EQ(pBare->GetPictureSlotCount(), 4) << "a type with slots gets no more";
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     delete pBare;
 }
 
@@ -140,7 +140,7 @@ TEST_F(MapObjectTypes, FactoryTakesFlagsFromTheCatalogue)
     }
     for (int nKind : {0, 44, -1, 255})
         EXPECT_EQ(Types().CreateType(nKind, true), nullptr) << nKind;
-    EXPECT_EQ(DebugHaltCount(), 4);
+    testing_support::ExpectDebugHalts(4);
 }
 
 TEST_F(MapObjectTypes, CatalogueRows)
@@ -199,7 +199,7 @@ TEST_F(MapObjectTypes, ListLookups)
     Types().DeleteType(Types().FindType("test_sand"));
     EXPECT_EQ(Types().FindFirstTexture(), nullptr);
     Types().DeleteType(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(Types().GetCount(), 1);
 }
 
@@ -287,7 +287,7 @@ TEST_F(MapObjectTypes, ResolvingPicturesGivesIndexesFrameCountsAndAnimation)
     EXPECT_EQ(pBlock->m_bAnimated, 0);
     EXPECT_EQ(pAnimBlock->m_bAnimated, 1);
     EXPECT_EQ(pMissing->GetPictureIndex(0), 0) << "a missing picture resolves to none";
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 
     // The door's back picture gets 20, the city door's side picture 2, the others the type's value 2;
     // the types resolve in list order.
@@ -366,7 +366,7 @@ TEST_F(MapObjectTypes, PaletteAdditionForAnUnknownTypeIsDropped)
     CMapObjectTypes loaded;
     EXPECT_EQ(LoadRecord(loaded, record), 1);
     EXPECT_EQ(loaded.GetCount(), 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(MapObjectTypes, BadKindByteEndsTheRecordWithFailure)

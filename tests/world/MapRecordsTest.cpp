@@ -5,6 +5,7 @@
 #include "engine/base/PdbWriter.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapObject.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/SaveReferencesDouble.h"
 
 #include <cstring>
@@ -245,7 +246,7 @@ TEST_F(MapRecordsTest, HeaderTypeIndexesOfNoneOrOutOfRange)
     ASSERT_TRUE(Read(*damaged, &CMapArea::SerializeHeader, written));
     EXPECT_EQ(damaged->m_pFloorType, f.Type(1));
     EXPECT_EQ(damaged->m_pFloorPalette, nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(MapRecordsTest, HeaderWithARectangleOutsideTheMapFails)
@@ -545,7 +546,7 @@ TEST_F(MapRecordsTest, StateWithAPartlyExploredMaskPassesOverTheMask)
 
     state = {2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 7};
     EXPECT_TRUE(ReadState(*map, state)) << "an unknown state is reported and passed over";
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(MapRecordsTest, StateOfAVisitedMapReplacesMonstersAndPiles)

@@ -1,5 +1,6 @@
 #include "engine/world/ItemTypeTable.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/MonsterFixture.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,6 @@ TEST_F(MonsterAnimation, FrameIndexesComeFromTheCatalogue)
     }
     m_pBase->m_nBottomCorrection = 9;
     std::vector<uint8_t> bottoms(nFace + 1u);
-    DebugHaltReset();
     m_game.m_MonsterTypeTable.RebuildPictureIndexes(bottoms.data(), static_cast<int>(bottoms.size()));
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_EQ(m_pBase->GetFrameIndex(0), 0);
@@ -102,7 +102,7 @@ TEST_F(MonsterAnimation, FrameIndexesComeFromTheCatalogue)
     // A frame picture missing from the catalogue is a consistency failure and shows nothing.
     m_pBase->SetPictureSlot(0, "test_missing");
     m_game.m_MonsterTypeTable.RebuildPictureIndexes(nullptr, 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(m_pBase->GetFrameIndex(0), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/MonsterFixture.h"
 
 #include <gtest/gtest.h>
@@ -368,9 +369,8 @@ TEST_F(MonsterCombat, UseOfACityNpcFacingThePartyIsDeferredOtherwiseItTurnsAndTa
 
 TEST_F(MonsterCombat, UnknownEventIsAConsistencyFailure)
 {
-    DebugHaltReset();
     EXPECT_EQ(Event(4), 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(MonsterCombat, TalkingMonsterFindsTheGreetingOfItsBaseTypeInTheCurrentWorldFirst)

@@ -83,7 +83,6 @@ protected:
         m_map.SetGame(&m_game);
         m_pShop = m_map.CreateMapObject(kObjectClassObject, 3, 3);
         m_npc.m_nServices = kNpcServiceShop;
-        DebugHaltReset();
     }
 
     CItemType* Add(const char* pId, uint8_t nStyle, uint8_t nCategory, uint8_t nChance = 1)

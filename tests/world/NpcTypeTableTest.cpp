@@ -4,6 +4,7 @@
 #include "engine/world/Dialogue.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/TextField.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/TestWorld.h"
 #include "tests/world/RecordTableFixture.h"
 
@@ -327,9 +328,8 @@ TEST_F(NpcTypeTable, FindByIdAndUniqueIds)
     Table().Remove(pFirst);
     EXPECT_EQ(Table().FindById("abcd_smith"), pSecond);
     EXPECT_EQ(Table().GetCount(), 2);
-    DebugHaltReset();
     EXPECT_EQ(Table().GetAt(2), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(NpcTypeTable, CopyDuplicatesDestinationsAndBlockButNotTheLikesFlag)
@@ -365,10 +365,9 @@ TEST_F(NpcTypeTable, CopyDuplicatesDestinationsAndBlockButNotTheLikesFlag)
 TEST_F(NpcTypeTable, TravelDestinationsAddAndRemove)
 {
     CNpcType type;
-    DebugHaltReset();
     type.RemoveTravelDest(nullptr);
     type.AddTravelDest(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(type.GetTravelDestCount(), 0);
 
     CNpcTravelDest* pFirst = MakeDest("abcd_a", "A");

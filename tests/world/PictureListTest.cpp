@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 
 #include "engine/base/Utilities.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ class PictureList : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_list.GetId().SetName("base_sword");
         m_list.AddName("");
         m_list.AddName("base_rust");
@@ -51,7 +51,7 @@ TEST_F(PictureList, HasNameComparesExactlyAndSkipsEntryZero)
     EXPECT_FALSE(m_list.HasName("wrld_gol"));
     EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_FALSE(m_list.HasName(nullptr));
-    EXPECT_EQ(DebugHaltCount(), 1) << "a null text is a consistency failure";
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a null text is a consistency failure");
 }
 
 TEST_F(PictureList, DeleteAndRemoveTakeOutTheFirstEqualName)
@@ -83,7 +83,7 @@ TEST_F(PictureList, GetNameOutsideTheListIsNull)
     EXPECT_STREQ(m_list.GetName(0), "");
     EXPECT_EQ(m_list.GetName(3), nullptr);
     EXPECT_EQ(m_list.GetName(-1), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 } // namespace

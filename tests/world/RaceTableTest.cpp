@@ -1,5 +1,6 @@
 #include "engine/world/RaceTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/world/FixedTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_F(RaceTable, BuiltInRaces)
         EXPECT_EQ(Races().GetRace(nIndex), nullptr);
         EXPECT_EQ(Races().GetName(nIndex), nullptr);
     }
-    EXPECT_EQ(DebugHaltCount(), 4) << "a race index out of range is a consistency failure";
+    testing_support::ExpectDebugHalts(4, testing::Message() << "a race index out of range is a consistency failure");
 }
 
 TEST_F(RaceTable, BuiltInClasses)
@@ -87,7 +88,7 @@ TEST_F(RaceTable, BuiltInClasses)
     }
     const uint8_t skills[kClassPrimarySkills] = {1, 1, 1, 1, 1, 1};
     Classes().SetClass(7, "monk", "Monk", "", skills);
-    EXPECT_EQ(DebugHaltCount(), 5);
+    testing_support::ExpectDebugHalts(5);
     EXPECT_STREQ(Classes().GetName(6), "Priest");
 }
 

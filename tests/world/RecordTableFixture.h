@@ -53,7 +53,6 @@ protected:
     void SetUp() override
     {
         m_game.Init(kDeviceKindEditor);
-        DebugHaltReset();
     }
 
     // Runs save(writer, record counter, serializer) from record 4000, writes the database and opens it.

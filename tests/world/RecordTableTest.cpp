@@ -1,5 +1,6 @@
 #include "engine/world/RecordTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -112,12 +113,12 @@ TEST_F(RecordTable, RemoveDeletesAndGetAtChecksTheIndex)
     EXPECT_EQ(table.GetAt(0), pSecond);
     table.Remove(NewSample("abcd_c")); // not in the table: deleted all the same
     EXPECT_EQ(table.GetCount(), 1);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 
     table.Remove(nullptr);
     EXPECT_EQ(table.GetAt(1), nullptr);
     EXPECT_EQ(table.GetAt(-1), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 4);
+    testing_support::ExpectDebugHalts(4);
     table.Clear();
     EXPECT_EQ(table.GetCount(), 0);
 }

@@ -459,7 +459,6 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
     const std::vector<TableCase> cases = EveryTable();
     for (const TableCase& c : cases)
     {
-        DebugHaltReset();
         auto pGame = NewGame(true);
         CWorld* pWorld = testing_support::BuildTestWorld(*pGame);
         c.fill(*pGame);
@@ -475,7 +474,6 @@ TEST(RecordTablesInWorld, EveryTableSavesAndLoadsBackToTheSameBytes)
             << c.table;
         EXPECT_EQ(DebugHaltCount(), 0) << c.table << ": " << DebugHaltLastMessage();
     }
-    DebugHaltReset();
 }
 
 namespace
@@ -519,7 +517,6 @@ bool HoldsCrossWorldReferences(CGame& game)
 
 TEST(RecordTablesInWorld, BaseWorldsPlusOwnWorldSaveAndLoadBackToTheSameBytes)
 {
-    DebugHaltReset();
     const std::vector<TableCase> cases = EveryTable();
     const std::vector<std::string> baseWorlds{"base", "bres"};
     std::vector<CWorld*> worlds;
@@ -570,5 +567,4 @@ TEST(RecordTablesInWorld, BaseWorldsPlusOwnWorldSaveAndLoadBackToTheSameBytes)
             << ids[i];
     }
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
-    DebugHaltReset();
 }

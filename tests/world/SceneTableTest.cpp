@@ -1,5 +1,6 @@
 #include "engine/world/SceneTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,7 @@ TEST_F(SceneTable, RemovingAndClearing)
     Table().RemoveScene(nullptr);
     Table().RemovePicture(nullptr);
     EXPECT_EQ(Table().AddScene(nullptr), 0);
-    EXPECT_EQ(DebugHaltCount(), 5) << "bad view indexes and null elements";
+    testing_support::ExpectDebugHalts(5, testing::Message() << "bad view indexes and null elements");
     EXPECT_EQ(Table().FindById("abcd_s"), pScene);
     EXPECT_EQ(Table().FindById("abcd_S"), nullptr);
     Table().RemoveScene(pScene);

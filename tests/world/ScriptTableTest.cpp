@@ -1,5 +1,6 @@
 #include "engine/world/ScriptTable.h"
 
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(ScriptTable, ANullScriptIsNotAdded)
 {
     EXPECT_EQ(Scripts().Add(nullptr), 0);
     EXPECT_EQ(Scripts().GetCount(), 0);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(ScriptTable, CloneCopiesTheByteCode)

@@ -1,6 +1,7 @@
 #include "engine/world/SkyTypeTable.h"
 
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST_F(SkyTypeTable, CloneCopiesEveryFieldAndRemoveDeletes)
     Table().Remove(pSky);
     Table().Remove(nullptr);
     EXPECT_EQ(Table().GetAt(1), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
     ASSERT_EQ(Table().GetCount(), 1);
     EXPECT_EQ(Table().FindById("abcd_s"), pCopy);
 }

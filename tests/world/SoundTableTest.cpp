@@ -1,6 +1,7 @@
 #include "engine/world/SoundTable.h"
 
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TestWorld.h"
 #include "tests/world/RecordTableFixture.h"
@@ -636,7 +637,7 @@ TEST_F(SoundTable, MaxPatternsRiseToTheLongestMusicInAnyOrder)
 
     CSoundTable table;
     EXPECT_EQ(table.AddModMusic(NewModMusic("bmus_lost", "bmus_none", ten)), 1);
-    EXPECT_EQ(DebugHaltCount(), 1) << "a music without its mod base";
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a music without its mod base");
 }
 
 TEST_F(SoundTable, CopiesAreDeep)
@@ -681,7 +682,7 @@ TEST_F(SoundTable, VoicesAreKeptPerVolumeLevel)
         EXPECT_NE(sound.GetVoice(10), nullptr);
         sound.SetVoice(11, std::make_unique<CountedSample>(nDeleted));
         EXPECT_EQ(sound.GetVoice(-1), nullptr);
-        EXPECT_EQ(DebugHaltCount(), 2);
+        testing_support::ExpectDebugHalts(2);
     }
     EXPECT_EQ(nDeleted, 13);
 }
@@ -708,7 +709,7 @@ TEST_F(SoundTable, RemoveDeletesTheElement)
     EXPECT_EQ(table.GetWavSounds().GetCount(), 1);
     EXPECT_EQ(table.FindWavSound("bsnd_click"), nullptr);
     table.RemoveModBase(nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "tests/support/CataloguePictures.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST_F(SpellAnimTable, ResolveFramesGivesCatalogueIndexesAndZeroForMissingPictur
         EXPECT_EQ(*indexes.GetAt(0), pPicture->m_nIndex);
         EXPECT_EQ(*indexes.GetAt(1), 0);
         EXPECT_EQ(*indexes.GetAt(2), pPicture->m_nIndex);
-        EXPECT_EQ(DebugHaltCount(), nPass) << "the missing picture is a consistency failure";
+        testing_support::ExpectDebugHalts(nPass, testing::Message() << "the missing picture is a consistency failure");
     }
 }
 
@@ -199,8 +200,7 @@ TEST_F(SpellAnimTable, FrameEditing)
     CStrArray previews(4);
     anim.GetFirstPictures(previews);
     EXPECT_EQ(previews.GetCount(), 0);
-    EXPECT_EQ(DebugHaltCount(), 2) << "an animation without frames";
-    DebugHaltReset();
+    testing_support::ExpectDebugHalts(2, testing::Message() << "an animation without frames");
 
     for (const char* pFrame : {"f1", "f2", "f3", "f2", "f5", "f6"})
         anim.AddFrame(pFrame);
@@ -208,7 +208,7 @@ TEST_F(SpellAnimTable, FrameEditing)
     anim.SetFrame(0, "f0");
     anim.SetFrame(5, "nope");
     EXPECT_EQ(anim.GetFrame(5), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 
     ASSERT_EQ(anim.GetFrameCount(), 5);
     EXPECT_STREQ(anim.GetFirstPicture(), "f0");

@@ -6,6 +6,7 @@
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/TestWorld.h"
 #include "tests/world/RecordTableFixture.h"
 
@@ -263,7 +264,7 @@ TEST_F(SpellTable, SchoolsNameTheirSkills)
     EXPECT_EQ(DebugHaltCount(), 0);
     for (int nSchool : {0, 8, -1})
         EXPECT_STREQ(Table().GetSchoolName(nSchool), "?") << nSchool;
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
 }
 
 TEST_F(SpellTable, ComputeDamageByKindTargetAndResistance)
@@ -375,10 +376,9 @@ TEST_F(SpellTable, CopyAndEffectEditing)
     pCopy->AddEffect(nullptr);
     pCopy->RemoveEffect(nullptr);
     EXPECT_EQ(pCopy->GetEffect(0), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 3);
+    testing_support::ExpectDebugHalts(3);
     delete pCopy;
 
-    DebugHaltReset();
     Table().Remove(nullptr);
     EXPECT_EQ(DebugHaltCount(), 0) << "removing no spell does nothing";
     Table().Remove(pSource);

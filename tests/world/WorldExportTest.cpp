@@ -70,13 +70,11 @@ class WorldExport : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(0);
         testing_support::AddTestRecordTypes(m_game);
         m_pWorld = testing_support::BuildTestWorld(m_game);
         m_game.m_pCurrentWorld = m_pWorld;
     }
-    void TearDown() override { DebugHaltReset(); }
 
     // Exports the package into "Export.pdb"; Export's result.
     int ExportPackage(CExportPackage& package)

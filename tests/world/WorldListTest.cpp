@@ -7,6 +7,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 
@@ -28,10 +29,8 @@ class WorldList : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(0);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     CWorld* AddWorld(const char* pId)
     {
@@ -94,7 +93,7 @@ TEST_F(WorldList, GetAtOutOfRangeIsAConsistencyFailure)
     AddWorld("base");
     EXPECT_EQ(m_game.m_WorldList.GetAt(1), nullptr);
     EXPECT_EQ(m_game.m_WorldList.GetAt(-1), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 2);
+    testing_support::ExpectDebugHalts(2);
 }
 
 TEST_F(WorldList, RemovedWorldLeavesTheListAndBelongsToTheCaller)

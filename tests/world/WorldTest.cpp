@@ -11,6 +11,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
@@ -108,11 +109,9 @@ class World : public testing::Test
 protected:
     void SetUp() override
     {
-        DebugHaltReset();
         m_game.Init(0);
         testing_support::AddTestRecordTypes(m_game);
     }
-    void TearDown() override { DebugHaltReset(); }
 
     // A game that holds none of the test world's records: loading the world file brings them.
     static std::unique_ptr<CGame> FreshGame()
@@ -493,7 +492,7 @@ TEST_F(World, SurfaceMapsAreFoundByGridDigits)
 
     pWorld->SetCurrentMap(pWorld->FindMap("mine_dungeon"));
     EXPECT_EQ(pWorld->GetNeighbourMap(1, 0), nullptr);
-    EXPECT_EQ(DebugHaltCount(), 1);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(World, PartyPositionIsStoredInSurfaceCellsAndGivesItsMapBack)

@@ -475,10 +475,12 @@ int BuildBaseWorld(CGame* pGame)
     pCyclops->GetId().SetName("base_cyclops");
     pCyclops->SetBaseType(pGame->m_MonsterTypeTable.FindBaseMonsterType("bres_cyclops"));
     pCyclops->SetName("Cyclops");
+    // A new party's fists do not get through its hide, the long sword of the demo keep does; a fight with
+    // the sword from full health is won with a good part of the party's hit points lost.
     pCyclops->m_nStats[kStatHitPoints] = 30;
-    pCyclops->m_nStats[kStatMinDamage] = 2;
-    pCyclops->m_nStats[kStatMaxDamage] = 6;
-    pCyclops->m_nStats[kStatArmorClass] = 3;
+    pCyclops->m_nStats[kStatMinDamage] = 3;
+    pCyclops->m_nStats[kStatMaxDamage] = 7;
+    pCyclops->m_nStats[kStatArmorClass] = 2;
     pCyclops->m_nStats[kStatExperience] = 40;
     pGame->m_MonsterTypeTable.AddMonsterType(pCyclops);
 

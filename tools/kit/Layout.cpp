@@ -108,7 +108,7 @@ std::vector<LayoutItem> ItemsPageFrameItems()
         else if (item.m_nKey == 294)
             item = {294, 404, 228, 74, 92};
         else if (item.m_nKey == 22)
-            item = {22, 409, 231, 64, 88};
+            item = {22, 409, 230, 64, 88}; // the fifth line ends on the display's last row
     }
     return items;
 }
@@ -242,8 +242,8 @@ std::vector<LayoutItem> SkillsItems()
     for (uint16_t i = 0; i < 6; ++i)
         row(static_cast<uint16_t>(412 + 2 * i), static_cast<uint16_t>(413 + 2 * i),
             static_cast<uint16_t>(454 + i), 6, static_cast<uint16_t>(106 + kRow * i));
-    items.push_back({452, 6, 200, 120, 13});
-    items.push_back({453, 128, 200, 50, 13});
+    items.push_back({452, 6, 200, 128, 13}); // "Available points:"
+    items.push_back({453, 136, 200, 50, 13});
     items.push_back({474, 6, 216, 60, 13});
     items.push_back({567, 214, 92, 190, 13});
     for (uint16_t j = 0; j < 14; ++j)
@@ -476,8 +476,8 @@ FormLayout CardSetupForm()
              {752, 10, 66, 200, 14},
              {753, 8, 84, 116, 14}, // "Necromancer" below it, with its bullet
              {754, 128, 84, 84, 14},
-             {755, 8, 102, 116, 14},
-             {756, 128, 102, 84, 14},
+             {755, 8, 104, 116, 14}, // a line of the face apart from the row above
+             {756, 128, 104, 84, 14},
              {25, 70, 128, kRound, kRound},
              {26, 126, 128, kRound, kRound}}};
 }

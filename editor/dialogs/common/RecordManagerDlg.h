@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CNamedRef;
@@ -111,11 +112,8 @@ public:
 
     void OnAdd() override
     {
-        if (TRecord* pNew = RunEditDlg(nullptr).release())
-        {
-            m_table.Add(pNew);
-            FillList(pNew);
-        }
+        if (std::unique_ptr<TRecord> pNew = RunEditDlg(nullptr))
+            AddAndSelect(pNew.release());
     }
 
     void OnEdit() override
@@ -143,13 +141,22 @@ public:
         }
         TRecord* pCopy = pSource->Clone();
         RecordIdOf(*pCopy).SetName(id.c_str());
-        m_table.Add(pCopy);
         if (!IsCurrentWorld())
             SelectCurrentWorld();
-        FillList(pCopy);
+        AddAndSelect(pCopy);
     }
 
 protected:
+    // Hands the record to the table, which owns it from then on, and selects what the table holds under its
+    // id: a fixed table takes nothing in and keeps its own record of that id.
+    void AddAndSelect(TRecord* pRecord)
+    {
+        const char* pName = RecordIdOf(*pRecord).GetName();
+        const std::string id = pName ? pName : "";
+        m_table.Add(pRecord);
+        FillList(id.empty() ? nullptr : m_table.FindById(id.c_str()));
+    }
+
     // Managers without an edit dialog add and edit in their own way and keep this.
     virtual std::unique_ptr<TRecord> RunEditDlg(TRecord* /*pRecord*/) { return nullptr; }
 

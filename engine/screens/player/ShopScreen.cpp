@@ -558,8 +558,8 @@ void CShopScreen::UpdateGoldLabel()
         text.Format("Gold: %s%c     Pack: %u.%u/%u.%u", g, kCoinGlyph, w1, w2, c1, c2);
     FormatNumberGlyphs(text);
     m_goldLabel.SetText(text.GetString());
-    m_goldFrame.Invalidate();
-    m_goldLabel.Invalidate();
+    // The gold frame has no fill: only the screen's background takes the old line away.
+    Invalidate();
 }
 
 void CShopScreen::Reposition()
