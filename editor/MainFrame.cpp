@@ -1,6 +1,7 @@
 #include "editor/MainFrame.h"
 
 #include "editor/GameHostWnd.h"
+#include "editor/SceneHostDlg.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
 #include "platform/MessageBox.h"
@@ -151,6 +152,11 @@ void CMainFrame::OnTimer(int nTimerId)
         return;
     if (nTimerId == 0)
         m_pGame->OnTimer();
+    if (CSceneHostDlg::IsScenePlaying(m_pGame.get()))
+    {
+        RunScene();
+        return;
+    }
     const CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
     if (!pScreen)
         return;

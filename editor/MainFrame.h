@@ -183,6 +183,8 @@ public:
     // play paused around it; the main game screen is current again afterwards.
     void RunTestPlayerDlg(CMapArea* pMap, class CNpcType* pNpcType, class CItemPile* pItemPile,
                           class CMapObject* pMapObject);
+    // A scene that test play started plays in a window of its own (CSceneHostDlg); test play waits.
+    void RunScene();
     // The item list of a pile or container: RunTestPlayerDlg with the pile.
     void ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject) override;
     // A talk with the NPC type: RunTestPlayerDlg with the NPC type.

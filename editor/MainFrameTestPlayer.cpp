@@ -1,5 +1,6 @@
 #include "editor/GameHostWnd.h"
 #include "editor/MainFrame.h"
+#include "editor/SceneHostDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
@@ -39,6 +40,17 @@ void CMainFrame::RunTestPlayerDlg(CMapArea* pMap, CNpcType* pNpcType, CItemPile*
     m_pGame->SwitchScreen(kScreenMainGame);
     ResumeTestPlay();
     pDlg.reset(); // clears g_pTestPlayerDlg
+}
+
+void CMainFrame::RunScene()
+{
+    PauseTestPlay();
+    {
+        CSceneHostDlg dlg(this, m_pGame.get());
+        dlg.exec();
+        DetachGameWnd(dlg.GetHostWnd());
+    }
+    ResumeTestPlay();
 }
 
 void CMainFrame::ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject)

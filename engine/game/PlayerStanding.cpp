@@ -363,4 +363,7 @@ void CPlayer::Reset()
     ClearEffects();
     ForgetAllSpells();
     m_face.Assign(kNewPlayerFace);
+    // The new player starts at full hp and mana, never above what its attributes allow.
+    m_nHp = static_cast<uint16_t>(std::clamp(GetMaxHp(), 0, int{m_nHp}));
+    m_nMana = static_cast<uint16_t>(std::clamp(GetMaxMana(), 0, int{m_nMana}));
 }

@@ -865,6 +865,8 @@ public:
     void DrawTargetInfo();
     // The name cut to at most two lines of the text width; nLines gets 1 or 2.
     void FitTargetName(CGameString& name, int& nLines);
+    // The point lies in the panel as it is drawn for its name's line count.
+    bool IsInTargetPanel(int nPanel, int x, int y) const;
     void ClearTargets();
     void SetTargetCreature(int nPanel, CMapArea* pMap, CMonsterInstance* pMonster);
     uint32_t m_targetFace = 1;

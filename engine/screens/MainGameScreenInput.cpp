@@ -19,6 +19,8 @@ constexpr uint16_t kTrapHoldState = 4096;
 constexpr uint16_t kTypeFlagLeadsAway = 0x4000;
 constexpr uint16_t kTypeFlagCrossing = 0x8000;
 constexpr uint16_t kKeyMainMenu = 3007; // the cancel key
+// A press this far down the view, in percent of its height, or further is a press on the floor.
+constexpr int kFloorPressPercent = 70;
 
 int KindOf(const CMapObjectType* pType)
 {
@@ -231,14 +233,30 @@ int CMainGameScreen::OnPen(int x, int y, int bDown, int bMove)
         return CGameScreen::OnPen(x, y, bDown, bMove);
     if (!bDown || bMove)
         return 0;
+    // A press on the panel of a creature ahead makes it the one the party acts on.
+    for (int nPanel = 0; nPanel < 2; ++nPanel)
+    {
+        if (!m_targets[nPanel] || !IsInTargetPanel(nPanel, x, y))
+            continue;
+        if (m_useRight != nPanel)
+        {
+            m_useRight = nPanel;
+            UpdateTargetInfo();
+        }
+        return 0;
+    }
     const int vx = m_view.m_nViewX;
     const int vy = m_view.m_nViewY;
     const int w = m_view.m_nViewWidth;
     const int h = m_view.m_nViewHeight;
     if (x < vx || x >= vx + w || y < vy || y >= vy + h)
         return 0;
+    // A press low in the view, toward the floor, shows what lies in the party's cell.
+    if (y >= vy + h * kFloorPressPercent / 100 && ShowPileAtPlayer())
+        return 0;
     return Use(-1, x > vx + w / 2 ? 1 : 0);
 }
+
 
 int CMainGameScreen::IsAnimatedFloorAt(int x, int y, int bFallThrough, const CMapObjectType** ppMaskType)
 {

@@ -251,6 +251,14 @@ void CMainGameScreen::FitTargetName(CGameString& name, int& nLines)
     nLines = 2;
 }
 
+bool CMainGameScreen::IsInTargetPanel(int nPanel, int x, int y) const
+{
+    const int l = std::clamp(m_targetLines[nPanel], 1, 2) - 1;
+    const int px = m_targetPanelX[nPanel];
+    const int py = m_targetPanelY[nPanel][l];
+    return x >= px && x < px + m_targetPanelWidth && y >= py && y < py + m_targetPanelHeight[l];
+}
+
 void CMainGameScreen::DrawTargetInfo()
 {
     CSurface* pSurface = m_pSurface ? m_pSurface : m_pGame ? m_pGame->m_pSurface : nullptr;

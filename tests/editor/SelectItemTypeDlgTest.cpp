@@ -232,4 +232,14 @@ TEST_F(SelectItemType, ItemModeWithoutATypeStartsOnTheFirstClass)
     EXPECT_EQ(dlg->m_pItem->m_pType->GetId().GetName(), std::string("mywd_blade"));
 }
 
+// The test player gets the picked type's item at full condition, and so does the description.
+TEST_F(SelectItemType, ItemModeForANewItemDescribesItAtFullCondition)
+{
+    sword->m_nMaxCondition = 1000;
+    Open<CItem>(nullptr);
+    testing_support::SelectListRow(list, "mywd_sword");
+    EXPECT_EQ(Description(), DescriptionAt(sword, 1000));
+    EXPECT_NE(Description().find("Condition: perfect"), std::string::npos) << Description();
+}
+
 } // namespace

@@ -1,17 +1,20 @@
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/GameHostWnd.h"
+#include "editor/SceneHostDlg.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/dialogs/npc/NpcTypeDlg.h"
 #include "editor/dialogs/rules/GlobalDlg.h"
 #include "editor/dialogs/story/NpcDialogsDlg.h"
 #include "engine/base/GameString.h"
+#include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
+#include "engine/world/SceneTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/editor/ItemTypesFixture.h"
@@ -532,6 +535,50 @@ TEST_F(TestPlayer, GameModePausesTestPlayAndEndsOnTheMainGameScreen)
     EXPECT_EQ(g_pTestPlayerDlg, nullptr);
     EXPECT_FALSE(frame->m_bTestPaused);
     EXPECT_EQ(game()->m_pCurrentScreen, static_cast<CGameScreen*>(game()->GetMainGameScreen()));
+}
+
+// A scene started during test play takes the whole display in a window of its own; test play waits and
+// goes on when the scene has ended, by its last view or by closing the window.
+TEST_F(TestPlayer, AScenePlaysInAWindowOfTheWholeDisplay)
+{
+    CScene* pScene = new CScene;
+    pScene->GetId().SetName("mywd_scene");
+    CSceneView* pView = new CSceneView;
+    pView->SetMessage("The hill was quiet.");
+    pScene->GetViews().Add(pView);
+    ASSERT_GT(game()->m_scenes.AddScene(pScene), 0);
+    CMainGameScreen* pMain = game()->GetMainGameScreen();
+    ASSERT_EQ(game()->m_pCurrentScreen, static_cast<CGameScreen*>(pMain));
+    auto startScene = [&]
+    {
+        pMain->m_nHandOver1 = 1;
+        pMain->m_pHandOver2 = pScene;
+        pMain->m_bKeepSuspended = 1;
+        game()->SwitchScreen(kScreenScene);
+        ASSERT_TRUE(CSceneHostDlg::IsScenePlaying(game()));
+    };
+
+    for (bool bClose : {false, true})
+    {
+        startScene();
+        bool bSeen = false;
+        WhenModal<CSceneHostDlg>(
+            [&](CSceneHostDlg* pDialog)
+            {
+                bSeen = true;
+                EXPECT_TRUE(frame->m_bTestPaused);
+                EXPECT_EQ(pDialog->GetHostWnd()->size(), QSize(480, 320));
+                EXPECT_TRUE(pDialog->GetHostWnd()->IsAttached());
+                if (bClose)
+                    pDialog->reject();
+                else
+                    game()->OnKey(1000); // the scene's only view ends it
+            });
+        frame->RunScene();
+        EXPECT_TRUE(bSeen) << bClose;
+        EXPECT_FALSE(frame->m_bTestPaused) << bClose;
+        EXPECT_EQ(game()->m_pCurrentScreen, static_cast<CGameScreen*>(pMain)) << bClose;
+    }
 }
 
 TEST(TestPlayerMenu, NothingOpensWithoutAWorld)

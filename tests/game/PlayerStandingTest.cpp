@@ -306,8 +306,11 @@ TEST_F(PlayerStanding, ResetMakesTheNewGamePlayer)
     EXPECT_EQ(m_player.m_nXp, 0);
     EXPECT_EQ(m_player.m_nTotalXp, 0);
     EXPECT_EQ(m_player.m_nNextThreshold, 400);
-    EXPECT_EQ(m_player.m_nHp, 100);
-    EXPECT_EQ(m_player.m_nMana, 100);
+    // Full hp and mana, which endurance and intelligence of 15 cap below 100.
+    EXPECT_EQ(m_player.GetMaxHp(), 60);
+    EXPECT_EQ(m_player.GetMaxMana(), 75);
+    EXPECT_EQ(m_player.m_nHp, 60);
+    EXPECT_EQ(m_player.m_nMana, 75);
     EXPECT_EQ(m_player.GetGold(), 100u);
     EXPECT_EQ(m_player.m_nRace, 2);
     EXPECT_EQ(m_player.GetOutfit(), 1);

@@ -904,6 +904,25 @@ TEST_F(KitGame, TownHasWalkingPeopleASoundingFountainAShelfOfGoodsARampAndAFootb
     }
     EXPECT_GE(nPeople, 2);
 
+    // Every person's base type has the city folk's frames: three steps seen from the back, the side and the
+    // front, each a picture of its own, and the face in the last slot.
+    for (int i = 0; i < pTown->m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterType* pType = pTown->m_Monsters.GetAt(i)->m_pType;
+        const CBaseMonsterType* pBase = m_game.m_MonsterTypeTable.FindBaseMonsterType(pType->GetBaseTypeId());
+        ASSERT_NE(pBase, nullptr) << pType->GetName();
+        ASSERT_EQ(pBase->GetSlotCount(), kCityNpcFrameSlots) << pType->GetName();
+        std::set<std::string> frames;
+        for (int nSlot = 0; nSlot < kCityNpcFrameSlots - 1; ++nSlot)
+        {
+            ASSERT_NE(pBase->GetPictureSlot(nSlot), nullptr) << nSlot;
+            frames.insert(pBase->GetPictureSlot(nSlot));
+        }
+        EXPECT_EQ(frames.size(), size_t{kCityNpcFrameSlots - 1});
+        ASSERT_NE(pBase->GetFacePicture(), nullptr);
+        EXPECT_EQ(frames.count(pBase->GetFacePicture()), 0u) << "a frame shows the face";
+    }
+
     // The fountain's ambient sound is a sound of the kit.
     CMapArea* pMap = nullptr;
     CMapObject* pFountain = pDemo->FindMapObject("demo_fountain", pMap);

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 
 #include "engine/game/Player.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,19 @@ protected:
     }
 
     void Enter(CMapArea* pMap, int x, int y) { f.Enter(screen, pMap, x, y); }
+
+    // The renderer's view inside a screen view rectangle of 380 x 320.
+    void SetView(int x, int y, int w, int h)
+    {
+        screen.m_viewRect[0] = 0;
+        screen.m_viewRect[1] = 0;
+        screen.m_viewRect[2] = 380;
+        screen.m_viewRect[3] = 320;
+        screen.m_view.m_nViewX = x;
+        screen.m_view.m_nViewY = y;
+        screen.m_view.m_nViewWidth = w;
+        screen.m_view.m_nViewHeight = h;
+    }
 
     // One call of the driver 30 ms after the last: the 25 ms timer fires once.
     void Tick(int n = 1)
@@ -317,14 +332,7 @@ TEST_F(MainGameScreenDriver, ABlockThatLeadsAwayIsUsedInsteadOfEnteredExceptAHol
 
 TEST_F(MainGameScreenDriver, ATapUsesTheRightHandOnlyRightOfTheCentre)
 {
-    screen.m_viewRect[0] = 0;
-    screen.m_viewRect[1] = 0;
-    screen.m_viewRect[2] = 380;
-    screen.m_viewRect[3] = 320;
-    screen.m_view.m_nViewX = 10;
-    screen.m_view.m_nViewY = 20;
-    screen.m_view.m_nViewWidth = 200;
-    screen.m_view.m_nViewHeight = 100;
+    SetView(10, 20, 200, 100);
     screen.OnPen(110, 50, 1, 0);
     screen.OnPen(111, 50, 1, 0);
     screen.OnPen(111, 50, 0, 0);
@@ -334,6 +342,67 @@ TEST_F(MainGameScreenDriver, ATapUsesTheRightHandOnlyRightOfTheCentre)
     EXPECT_EQ(screen.uses[0].bRight, 0);
     EXPECT_EQ(screen.uses[1].bRight, 1);
     EXPECT_EQ(screen.uses[1].nDir, -1);
+}
+
+TEST_F(MainGameScreenDriver, APressLowInTheViewShowsThePileAtThePartysFeet)
+{
+    SetView(10, 20, 200, 100);
+    const int nFloorTop = 20 + 70; // the lower 30 % of the view
+    // Without a pile the press uses what is in front, like any other.
+    screen.OnPen(50, nFloorTop, 1, 0);
+    EXPECT_EQ(screen.uses.size(), 1u);
+
+    CItemPile* pPile = dungeon->CreateItemPile();
+    ASSERT_TRUE(dungeon->PlaceItemPile(pPile, 5, 5));
+    Enter(dungeon, 5, 5);
+    SetView(10, 20, 200, 100);
+    screen.OnPen(50, nFloorTop, 1, 0);
+    screen.OnPen(150, 119, 1, 0);
+    EXPECT_EQ(screen.uses.size(), 1u) << "both presses show the pile";
+    screen.OnPen(50, nFloorTop - 1, 1, 0);
+    EXPECT_EQ(screen.uses.size(), 2u) << "above the floor share the press uses";
+}
+
+TEST_F(MainGameScreenDriver, APressOnATargetPanelMakesItsCreatureTheTarget)
+{
+    SetView(0, 0, 380, 320);
+    screen.m_targetPanelWidth = 150;
+    screen.m_targetPanelHeight[0] = 20;
+    screen.m_targetPanelHeight[1] = 30;
+    for (int i = 0; i < 2; ++i)
+    {
+        screen.m_targetPanelX[i] = i == 0 ? 20 : 200;
+        screen.m_targetPanelY[i][0] = 280;
+        screen.m_targetPanelY[i][1] = 270;
+    }
+    CMonsterInstance first;
+    CMonsterInstance second;
+    // The right panel's name takes two lines, so its panel reaches higher.
+    auto show = [&]
+    {
+        screen.m_targets[0] = &first;
+        screen.m_targets[1] = &second;
+        screen.m_targetLines[0] = 1;
+        screen.m_targetLines[1] = 2;
+    };
+    show();
+    screen.OnPen(200, 270, 1, 0);
+    EXPECT_EQ(screen.m_useRight, 1);
+    show();
+    screen.OnPen(349, 299, 1, 0);
+    EXPECT_EQ(screen.m_useRight, 1);
+    show();
+    screen.OnPen(20, 280, 1, 0);
+    EXPECT_EQ(screen.m_useRight, 0);
+    EXPECT_TRUE(screen.uses.empty()) << "presses on a panel use nothing";
+
+    // Just above the left panel's one line, and on an empty panel, the press goes to the view.
+    show();
+    screen.OnPen(20, 279, 1, 0);
+    screen.m_targets[1] = nullptr;
+    screen.OnPen(200, 280, 1, 0);
+    EXPECT_EQ(screen.m_useRight, 0);
+    EXPECT_EQ(screen.uses.size(), 2u);
 }
 
 TEST_F(MainGameScreenDriver, AMinutePassingRunsThePlayersPoison)

@@ -127,9 +127,9 @@ TEST_F(CityKinds, CityDoorStandsCentredOnTheFaceWithItsCode)
     struct Case
     {
         int nSide;
-        uint16_t nPlacement; // x 16 and y 1 turned by the side, height 1
+        uint16_t nPlacement; // x 16 and y 1 turned onto the viewing cell's edge toward the face, height 1
     };
-    for (const Case& c : {Case{0, 1 << 10 | 1 << 5 | 16}, Case{1, 1 << 10 | 16 << 5 | 31}})
+    for (const Case& c : {Case{0, 1 << 10 | 31 << 5 | 16}, Case{1, 1 << 10 | 16 << 5 | 1}})
     {
         CViewWallSprites wall;
         pType->BuildWallSprites(object, cell, c.nSide, &wall, nullptr);

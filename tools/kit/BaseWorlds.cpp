@@ -98,6 +98,20 @@ CTopicList* AddSharedGreeting(CGame* pGame, const char* pId, const char* pText)
     return pGreeting;
 }
 
+// Where a wall face's picture hangs on the face: across it (1 left, 16 centre, 31 right), up it (1 on the
+// floor, 31 at the top) and, for chests, out from it (1 against the wall).
+constexpr int kAcrossCentre = 16;
+constexpr int kOnTheFloor = 1;
+constexpr int kAgainstTheWall = 1;
+void PlaceOnWall(CMapObjectType* pType, int nAcross, int nUp)
+{
+    if (!pType)
+        return;
+    pType->m_values[3] = static_cast<int16_t>(nUp);
+    pType->m_values[4] = static_cast<int16_t>(nAcross);
+    pType->m_values[5] = kAgainstTheWall;
+}
+
 bool AddSky(CGame* pGame, const char* pId, uint8_t nDayKind, uint8_t nCloud, QColor top, QColor horizon,
             uint16_t nFog, uint8_t nDistance)
 {
@@ -225,11 +239,14 @@ int BuildResourceWorld(CGame* pGame)
             {"bres_keyhole", "bres_leveroff", "bres_leveron"});
     bMade &= AddPicture(pGame, "bres_leversideoff", DrawLever(false, true), true);
     bMade &= AddPicture(pGame, "bres_leversideon", DrawLever(true, true), true);
-    AddType(pGame, kKindLever, "bres_lever", "Wall lever",
-            {"bres_leveron", "bres_leveroff", "bres_leversideon", "bres_leversideoff"});
+    // The lever at hand height, the chest on the floor, both in the middle of their wall.
+    PlaceOnWall(AddType(pGame, kKindLever, "bres_lever", "Wall lever",
+                        {"bres_leveron", "bres_leveroff", "bres_leversideon", "bres_leversideoff"}),
+                kAcrossCentre, 12);
     bMade &= AddPicture(pGame, "bres_chestfront", DrawChest(false), true);
     bMade &= AddPicture(pGame, "bres_chestside", DrawChest(true), true);
-    AddType(pGame, kKindContainer, "bres_chest", "Chest", {"bres_chestfront", "bres_chestside"});
+    PlaceOnWall(AddType(pGame, kKindContainer, "bres_chest", "Chest", {"bres_chestfront", "bres_chestside"}),
+                kAcrossCentre, kOnTheFloor);
     bMade &= AddPicture(pGame, "bres_spikesin", DrawSpikes(false), true);
     bMade &= AddPicture(pGame, "bres_spikesout", DrawSpikes(true), true);
     AddType(pGame, kKindTrap, "bres_trap", "Spike trap", {"bres_spikesin", "bres_spikesout"});
@@ -265,9 +282,10 @@ int BuildResourceWorld(CGame* pGame)
     // The town's things: a shelf and a banner for walls, a fountain, a footbridge and a raised floor.
     bMade &= AddPicture(pGame, "bres_shelffront", DrawShelf(false), true);
     bMade &= AddPicture(pGame, "bres_shelfside", DrawShelf(true), true);
-    AddType(pGame, kKindShelf, "bres_shelf", "Wall shelf", {"bres_shelffront", "bres_shelfside"});
+    PlaceOnWall(AddType(pGame, kKindShelf, "bres_shelf", "Wall shelf", {"bres_shelffront", "bres_shelfside"}),
+                kAcrossCentre, 8);
     bMade &= AddPicture(pGame, "bres_banner", DrawBanner(QColor(40, 70, 150)), true);
-    AddType(pGame, kKindWallDecor, "bres_banner", "Banner", {"bres_banner"});
+    PlaceOnWall(AddType(pGame, kKindWallDecor, "bres_banner", "Banner", {"bres_banner"}), kAcrossCentre, 10);
     std::vector<std::string> fountain;
     for (int i = 0; i < 4; ++i)
     {
@@ -334,14 +352,24 @@ int BuildResourceWorld(CGame* pGame)
     pTownsman->SetName("Townsman");
     pTownsman->SetPlural("Townsfolk");
     pTownsman->m_nKind = kMonsterKindCityNpc;
-    pTownsman->SetSlotCount(kMonsterFrameSlots);
-    for (int nPose = 0; nPose < kMonsterFrameSlots - 1; ++nPose)
+    // A city person's slots: three walking steps seen from the back, from the side and from the front, then
+    // the face.
+    pTownsman->SetSlotCount(kCityNpcFrameSlots);
+    constexpr int kPersonViews = 3;
+    constexpr int kPersonSteps = 3;
+    for (int nView = 0; nView < kPersonViews; ++nView)
     {
-        const std::string id = "bres_townsman" + std::to_string(nPose + 1);
-        bMade &= AddPicture(pGame, id.c_str(), DrawCreature(96, 160, QColor(170, 120, 70), nPose), true);
-        pTownsman->SetPictureSlot(nPose, id.c_str());
+        for (int nStep = 0; nStep < kPersonSteps; ++nStep)
+        {
+            const int nSlot = nView * kPersonSteps + nStep;
+            const std::string id = "bres_townsman" + std::to_string(nSlot + 1);
+            bMade &= AddPicture(pGame, id.c_str(),
+                                DrawPerson(96, 160, QColor(170, 120, 70), QColor(220, 180, 150), nView, nStep),
+                                true);
+            pTownsman->SetPictureSlot(nSlot, id.c_str());
+        }
     }
-    pTownsman->SetPictureSlot(kMonsterFrameSlots - 1, "bres_head34");
+    pTownsman->SetPictureSlot(kCityNpcFrameSlots - 1, "bres_head34");
     pTownsman->AddName("");
     pTownsman->SetDieSound("bsnd_fallmale");
     pGame->m_MonsterTypeTable.AddBaseMonsterType(pTownsman);
@@ -432,6 +460,20 @@ int BuildBaseWorld(CGame* pGame)
     pBurn->m_nMagnitudePerLevel = 100;
     pSparks->AddEffect(pBurn);
     pGame->m_spells.Add(pSparks);
+    // The spell a fire trap casts at the party: a burst of flame whose strength grows with the trap level.
+    CSpell* pFireTrap = new CSpell;
+    pFireTrap->GetId().SetName(kFireTrapSpellId);
+    pFireTrap->m_pName = StrDup("Fireball");
+    pFireTrap->m_pDescription = StrDup("A ball of fire bursts over the one who sets it off.");
+    pFireTrap->m_pTargetAnim = StrDup("bres_spark");
+    pFireTrap->m_nSchool = kSchoolAttack;
+    pFireTrap->m_nTargetMode = kSpellTargetTarget;
+    CEffect* pFlame = (new CEffect)->InitForUsage(kUsageSpell);
+    pFlame->m_nKind = kEffectDamageAll;
+    pFlame->m_nMagnitudeBase = 4;
+    pFlame->m_nMagnitudePerLevel = 60;
+    pFireTrap->AddEffect(pFlame);
+    pGame->m_spells.Add(pFireTrap);
     const QColor paper(230, 215, 170);
     const QColor seal(170, 30, 30);
     bMade &= AddItemPicture(pGame, "base_scroll", DrawScrollIcon(paper, seal), true);

@@ -48,7 +48,7 @@ constexpr uint8_t kLockpickSubtype = 2;
 constexpr uint8_t kGoodQuality = 3;
 constexpr uint8_t kBetterQuality = 4;
 // The door's lock and trap levels in tens (state word bits 6-9 and 10-13) and its opener: a key (block
-// option bits 2-3), which nobody has.
+// option bits 2-3), which nobody has; its trap is a fire trap.
 constexpr int kLockShift = 6;
 constexpr int kTrapShift = 10;
 constexpr uint8_t kOpenerKey = 1 << 2;
@@ -257,7 +257,7 @@ bool AddCellarTreasure(CGame* pGame, CWorld* pWorld, CMapArea* pCellar)
     pDoorCell->m_pBlock = pDoor;
     pDoorCell->m_pOverlay = pDoorLeaf;
     pDoorCell->m_nBlockObject = pDoorObject->m_nId;
-    pDoorCell->m_nBlockOption = kOpenerKey;
+    pDoorCell->m_nBlockOption = kOpenerKey | kFireTrapType;
 
     if (!AddChest(pGame, pCellar, kDemoPickChestId, kPickChestX, kPickChestY, kSouth,
                   {{kDemoLockpickId, 2}, {kDemoAntidoteId, 1}}) ||

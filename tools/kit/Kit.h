@@ -164,6 +164,10 @@ bool AddDemoServices(CGame* pGame, CMapArea* pTown);
 constexpr const char* kDemoCellarDoorId = "demo_cellardoor";
 constexpr int kDemoCellarDoorLock = 3; // lock level in tens: difficulty 30
 constexpr int kDemoCellarDoorTrap = 1; // trap level
+// The trap type of a fire trap (a door cell's block option bits 4-6) and the spell it casts, of the base
+// world.
+constexpr uint8_t kFireTrapType = 16;
+constexpr const char* kFireTrapSpellId = "base_spellfireball";
 constexpr const char* kDemoLockpickId = "demo_lockpick";
 constexpr const char* kDemoPickChestId = "demo_pickchest";
 constexpr const char* kDemoPotionChestId = "demo_potionchest";

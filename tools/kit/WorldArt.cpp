@@ -178,6 +178,45 @@ QImage DrawCreature(int nWidth, int nHeight, QColor colour, int nPose)
     return image;
 }
 
+QImage DrawPerson(int nWidth, int nHeight, QColor clothes, QColor skin, int nView, int nStep)
+{
+    QImage image = NewCanvas(nWidth, nHeight, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool bSide = nView == 1;
+    // Seen from the side the figure is narrower and its head looks to the right.
+    const int nBodyWidth = bSide ? nWidth * 3 / 8 : nWidth / 2;
+    const int nBodyLeft = (nWidth - nBodyWidth) / 2;
+    const int nHeadSize = nWidth * 3 / 8;
+    const int nHeadLeft = (nWidth - nHeadSize) / 2 + (bSide ? nWidth / 16 : 0);
+    const int nSwing = (nStep - 1) * nWidth / 12;
+    painter.setPen(clothes.darker(200));
+    painter.setBrush(clothes.darker(130));
+    const int nLegWidth = nWidth / 8;
+    painter.drawRect(QRect(nWidth / 2 - nLegWidth - 1 - nSwing, nHeight * 5 / 6 - 1, nLegWidth, nHeight / 6));
+    painter.drawRect(QRect(nWidth / 2 + 1 + nSwing, nHeight * 5 / 6 - 1, nLegWidth, nHeight / 6));
+    painter.setBrush(clothes);
+    painter.drawRoundedRect(QRect(nBodyLeft, nHeight / 3, nBodyWidth, nHeight / 2), nWidth / 10, nWidth / 10);
+    painter.setPen(skin.darker(180));
+    painter.setBrush(nView == 0 ? clothes.darker(170) : skin);
+    const QRect head(nHeadLeft, nHeight / 12, nHeadSize, nHeight / 4);
+    painter.drawEllipse(head);
+    if (nView == 0)
+        return image;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 30, 30));
+    const int nEye = std::max(2, nWidth / 24);
+    const int nEyeY = head.top() + head.height() * 2 / 5;
+    if (bSide)
+        painter.drawRect(QRect(head.right() - nHeadSize / 4, nEyeY, nEye, nEye));
+    else
+    {
+        painter.drawRect(QRect(head.left() + nHeadSize / 4, nEyeY, nEye, nEye));
+        painter.drawRect(QRect(head.right() - nHeadSize / 4 - nEye, nEyeY, nEye, nEye));
+    }
+    return image;
+}
+
 QImage DrawFace(QColor skin, QColor hair, bool bHidden)
 {
     QImage image = NewCanvas(64, 64, QColor(40, 36, 48));

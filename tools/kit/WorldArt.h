@@ -22,6 +22,9 @@ QImage DrawWallTexture(QColor colour, uint32_t nSeed);
 QImage DrawSky(QColor top, QColor horizon, int nCloud, uint32_t nSeed);
 // A transparent sprite with a simple figure: a rounded body, a head and an eye, in the pose 0..6.
 QImage DrawCreature(int nWidth, int nHeight, QColor colour, int nPose);
+// A transparent sprite of a person seen from the back (view 0), the side (1, facing right) or the front (2),
+// in the walking step 0..2 (1 standing).
+QImage DrawPerson(int nWidth, int nHeight, QColor clothes, QColor skin, int nView, int nStep);
 // A face of 64 x 64: skin colour, hair colour, and whether the face is hidden in shadow.
 QImage DrawFace(QColor skin, QColor hair, bool bHidden);
 // A door leaf of the size given, planks and iron bands; a keyed sprite.

@@ -55,7 +55,7 @@ CSelectItemTypeDlg::CSelectItemTypeDlg(QWidget* pParent, const CItemEntry* pEntr
 }
 
 CSelectItemTypeDlg::CSelectItemTypeDlg(QWidget* pParent, const CItem* pItem)
-    : CEditorDlg(pParent), m_pItem(std::make_unique<CItem>()), m_bEntryMode(false)
+    : CEditorDlg(pParent), m_pItem(std::make_unique<CItem>()), m_bEntryMode(false), m_bNewItem(!pItem)
 {
     if (pItem)
         m_pItem->CopyFrom(*pItem);
@@ -298,10 +298,13 @@ void CSelectItemTypeDlg::UpdatePreview()
     int nCondition = 0;
     if (m_pSelected->m_nCategory >= kItemCategoryWeapon &&
         m_pSelected->m_nCategory <= kItemCategoryLightArmor)
-        nCondition = m_bEntryMode
-                         ? static_cast<int>(int64_t{m_pSelected->m_nMaxCondition} *
-                                            static_cast<int64_t>(ComboGetSelData(m_pCondition)) / 100)
-                         : m_pItem->m_nCondition;
+    {
+        if (m_bEntryMode)
+            nCondition = static_cast<int>(int64_t{m_pSelected->m_nMaxCondition} *
+                                          static_cast<int64_t>(ComboGetSelData(m_pCondition)) / 100);
+        else
+            nCondition = m_bNewItem ? m_pSelected->m_nMaxCondition : m_pItem->m_nCondition;
+    }
     else if (m_pSelected->m_nCategory == kItemCategoryMagic && m_pSelected->m_nSubtype == kMagicWand)
         nCondition = kWandCondition;
     CGameString text;

@@ -65,6 +65,8 @@ private:
     bool IsRandomClass() const;
 
     bool m_bEntryMode;
+    // Item mode for an item yet to be made: it gets its type's full condition, which the preview shows.
+    bool m_bNewItem = false;
     const CItemType* m_pSelected = nullptr; // null when none or with the class "(random)"
     bool m_bClosing = false;                // the change handlers do nothing while the dialog closes
 
