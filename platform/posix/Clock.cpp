@@ -6,8 +6,20 @@
 namespace platform
 {
 
+namespace
+{
+TickSource g_pTickSource = nullptr;
+}
+
+void SetTickSource(TickSource pSource)
+{
+    g_pTickSource = pSource;
+}
+
 uint32_t TickCount()
 {
+    if (g_pTickSource)
+        return g_pTickSource();
     auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds));

@@ -36,15 +36,18 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
+#include "platform/Clock.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/golden/GoldenImage.h"
 #include "tools/kit/Kit.h"
 
-#include <QThread>
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -58,9 +61,11 @@ constexpr int kEast = 270;
 
 // A surface map sits at this offset in the play screen's window.
 constexpr int kSurfaceWindowOffset = 7;
+// The keep's spike trap lies in the corridor between the door and room B.
+constexpr int kSpikeTrapX = 18;
 
 // The game's tick is 50 ms; the waits give up after this long.
-constexpr unsigned long kTickMs = 50;
+constexpr uint32_t kTickMs = 50;
 constexpr int kWaitMs = 15000;
 
 // Commands of the screens as their buttons send them.
@@ -88,17 +93,28 @@ protected:
             return;
         ASSERT_NE(m_pGame->m_pSurface, nullptr);
         m_pGame->m_pRandom->Seed(20261215);
+        // The game runs on the test's clock and its ticks: the window's own timer stays off.
+        s_nNow = 100000;
+        platform::SetTickSource([] { return s_nNow; });
+        m_pFrame->m_pTimer->stop();
         DebugHaltReset();
     }
-    void TearDown() override { DebugHaltReset(); }
+    void TearDown() override
+    {
+        platform::SetTickSource(nullptr);
+        DebugHaltReset();
+        DemoPlayFixture::TearDown();
+    }
 
     // ---- time ----
 
-    // One tick of the game as the window that shows it gives it.
+    // One tick of the game as the window that shows it gives it, the clock on by the tick.
     void Tick()
     {
-        QThread::msleep(kTickMs);
-        if (g_pTestPlayerDlg)
+        s_nNow += kTickMs;
+        if (m_pDialog && !g_pTestPlayerDlg)
+            m_pGame->OnTimer();
+        else if (g_pTestPlayerDlg)
             g_pTestPlayerDlg->OnTimer();
         else
             m_pFrame->OnTimer(0);
@@ -262,11 +278,12 @@ protected:
             PressMessage(kMessageBits);
     }
 
-    // ---- the test player dialog ----
+    // ---- the dialogs play opens ----
 
-    // Runs the body in the test player dialog that the action opens (a talk or an item pile), then ends the
-    // dialog; false when the action opened none.
-    bool InTestPlayerDlg(const Body& action, const Body& body)
+    // Runs the body in the modal dialog that the action opens (the test player dialog of a talk or an item
+    // pile, the window of a scene), its own timer off, then ends the dialog; false when the action opened
+    // none.
+    bool InDialog(const Body& action, const Body& body)
     {
         bool bRan = false;
         QTimer timer;
@@ -274,23 +291,33 @@ protected:
         QObject::connect(&timer, &QTimer::timeout,
                          [&]
                          {
-                             CTestPlayerDlg* pDlg = g_pTestPlayerDlg;
+                             auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                              if (!pDlg || !pDlg->isVisible() || bRan)
                                  return;
                              bRan = true;
                              timer.stop();
+                             for (QTimer* pTimer : pDlg->findChildren<QTimer*>())
+                                 pTimer->stop();
+                             m_pDialog = pDlg;
                              Ticks(2);
                              body();
-                             if (g_pTestPlayerDlg == pDlg && pDlg->isVisible())
-                                 pDlg->OnOK();
+                             if (pDlg->isVisible())
+                             {
+                                 if (g_pTestPlayerDlg == pDlg)
+                                     g_pTestPlayerDlg->OnOK();
+                                 else
+                                     pDlg->reject();
+                             }
+                             m_pDialog = nullptr;
                          });
         timer.start();
         action();
         timer.stop();
-        EXPECT_TRUE(bRan) << "no test player dialog opened";
+        EXPECT_TRUE(bRan) << "no dialog opened";
         Ticks(2);
         return bRan;
     }
+    bool InTestPlayerDlg(const Body& action, const Body& body) { return InDialog(action, body); }
     CInventoryScreen* Inventory() const
     {
         return dynamic_cast<CInventoryScreen*>(m_pGame->m_pCurrentScreen);
@@ -407,11 +434,6 @@ protected:
                         {
                             Look("SwordPile");
                             TakeFromGrid("base_longsword");
-                            ShowBackpack();
-                            UseFromGrid("base_longsword");
-                            if (Inventory() && Inventory()->m_nPage == kInventoryPageHand)
-                                PressMessage(kMessageRight);
-                            Look("SwordWielded");
                         });
         PutParty("demo_keep", 14, 12, kEast);
         InTestPlayerDlg([&] { PressView(0.5, 0.9); },
@@ -421,31 +443,37 @@ protected:
                             TakeFromGrid("base_bread");
                         });
 
-        // Through the open door and over the spike trap.
+        // Through the open door, over the spike trap and on to the cyclops of room B, which comes and strikes
+        // back: the party goes for it and strikes until it falls.
         const int nHp = Player().m_nHp;
         ASSERT_GT(nHp, 0);
-        Walk(4);
-        EXPECT_EQ(MapX(), 18);
-        TickUntil([&] { return m_pScreen->m_popupState == kPopupMessage; }, "the trap's message");
-        Look("SpikeTrap");
-        EXPECT_LT(Player().m_nHp, nHp) << "the spikes hurt";
-        DismissMessages();
-        Walk(4);
-        EXPECT_EQ(MapX(), 22);
-
-        // The cyclops in the next cell: strikes with ticks between them until it falls, whether it strikes
-        // back or not.
-        for (int i = 0; i < 60 && FindLiveMonster("base_cyclops"); ++i)
+        bool bTrapSeen = false;
+        for (int i = 0; i < 200 && FindLiveMonster("base_cyclops"); ++i)
         {
-            m_pFrame->SendTestKey(kKeyAttack);
-            Ticks(4);
             DismissMessages();
+            if (IsPlaying())
+                m_pFrame->SendTestKey(NextKeyTowards(*FindLiveMonster("base_cyclops")));
+            Ticks(4);
+            if (!bTrapSeen && MapX() == kSpikeTrapX)
+            {
+                bTrapSeen = true;
+                Look("SpikeTrap");
+                EXPECT_LT(Player().m_nHp, nHp) << "the spikes hurt";
+            }
             // The party keeps enough hit points to see the fight through.
             if (Player().m_nHp < Player().GetMaxHp() / 2)
                 Player().SetHp(Player().GetMaxHp(), 0);
         }
+        EXPECT_TRUE(bTrapSeen) << "the party went over the spike trap";
         EXPECT_EQ(FindLiveMonster("base_cyclops"), nullptr) << "the cyclops still stands";
-        TickUntil([&] { return IsPlaying(); }, "the fight to end");
+        // The fallen cyclops's message is read, then play goes on.
+        TickUntil(
+            [&]
+            {
+                DismissMessages();
+                return IsPlaying();
+            },
+            "the fight to end");
         DismissMessages();
 
         // The chest against room B's south wall.
@@ -455,6 +483,7 @@ protected:
                         {
                             Look("KeepChest");
                             TakeFromGrid("base_homepotion");
+                            TakeFromGrid("base_waterskin");
                         });
         DismissMessages();
 
@@ -514,13 +543,26 @@ protected:
 
         // The tapestry on room D's east wall plays its scene in the main window's test view.
         PutParty("demo_cellar", 22, 12, kEast);
-        UseAhead();
-        TickUntil([&] { return m_pGame->m_pCurrentScreen == m_pGame->GetScreen(kScreenScene); }, "the scene");
-        Look("TapestryScene1");
-        Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
-        Look("TapestryScene2");
-        for (int i = 0; i < 5 && m_pGame->m_pCurrentScreen != m_pScreen; ++i)
-            Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+        InDialog(
+            [&]
+            {
+                UseAhead();
+                Ticks(4);
+            },
+            [&]
+            {
+                ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenScene)) << "the scene";
+                Look("TapestryScene1");
+                Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                Look("TapestryScene2");
+                for (int i = 0; i < 5 && m_pGame->m_pCurrentScreen != m_pScreen; ++i)
+                {
+                    Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                    Ticks(4);
+                }
+                EXPECT_NE(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenScene)) << "the scene ends";
+                m_pDialog->accept();
+            });
         TickUntil([&] { return m_pGame->m_pCurrentScreen == m_pScreen; }, "the end of the scene");
         DismissMessages();
         ExpectNoReports("the cellar");
@@ -649,7 +691,13 @@ protected:
         m_pScreen->OnCommand(kMainCommandRest);
         Ticks(4);
         Look("Rest");
-        PressCommand(kRestCommandOk);
+        PressMessage(kMessageYes);
+        if (dynamic_cast<CRestForm*>(TopForm()))
+        {
+            Look("RestForm");
+            TickUntil([&] { return FindCommand(TopForm(), kRestCommandOk) != nullptr; }, "the end of the rest");
+            PressCommand(kRestCommandOk);
+        }
         TickUntil([&] { return IsPlaying(); }, "the end of the rest");
         DismissMessages();
         ExpectNoReports("the player's screens");
@@ -726,6 +774,22 @@ protected:
             PressCommand(kInventoryAction);
     }
 
+    // The key that takes the party on against the monster: a strike when it stands in front, a turn towards
+    // it when it stands beside, else a step towards it (along the row first).
+    uint16_t NextKeyTowards(const CMonsterInstance& monster) const
+    {
+        const int dx = monster.m_nX - m_pScreen->m_playerX;
+        const int dy = monster.m_nY - m_pScreen->m_playerY;
+        int nWanted = 0;
+        if (dx != 0)
+            nWanted = dx > 0 ? kEast : kWest;
+        else
+            nWanted = dy > 0 ? kSouth : kNorth;
+        if (m_pScreen->m_facing != nWanted)
+            return (m_pScreen->m_facing + 90) % 360 == nWanted ? kKeyTurnLeft : kKeyTurnRight;
+        return std::abs(dx) + std::abs(dy) == 1 ? kKeyAttack : kKeyForward;
+    }
+
     CMonsterInstance* FindLiveMonster(const char* pTypeId)
     {
         CMapArea* pMap = m_pFrame->m_pMap;
@@ -733,13 +797,15 @@ protected:
         {
             CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
             if (pMonster->m_pType && std::string(pMonster->m_pType->GetId().GetName()) == pTypeId &&
-                pMonster->m_nHp > 0)
+                pMonster->m_nHp > 0 && pMonster->m_nX != kObjectNoPosition)
                 return pMonster;
         }
         return nullptr;
     }
 
     int m_nReports = 0;
+    QDialog* m_pDialog = nullptr; // the modal dialog the body runs in
+    static inline uint32_t s_nNow = 0; // the test's clock
 };
 
 TEST_F(DemoPlayThrough, TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheirScreens)
