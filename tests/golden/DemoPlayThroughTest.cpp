@@ -39,6 +39,7 @@
 #include "platform/Clock.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/golden/GoldenImage.h"
+#include "tests/support/PartyKeys.h"
 #include "tools/kit/Kit.h"
 
 #include <QApplication>
@@ -47,7 +48,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -774,20 +774,11 @@ protected:
             PressCommand(kInventoryAction);
     }
 
-    // The key that takes the party on against the monster: a strike when it stands in front, a turn towards
-    // it when it stands beside, else a step towards it (along the row first).
+    // The key that takes the party on against the monster.
     uint16_t NextKeyTowards(const CMonsterInstance& monster) const
     {
-        const int dx = monster.m_nX - m_pScreen->m_playerX;
-        const int dy = monster.m_nY - m_pScreen->m_playerY;
-        int nWanted = 0;
-        if (dx != 0)
-            nWanted = dx > 0 ? kEast : kWest;
-        else
-            nWanted = dy > 0 ? kSouth : kNorth;
-        if (m_pScreen->m_facing != nWanted)
-            return (m_pScreen->m_facing + 90) % 360 == nWanted ? kKeyTurnLeft : kKeyTurnRight;
-        return std::abs(dx) + std::abs(dy) == 1 ? kKeyAttack : kKeyForward;
+        return testing_support::KeyTowards(m_pScreen->m_facing, monster.m_nX - m_pScreen->m_playerX,
+                                           monster.m_nY - m_pScreen->m_playerY);
     }
 
     CMonsterInstance* FindLiveMonster(const char* pTypeId)
