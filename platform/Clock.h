@@ -6,6 +6,11 @@ namespace platform {
 // Milliseconds from a steady clock; wraps like the 32-bit tick count it replaces.
 uint32_t TickCount();
 
+// Replaces the steady clock of TickCount with the function while it is set; null sets the steady clock
+// back. Tests run the game on a clock they advance themselves.
+using TickSource = uint32_t (*)();
+void SetTickSource(TickSource pSource);
+
 // Waits the given number of milliseconds.
 void Delay(uint32_t milliseconds);
 

@@ -11,8 +11,14 @@ namespace
 
 bool g_bVirtualClock = false;
 uint32_t g_nVirtualNow = 0;
+TickSource g_pTickSource = nullptr;
 
 } // namespace
+
+void SetTickSource(TickSource pSource)
+{
+    g_pTickSource = pSource;
+}
 
 void SetVirtualClock(uint32_t milliseconds)
 {
@@ -29,6 +35,8 @@ uint32_t TickCount()
 {
     if (g_bVirtualClock)
         return g_nVirtualNow;
+    if (g_pTickSource)
+        return g_pTickSource();
     auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds));

@@ -11,6 +11,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "tests/player/DemoGameFixture.h"
+#include "tests/support/PartyKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,6 @@
 namespace
 {
 
-constexpr int kNorth = 0;
-constexpr int kWest = 90;
-constexpr int kSouth = 180;
 constexpr int kEast = 270;
 // Room B's cyclops and the corridor cell east of the trap, from where the party walks on towards it.
 constexpr int kCyclopsX = 23;
@@ -104,20 +102,11 @@ protected:
         m_pGame->OnKey(kKeyUse);
     }
 
-    // The key that takes the party on against the cyclops: a strike when it stands in front, a turn towards
-    // it when it stands beside, else a step towards it (along the row first).
+    // The key that takes the party on against the cyclops.
     uint16_t NextKey() const
     {
-        const int dx = m_pCyclops->m_nX - m_pScreen->m_playerX;
-        const int dy = m_pCyclops->m_nY - m_pScreen->m_playerY;
-        int nWanted = 0;
-        if (dx != 0)
-            nWanted = dx > 0 ? kEast : kWest;
-        else
-            nWanted = dy > 0 ? kSouth : kNorth;
-        if (m_pScreen->m_facing != nWanted)
-            return (m_pScreen->m_facing + 90) % 360 == nWanted ? kKeyTurnLeft : kKeyTurnRight;
-        return std::abs(dx) + std::abs(dy) == 1 ? kKeyAttack : kKeyForward;
+        return testing_support::KeyTowards(m_pScreen->m_facing, m_pCyclops->m_nX - m_pScreen->m_playerX,
+                                           m_pCyclops->m_nY - m_pScreen->m_playerY);
     }
 
     // The party goes for the cyclops and strikes whenever the screen takes a key, until one of them is dead;

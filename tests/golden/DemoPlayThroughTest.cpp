@@ -1,0 +1,821 @@
+// The starter kit's demo world played through in the editor as a designer plays it: the keep, its cellar and
+// the town, the player's screens reached from there, and a save and a load through the front end. Keys go to
+// the main window, presses and ticks to the game's own entry points, talks and item piles run in the test
+// player dialog as play routes them. The engine reports nothing on the way, and every screen and form met
+// is compared with its reference picture.
+#include "editor/MainFrame.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/screens/cards/CardGameScreen.h"
+#include "engine/screens/cards/CardRules.h"
+#include "engine/screens/cards/CardSetupForm.h"
+#include "engine/screens/front/LoadSaveScreen.h"
+#include "engine/screens/front/MainMenuScreen.h"
+#include "engine/screens/player/AlchemyForm.h"
+#include "engine/screens/player/BookForm.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/LockPickForm.h"
+#include "engine/screens/player/NpcServicesScreen.h"
+#include "engine/screens/player/RepairForm.h"
+#include "engine/screens/player/RestForm.h"
+#include "engine/screens/player/ShopScreen.h"
+#include "engine/screens/player/SpellForm.h"
+#include "engine/screens/player/SmithRepairForm.h"
+#include "engine/screens/player/TrainingForm.h"
+#include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/LabelWidgets.h"
+#include "engine/ui/ListBox.h"
+#include "engine/ui/MessageBoxForm.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/World.h"
+#include "platform/Clock.h"
+#include "tests/editor/DemoPlayFixture.h"
+#include "tests/golden/GoldenImage.h"
+#include "tests/support/PartyKeys.h"
+#include "tools/kit/Kit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+
+constexpr int kNorth = 0;
+constexpr int kWest = 90;
+constexpr int kSouth = 180;
+constexpr int kEast = 270;
+
+// A surface map sits at this offset in the play screen's window.
+constexpr int kSurfaceWindowOffset = 7;
+// The keep's spike trap lies in the corridor between the door and room B.
+constexpr int kSpikeTrapX = 18;
+
+// The game's tick is 50 ms; the waits give up after this long.
+constexpr uint32_t kTickMs = 50;
+constexpr int kWaitMs = 15000;
+
+// Commands of the screens as their buttons send them.
+constexpr uint16_t kInventoryTabItems = 325;
+constexpr uint16_t kInventoryTabStatus = 326;
+constexpr uint16_t kInventoryTabQuests = 327;
+constexpr uint16_t kInventoryTabSpells = 328;
+constexpr uint16_t kInventoryTake = 306;
+constexpr uint16_t kInventoryDrop = 307;
+constexpr uint16_t kInventoryAction = 309;
+constexpr uint16_t kMainCommandRest = 547;
+constexpr uint16_t kMainMenuKey = 3007;
+constexpr int kAttackMagicSkill = 10;
+constexpr uint16_t kMessageBits = kMessageOk | kMessageContinue;
+
+using Body = std::function<void()>;
+
+class DemoPlayThrough : public testing_support::DemoPlayFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoPlayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(m_pGame->m_pSurface, nullptr);
+        m_pGame->m_pRandom->Seed(20261215);
+        // The game runs on the test's clock and its ticks: the window's own timer stays off.
+        s_nNow = 100000;
+        platform::SetTickSource([] { return s_nNow; });
+        m_pFrame->m_pTimer->stop();
+        DebugHaltReset();
+    }
+    void TearDown() override
+    {
+        platform::SetTickSource(nullptr);
+        DebugHaltReset();
+        DemoPlayFixture::TearDown();
+    }
+
+    // ---- time ----
+
+    // One tick of the game as the window that shows it gives it, the clock on by the tick.
+    void Tick()
+    {
+        s_nNow += kTickMs;
+        if (m_pDialog && !g_pTestPlayerDlg)
+            m_pGame->OnTimer();
+        else if (g_pTestPlayerDlg)
+            g_pTestPlayerDlg->OnTimer();
+        else
+            m_pFrame->OnTimer(0);
+    }
+    void Ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Tick();
+    }
+    // Ticks until the condition holds; fails the test when it does not within the wait.
+    bool TickUntil(const std::function<bool()>& condition, const char* pWhat)
+    {
+        for (int nWaited = 0; nWaited < kWaitMs; nWaited += static_cast<int>(kTickMs))
+        {
+            if (condition())
+                return true;
+            Tick();
+        }
+        ADD_FAILURE() << "waited in vain for " << pWhat;
+        return false;
+    }
+    bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
+    bool IsPlaying()
+    {
+        return m_pGame->m_pCurrentScreen == m_pScreen && !m_pScreen->IsBusy();
+    }
+
+    // ---- the main window ----
+
+    // The party put on the map's cell from the editor's map (Enter on the active cell).
+    void PutParty(const char* pMapId, int x, int y, int nFacing)
+    {
+        CMapArea* pMap = m_pFrame->m_pWorld->FindMap(pMapId);
+        ASSERT_NE(pMap, nullptr) << pMapId;
+        if (m_pFrame->m_pMap != pMap)
+            m_pFrame->SetActiveMap(pMap, true);
+        m_pFrame->SetActivePosition(x, y);
+        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
+        m_pScreen->m_facing = nFacing;
+        m_pScreen->Invalidate();
+        Ticks(2);
+    }
+    // A key of the main window (W, S, Q, E, A, D), then the ticks until the party stands still.
+    void Key(int nKey)
+    {
+        testing_support::PressKey(m_pFrame.get(), nKey);
+        Ticks(1);
+        TickUntil([&] { return IsStill(); }, "the party to stand still");
+    }
+    void Walk(int nSteps)
+    {
+        for (int i = 0; i < nSteps; ++i)
+            Key(Qt::Key_W);
+    }
+    // The window position of the party on the current map.
+    int MapX() const { return m_pScreen->m_playerX - Offset(); }
+    int MapY() const { return m_pScreen->m_playerY - Offset(); }
+    int Offset() const { return m_pFrame->m_pMap && m_pFrame->m_pMap->IsSurface() ? kSurfaceWindowOffset : 0; }
+
+    // A press and release at the surface point through the game's pen entry.
+    void Press(int x, int y)
+    {
+        m_pGame->OnPen(x, y, 1, 0);
+        m_pGame->OnPen(x, y, 0, 0);
+    }
+    // A press in the view, at a share of its width and height.
+    void PressView(double fx, double fy)
+    {
+        const CViewDescriptor& v = m_pScreen->m_view;
+        Press(v.m_nViewX + static_cast<int>(v.m_nViewWidth * fx), v.m_nViewY + static_cast<int>(v.m_nViewHeight * fy));
+    }
+    // Uses what is ahead of the party: a press in the middle of the view.
+    void UseAhead() { PressView(0.5, 0.4); }
+
+    // ---- forms and their buttons ----
+
+    // The form that takes the input now: the current screen, its popup, their modal children.
+    CGameForm* TopForm() const
+    {
+        CGameForm* pForm = m_pGame->m_pCurrentScreen;
+        if (pForm == m_pScreen && m_pScreen->m_popupForm)
+            pForm = m_pScreen->m_popupForm;
+        while (pForm && pForm->m_pModal)
+            pForm = pForm->m_pModal;
+        return pForm;
+    }
+    static uint32_t CommandOf(CGameWidget* pWidget)
+    {
+        if (auto* pButton = dynamic_cast<CGameButton*>(pWidget))
+            return pButton->m_nCommand;
+        if (auto* pText = dynamic_cast<CGameTextButton*>(pWidget))
+            return pText->m_nCommand;
+        if (auto* pBullet = dynamic_cast<CGameBulletItem*>(pWidget))
+            return pBullet->m_nCommand;
+        return pWidget->m_nId;
+    }
+    // The visible, enabled widget of the form that sends the command; null when none does.
+    static CGameWidget* FindCommand(CGameForm* pForm, uint32_t nCommand)
+    {
+        for (int i = pForm ? pForm->m_controls.GetCount() - 1 : -1; i >= 0; --i)
+        {
+            CGameWidget* pWidget = pForm->m_controls.GetAt(i);
+            if (pWidget->IsVisible() && pWidget->IsEnabled() && CommandOf(pWidget) == nCommand)
+                return pWidget;
+        }
+        return nullptr;
+    }
+    void Tap(const CGameWidget& widget)
+    {
+        Press(widget.m_nX + widget.m_nWidth / 2, widget.m_nY + widget.m_nHeight / 2);
+    }
+    // Taps the button of the top form that sends the command, as the player would; false when there is none.
+    bool PressCommand(uint32_t nCommand)
+    {
+        CGameWidget* pWidget = FindCommand(TopForm(), nCommand);
+        if (!pWidget)
+        {
+            ADD_FAILURE() << "no button sends " << nCommand << " on the form shown";
+            return false;
+        }
+        Tap(*pWidget);
+        Ticks(2);
+        return true;
+    }
+    // Taps the first button of the top form that sends one of the message bits.
+    bool PressMessage(uint32_t nBits)
+    {
+        CGameForm* pForm = TopForm();
+        for (int i = pForm ? pForm->m_controls.GetCount() - 1 : -1; i >= 0; --i)
+        {
+            CGameWidget* pWidget = pForm->m_controls.GetAt(i);
+            if (pWidget->IsVisible() && pWidget->IsEnabled() && (CommandOf(pWidget) & nBits))
+            {
+                Tap(*pWidget);
+                Ticks(2);
+                return true;
+            }
+        }
+        ADD_FAILURE() << "no message button of " << nBits << " is shown";
+        return false;
+    }
+    // Taps the row of the list box with the value.
+    bool TapListValue(CGameListBox& list, int32_t nValue)
+    {
+        for (int i = 0; i < list.m_items.GetCount(); ++i)
+        {
+            if (list.m_items.GetAt(i)->m_nValue != nValue)
+                continue;
+            const int y = list.m_nY + (i - list.m_nFirstShown) * list.m_nRowHeight + list.m_nRowHeight / 2;
+            Press(list.m_nX + list.m_nWidth / 2, y);
+            Ticks(2);
+            return true;
+        }
+        ADD_FAILURE() << "no row of the list has the value " << nValue;
+        return false;
+    }
+    // Dismisses the messages the play screen shows, each after a look at it.
+    void DismissMessages()
+    {
+        for (int i = 0; i < 10 && m_pScreen->m_popupState == kPopupMessage; ++i)
+            PressMessage(kMessageBits);
+    }
+
+    // ---- the dialogs play opens ----
+
+    // Runs the body in the modal dialog that the action opens (the test player dialog of a talk or an item
+    // pile, the window of a scene), its own timer off, then ends the dialog; false when the action opened
+    // none.
+    bool InDialog(const Body& action, const Body& body)
+    {
+        bool bRan = false;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout,
+                         [&]
+                         {
+                             auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                             if (!pDlg || !pDlg->isVisible() || bRan)
+                                 return;
+                             bRan = true;
+                             timer.stop();
+                             for (QTimer* pTimer : pDlg->findChildren<QTimer*>())
+                                 pTimer->stop();
+                             m_pDialog = pDlg;
+                             Ticks(2);
+                             body();
+                             if (pDlg->isVisible())
+                             {
+                                 if (g_pTestPlayerDlg == pDlg)
+                                     g_pTestPlayerDlg->OnOK();
+                                 else
+                                     pDlg->reject();
+                             }
+                             m_pDialog = nullptr;
+                         });
+        timer.start();
+        action();
+        timer.stop();
+        EXPECT_TRUE(bRan) << "no dialog opened";
+        Ticks(2);
+        return bRan;
+    }
+    bool InTestPlayerDlg(const Body& action, const Body& body) { return InDialog(action, body); }
+    CInventoryScreen* Inventory() const
+    {
+        return dynamic_cast<CInventoryScreen*>(m_pGame->m_pCurrentScreen);
+    }
+    // The grid of the inventory or the shop shown now; null when neither is.
+    CGameItemGrid* ShownGrid() const
+    {
+        if (CInventoryScreen* pInventory = Inventory())
+            return &pInventory->m_grid;
+        if (auto* pShop = dynamic_cast<CShopScreen*>(m_pGame->m_pCurrentScreen))
+            return &pShop->m_grid;
+        return nullptr;
+    }
+    // Taps the cell of the grid shown that holds the item type; false when none does.
+    bool SelectInGrid(const char* pItemTypeId)
+    {
+        CGameItemGrid* pGrid = ShownGrid();
+        if (!pGrid)
+        {
+            ADD_FAILURE() << "no item grid is shown";
+            return false;
+        }
+        CGameItemGrid& grid = *pGrid;
+        for (int i = 0; i < grid.m_cells.GetCount(); ++i)
+        {
+            const CItemType* pType = grid.m_cells.GetAt(i)->m_pType;
+            if (!pType || std::string(pType->GetId().GetName()) != pItemTypeId)
+                continue;
+            // The page that shows the cell, as the page buttons would turn to it.
+            while (i >= grid.m_nFirstShown + grid.CellsPerPage())
+                grid.PageDown();
+            while (i < grid.m_nFirstShown)
+                grid.PageUp();
+            const int nOnPage = i - grid.m_nFirstShown;
+            const int cx = grid.m_nCellOriginX + (nOnPage % grid.m_nColumns) * (grid.m_nCellWidth + grid.m_nFrameWidth);
+            const int cy =
+                grid.m_nCellOriginY + (nOnPage / grid.m_nColumns) * (grid.m_nCellHeight + grid.m_nFrameHeight);
+            Press(cx + grid.m_nCellWidth / 2, cy + grid.m_nCellHeight / 2);
+            Ticks(2);
+            return true;
+        }
+        ADD_FAILURE() << "the grid shows no " << pItemTypeId;
+        return false;
+    }
+    // The inventory's grid turns from the pile to the backpack (the drop button's first press does it).
+    void ShowBackpack()
+    {
+        if (Inventory() && Inventory()->m_bPileView)
+            PressCommand(kInventoryDrop);
+    }
+    // Takes the item of the type from the pile shown into the backpack.
+    bool TakeFromGrid(const char* pItemTypeId) { return SelectInGrid(pItemTypeId) && PressCommand(kInventoryTake); }
+
+    // ---- what is checked ----
+
+    // The engine has reported nothing since the last look.
+    void ExpectNoReports(const std::string& where)
+    {
+        const int nCount = DebugHaltCount();
+        EXPECT_EQ(nCount, m_nReports) << where << ": " << DebugHaltLastMessage();
+        m_nReports = nCount;
+    }
+    // The whole surface as the player sees it now, compared with its reference.
+    void Look(const std::string& name)
+    {
+        Ticks(2);
+        const QImage image = golden::Rgb565Image(m_pGame->m_pSurface->GetBackBuffer(), kSurfaceWidth, 0, 0,
+                                                 kSurfaceWidth, kSurfaceHeight);
+        golden::ExpectMatchesReference(image, "Play" + name);
+        ExpectNoReports(name);
+    }
+
+    CPlayer& Player() { return *m_pGame->GetPlayer(); }
+    // ---- the play-through, place by place ----
+
+    void PlayTheKeep()
+    {
+        SCOPED_TRACE("the keep");
+        // The lever on room A's north wall opens the door.
+        PutParty("demo_keep", 12, 10, kNorth);
+        UseAhead();
+        TickUntil([&] { return m_pScreen->m_popupState == kPopupMessage; }, "the lever's message");
+        Look("KeepLever");
+        DismissMessages();
+
+        // The keeper talks, and sells a loaf.
+        PutParty("demo_keep", 11, 12, kNorth);
+        InTestPlayerDlg([&] { UseAhead(); },
+                        [&]
+                        {
+                            ASSERT_NE(dynamic_cast<CConversationScreen*>(m_pGame->m_pCurrentScreen), nullptr);
+                            Look("KeeperTalk");
+                            PressCommand(CConversationScreen::kCmdTopic);
+                            Ticks(10);
+                            Look("KeeperAnswer");
+                            PressCommand(CConversationScreen::kCmdBuySell);
+                            Look("KeeperShop");
+                            const uint32_t nGold = Player().m_nGold;
+                            if (SelectInGrid("demo_loaf"))
+                            {
+                                PressCommand(kShopKeyBuy);
+                                Look("KeeperShopBought");
+                                EXPECT_LT(Player().m_nGold, nGold);
+                            }
+                            PressCommand(kShopKeyExit);
+                            PressCommand(CConversationScreen::kCmdGoodbye);
+                        });
+
+        // The sword behind the start and the loaf in front of the door lie on the floor: a press low in the
+        // view shows the pile under the party.
+        PutParty("demo_keep", 12, 13, kEast);
+        InTestPlayerDlg([&] { PressView(0.5, 0.9); },
+                        [&]
+                        {
+                            Look("SwordPile");
+                            TakeFromGrid("base_longsword");
+                        });
+        PutParty("demo_keep", 14, 12, kEast);
+        InTestPlayerDlg([&] { PressView(0.5, 0.9); },
+                        [&]
+                        {
+                            Look("LoafPile");
+                            TakeFromGrid("base_bread");
+                        });
+
+        // Through the open door, over the spike trap and on to the cyclops of room B, which comes and strikes
+        // back: the party goes for it and strikes until it falls.
+        const int nHp = Player().m_nHp;
+        ASSERT_GT(nHp, 0);
+        bool bTrapSeen = false;
+        for (int i = 0; i < 200 && FindLiveMonster("base_cyclops"); ++i)
+        {
+            DismissMessages();
+            if (IsPlaying())
+                m_pFrame->SendTestKey(NextKeyTowards(*FindLiveMonster("base_cyclops")));
+            Ticks(4);
+            if (!bTrapSeen && MapX() == kSpikeTrapX)
+            {
+                bTrapSeen = true;
+                Look("SpikeTrap");
+                EXPECT_LT(Player().m_nHp, nHp) << "the spikes hurt";
+            }
+            // The party keeps enough hit points to see the fight through.
+            if (Player().m_nHp < Player().GetMaxHp() / 2)
+                Player().SetHp(Player().GetMaxHp(), 0);
+        }
+        EXPECT_TRUE(bTrapSeen) << "the party went over the spike trap";
+        EXPECT_EQ(FindLiveMonster("base_cyclops"), nullptr) << "the cyclops still stands";
+        // The fallen cyclops's message is read, then play goes on.
+        TickUntil(
+            [&]
+            {
+                DismissMessages();
+                return IsPlaying();
+            },
+            "the fight to end");
+        DismissMessages();
+
+        // The chest against room B's south wall.
+        PutParty("demo_keep", 23, 14, kSouth);
+        InTestPlayerDlg([&] { UseAhead(); },
+                        [&]
+                        {
+                            Look("KeepChest");
+                            TakeFromGrid("base_homepotion");
+                            TakeFromGrid("base_waterskin");
+                        });
+        DismissMessages();
+
+        // Down the stairs in room A's west wall.
+        PutParty("demo_keep", 10, 12, kWest);
+        Key(Qt::Key_W);
+        TickUntil([&] { return m_pFrame->m_pMap && std::string(m_pFrame->m_pMap->GetId().GetName()) == "demo_cellar"; },
+                  "the cellar");
+        Ticks(4);
+        ExpectNoReports("the stairs");
+    }
+
+    void PlayTheCellar()
+    {
+        SCOPED_TRACE("the cellar");
+        // The lockpicks in the chest of room E.
+        PutParty("demo_cellar", 12, 3, kNorth);
+        InTestPlayerDlg([&] { UseAhead(); },
+                        [&]
+                        {
+                            Look("PickChest");
+                            TakeFromGrid(kit::kDemoLockpickId);
+                        });
+        DismissMessages();
+
+        // The locked, trapped door: disarmed, then picked.
+        PutParty("demo_cellar", 15, 12, kEast);
+        UseAhead();
+        TickUntil([&] { return m_pScreen->m_popupState == kPopupTrapPrompt; }, "the door's question");
+        Look("CellarDoor");
+        PressMessage(kMessageDisarm);
+        TickUntil([&] { return m_pScreen->m_popupState == kPopupMessage || IsPlaying(); }, "the disarm");
+        Look("CellarDoorDisarmed");
+        DismissMessages();
+        UseAhead();
+        TickUntil([&] { return m_pScreen->m_popupState == kPopupTrapPrompt; }, "the door's question again");
+        PressMessage(kMessagePick);
+        ASSERT_NE(dynamic_cast<CLockPickForm*>(TopForm()), nullptr) << "the lock picking form";
+        Look("LockPick");
+        for (int i = 0; i < 10 && dynamic_cast<CLockPickForm*>(TopForm()); ++i)
+        {
+            PressCommand(kLockPickPick);
+            Ticks(25);
+        }
+        Look("LockPicked");
+        DismissMessages();
+
+        // The potion chest in room D.
+        PutParty("demo_cellar", 20, 15, kSouth);
+        InTestPlayerDlg([&] { UseAhead(); },
+                        [&]
+                        {
+                            Look("PotionChest");
+                            TakeFromGrid(kit::kDemoHealingDraughtId);
+                        });
+        DismissMessages();
+
+        // The tapestry on room D's east wall plays its scene in the main window's test view.
+        PutParty("demo_cellar", 22, 12, kEast);
+        InDialog(
+            [&]
+            {
+                UseAhead();
+                Ticks(4);
+            },
+            [&]
+            {
+                ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenScene)) << "the scene";
+                Look("TapestryScene1");
+                Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                Look("TapestryScene2");
+                for (int i = 0; i < 5 && m_pGame->m_pCurrentScreen != m_pScreen; ++i)
+                {
+                    Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                    Ticks(4);
+                }
+                EXPECT_NE(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenScene)) << "the scene ends";
+                m_pDialog->accept();
+            });
+        TickUntil([&] { return m_pGame->m_pCurrentScreen == m_pScreen; }, "the end of the scene");
+        DismissMessages();
+        ExpectNoReports("the cellar");
+    }
+
+    // Talks to the townsman of the NPC type from the cell south of him.
+    void Visit(const char* pNpcTypeId, const Body& body)
+    {
+        CMonsterInstance* pNpc = FindLiveMonster(pNpcTypeId);
+        ASSERT_NE(pNpc, nullptr) << pNpcTypeId;
+        PutParty("demo_s0100", pNpc->m_nX, pNpc->m_nY + 1, kNorth);
+        InTestPlayerDlg([&] { UseAhead(); }, body);
+        DismissMessages();
+    }
+
+    void PlayTheTown()
+    {
+        SCOPED_TRACE("the town");
+        PutParty("demo_s0100", 10, 12, kNorth);
+        Look("Town");
+
+        // The card player in his tavern, a round of cards.
+        Visit(kit::kDemoGamblerId,
+              [&]
+              {
+                  Look("GamblerTavern");
+                  PressCommand(kNpcCommandCards);
+                  Look("CardSetup");
+                  PressCommand(kCardSetupMax);
+                  PressCommand(kCardSetupPlay);
+                  auto* pCards = dynamic_cast<CCardGameScreen*>(m_pGame->m_pCurrentScreen);
+                  ASSERT_NE(pCards, nullptr);
+                  Ticks(20);
+                  Look("CardTable");
+                  PlayCards(*pCards);
+                  Look("CardsRound");
+                  // The player gives up after the round; the gambler takes the bet.
+                  Tap(pCards->m_giveUp);
+                  Ticks(2);
+                  PressMessage(kMessageYes);
+                  TickUntil([&] { return pCards->m_bGameOver != 0; }, "the end of the match");
+                  Ticks(10);
+                  PressMessage(kMessageOk);
+                  Ticks(4);
+                  PressCommand(kNpcCommandLeave);
+              });
+
+        // The trainer, the smith and the enchanter offer their services in the talk.
+        Visit(kit::kDemoTrainerId,
+              [&]
+              {
+                  Look("TrainerTalk");
+                  PressCommand(CConversationScreen::kCmdTraining);
+                  Look("Training");
+                  PressCommand(kTrainingCommandTrain);
+                  Look("Trained");
+                  PressCommand(kTrainingCommandClose);
+                  PressCommand(CConversationScreen::kCmdGoodbye);
+              });
+        Visit(kit::kDemoSmithId,
+              [&]
+              {
+                  Look("SmithTalk");
+                  PressCommand(CConversationScreen::kCmdRepair);
+                  Look("SmithRepair");
+                  PressCommand(kSmithCommandClose);
+                  PressCommand(CConversationScreen::kCmdGoodbye);
+              });
+        Visit(kit::kDemoEnchanterId,
+              [&]
+              {
+                  Look("EnchanterTalk");
+                  PressCommand(CConversationScreen::kCmdEnchant);
+                  Look("Enchanting");
+                  PressCommand(kEnchantItemClosed);
+                  PressCommand(CConversationScreen::kCmdGoodbye);
+              });
+
+        // The two shelves on the houses' south faces.
+        PutParty("demo_s0100", 8, 5, kNorth);
+        InTestPlayerDlg([&] { UseAhead(); }, [&] { Look("BookShelf"); });
+        DismissMessages();
+        ExpectNoReports("the town");
+    }
+
+    // The tool shelf's pile, and from it the player's own pages and the forms its tools open.
+    void VisitThePlayerScreens()
+    {
+        SCOPED_TRACE("the player's screens");
+        PutParty("demo_s0100", 6, 5, kNorth);
+        InTestPlayerDlg([&] { UseAhead(); },
+                        [&]
+                        {
+                            Look("ToolShelf");
+                            for (const char* pId : {kit::kDemoBookId, kit::kDemoSpellbookId, kit::kDemoMortarId,
+                                                    kit::kDemoRedleafId, kit::kDemoBitterrootId,
+                                                    kit::kDemoHammerId, kit::kDemoNotchedSwordId})
+                                TakeFromGrid(pId);
+                            Look("ToolShelfTaken");
+                            ShowBackpack();
+                            PressCommand(kInventoryTabStatus);
+                            Look("Status");
+                            PressCommand(kInventoryTabQuests);
+                            Look("Quests");
+                            PressCommand(kInventoryTabSpells);
+                            Look("Spells");
+                            PressCommand(kInventoryTabItems);
+                            Look("Backpack");
+                            UseFromGrid(kit::kDemoBookId);
+                            Look("BookReader");
+                            PressCommand(kBookCommandClose);
+                            UseFromGrid(kit::kDemoMortarId);
+                            Look("Alchemy");
+                            PressCommand(kAlchemyBack);
+                            UseFromGrid(kit::kDemoHammerId);
+                            Look("HammerRepair");
+                            PressCommand(kRepairBack);
+                        });
+        DismissMessages();
+
+        // The spell book from the side panel's spell button, then a rest.
+        m_pFrame->SendTestKey(kKeySpell);
+        Ticks(4);
+        Look("SpellBook");
+        PressCommand(kSpellBookClose);
+        m_pScreen->OnCommand(kMainCommandRest);
+        Ticks(4);
+        Look("Rest");
+        PressMessage(kMessageYes);
+        if (dynamic_cast<CRestForm*>(TopForm()))
+        {
+            Look("RestForm");
+            TickUntil([&] { return FindCommand(TopForm(), kRestCommandOk) != nullptr; }, "the end of the rest");
+            PressCommand(kRestCommandOk);
+        }
+        TickUntil([&] { return IsPlaying(); }, "the end of the rest");
+        DismissMessages();
+        ExpectNoReports("the player's screens");
+    }
+
+    // The front end's main menu over the game, the save into the first slot and the load from it.
+    void SaveAndLoad()
+    {
+        SCOPED_TRACE("save and load");
+        PutParty("demo_keep", 22, 12, kEast);
+        const int nX = m_pScreen->m_playerX;
+        m_pGame->OnKey(kMainMenuKey);
+        Ticks(4);
+        auto* pMenu = dynamic_cast<CMainMenuScreen*>(m_pGame->m_pCurrentScreen);
+        ASSERT_NE(pMenu, nullptr) << "the main menu";
+        Look("MainMenu");
+        TapListValue(pMenu->m_entries, kMenuSaveGame);
+        auto* pSlots = dynamic_cast<CLoadSaveScreen*>(m_pGame->m_pCurrentScreen);
+        ASSERT_NE(pSlots, nullptr) << "the save screen";
+        Look("SaveSlots");
+        Tap(pSlots->m_slotFrames[0]);
+        Tap(pSlots->m_okButton);
+        Ticks(2);
+        Look("Saved");
+        PressMessage(kMessageOk);
+        Ticks(4);
+        // Back in the menu, the game goes on.
+        pMenu = dynamic_cast<CMainMenuScreen*>(m_pGame->m_pCurrentScreen);
+        ASSERT_NE(pMenu, nullptr) << "the main menu after the save";
+        TapListValue(pMenu->m_entries, kMenuContinueGame);
+        TickUntil([&] { return m_pGame->m_pCurrentScreen == m_pScreen; }, "the game after the save");
+
+        PutParty("demo_keep", 12, 12, kEast);
+        m_pGame->OnKey(kMainMenuKey);
+        Ticks(4);
+        pMenu = dynamic_cast<CMainMenuScreen*>(m_pGame->m_pCurrentScreen);
+        ASSERT_NE(pMenu, nullptr) << "the main menu";
+        TapListValue(pMenu->m_entries, kMenuLoadGame);
+        pSlots = dynamic_cast<CLoadSaveScreen*>(m_pGame->m_pCurrentScreen);
+        ASSERT_NE(pSlots, nullptr) << "the load screen";
+        Tap(pSlots->m_slotFrames[0]);
+        Look("LoadSlots");
+        Tap(pSlots->m_okButton);
+        TickUntil([&] { return m_pGame->m_pCurrentScreen == m_pScreen; }, "the loaded game");
+        EXPECT_EQ(m_pScreen->m_playerX, nX);
+        ExpectNoReports("save and load");
+    }
+
+    // Plays a round of cards: the first card of the hand raised and played, then the opponent's answer until
+    // it is the player's turn again.
+    void PlayCards(CCardGameScreen& cards)
+    {
+        auto playersTurn = [&]
+        { return cards.m_nState == kCardStatePlayer && cards.m_moves.GetCount() == 0 && !cards.m_bWaiting; };
+        if (!TickUntil(playersTurn, "the player's turn"))
+            return;
+        for (int i = 0; i < kCardHandSize; ++i)
+        {
+            if (cards.m_player.m_apHand[i])
+            {
+                Tap(cards.m_playerHand[i]);
+                Tap(cards.m_playerHand[i]);
+                break;
+            }
+        }
+        Ticks(2);
+        TickUntil([&] { return cards.m_bGameOver || playersTurn(); }, "the opponent's answer");
+    }
+
+    // The grid's cell of the item type tapped twice: the item is used (a book read, a tool taken up).
+    void UseFromGrid(const char* pItemTypeId)
+    {
+        if (SelectInGrid(pItemTypeId))
+            PressCommand(kInventoryAction);
+    }
+
+    // The key that takes the party on against the monster.
+    uint16_t NextKeyTowards(const CMonsterInstance& monster) const
+    {
+        return testing_support::KeyTowards(m_pScreen->m_facing, monster.m_nX - m_pScreen->m_playerX,
+                                           monster.m_nY - m_pScreen->m_playerY);
+    }
+
+    CMonsterInstance* FindLiveMonster(const char* pTypeId)
+    {
+        CMapArea* pMap = m_pFrame->m_pMap;
+        for (int i = 0; pMap && i < pMap->m_Monsters.GetCount(); ++i)
+        {
+            CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
+            if (pMonster->m_pType && std::string(pMonster->m_pType->GetId().GetName()) == pTypeId &&
+                pMonster->m_nHp > 0 && pMonster->m_nX != kObjectNoPosition)
+                return pMonster;
+        }
+        return nullptr;
+    }
+
+    int m_nReports = 0;
+    QDialog* m_pDialog = nullptr; // the modal dialog the body runs in
+    static inline uint32_t s_nNow = 0; // the test's clock
+};
+
+TEST_F(DemoPlayThrough, TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheirScreens)
+{
+    // What the designer gives the test player first (Test > Player): gold and the skills the demo asks for.
+    Player().m_nGold = 5000;
+    for (uint16_t& nAttribute : Player().m_attributeBase)
+        nAttribute = 30;
+    for (uint16_t& nSkill : Player().m_skillBase)
+        nSkill = 60;
+    // Low enough in the trainer's skill for a lesson.
+    Player().m_skillBase[kAttackMagicSkill] = 5;
+
+    PlayTheKeep();
+    PlayTheCellar();
+    PlayTheTown();
+    VisitThePlayerScreens();
+    SaveAndLoad();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+} // namespace
