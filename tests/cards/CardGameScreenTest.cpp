@@ -5,6 +5,7 @@
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapObject.h"
 #include "tests/cards/CardGameFixture.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/InterfaceDataFixtures.h"
 
@@ -348,6 +349,7 @@ TEST_F(CardGameScreenTest, AMatchAskedOfTheNpcServicesReturnsThere)
     pMain->m_bKeepSuspended = 1;
     f.game.SwitchScreen(kScreenNpcServices);
     // The services screen has no layout in this game.
+    testing_support::ExpectDebugHalts(1, testing::Message() << "the services screen without its layout");
     CGameScreen* pServices = f.game.m_pCurrentScreen;
     ASSERT_NE(pServices, nullptr);
     pServices->OnCommand(kNpcCommandCards);

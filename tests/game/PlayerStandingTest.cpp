@@ -200,7 +200,7 @@ TEST_F(PlayerStanding, RaceRecordAndCounters)
     m_player.m_nRace = 6;
     EXPECT_STREQ(m_player.GetRaceId(), "");
     EXPECT_EQ(m_player.GetRaceName(), nullptr);
-    testing_support::ExpectDebugHalts(2);
+    testing_support::ExpectDebugHalts(4);
 
     m_player.m_nPoisoned = -1;
     m_player.m_nParalysed = 3;

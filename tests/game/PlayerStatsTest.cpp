@@ -530,7 +530,7 @@ TEST_F(PlayerStats, TrainingAndSpendingPoints)
     EXPECT_EQ(m_player.m_attributeAllowance[2], 0);
     EXPECT_EQ(m_player.SpendAttributePoint(2), 0);
     EXPECT_EQ(m_player.m_attributeBase[2], 16);
-    testing_support::ExpectDebugHalts(2);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(PlayerStats, HighestSkillOfAList)

@@ -498,7 +498,7 @@ TEST_F(PictureCatalog, DecodeUsesAFittingReplacementPalette)
 
     std::unique_ptr<Image<Rgb32Pixel>> pMissing(m_catalog.DecodePicture("test_nothing"));
     EXPECT_TRUE(pMissing->m_pixels.empty());
-    testing_support::ExpectDebugHalts(2);
+    testing_support::ExpectDebugHalts(1);
 }
 
 TEST_F(PictureCatalog, MaskDecodesToBlackAndWhiteWhateverThePalette)

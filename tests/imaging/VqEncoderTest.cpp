@@ -284,7 +284,9 @@ TEST(VqEncoder, RefusesPicturesThatCannotBeCutIntoBlocks)
                 codec.EncodeSprite(c.picture, out);
             else
                 codec.Encode(c.picture, out);
-            testing_support::ExpectDebugHalts(1, testing::Message() << c.what << " sprite " << bSprite);
+            // A codebook of size 0 also refuses the first, well-formed picture.
+            testing_support::ExpectDebugHalts(c.nCodebookSize == 0 ? 2 : 1,
+                                              testing::Message() << c.what << " sprite " << bSprite);
             EXPECT_EQ(out.m_nWidth, 0u) << c.what;
             EXPECT_EQ(out.m_nHeight, 0u) << c.what;
             EXPECT_TRUE(out.m_pixels.empty()) << c.what;

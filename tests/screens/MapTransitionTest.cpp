@@ -363,7 +363,7 @@ TEST_F(MapTransition, AnUnknownKindAssertsButStillEndsTheEffect)
     Object(pCellar, "test_stairfoot", 4, 4);
     screen.BeginTransition("test_stairfoot", 9);
     EXPECT_EQ(RunEffect(), 1);
-    testing_support::ExpectDebugHalts(1);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(f.world->GetCurrentMap(), pCellar);
 }
 

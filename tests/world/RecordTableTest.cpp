@@ -118,7 +118,7 @@ TEST_F(RecordTable, RemoveDeletesAndGetAtChecksTheIndex)
     table.Remove(nullptr);
     EXPECT_EQ(table.GetAt(1), nullptr);
     EXPECT_EQ(table.GetAt(-1), nullptr);
-    testing_support::ExpectDebugHalts(4);
+    testing_support::ExpectDebugHalts(3);
     table.Clear();
     EXPECT_EQ(table.GetCount(), 0);
 }

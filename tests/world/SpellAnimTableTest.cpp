@@ -163,7 +163,7 @@ TEST_F(SpellAnimTable, ResolveFramesGivesCatalogueIndexesAndZeroForMissingPictur
         EXPECT_EQ(*indexes.GetAt(0), pPicture->m_nIndex);
         EXPECT_EQ(*indexes.GetAt(1), 0);
         EXPECT_EQ(*indexes.GetAt(2), pPicture->m_nIndex);
-        testing_support::ExpectDebugHalts(nPass, testing::Message() << "the missing picture is a consistency failure");
+        testing_support::ExpectDebugHalts(1, testing::Message() << "the missing picture is a consistency failure, pass " << nPass);
     }
 }
 
