@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -323,9 +324,18 @@ bool CSaveManager::EnterSavedMap(const char* pWorldId, const char* pMapId, uint8
         }
     }
     pWorld->SetCurrentMap(pMap);
-    // The window is built anew from the loaded maps: the monsters and piles it showed are gone.
+    // The window is built anew from the loaded maps: the monsters and piles it showed are gone. Building
+    // it is no visit: the maps keep the visit times the save gave them, so that saving again writes the
+    // same maps.
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        std::vector<uint32_t> visits;
+        for (int i = 0; i < pWorld->GetMapCount(); ++i)
+            visits.push_back(pWorld->GetMapAt(i)->m_nLastVisit);
         SetActiveMap(pScreen, pMap);
+        for (int i = 0; i < pWorld->GetMapCount() && i < static_cast<int>(visits.size()); ++i)
+            pWorld->GetMapAt(i)->m_nLastVisit = visits[static_cast<size_t>(i)];
+    }
     return true;
 }
 
