@@ -232,8 +232,9 @@ int CSaveManager::LoadGame(unsigned nSlot)
         uint16_t nThumbnailBytes = 0;
         CGameString mapName;
         CGameString description;
-        if (!record.IsPresent() || !pSer->Tag(2) || !pSer->Tag(3) || !pSer->Tag(255) ||
-            !pSer->Byte(nVersionByte) || !pSer->Short(nThumbnailBytes) || !pSer->Skip(nThumbnailBytes) ||
+        // A damaged or foreign header is refused without a halt, as the slot list refuses it.
+        if (!record.IsPresent() || !pSer->MatchByte(kSlotHeaderTags[0]) || !pSer->MatchByte(kSlotHeaderTags[1]) ||
+            !pSer->MatchByte(kSlotHeaderTags[2]) || !pSer->Byte(nVersionByte) || !pSer->Short(nThumbnailBytes) || !pSer->Skip(nThumbnailBytes) ||
             !pSer->String(mapName) || !pSer->String(description))
             return 0;
         nVersion = nVersionByte;
