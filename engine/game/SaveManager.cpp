@@ -233,8 +233,9 @@ int CSaveManager::LoadGame(unsigned nSlot)
         CGameString mapName;
         CGameString description;
         // A damaged or foreign header is refused without a halt, as the slot list refuses it.
-        if (!record.IsPresent() || !pSer->MatchByte(kSlotHeaderTags[0]) || !pSer->MatchByte(kSlotHeaderTags[1]) ||
-            !pSer->MatchByte(kSlotHeaderTags[2]) || !pSer->Byte(nVersionByte) || !pSer->Short(nThumbnailBytes) || !pSer->Skip(nThumbnailBytes) ||
+        if (!record.IsPresent() || !pSer->MatchByte(kSlotHeaderTags[0]) ||
+            !pSer->MatchByte(kSlotHeaderTags[1]) || !pSer->MatchByte(kSlotHeaderTags[2]) ||
+            !pSer->Byte(nVersionByte) || !pSer->Short(nThumbnailBytes) || !pSer->Skip(nThumbnailBytes) ||
             !pSer->String(mapName) || !pSer->String(description))
             return 0;
         nVersion = nVersionByte;
