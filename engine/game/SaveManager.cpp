@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -231,7 +232,9 @@ int CSaveManager::LoadGame(unsigned nSlot)
         uint16_t nThumbnailBytes = 0;
         CGameString mapName;
         CGameString description;
-        if (!record.IsPresent() || !pSer->Tag(2) || !pSer->Tag(3) || !pSer->Tag(255) ||
+        // A damaged or foreign header is refused without a halt, as the slot list refuses it.
+        if (!record.IsPresent() || !pSer->MatchByte(kSlotHeaderTags[0]) ||
+            !pSer->MatchByte(kSlotHeaderTags[1]) || !pSer->MatchByte(kSlotHeaderTags[2]) ||
             !pSer->Byte(nVersionByte) || !pSer->Short(nThumbnailBytes) || !pSer->Skip(nThumbnailBytes) ||
             !pSer->String(mapName) || !pSer->String(description))
             return 0;
@@ -323,9 +326,18 @@ bool CSaveManager::EnterSavedMap(const char* pWorldId, const char* pMapId, uint8
         }
     }
     pWorld->SetCurrentMap(pMap);
-    // The window is built anew from the loaded maps: the monsters and piles it showed are gone.
+    // The window is built anew from the loaded maps: the monsters and piles it showed are gone. Building
+    // it is no visit: the maps keep the visit times the save gave them, so that saving again writes the
+    // same maps.
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        std::vector<uint32_t> visits;
+        for (int i = 0; i < pWorld->GetMapCount(); ++i)
+            visits.push_back(pWorld->GetMapAt(i)->m_nLastVisit);
         SetActiveMap(pScreen, pMap);
+        for (int i = 0; i < pWorld->GetMapCount() && i < static_cast<int>(visits.size()); ++i)
+            pWorld->GetMapAt(i)->m_nLastVisit = visits[static_cast<size_t>(i)];
+    }
     return true;
 }
 

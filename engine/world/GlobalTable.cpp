@@ -68,7 +68,8 @@ int CGlobalTable::LoadValues(CSerializer* pSerializer, int nVersion)
         return 0;
     }
     uint16_t nCount = 0;
-    if (!pSerializer->Tag(kGlobalTableTag) || !pSerializer->Short(nCount))
+    // A save of another kind is refused without a halt.
+    if (!pSerializer->MatchByte(kGlobalTableTag) || !pSerializer->Short(nCount))
         return 0;
     for (int i = 0; i < nCount; ++i)
     {

@@ -157,8 +157,10 @@ TEST_F(SaveManager, SaveWhoseWorldIsGoneLoadsAtTheBaseStartOfItsCity)
         int x;
         int y;
     };
+    // The third city's start row 24 lies past the 21 rows of its map: the window built on loading keeps the
+    // party on the map, on its last row.
     for (const Case& c :
-         {Case{1, "base_s0403", 14, 19}, Case{2, "base_s0609", 20, 17}, Case{3, "base_s0804", 18, 24}})
+         {Case{1, "base_s0403", 14, 19}, Case{2, "base_s0609", 20, 17}, Case{3, "base_s0804", 18, 20}})
     {
         {
             SaveGameWorld saved(true, c.city);

@@ -237,10 +237,10 @@ TEST_F(SoundManagerTest, MusicThatFailsToBuildOrPlayStopsTheOldModule)
     const ModFile mod = MakeProTrackerMod();
     AddModBase(m_game, "bmus_bank", mod.Whole());
     CModMusic* pMusic = AddModMusic(m_game, "bmus_song", "bmus_bank", mod.Whole());
-    auto* pOrphan = new CModMusic;
-    pOrphan->m_ModBaseId.Assign("bmus_gone");
-    ASSERT_EQ(pOrphan->ParseMod(mod.Whole().data(), static_cast<uint32_t>(mod.Whole().size())), 1);
-    m_game.m_sounds.AddModMusic(pOrphan);
+    // A music whose base was deleted after the music was added.
+    CModBase* pGone = AddModBase(m_game, "bmus_gone", mod.Whole());
+    CModMusic* pOrphan = AddModMusic(m_game, "bmus_orphan", "bmus_gone", mod.Whole());
+    m_game.m_sounds.RemoveModBase(pGone);
 
     m_manager.PlayMusic(pMusic);
     EXPECT_EQ(m_manager.PlayMusic(pOrphan), SoundKit::kPlayFailed);
