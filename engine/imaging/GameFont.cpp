@@ -319,7 +319,8 @@ int CGameFont::FitLine(const char* pText, int nStart, int nWidth, int& nLineWidt
             return nPos;
         }
         nLineWidth += GlyphWidth(c) + 1;
-        if (nLineWidth < nWidth)
+        // A box without a width (not laid out) is not wrapped: its line runs to the next line break.
+        if (nLineWidth < nWidth || (bBreakAtBlanks && nWidth <= 0))
         {
             ++nPos;
             continue;
