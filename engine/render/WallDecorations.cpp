@@ -150,8 +150,13 @@ void DrawBillboardDecoration(const CDecorationLevel& l, const CPlace& place, uin
         bMirrored = place.py < 512;
     else
         bMirrored = place.px < 512;
+    // A place on the cell's edge is kept just inside it, in front of the wall it hangs on rather than level
+    // with it.
+    const int32_t nInside = CRenderer::kUnitsPerCell - 1;
+    const int32_t x = std::clamp(place.px, int32_t{1}, nInside);
+    const int32_t y = std::clamp(place.py, int32_t{1}, nInside);
     CBillboardSpot spot;
-    if (!PlaceBillboard(l.r, l.pOffset, place.px, place.py, place.ph + l.nBase, 0, &spot))
+    if (!PlaceBillboard(l.r, l.pOffset, x, y, place.ph + l.nBase, 0, &spot))
         return;
     QueueDecorationBillboard(l, spot, nPicture, nPalette, w, h, bMirrored);
 }

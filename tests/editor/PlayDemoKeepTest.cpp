@@ -235,6 +235,13 @@ TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
                              }
                              pPlayerDlg->OnOK();
                          }}});
+    // The cyclops may have come down the corridor to meet the party: on east into room B (from x 21).
+    constexpr int kRoomBFirstX = 21;
+    for (int x = m_pScreen->m_playerX + 1; x <= kRoomBFirstX; ++x)
+    {
+        StepTo(x, 12);
+        ASSERT_FALSE(HasFatalFailure());
+    }
     // To (23, 14), facing the chest.
     const int nRoomBX = m_pScreen->m_playerX;
     Walk(kSouth, 2);

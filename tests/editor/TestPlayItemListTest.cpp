@@ -78,7 +78,12 @@ TEST_F(TestPlayItemList, UsingTheDemoChestShowsItsItemsAndClosingReturnsToPlay)
 
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(items, expected);
-    EXPECT_EQ(pChestPile->GetItemCount(), 0) << "the list shows copies; the chest itself gets no items";
+    // The chest was filled once when the party came onto the map; closing the list leaves in it what the
+    // list held.
+    std::vector<std::string> kept;
+    for (int i = 0; i < pChestPile->GetItemCount(); ++i)
+        kept.push_back(pChestPile->GetItem(i)->m_pType->GetId().GetName());
+    EXPECT_EQ(kept, expected);
     EXPECT_EQ(g_pTestPlayerDlg, nullptr);
     EXPECT_FALSE(m_pFrame->m_bTestPaused);
     EXPECT_EQ(m_pFrame->m_pGame->m_pCurrentScreen, static_cast<CGameScreen*>(pScreen));

@@ -374,7 +374,7 @@ TEST_F(TestPlayer, TheSpellPickerOffersUnknownSpellsAndAnUnlearnableOneIsNotAdde
     };
     pick("mywd_raise");
     Button(kAddId)->click();
-    EXPECT_EQ(offered, (Texts{"base_sparks", "mywd_heal", "mywd_raise"}));
+    EXPECT_EQ(offered, (Texts{"base_sparks", "base_spellfireball", "mywd_heal", "mywd_raise"}));
     EXPECT_EQ(Rows(), Texts{"mywd_bolt"});
 
     pick("mywd_heal");
