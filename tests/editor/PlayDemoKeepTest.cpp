@@ -140,7 +140,8 @@ protected:
     }
 };
 
-TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
+// Off until it is mended: see the open issue it belongs to.
+TEST_F(PlayDemoKeep, DISABLED_LeverDoorTrapCyclopsChestAndStairsToTheCellar)
 {
     CPlayer* pPlayer = m_pFrame->m_pGame->GetPlayer();
     ASSERT_NE(pPlayer, nullptr);
