@@ -11,14 +11,10 @@ namespace
 
 bool g_bVirtualClock = false;
 uint32_t g_nVirtualNow = 0;
-TickSource g_pTickSource = nullptr;
+// The wall clock's date while the virtual clock runs: 2026-01-01 00:00 UTC.
+constexpr int64_t kVirtualWallClockStart = 1767225600;
 
 } // namespace
-
-void SetTickSource(TickSource pSource)
-{
-    g_pTickSource = pSource;
-}
 
 void SetVirtualClock(uint32_t milliseconds)
 {
@@ -31,12 +27,15 @@ void AdvanceVirtualClock(uint32_t milliseconds)
     g_nVirtualNow += milliseconds;
 }
 
+void StopVirtualClock()
+{
+    g_bVirtualClock = false;
+}
+
 uint32_t TickCount()
 {
     if (g_bVirtualClock)
         return g_nVirtualNow;
-    if (g_pTickSource)
-        return g_pTickSource();
     auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds));
@@ -54,6 +53,8 @@ void Delay(uint32_t milliseconds)
 
 int64_t WallClockSeconds()
 {
+    if (g_bVirtualClock)
+        return kVirtualWallClockStart + g_nVirtualNow / 1000;
     auto elapsed = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
 }

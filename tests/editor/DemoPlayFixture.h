@@ -5,7 +5,11 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
+#include "platform/Clock.h"
 #include "tests/support/EventLoopWaits.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,57 @@ protected:
     CGame* m_pGame = nullptr;
     CMainGameScreen* m_pScreen = nullptr;
     CMapArea* m_pKeep = nullptr;
+};
+
+// The same on the virtual clock, ticked by the test: the window's own timer stays off, so that a play runs
+// the same on every run.
+class DemoPlayTickedFixture : public DemoPlayFixture
+{
+protected:
+    static constexpr uint32_t kClockStart = 1000000;
+    static constexpr uint32_t kTickMs = 50; // the window's tick
+
+    void SetUp() override
+    {
+        platform::SetVirtualClock(kClockStart);
+        DemoPlayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pFrame->m_pTimer->stop();
+        m_pGame->m_pRandom->Seed(kSeed);
+    }
+    void TearDown() override
+    {
+        DemoPlayFixture::TearDown();
+        platform::StopVirtualClock();
+    }
+
+    // One tick of the window's timer, the clock on by the tick, then the window's events.
+    void Tick()
+    {
+        platform::AdvanceVirtualClock(kTickMs);
+        m_pFrame->OnTimer(0);
+        QApplication::processEvents();
+    }
+    // Ticks until the condition holds, for at most the game time given; false when it runs out.
+    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
+    {
+        for (int nWaited = 0; nWaited < nMilliseconds; nWaited += static_cast<int>(kTickMs))
+        {
+            if (condition())
+                return true;
+            Tick();
+        }
+        return condition();
+    }
+    void NextTicks(int nTicks = 2)
+    {
+        for (int i = 0; i < nTicks; ++i)
+            Tick();
+    }
+
+private:
+    static constexpr uint32_t kSeed = 2026;
 };
 
 } // namespace testing_support

@@ -17,8 +17,6 @@
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +38,11 @@ constexpr int kSouth = 180;
 constexpr int kEast = 270;
 // The flag of a monster's object that its death sets.
 constexpr uint8_t kMonsterObjectDead = 0x02;
+// The longest the fight with the cyclops may last, in rounds of the party's blows.
+constexpr int kFightTicks = 1000;
 
 // The editor on the starter kit with the demo world open and its test-play timer driving the game.
-class PlayDemoKeep : public testing_support::DemoPlayFixture
+class PlayDemoKeep : public testing_support::DemoPlayTickedFixture
 {
 protected:
     void PutParty(int x, int y, int nFacing)
@@ -140,8 +140,7 @@ protected:
     }
 };
 
-// Off until it is mended: see the open issue it belongs to.
-TEST_F(PlayDemoKeep, DISABLED_LeverDoorTrapCyclopsChestAndStairsToTheCellar)
+TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
 {
     CPlayer* pPlayer = m_pFrame->m_pGame->GetPlayer();
     ASSERT_NE(pPlayer, nullptr);
@@ -190,10 +189,8 @@ TEST_F(PlayDemoKeep, DISABLED_LeverDoorTrapCyclopsChestAndStairsToTheCellar)
     // quick as the test player dialog allows, and keeps its hit points through the fight.
     pPlayer->m_attributeBase[kAttributeStrength] = 50;
     pPlayer->m_attributeBase[kAttributeDexterity] = 50;
-    QElapsedTimer fight;
-    fight.start();
     int nStrikes = 0;
-    while (Cyclops() && fight.elapsed() < 60000)
+    for (int nTicks = 0; Cyclops() && nTicks < kFightTicks; ++nTicks)
     {
         pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
         AnswerMessages();
@@ -209,6 +206,13 @@ TEST_F(PlayDemoKeep, DISABLED_LeverDoorTrapCyclopsChestAndStairsToTheCellar)
                 m_pFrame->SendTestKey(kKeyAttack);
                 ++nStrikes;
             }
+        }
+        else if (!m_pScreen->IsBusy() && IsStill())
+        {
+            // A wounded cyclops draws back: the party goes after it.
+            TurnTo(std::abs(dx) >= std::abs(dy) ? (dx > 0 ? kEast : kWest) : (dy > 0 ? kSouth : kNorth));
+            ASSERT_FALSE(HasFatalFailure());
+            PressKey(m_pFrame.get(), Qt::Key_W);
         }
         NextTicks();
     }

@@ -83,7 +83,11 @@ std::string Call(const std::string& prefix, const char* pName, const std::vector
 class ScriptCommandEdges : public testing::TestWithParam<int>
 {
 protected:
-    void TearDown() override { DebugHaltReset(); }
+    void TearDown() override
+    {
+        platform::StopVirtualClock();
+        DebugHaltReset();
+    }
 
     // The lever's script replaced by the source and used from the play screen, then a few ticks.
     void UseLeverWith(CGame& game, const std::string& source)

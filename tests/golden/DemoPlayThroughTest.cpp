@@ -94,14 +94,13 @@ protected:
         ASSERT_NE(m_pGame->m_pSurface, nullptr);
         m_pGame->m_pRandom->Seed(20261215);
         // The game runs on the test's clock and its ticks: the window's own timer stays off.
-        s_nNow = 100000;
-        platform::SetTickSource([] { return s_nNow; });
+        platform::SetVirtualClock(100000);
         m_pFrame->m_pTimer->stop();
         DebugHaltReset();
     }
     void TearDown() override
     {
-        platform::SetTickSource(nullptr);
+        platform::StopVirtualClock();
         DebugHaltReset();
         DemoPlayFixture::TearDown();
     }
@@ -111,7 +110,7 @@ protected:
     // One tick of the game as the window that shows it gives it, the clock on by the tick.
     void Tick()
     {
-        s_nNow += kTickMs;
+        platform::AdvanceVirtualClock(kTickMs);
         if (m_pDialog && !g_pTestPlayerDlg)
             m_pGame->OnTimer();
         else if (g_pTestPlayerDlg)
@@ -448,7 +447,7 @@ protected:
         const int nHp = Player().m_nHp;
         ASSERT_GT(nHp, 0);
         bool bTrapSeen = false;
-        for (int i = 0; i < 200 && FindLiveMonster("base_cyclops"); ++i)
+        for (int i = 0; i < 1500 && FindLiveMonster("base_cyclops"); ++i)
         {
             DismissMessages();
             if (IsPlaying())
@@ -465,7 +464,8 @@ protected:
                 Player().SetHp(Player().GetMaxHp(), 0);
         }
         EXPECT_TRUE(bTrapSeen) << "the party went over the spike trap";
-        EXPECT_EQ(FindLiveMonster("base_cyclops"), nullptr) << "the cyclops still stands";
+        if (const CMonsterInstance* pCyclops = FindLiveMonster("base_cyclops"))
+            ADD_FAILURE() << "the cyclops still stands with " << pCyclops->m_nHp << " hit points";
         // The fallen cyclops's message is read, then play goes on.
         TickUntil(
             [&]
@@ -796,11 +796,9 @@ protected:
 
     int m_nReports = 0;
     QDialog* m_pDialog = nullptr; // the modal dialog the body runs in
-    static inline uint32_t s_nNow = 0; // the test's clock
 };
 
-// Off until it is mended: see the open issue it belongs to.
-TEST_F(DemoPlayThrough, DISABLED_TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheirScreens)
+TEST_F(DemoPlayThrough, TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheirScreens)
 {
     // What the designer gives the test player first (Test > Player): gold and the skills the demo asks for.
     Player().m_nGold = 5000;

@@ -8,6 +8,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
+#include "platform/Clock.h"
 #include "tests/support/KitGame.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,14 @@ public:
     uint32_t m_nNow = 10000;
 };
 
-// A game on the starter kit's worlds, the demo world current, with a play screen on the test's clock.
+// A game on the starter kit's worlds, the demo world current, with a play screen on the test's clock: the
+// virtual clock, which stands still until the test moves it on.
 class DemoGameFixture : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        platform::SetVirtualClock(kClockStart);
         m_pGame = std::make_unique<CGame>();
         ASSERT_NO_FATAL_FAILURE(StartGameOnKit(*m_pGame));
         // Walking townsfolk and turning people draw on the generator: the same walk on every run.
@@ -45,6 +48,12 @@ protected:
         m_pScreen->Attach(m_pGame.get());
         if (m_pGame->m_pSurface)
             m_pGame->m_pSurface->BindRenderer();
+    }
+
+    void TearDown() override
+    {
+        m_pGame.reset();
+        platform::StopVirtualClock();
     }
 
     // Puts the party on the demo map at the cell, facing the direction.
@@ -85,6 +94,7 @@ protected:
         return dynamic_cast<CNpcServicesScreen*>(OpenFromPlay(kScreenNpcServices, 1, pNpc, &m_npcObject));
     }
 
+    static constexpr uint32_t kClockStart = 1000000;
     std::unique_ptr<CGame> m_pGame;
     DemoClockedScreen* m_pScreen = nullptr; // owned by the game
     CMapObject m_npcObject; // the NPC's place that the services screen is handed
