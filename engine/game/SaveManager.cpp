@@ -331,12 +331,9 @@ bool CSaveManager::EnterSavedMap(const char* pWorldId, const char* pMapId, uint8
     // same maps.
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
     {
-        std::vector<uint32_t> visits;
-        for (int i = 0; i < pWorld->GetMapCount(); ++i)
-            visits.push_back(pWorld->GetMapAt(i)->m_nLastVisit);
+        pScreen->m_bStampVisits = false;
         SetActiveMap(pScreen, pMap);
-        for (int i = 0; i < pWorld->GetMapCount() && i < static_cast<int>(visits.size()); ++i)
-            pWorld->GetMapAt(i)->m_nLastVisit = visits[static_cast<size_t>(i)];
+        pScreen->m_bStampVisits = true;
     }
     return true;
 }

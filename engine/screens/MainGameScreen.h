@@ -540,6 +540,7 @@ public:
     CMapArea* m_pViewMap = nullptr; // the shown map
     CWorld* m_pViewWorld = nullptr; // the world of the shown map
     uint32_t m_gameMinutes = 0;
+    bool m_bStampVisits = true; // copying a map into the window sets its last visit; off while a save loads
     int m_nWeatherCloud = 0;                            // 0..100
     int m_nWeatherRain = 0;                             // 0..999
     CGameString m_SkyId{CGameString::kDefaultGrowStep}; // the sky type of the weather; empty for the default

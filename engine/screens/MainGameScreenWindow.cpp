@@ -391,7 +391,8 @@ bool InRect(int x, int y, const int32_t* row)
 void CMainGameScreen::CopyMapToWindow(CMapArea* pMap, const int32_t* row)
 {
     // From its first visit on, the map's save-game delta carries its monsters, piles and effects.
-    pMap->m_nLastVisit = m_gameMinutes;
+    if (m_bStampVisits)
+        pMap->m_nLastVisit = m_gameMinutes;
     CopyCells(*this, *pMap, row);
     for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
     {
