@@ -133,9 +133,11 @@ enum class KitWorlds
     kPlay // base and demo, changed by play
 };
 KitWorlds g_kitWorlds = KitWorlds::kChanged;
+uint64_t g_nKitGameUses = 0;
 
 CGame& TheKitGame()
 {
+    ++g_nKitGameUses;
     static const std::unique_ptr<CGame> pGame = []
     {
         UseKitDataFolder();
@@ -177,6 +179,11 @@ CGame& KitGameForPlay()
         g_kitWorlds = KitWorlds::kPlay;
     }
     return game;
+}
+
+uint64_t KitGameUses()
+{
+    return g_nKitGameUses;
 }
 
 void KitWorldsChange()
