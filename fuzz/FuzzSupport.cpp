@@ -13,6 +13,8 @@
 #include <iterator>
 #include <memory>
 
+#include <unistd.h>
+
 namespace fuzz
 {
 
@@ -55,7 +57,12 @@ void RemoveKitDataFolder()
 std::string MakeKitDataFolder()
 {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "velmoran-fuzz-XXXXXX").string();
+    // In memory where the system has such a folder: a play run may write the settings file on every tap,
+    // and a disk makes each write wait for the data to reach it.
+    std::error_code error;
+    const fs::path kMemoryFolder = "/dev/shm";
+    const bool bInMemory = fs::is_directory(kMemoryFolder, error) && access(kMemoryFolder.c_str(), W_OK) == 0;
+    std::string pattern = ((bInMemory ? kMemoryFolder : fs::temp_directory_path()) / "velmoran-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
     {
         std::perror("mkdtemp");
@@ -126,9 +133,11 @@ enum class KitWorlds
     kPlay // base and demo, changed by play
 };
 KitWorlds g_kitWorlds = KitWorlds::kChanged;
+uint64_t g_nKitGameUses = 0;
 
 CGame& TheKitGame()
 {
+    ++g_nKitGameUses;
     static const std::unique_ptr<CGame> pGame = []
     {
         UseKitDataFolder();
@@ -170,6 +179,11 @@ CGame& KitGameForPlay()
         g_kitWorlds = KitWorlds::kPlay;
     }
     return game;
+}
+
+uint64_t KitGameUses()
+{
+    return g_nKitGameUses;
 }
 
 void KitWorldsChange()

@@ -40,6 +40,10 @@ void KitWorldsChange();
 // themselves (fuzz/PlaySupport.h): they are loaded again only when another caller changed the game since.
 CGame& KitGameForPlay();
 
+// The number of times the game was handed out by the calls above: a caller that left the game in a known
+// state knows it unchanged while the number stays.
+uint64_t KitGameUses();
+
 // Forgets the game's worlds and player and loads the kit's base worlds into it in the editor's order, then
 // with bDemo the demo world, which becomes current with its first map. Ends the process when a kit world
 // does not load: the targets that need them test nothing without them.

@@ -422,12 +422,21 @@ void PlayEvents(CGame& game, const uint8_t* pData, size_t nSize)
 
 void RunPlayInput(PlayStart start, const uint8_t* pData, size_t nSize)
 {
-    CGame& game = RestorePlayStart(start);
+    // The previous run put the game back at this start point, unless someone had the game since.
+    static PlayStart restedAt = start;
+    static uint64_t nUsesAtRest = 0;
+    const bool bAtStart = restedAt == start && nUsesAtRest != 0 && nUsesAtRest == KitGameUses();
+    CGame& game = bAtStart ? KitGameForPlay() : RestorePlayStart(start);
     if (DebugHaltCount() > 0)
         Finding(DebugHaltLastMessage());
     PlayEvents(game, pData, nSize);
     if (DebugHaltCount() > 0)
         Finding(DebugHaltLastMessage());
+    // Back at the start point before the run ends: the run frees what it made, so libFuzzer's leak check,
+    // which runs an input a second time when it ends with more allocations than frees, need not.
+    RestorePlayStart(start);
+    restedAt = start;
+    nUsesAtRest = KitGameUses();
 }
 
 uint8_t PlayKeyIndex(uint16_t nKey)

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 // The settings store, addressed like the registry it replaces: a key path such as
 // "SOFTWARE\Velmoran" or "SOFTWARE\Oskavell\VelmoranEditor" and a value name.
@@ -26,6 +28,17 @@ bool RegWriteInt(std::string_view keyPath, std::string_view name, int32_t value)
 // The value as text; the default when it is missing.
 std::string RegReadString(std::string_view keyPath, std::string_view name, std::string_view defaultValue);
 bool RegWriteString(std::string_view keyPath, std::string_view name, std::string_view text);
+
+// A value of RegWriteValues: a number or a text.
+struct RegValue
+{
+    std::string name;
+    std::variant<int32_t, std::string> value;
+};
+// Writes the values into the key at once: its file is read once and written only when a value differs
+// from what it holds. False when a name is not valid (nothing is written) or the values could not be
+// stored.
+bool RegWriteValues(std::string_view keyPath, const std::vector<RegValue>& values);
 
 // True when the value existed and is gone.
 bool RegDeleteValue(std::string_view keyPath, std::string_view name);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -171,33 +172,35 @@ void LoadPrefsFromRegistry(CGame* pGame)
 void SavePrefsToRegistry(CGame* pGame)
 {
     const CGamePrefs& prefs = pGame->m_Prefs;
-    const char* pKey = kGamePrefsKey;
-    RegWriteDword(pKey, "StartMode", prefs.m_nStartMode);
+    // One write of the settings file for all of them, and none when it holds them already.
+    std::vector<platform::RegValue> values;
+    values.push_back({"StartMode", prefs.m_nStartMode});
     for (int i = 0; i < kKeyCount; ++i)
-        RegWriteDword(pKey, KeyName("Key", i).c_str(), prefs.m_keys[i]);
+        values.push_back({KeyName("Key", i), prefs.m_keys[i]});
     for (int i = 0; i < kKeyCount; ++i)
-        RegWriteDword(pKey, KeyName("LKey", i).c_str(), prefs.m_leftKeys[i]);
+        values.push_back({KeyName("LKey", i), prefs.m_leftKeys[i]});
     for (int i = 0; i < kKeyCount; ++i)
-        RegWriteDword(pKey, KeyName("RKey", i).c_str(), prefs.m_rightKeys[i]);
-    RegWriteDword(pKey, "SoundVolume", prefs.m_nSoundVolume);
-    RegWriteDword(pKey, "MusicVolume", prefs.m_nMusicVolume);
-    RegWriteDword(pKey, "ViewSize", prefs.m_nViewSize);
-    RegWriteDword(pKey, "LViewSize", prefs.m_nLeftViewSize);
-    RegWriteDword(pKey, "RViewSize", prefs.m_nRightViewSize);
-    RegWriteDword(pKey, "BuySellConfirmation", prefs.m_nBuySellConfirmation);
-    RegWriteDword(pKey, "ShowCompass", prefs.m_nShowCompass);
-    RegWriteDword(pKey, "Orientation", prefs.m_nOrientation);
-    RegWriteDword(pKey, "ControlScheme", prefs.m_nControlScheme);
-    RegWriteDword(pKey, "ControlsPos", prefs.m_nControlsPos);
-    RegWriteDword(pKey, "DontLoadAutoSave", prefs.m_nDontLoadAutoSave);
-    RegWriteDword(pKey, "ShowStatusIcons", prefs.m_nShowStatusIcons);
-    RegWriteDword(pKey, "FastAnim", prefs.m_nFastAnim);
-    RegWriteDword(pKey, "ShowMenuIcon", prefs.m_nShowMenuIcon);
+        values.push_back({KeyName("RKey", i), prefs.m_rightKeys[i]});
+    values.push_back({"SoundVolume", prefs.m_nSoundVolume});
+    values.push_back({"MusicVolume", prefs.m_nMusicVolume});
+    values.push_back({"ViewSize", prefs.m_nViewSize});
+    values.push_back({"LViewSize", prefs.m_nLeftViewSize});
+    values.push_back({"RViewSize", prefs.m_nRightViewSize});
+    values.push_back({"BuySellConfirmation", prefs.m_nBuySellConfirmation});
+    values.push_back({"ShowCompass", prefs.m_nShowCompass});
+    values.push_back({"Orientation", prefs.m_nOrientation});
+    values.push_back({"ControlScheme", prefs.m_nControlScheme});
+    values.push_back({"ControlsPos", prefs.m_nControlsPos});
+    values.push_back({"DontLoadAutoSave", prefs.m_nDontLoadAutoSave});
+    values.push_back({"ShowStatusIcons", prefs.m_nShowStatusIcons});
+    values.push_back({"FastAnim", prefs.m_nFastAnim});
+    values.push_back({"ShowMenuIcon", prefs.m_nShowMenuIcon});
     for (int i = 0; i < kWorldSlotCount; ++i)
     {
-        RegWriteString(pKey, SlotName(i, "").c_str(), prefs.m_worlds[i].m_id);
-        RegWriteDword(pKey, SlotName(i, "Active").c_str(), prefs.m_worlds[i].m_nActive);
+        values.push_back({SlotName(i, ""), std::string(prefs.m_worlds[i].m_id)});
+        values.push_back({SlotName(i, "Active"), int32_t{prefs.m_worlds[i].m_nActive}});
     }
+    platform::RegWriteValues(kGamePrefsKey, values);
 }
 
 bool RegOpenOrCreateKey(const char* pSubKey)

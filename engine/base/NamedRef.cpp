@@ -17,6 +17,16 @@ uint32_t HashChar(char c)
 }
 } // namespace
 
+bool FitsAnId(const char* pText)
+{
+    if (!pText)
+        return true;
+    for (int i = 0; i <= kMaxIdLength; ++i)
+        if (pText[i] == 0)
+            return true;
+    return false;
+}
+
 uint16_t HashName(const char* pName)
 {
     if (!pName)

@@ -5,6 +5,11 @@ class CSerializer;
 
 // Characters of a record id that name its world: the four-letter world id and '_'.
 constexpr int kWorldPrefixLength = 5;
+// The longest record id a world holds; a longer text (a script's, say) names no record.
+constexpr int kMaxIdLength = 255;
+
+// True when the text is no longer than a record id may be (null and empty texts are).
+bool FitsAnId(const char* pText);
 
 // 16-bit hash of a whole id; 0 for null. Characters count as signed 8-bit values.
 uint16_t HashName(const char* pName);

@@ -1,5 +1,6 @@
 #include "engine/screens/MainGameScreen.h"
 
+#include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
@@ -302,7 +303,8 @@ void CMainGameScreen::SendToJail(const char* pPrisonId)
     CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;
     CMapArea* pCurrent = GetCurrentMap();
     const bool bNamed = pPrisonId && pPrisonId[0];
-    CGameString base(bNamed ? pPrisonId : pCurrent ? pCurrent->GetId().GetName() : "");
+    // An id too long for a record names no prison; a prison nearby may still take the party.
+    CGameString base(bNamed ? (FitsAnId(pPrisonId) ? pPrisonId : "") : pCurrent ? pCurrent->GetId().GetName() : "");
     m_jailMap.Assign(base.GetString());
     m_jailMap.Append("_jail");
     CGameString entry(base.GetString());

@@ -1,5 +1,6 @@
 #include "engine/screens/MainGameScreen.h"
 
+#include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
@@ -175,7 +176,8 @@ void CMainGameScreen::UpdateSky(int bRenumber)
 
 void CMainGameScreen::SetWeatherCloud(const char* pSkyId, int nLevel)
 {
-    m_SkyId.Assign(pSkyId ? pSkyId : "");
+    // An id too long for a record names no sky: the sky of the hour stays.
+    m_SkyId.Assign(pSkyId && FitsAnId(pSkyId) ? pSkyId : "");
     m_nWeatherCloud = std::clamp(nLevel, 0, kMaxCloud);
     UpdateSky(1);
 }

@@ -17,6 +17,9 @@ CScriptValue* NewNumber(int32_t nValue)
     return new CScriptValue(nValue);
 }
 
+// The longest text a global keeps: a saved game holds the values of all globals in one record.
+constexpr int kMaxGlobalTextLength = 1024;
+
 // The map steps of the directions that ParseDirection gives: north, west, south, east.
 constexpr int kDirectionSteps[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 
@@ -64,9 +67,15 @@ int CScriptHost::ExecuteGlobalCommand(int nId, CScriptValue* pArg1, CScriptValue
         if (CGlobal* pGlobal = m_pGame != nullptr ? m_pGame->m_globals.FindById(arg1.GetString()) : nullptr)
         {
             if (nId == kCmdSetGlobal)
+            {
                 pGlobal->m_Value.SetInt(arg2.GetInt());
+            }
             else
-                pGlobal->m_Value.SetString(arg2.GetString());
+            {
+                CGameString text;
+                text.AppendN(arg2.GetString(), kMaxGlobalTextLength);
+                pGlobal->m_Value.SetString(text.GetString());
+            }
         }
         break;
     case kCmdGetGlobalStr:

@@ -161,6 +161,30 @@ QVariant ReadValue(std::string_view keyPath, std::string_view name)
     return OpenSettings(key)->value(InGroup(key, Escape(name)));
 }
 
+// Puts the value into the open settings unless they hold it already; true when something changed, which
+// then needs a sync.
+bool PutValue(QSettings& settings, const RegistryKey& key, std::string_view name, const QVariant& value)
+{
+    const QString valueKey = InGroup(key, Escape(name));
+    const bool hasMarker = key.group.isEmpty() || settings.contains(InGroup(key, kKeyMarker));
+    // Rewriting what is already stored would only cost a file write and a disk sync.
+    if (hasMarker && SettingsFileExists(settings) && settings.contains(valueKey) &&
+        settings.value(valueKey).toString() == value.toString())
+        return false;
+    if (!hasMarker)
+        settings.setValue(InGroup(key, kKeyMarker), QString());
+    settings.setValue(valueKey, value);
+    return true;
+}
+
+QVariant ToVariant(const RegValue& value)
+{
+    if (const int32_t* pNumber = std::get_if<int32_t>(&value.value))
+        return QVariant(static_cast<int>(*pNumber));
+    const std::string& text = std::get<std::string>(value.value);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool WriteValue(std::string_view keyPath, std::string_view name, const QVariant& value)
 {
     std::lock_guard lock(g_registryMutex);
@@ -168,16 +192,7 @@ bool WriteValue(std::string_view keyPath, std::string_view name, const QVariant&
     if (!ValidName(name) || !ParseKeyPath(keyPath, key))
         return false;
     std::unique_ptr<QSettings> settings = OpenSettings(key);
-    const QString valueKey = InGroup(key, Escape(name));
-    const bool hasMarker = key.group.isEmpty() || settings->contains(InGroup(key, kKeyMarker));
-    // Rewriting what is already stored would only cost a file write and a disk sync.
-    if (hasMarker && SettingsFileExists(*settings) && settings->contains(valueKey) &&
-        settings->value(valueKey).toString() == value.toString())
-        return true;
-    if (!hasMarker)
-        settings->setValue(InGroup(key, kKeyMarker), QString());
-    settings->setValue(valueKey, value);
-    return Sync(*settings);
+    return !PutValue(*settings, key, name, value) || Sync(*settings);
 }
 
 } // namespace
@@ -265,6 +280,22 @@ std::string RegReadString(std::string_view keyPath, std::string_view name, std::
 bool RegWriteString(std::string_view keyPath, std::string_view name, std::string_view text)
 {
     return WriteValue(keyPath, name, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool RegWriteValues(std::string_view keyPath, const std::vector<RegValue>& values)
+{
+    std::lock_guard lock(g_registryMutex);
+    RegistryKey key;
+    if (!ParseKeyPath(keyPath, key))
+        return false;
+    for (const RegValue& value : values)
+        if (!ValidName(value.name))
+            return false;
+    std::unique_ptr<QSettings> settings = OpenSettings(key);
+    bool bChanged = false;
+    for (const RegValue& value : values)
+        bChanged |= PutValue(*settings, key, value.name, ToVariant(value));
+    return !bChanged || Sync(*settings);
 }
 
 bool RegDeleteValue(std::string_view keyPath, std::string_view name)

@@ -14,12 +14,9 @@
 namespace
 {
 
-// What an input leaves behind: the screen shown, the party, the clock and the player. Events stop at an
-// engine halt, which the targets report and this test does not look at.
-std::string Outcome(fuzz::PlayStart start, const fuzz::Bytes& input)
+// The screen shown, the party, the clock and the player.
+std::string Describe(CGame& game)
 {
-    CGame& game = fuzz::RestorePlayStart(start);
-    fuzz::PlayEvents(game, input.data(), input.size());
     const CMainGameScreen* pScreen = game.GetMainGameScreen();
     const CPlayer* pPlayer = game.GetPlayer();
     int nScreen = 0;
@@ -29,7 +26,17 @@ std::string Outcome(fuzz::PlayStart start, const fuzz::Bytes& input)
     return "screen " + std::to_string(nScreen) + " at " + std::to_string(pScreen->m_playerX) + "," +
            std::to_string(pScreen->m_playerY) + " facing " + std::to_string(pScreen->m_facing) + " minute " +
            std::to_string(pScreen->GetMinutes()) + " gold " + std::to_string(pPlayer->m_nGold) + " hp " +
-           std::to_string(pPlayer->m_nHp) + " xp " + std::to_string(pPlayer->m_nXp);
+           std::to_string(pPlayer->m_nHp) + " xp " + std::to_string(pPlayer->m_nXp) + " items " +
+           std::to_string(pPlayer->m_backpack.GetItemCount());
+}
+
+// What an input leaves behind. Events stop at an engine halt, which the targets report and this test does
+// not look at.
+std::string Outcome(fuzz::PlayStart start, const fuzz::Bytes& input)
+{
+    CGame& game = fuzz::RestorePlayStart(start);
+    fuzz::PlayEvents(game, input.data(), input.size());
+    return Describe(game);
 }
 
 TEST(PlayReplay, AnInputPlayedAgainAfterOthersEndsTheSame)
@@ -54,6 +61,13 @@ TEST(PlayReplay, AnInputPlayedAgainAfterOthersEndsTheSame)
         // Backwards, so that each follows other inputs than the first time.
         for (size_t i = seeds.size(); i-- > 0;)
             EXPECT_EQ(Outcome(target.start, seeds[i]), first[i]) << "seed " << i;
+        // A target's run ends back at the start point, where the next run begins without a restore.
+        const std::string atStart = Describe(fuzz::RestorePlayStart(target.start));
+        for (const fuzz::Bytes& seed : seeds)
+        {
+            pTarget->entry(seed.data(), seed.size());
+            EXPECT_EQ(Describe(fuzz::KitGameForPlay()), atStart);
+        }
     }
     DebugHaltReset();
 }

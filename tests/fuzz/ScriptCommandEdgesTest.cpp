@@ -7,6 +7,7 @@
 #include "engine/game/SaveManager.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/script/ScriptCommand.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/ScriptTable.h"
 #include "engine/world/World.h"
@@ -60,17 +61,6 @@ const TargetPrefix kTargets[] = {{kTargetGlobal, ""},
                                  {kTargetObject, "demo_door."},
                                  {kTargetMonster, "demo_cyclops."},
                                  {kTargetPlayer, "player."}};
-
-// Open: these commands keep a 64 KB text in the game's state (the sky id, the prison's map id, a queued
-// message or question), and the save's record that holds it grows past the largest record a database
-// takes, so the game no longer saves. Until they refuse or cut such a text, their save check is skipped
-// for it.
-bool KeepsTheBigTextPastASave(const char* pName, const std::string& value)
-{
-    const std::string name = pName;
-    return value == "big" && (name == "setweathercloud" || name == "movetojail" || name == "message" ||
-                              name == "questionyesno" || name == "questionokcancel");
-}
 
 std::string Call(const std::string& prefix, const char* pName, const std::vector<std::string>& args)
 {
@@ -135,18 +125,39 @@ TEST_P(ScriptCommandEdges, EveryArgumentAtItsEdges)
                 EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
                 EXPECT_LE(game.GetPlayer()->m_nGold, kMaxGold);
                 // Nothing the command did is lost to a save: the game saves and loads back whole.
-                if (!KeepsTheBigTextPastASave(pRow->m_pName, value))
-                {
-                    EXPECT_TRUE(game.m_pSaveManager->SaveGame(kCheckSlot));
-                    EXPECT_TRUE(game.m_pSaveManager->LoadGame(kCheckSlot));
-                    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
-                }
+                EXPECT_TRUE(game.m_pSaveManager->SaveGame(kCheckSlot));
+                EXPECT_TRUE(game.m_pSaveManager->LoadGame(kCheckSlot));
+                EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
                 DebugHaltReset();
                 if (pRow->m_nArgCount == 0)
                     break;
             }
         }
     }
+}
+
+// A global's text from a script is cut to what a saved game holds with every other global's value: the
+// game saves and loads back the cut text.
+TEST_F(ScriptCommandEdges, AGlobalsLongTextIsCutToWhatASaveHolds)
+{
+    CGame& game = fuzz::RestorePlayStart(fuzz::PlayStart::kDemoKeep);
+    auto* pNote = new CGlobal;
+    pNote->GetId().SetName("demo_note");
+    ASSERT_GT(game.m_globals.Add(pNote), 0);
+    UseLeverWith(game, kEdgePrologue + "setglobalstr(\"demo_note\", big);\n");
+    const std::string stored = pNote->m_Value.GetString();
+    const bool bSaved = game.m_pSaveManager->SaveGame(kCheckSlot);
+    pNote->m_Value.SetString("");
+    const bool bLoaded = game.m_pSaveManager->LoadGame(kCheckSlot);
+    const std::string loaded = pNote->m_Value.GetString();
+    game.m_globals.Remove(pNote); // which deletes it
+
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    EXPECT_TRUE(bSaved);
+    EXPECT_TRUE(bLoaded);
+    EXPECT_EQ(stored.size(), 1024u);
+    EXPECT_EQ(stored.substr(0, 20), "wwwwwwwww wwwwwwwww ");
+    EXPECT_EQ(loaded, stored);
 }
 
 std::string CommandName(const testing::TestParamInfo<int>& info)

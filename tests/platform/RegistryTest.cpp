@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +25,13 @@ const char kEditor[] = "SOFTWARE\\Oskavell\\VelmoranEditor";
 fs::path Config()
 {
     return testing_support::ConfigFolder();
+}
+
+// A write of a settings file puts a new file in place of the old one.
+ino_t InodeOf(const fs::path& file)
+{
+    struct stat info = {};
+    return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 bool IsEmptyFolder(const fs::path& folder)
@@ -69,6 +80,35 @@ TEST(Registry, ValuesRoundTripAndMissingOnesGiveTheDefault)
     EXPECT_EQ(platform::RegReadString(kGame, "WorldID03", ""), "abcdefg");
     EXPECT_EQ(platform::RegReadString(kGame, "SoundVolume", ""), "2147483647");
     EXPECT_EQ(platform::RegReadString(kGame, "MusicVolume", ""), "");
+}
+
+TEST(Registry, ValuesWrittenTogetherAreStoredInOneGoAndNotRewrittenWhenUnchanged)
+{
+    const std::vector<platform::RegValue> values = {
+        {"SoundVolume", 7}, {"WorldID00", std::string("demo")}, {"Key1", INT32_MIN}};
+    ASSERT_TRUE(platform::RegWriteValues(kGame, values));
+    EXPECT_EQ(platform::RegReadInt(kGame, "SoundVolume", 0), 7);
+    EXPECT_EQ(platform::RegReadString(kGame, "WorldID00", ""), "demo");
+    EXPECT_EQ(platform::RegReadInt(kGame, "Key1", 0), INT32_MIN);
+
+    const fs::path file = Config() / "Velmoran.ini";
+    const ino_t nWritten = InodeOf(file);
+    ASSERT_NE(nWritten, 0u);
+    ASSERT_TRUE(platform::RegWriteValues(kGame, values));
+    EXPECT_EQ(InodeOf(file), nWritten) << "the same values again leave the file alone";
+
+    ASSERT_TRUE(platform::RegWriteValues(kGame, {{"SoundVolume", 3}}));
+    EXPECT_EQ(platform::RegReadInt(kGame, "SoundVolume", 0), 3);
+    EXPECT_EQ(platform::RegReadString(kGame, "WorldID00", ""), "demo");
+
+    // A subkey written to exists, as with single values.
+    const std::string group = std::string(kEditor) + "\\Keys";
+    ASSERT_TRUE(platform::RegWriteValues(group, {{"Up", 1000}}));
+    EXPECT_TRUE(platform::RegKeyExists(group));
+    EXPECT_EQ(platform::RegReadInt(group, "Up", 0), 1000);
+
+    EXPECT_FALSE(platform::RegWriteValues(kGame, {{"Zoom", 1}, {std::string("bad\0name", 8), 2}}));
+    EXPECT_EQ(platform::RegReadInt(kGame, "Zoom", 0), 0) << "nothing is written when a name is not valid";
 }
 
 TEST(Registry, ReadIntGivesTheDefaultForTextThatIsNoThirtyTwoBitNumber)
