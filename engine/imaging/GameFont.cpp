@@ -319,8 +319,9 @@ int CGameFont::FitLine(const char* pText, int nStart, int nWidth, int& nLineWidt
             return nPos;
         }
         nLineWidth += GlyphWidth(c) + 1;
+        // The line fits while its glyphs do: the spacing pixel after the last one may lie past the width.
         // A box without a width (not laid out) is not wrapped: its line runs to the next line break.
-        if (nLineWidth < nWidth || (bBreakAtBlanks && nWidth <= 0))
+        if (nLineWidth - 1 <= nWidth || (bBreakAtBlanks && nWidth <= 0))
         {
             ++nPos;
             continue;
@@ -412,7 +413,7 @@ int CGameFont::DrawText(int nLeft, int nTop, int nRight, int nBottom, const char
         if (pLineX)
             *pLineX = x;
         // A glyph wider than the whole box is left out rather than drawn past it.
-        const bool bFits = (nFlags & kSingleLine) || nLineWidth <= nBoxWidth;
+        const bool bFits = (nFlags & kSingleLine) || nLineWidth - 1 <= nBoxWidth;
         if (!bMeasureOnly && bFits)
             DrawLine(x, y, pText, nPos, nEnd);
 
@@ -433,6 +434,17 @@ int CGameFont::DrawText(int nLeft, int nTop, int nRight, int nBottom, const char
     if (pEnd)
         *pEnd = nPos;
     return nCount;
+}
+
+bool CGameFont::FitsBox(int nLeft, int nTop, int nRight, int nBottom, const char* pText)
+{
+    if (!pText || nRight <= nLeft)
+        return true;
+    int nEnd = 0;
+    DrawText(nLeft, nTop, nRight, nBottom, pText, 0, true, &nEnd, nullptr);
+    while (pText[nEnd] == ' ' || IsLineBreak(pText[nEnd]))
+        ++nEnd;
+    return pText[nEnd] == 0;
 }
 
 int CGameFont::DrawTextCentered(int nLeft, int nTop, int nRight, int nBottom, const char* pText,

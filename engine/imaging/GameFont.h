@@ -163,8 +163,9 @@ public:
     int GetTextWidth(const char* pText) const;
     // The end of the line that begins at nStart: the position of its '\r' or '\n' (bPageEnd true for
     // '\n'), of the blank where it breaks, or of the first character that does not fit. Each character
-    // costs its glyph width + 1. When breaking at blanks finds no blank after nStart, the word is broken
-    // before the character that does not fit (after the first character when not even that one fits).
+    // costs its glyph width + 1; a line fits while its glyphs, without the last one's spacing, do. When
+    // breaking at blanks finds no blank after nStart, the word is broken before the character that does not
+    // fit (after the first character when not even that one fits).
     int FitLine(const char* pText, int nStart, int nWidth, int& nLineWidth, bool bBreakAtBlanks,
                 bool& bPageEnd) const;
     // Widest line + 1 and the number of lines of the text wrapped to the width.
@@ -174,6 +175,8 @@ public:
     // (may be null) the x of the last line.
     int DrawText(int nLeft, int nTop, int nRight, int nBottom, const char* pText, int nFlags,
                  bool bMeasureOnly, int* pEnd, int* pLineX);
+    // True when DrawText shows the whole text in the box: no line is left out below it.
+    bool FitsBox(int nLeft, int nTop, int nRight, int nBottom, const char* pText);
     int DrawTextCentered(int nLeft, int nTop, int nRight, int nBottom, const char* pText, bool bMeasureOnly,
                          int* pEnd, int* pLineX);
     // The text with a carriage return at each wrap; lines keep their own '\r' or '\n'.

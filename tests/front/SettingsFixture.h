@@ -101,9 +101,19 @@ public:
             {kLayoutFormMiscSettings, pageKeys[1]}};
         for (const auto& [nForm, keys] : formKeys)
         {
+            std::vector<testing_support::LayoutItemSpec> items = GridItems(keys);
+            // The page bullets' names wrap in a grid cell and would reach into the cells below them: they get
+            // a row of their own under the grid.
+            for (testing_support::LayoutItemSpec& item : items)
+            {
+                if (item.key == kSettingsCommandControlPage)
+                    item = {item.key, 0, 280, 200, 20};
+                else if (item.key == kSettingsCommandMiscPage)
+                    item = {item.key, 240, 280, 200, 20};
+            }
             testing_support::FormEntrySpec form{nForm, {}};
             for (uint16_t nKind : {3, 4, 14})
-                form.kinds.push_back({nKind, 480, 320, GridItems(keys)});
+                form.kinds.push_back({nKind, 480, 320, items});
             forms.push_back(form);
         }
         testing_support::SetLayoutRecord(game, testing_support::MakeLayoutRecord(forms));

@@ -252,8 +252,7 @@ TEST(SettingsScreen, DefaultKeysFillTheNineSlotsOfTheCurrentTable)
     }
 }
 
-// Off until it is mended: see the open issue it belongs to.
-TEST(SettingsScreen, DISABLED_PageBackClosesThePageAndLeavesTheScreenOpen)
+TEST(SettingsScreen, PageBackClosesThePageAndLeavesTheScreenOpen)
 {
     SettingsFixture f;
     f.Open();

@@ -101,6 +101,9 @@ protected:
         Font().MeasureText(c.text.c_str(), nWidth, nWidest, nLines);
         EXPECT_LE(nLines, std::max(1, (pItem->m_nHeight + 3) / Font().GetHeight()))
             << where << ": \"" << c.text << "\"";
+        // The lines, each the face's height and a pixel as the labels lay them out, end on the display.
+        EXPECT_LE(pItem->m_nY + nLines * (Font().GetHeight() + 1), kit_testing::kScreenHeight)
+            << where << ": \"" << c.text << "\"";
     }
 };
 

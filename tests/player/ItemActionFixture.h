@@ -22,12 +22,30 @@ protected:
     {
         InventoryFixture::SetUp();
         SetLayoutRecord(m_game,
-                        MakeLayoutRecord({ItemsForm(), OtherPage(kLayoutFormQuests),
+                        MakeLayoutRecord({WideInfoItemsForm(), OtherPage(kLayoutFormQuests),
                                           OtherPage(kLayoutFormSpells), OtherPage(kLayoutFormStatusMain),
                                           ReaderForm(kLayoutFormBook), ReaderForm(kLayoutFormLetter)}));
         Player().m_backpack.DeleteAllItems();
         Player().m_nFame = 0;
         Player().m_nRace = 0;
+    }
+
+    // The items page with the doll and the information panel, which takes the doll's place in description
+    // mode, as wide as the messages of the item actions need: right of the grid's buttons, on a form widened
+    // for them.
+    static FormEntrySpec WideInfoItemsForm()
+    {
+        FormEntrySpec form = ItemsForm();
+        KindLayoutSpec& kind = form.kinds.front();
+        kind.width = 480;
+        for (LayoutItemSpec& item : kind.items)
+        {
+            if (item.key == 308)
+                item = {308, 320, 0, 160, 120};
+            else if (item.key == 322)
+                item = {322, 320, 120, 160, 130};
+        }
+        return form;
     }
 
     static FormEntrySpec ReaderForm(uint16_t nFormId)

@@ -156,8 +156,7 @@ TEST_F(ItemActions, RingsFillBothFingersBeforeAsking)
     EXPECT_EQ(testing_support::MessageBoxText(m_pScreen->m_questionText), "On left or right hand?");
 }
 
-// Off until it is mended: see the open issue it belongs to.
-TEST_F(ItemActions, DISABLED_EquipAndRemoveMessagesFollowTheDescriptionMode)
+TEST_F(ItemActions, EquipAndRemoveMessagesFollowTheDescriptionMode)
 {
     struct Row
     {
@@ -192,8 +191,7 @@ TEST_F(ItemActions, DISABLED_EquipAndRemoveMessagesFollowTheDescriptionMode)
     }
 }
 
-// Off until it is mended: see the open issue it belongs to.
-TEST_F(ItemActions, DISABLED_EquipRefusals)
+TEST_F(ItemActions, EquipRefusals)
 {
     const std::string kThreat = "You cannot equip or remove anything (except weapons and shields) when there "
                                 "might be immediate threat.";
@@ -261,8 +259,7 @@ TEST_F(ItemActions, DoubleTapOnASwordWieldsOrRemovesIt)
     }
 }
 
-// Off until it is mended: see the open issue it belongs to.
-TEST_F(ItemActions, DISABLED_UseRefusalsAndThreats)
+TEST_F(ItemActions, UseRefusalsAndThreats)
 {
     struct Case
     {

@@ -76,6 +76,7 @@ TEST_F(RestFormTest, TheCountReachesEightAfterSevenStepsAndOnlyThenOffersOk)
         form.Setup(nullptr);
         EXPECT_EQ(form.m_nHours, 1) << c.nFastAnim;
         EXPECT_STREQ(form.m_hourCount.m_text.GetString(), "1");
+        EXPECT_STREQ(form.m_hoursLabel.m_text.GetString(), "hour");
         EXPECT_FALSE(OkShown());
         EXPECT_EQ(WakeUpText(), "");
 
@@ -88,6 +89,7 @@ TEST_F(RestFormTest, TheCountReachesEightAfterSevenStepsAndOnlyThenOffersOk)
             form.OnTimer(0);
             ASSERT_EQ(form.m_nHours, nHour) << c.nFastAnim;
             EXPECT_STREQ(form.m_hourCount.m_text.GetString(), std::to_string(nHour).c_str());
+            EXPECT_STREQ(form.m_hoursLabel.m_text.GetString(), "hours");
             EXPECT_EQ(OkShown(), nHour == 8) << "hour " << nHour;
         }
         form.nNow += 10 * c.nStep;
@@ -200,6 +202,7 @@ TEST_F(RestFormTest, RepositionKeepsTheCountTheTextAndTheOkButton)
     form.OnTimer(0);
     form.Reposition();
     EXPECT_STREQ(form.m_hourCount.m_text.GetString(), "2");
+    EXPECT_STREQ(form.m_hoursLabel.m_text.GetString(), "hours");
     EXPECT_FALSE(OkShown());
 
     RunToTheEnd();

@@ -29,7 +29,8 @@ inline void ExpectWordsFit(const CGameFont& font, const char* pText, int nWidth,
     {
         if (!word.empty())
         {
-            EXPECT_LT(WordWidth(font, word), nWidth) << where << ": \"" << word << "\" in \"" << pText << "\"";
+            // The spacing pixel after the last glyph may lie past the line.
+            EXPECT_LE(WordWidth(font, word) - 1, nWidth) << where << ": \"" << word << "\" in \"" << pText << "\"";
         }
         word.clear();
     };
@@ -66,6 +67,9 @@ inline void ExpectFormTextsFit(CGame& game, CGameForm& form, const std::string& 
             // Lines go down by the face's height; a line may end up to 3 pixels below the box.
             const int nRoom = pLabel->m_nY + pLabel->m_nHeight + 3 - pLabel->m_nTextY;
             EXPECT_LE(nLines, std::max(1, nRoom / font.GetHeight())) << place << ": \"" << pText << "\"";
+            EXPECT_TRUE(font.FitsBox(pLabel->m_nTextX, pLabel->m_nTextY, pLabel->m_nTextX + pLabel->m_nWidth,
+                                     pLabel->m_nY + pLabel->m_nHeight, pText))
+                << place << ": \"" << pText << "\" runs past its box";
         }
         else if (auto* pLine = dynamic_cast<CGameValueLine*>(pWidget))
         {

@@ -418,9 +418,10 @@ QImage DrawDollBody()
 
 constexpr uint16_t kPaperRecord = 3019;
 const QColor kPaperColour(0xE7, 0xD6, 0x94);
-// The centres of the book's and the spell book's frame sets: pages under dark text.
+// The centres of the book's and the spell book's frame sets: pages under dark text. The book's page is the
+// colour the reader blends its text towards, so that its light title reads on it as well as the dark ink.
 constexpr uint16_t kBookPageRecord = 3034;
-const QColor kBookPageColour(0xE4, 0xD8, 0xB4);
+const QColor kBookPageColour(0x87, 0x8A, 0x5A);
 constexpr uint16_t kSpellPageRecord = 3043;
 const QColor kSpellPageColour(0xC4, 0xD6, 0xE8);
 // The potion form's panel centre: parchment under the list's dark text.

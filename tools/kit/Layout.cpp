@@ -104,11 +104,11 @@ std::vector<LayoutItem> ItemsPageFrameItems()
     for (LayoutItem& item : items)
     {
         if (item.m_nKey == 293)
-            item = {293, 420, 32, 4, 196};
+            item = {293, 420, 32, 4, 178};
         else if (item.m_nKey == 294)
-            item = {294, 404, 228, 74, 92};
+            item = {294, 404, 212, 74, 108};
         else if (item.m_nKey == 22)
-            item = {22, 409, 230, 64, 88}; // the fifth line ends on the display's last row
+            item = {22, 409, 214, 64, 100}; // five whole lines above the display's last row
     }
     return items;
 }
@@ -127,13 +127,13 @@ std::vector<LayoutItem> ItemsPageItems()
         {322, 250, 232, 150, 84}, // the information panel
         {323, 428, 148, 48, 20},  // description on
         {321, 428, 148, 48, 20},  // doll on, in the same place
-        {331, 428, 174, 20, 12},  // text back
-        {332, 456, 174, 20, 12},  // text forward
+        {331, 428, 172, 20, 12},  // text back
+        {332, 456, 172, 20, 12},  // text forward
         {320, 38, 302, 20, 12},   // grid page up
         {319, 220, 302, 20, 12},  // grid page down
         {306, 66, 296, 70, 24},   // take
         {307, 140, 296, 70, 24},  // drop
-        {309, 428, 192, 48, 24},  // the item's action
+        {309, 428, 186, 48, 24},  // the item's action
     };
     items.insert(items.end(), page.begin(), page.end());
     for (uint16_t i = 0; i < 9; ++i)

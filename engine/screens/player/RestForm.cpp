@@ -145,6 +145,7 @@ void CRestForm::ShowHours()
     CGameString text(10);
     text.Format("%u", static_cast<unsigned>(m_nHours));
     m_hourCount.SetText(text.GetString());
+    m_hoursLabel.SetText(m_nHours == 1 ? "hour" : "hours");
 }
 
 void CRestForm::WakeUp()
@@ -184,11 +185,10 @@ void CRestForm::Reposition()
 {
     if (!m_bReady)
         return;
-    const CGameString hours(m_hourCount.m_text.GetString());
     const CGameString wakeUp(m_wakeUpText.m_text.GetString());
     const bool bOkShown = (m_okButton.m_nState & kWidgetShown) != 0;
     BuildControls();
-    m_hourCount.SetText(hours.GetString());
+    ShowHours();
     m_wakeUpText.SetText(wakeUp.GetString());
     m_okButton.Show(bOkShown ? 1 : 0);
 }
