@@ -38,6 +38,7 @@
 #include "engine/world/World.h"
 #include "platform/Clock.h"
 #include "tests/editor/DemoPlayFixture.h"
+#include "tests/support/TextFitChecks.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/PartyKeys.h"
 #include "tools/kit/Kit.h"
@@ -379,7 +380,8 @@ protected:
         EXPECT_EQ(nCount, m_nReports) << where << ": " << DebugHaltLastMessage();
         m_nReports = nCount;
     }
-    // The whole surface as the player sees it now, compared with its reference.
+    // The whole surface as the player sees it now, compared with its reference; every text of the screen
+    // and of the popup over it lies inside its box.
     void Look(const std::string& name)
     {
         Ticks(2);
@@ -387,6 +389,10 @@ protected:
                                                  kSurfaceWidth, kSurfaceHeight);
         golden::ExpectMatchesReference(image, "Play" + name);
         ExpectNoReports(name);
+        if (CGameScreen* pScreen = m_pGame->m_pCurrentScreen)
+            testing_support::ExpectFormTextsFit(*m_pGame, *pScreen, name);
+        if (m_pGame->m_pCurrentScreen == m_pScreen && m_pScreen->m_popupForm)
+            testing_support::ExpectFormTextsFit(*m_pGame, *m_pScreen->m_popupForm, name + " popup");
     }
 
     CPlayer& Player() { return *m_pGame->GetPlayer(); }
