@@ -18,7 +18,8 @@ TEST(WorldListBaseDatabases, SilenceTheGameAndStepTheProgressOncePerDatabase)
     game.m_pSoundManager->Init(&game, std::make_unique<testing_support::RecordingSoundKit>(log));
     testing_support::SetLayoutRecord(
         game, testing_support::MakeLayoutRecord(
-                  {{kLayoutFormProgress, {{kDeviceKindEditor, 480, 320, {{kProgressKeyText, 40, 100, 400, 120}}}}}}));
+                  {{kLayoutFormProgress,
+                    {{kDeviceKindEditor, 480, 320, {{kProgressKeyText, 40, 100, 400, 120}}}}}}));
     CProgressForm progress;
     progress.Attach(&game);
     progress.Rebuild();
