@@ -37,6 +37,8 @@ public:
     void SetHeader(const char* pName, const char* pType, const char* pCreator, bool bBackup, bool bBundle);
     // A failed serializer queues nothing and makes Write fail.
     void AddRecord(uint32_t nId, CSerializer* pSerializer);
+    // A record the caller could not make (too big for its kind): queues nothing and makes Write fail.
+    void LoseRecord() { m_bRecordLost = true; }
     void AddRecordData(uint32_t nId, const void* pData, uint32_t n);
     // Writes name, or name + ".pdb" when the name holds no ".pdb", replacing any old file atomically.
     // 1 when the whole file was written; 0 leaves an old file as it was.

@@ -1032,8 +1032,10 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
         return 0;
     }
     uint16_t nRecord = kExportMapRecord + 1;
-    if (!pWorld->LoadTypeIndexes(pDb, nRecord, pSerializer, nVersion) ||
-        !pWorld->LoadMonsterTypeIndex(pDb, nRecord, pSerializer, nVersion))
+    // The maps name their types by the ids of the exporting world, which the import has rewritten.
+    const CWorld::IndexIdRewrite rewrite = [this](CGameString& id) { RewriteId(id); };
+    if (!pWorld->LoadTypeIndexes(pDb, nRecord, pSerializer, nVersion, rewrite) ||
+        !pWorld->LoadMonsterTypeIndex(pDb, nRecord, pSerializer, nVersion, rewrite))
         return 0;
 
     // The whole directory is read before the world changes: a damaged one leaves the world's maps alone.

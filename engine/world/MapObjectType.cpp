@@ -294,7 +294,8 @@ uint16_t CMapObjectType::PackWallPosition(int nSide, uint16_t nPicture, uint16_t
 {
     int nWidth = 0;
     int nHeight = 0;
-    if (m_pGame)
+    // A face without a picture (index 0) has no size.
+    if (m_pGame && nPicture)
         m_pGame->m_PictureCatalog.GetSizeAt(nPicture, &nWidth, &nHeight);
     if (nWidth >= kFullWallWidth)
         return static_cast<uint16_t>(1 << 5 | 1 | kWallPositionFlag);
@@ -309,7 +310,7 @@ uint16_t CMapObjectType::PackWallPlacement(int nSide, uint16_t nPicture, int x, 
 {
     int nPictureWidth = 0;
     int nPictureHeight = 0;
-    if (m_pGame)
+    if (m_pGame && nPicture)
         m_pGame->m_PictureCatalog.GetSizeAt(nPicture, &nPictureWidth, &nPictureHeight);
     int y = 1;
     if (nPictureWidth >= kFullWallWidth)

@@ -34,12 +34,21 @@ bool RawShort(CSerializer* pSerializer, uint8_t* pBytes)
     return true;
 }
 
+// Passes the counter over a record too big to store: the database write fails.
+int LoseRecord(CPdbWriter* pWriter, uint16_t& nRecord)
+{
+    pWriter->LoseRecord();
+    ++nRecord;
+    return 0;
+}
+
 // Queues the serializer's bytes as the record at the counter and advances it. A record over 65,535 bytes
 // is refused, which makes the database write fail.
 int QueueRecord(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer)
 {
+    // An oversized record is the world's data, not a failure of the serializer.
     if (pSerializer->GetSize() > kMaxSoundRecordSize)
-        pSerializer->Fail();
+        return LoseRecord(pWriter, nRecord);
     const int nResult = pSerializer->HasFailed() ? 0 : 1;
     pWriter->AddRecord(nRecord++, pSerializer);
     return nResult;
@@ -48,11 +57,10 @@ int QueueRecord(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer
 int QueueBytes(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
                const std::vector<uint8_t>& bytes)
 {
-    pSerializer->Rewind();
     if (bytes.size() > kMaxSoundRecordSize)
-        pSerializer->Fail();
-    else
-        pSerializer->Bytes(const_cast<uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
+        return LoseRecord(pWriter, nRecord);
+    pSerializer->Rewind();
+    pSerializer->Bytes(const_cast<uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
     return QueueRecord(pWriter, nRecord, pSerializer);
 }
 

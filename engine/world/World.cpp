@@ -56,7 +56,7 @@ constexpr int kSurfaceSize = 21;
 // consistency failure and leaves its slot null.
 template <class T, class TFind>
 bool ReadIndexRecord(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer, uint8_t nTag, T**& ppTable,
-                     uint16_t& nCount, TFind find)
+                     uint16_t& nCount, const CWorld::IndexIdRewrite& rewrite, TFind find)
 {
     delete[] ppTable;
     ppTable = nullptr;
@@ -74,10 +74,13 @@ bool ReadIndexRecord(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer, 
         char* pId = nullptr;
         if (!pSerializer->CString(pId))
             return false;
-        ppTable[i] = pId ? find(pId) : nullptr;
+        CGameString id(pId ? pId : "");
+        std::free(pId);
+        if (rewrite)
+            rewrite(id);
+        ppTable[i] = id.IsEmpty() ? nullptr : find(id.GetString());
         if (!ppTable[i])
             DebugHalt("CWorld: an index names a missing record");
-        std::free(pId);
     }
     return true;
 }
@@ -337,30 +340,33 @@ bool CWorld::LoadWorldPicture(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSe
     return true;
 }
 
-bool CWorld::LoadTypeIndexes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
+bool CWorld::LoadTypeIndexes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,
+                             const IndexIdRewrite& rewrite)
 {
     CGame* pGame = m_pGame;
     if (!ReadIndexRecord(pDb, nRecord++, pSerializer, kTagMapObjectTypeIndex, m_ppMapObjectTypeIndex,
-                         m_nMapObjectTypeIndexCount,
+                         m_nMapObjectTypeIndexCount, rewrite,
                          [pGame](const char* pId) { return pGame->m_MapObjectTypes.FindType(pId); }))
         return false;
     if (!ReadIndexRecord(pDb, nRecord++, pSerializer, kTagItemTypeIndex, m_ppItemTypeIndex,
-                         m_nItemTypeIndexCount,
+                         m_nItemTypeIndexCount, rewrite,
                          [pGame](const char* pId) { return pGame->m_ItemTypeTable.FindItemType(pId); }))
         return false;
-    if (nVersion < kVersionIndexesAfterTypes && !LoadMonsterTypeIndex(pDb, nRecord, pSerializer, nVersion))
+    if (nVersion < kVersionIndexesAfterTypes &&
+        !LoadMonsterTypeIndex(pDb, nRecord, pSerializer, nVersion, rewrite))
         return false;
     return ReadIndexRecord(pDb, nRecord++, pSerializer, kTagPaletteIndex, m_ppPaletteIndex,
-                           m_nPaletteIndexCount,
+                           m_nPaletteIndexCount, rewrite,
                            [pGame](const char* pId) { return pGame->m_PictureCatalog.FindPalette(pId); });
 }
 
-bool CWorld::LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int)
+bool CWorld::LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int,
+                                  const IndexIdRewrite& rewrite)
 {
     CGame* pGame = m_pGame;
     return ReadIndexRecord(
         pDb, nRecord++, pSerializer, kTagMonsterTypeIndex, m_ppMonsterTypeIndex, m_nMonsterTypeIndexCount,
-        [pGame](const char* pId) { return pGame->m_MonsterTypeTable.FindMonsterType(pId); });
+        rewrite, [pGame](const char* pId) { return pGame->m_MonsterTypeTable.FindMonsterType(pId); });
 }
 
 int CWorld::Save(CPdbWriter* pWriter)

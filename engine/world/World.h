@@ -4,6 +4,7 @@
 #include "engine/world/ExportPackage.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CExportPackage;
@@ -68,8 +69,12 @@ public:
                    CSaveReferences* pReferences);
 
     bool LoadWorldPicture(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
-    bool LoadTypeIndexes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
-    bool LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
+    // The rewrite turns each stored id into the id of the record in this world (an import renames them).
+    using IndexIdRewrite = std::function<void(CGameString&)>;
+    bool LoadTypeIndexes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,
+                         const IndexIdRewrite& rewrite = {});
+    bool LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,
+                              const IndexIdRewrite& rewrite = {});
     bool SaveWorldPicture(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
     // The selection is a list of map ids; null means the whole world.
     bool SaveTypeIndexes(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,

@@ -574,6 +574,7 @@ TEST_F(ColorEdit, AColourArrayShorterThanItsLineIsReportedAndTheRestDrawnPlain)
     testing_support::ExpectDebugHalts(1);
     EXPECT_EQ(CountPixelsNear(0x0000FF, Cells(4, 1)), 0);
     EXPECT_GT(CountPixelsNear(0x000000, Cells(4, 1)), 0);
+    testing_support::ExpectDebugHalts(2, testing::Message() << "each drawing of the line reports it");
 }
 
 } // namespace

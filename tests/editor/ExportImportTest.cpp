@@ -4,7 +4,11 @@
 #include "editor/dialogs/world/OverwriteDlg.h"
 #include "engine/game/Game.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
@@ -83,6 +87,31 @@ protected:
     }
 };
 
+// The keep's keeper and the loaf in its piles name their types by the ids the import gave them.
+void ExpectKeepTypesRenamed(CMapArea* pKeep)
+{
+    ASSERT_NE(pKeep, nullptr);
+    bool bKeeper = false;
+    for (int i = 0; i < pKeep->m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterType* pType = pKeep->m_Monsters.GetAt(i)->m_pType;
+        ASSERT_NE(pType, nullptr) << "monster " << i;
+        bKeeper = bKeeper || std::string(pType->GetId().GetName()) == "newy_keeper";
+    }
+    EXPECT_TRUE(bKeeper);
+    bool bLoaf = false;
+    for (int i = 0; i < pKeep->m_ItemPiles.GetCount(); ++i)
+    {
+        const CItemPile* pPile = pKeep->m_ItemPiles.GetAt(i);
+        for (int e = 0; e < pPile->GetEntryCount(); ++e)
+        {
+            const char* pItemType = pPile->GetEntry(e)->GetItemType();
+            bLoaf = bLoaf || (pItemType && std::string(pItemType) == "newy_loaf");
+        }
+    }
+    EXPECT_TRUE(bLoaf);
+}
+
 TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
 {
     ExportKeep();
@@ -99,6 +128,7 @@ TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
     // Map ids are taken as stored; the records move to the open world.
     ASSERT_NE(m_pFrame->m_pWorld->FindMap("demo_keep"), nullptr);
     ASSERT_NE(m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper"), nullptr);
+    ExpectKeepTypesRenamed(m_pFrame->m_pWorld->FindMap("demo_keep"));
 
     ASSERT_TRUE(m_pFrame->SaveWorld());
     ASSERT_TRUE(m_pFrame->ConfirmClose(false));
@@ -106,6 +136,7 @@ TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
     EXPECT_NE(m_pFrame->m_pWorld->FindMap("demo_keep"), nullptr);
     CNpcType* pKeeper = m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper");
     ASSERT_NE(pKeeper, nullptr);
+    ExpectKeepTypesRenamed(m_pFrame->m_pWorld->FindMap("demo_keep"));
 
     // Importing again meets the keeper: "No" keeps the world's own.
     AssignTextField(pKeeper->m_pName, "Own keeper");

@@ -326,7 +326,8 @@ TEST_F(MonsterTypeDlgTest, EffectRowsAreOrderedByTypeAndChangesReachTheWorkingCo
     CMonsterType* pType = AddType("mywd_orc", orc);
     for (uint8_t nMode : {3, 1, 2})
     {
-        CEffect* pEffect = (new CEffect)->InitForUsage(1);
+        CEffect* pEffect = (new CEffect)->InitForUsage(kUsageMonster);
+        pEffect->m_nKind = kEffectResistPoison; // a kind monster effects have a text for
         pEffect->m_nMode = nMode;
         pEffect->m_nMagnitudeBase = nMode;
         pType->AddEffect(pEffect);

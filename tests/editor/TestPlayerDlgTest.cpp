@@ -267,6 +267,8 @@ TEST_F(TestPlayer, GameModeHidesTheLowerOkAndNamesItsUse)
         EXPECT_TRUE(Button(kLowerOkId)->isHidden());
         EXPECT_FALSE(Ctl<QGroupBox>(dlg.get(), kDialogGroupId)->isHidden());
         EXPECT_TRUE(Ctl<CGameHostWnd>(dlg.get(), kGamePlaceholderId)->IsAttached());
+        // Neither an NPC type nor a pile: no conversation opens without its NPC.
+        EXPECT_NE(game()->m_pCurrentScreen, game()->GetScreen(kScreenConversation));
         // Escape and the close box end it as Ok does.
         dlg->reject();
         EXPECT_EQ(dlg->result(), QDialog::Accepted);

@@ -4,6 +4,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/front/MainMenuScreen.h"
 #include "tests/front/FrontMenuFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST_F(DeathScreenTest, WithoutItsLayoutNoWidgetIsAddedAndOnlyTheContinueCommand
     testing_support::SetLayoutRecord(m_game, testing_support::MakeLayoutRecord({}));
     Screen().Open(0, nullptr, nullptr, 0);
     EXPECT_EQ(Screen().m_controls.GetCount(), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a screen without its layout");
     EXPECT_EQ(Screen().OnCommand(kDeathKeyContinue), static_cast<int>(kScreenMainMenu));
     EXPECT_EQ(Screen().OnCommand(26), static_cast<int>(kScreenStay));
     Screen().Close();

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/screens/front/NewPlayerScreen.h"
+#include "engine/screens/front/SettingsScreen.h"
+#include "engine/screens/front/WorldsScreen.h"
 #include "engine/ui/MessageBoxForm.h"
 #include "engine/ui/TextBox.h"
 #include "tests/support/FontFixtures.h"
@@ -16,7 +19,8 @@
 namespace front_testing
 {
 
-// Rectangles of the main menu (form 3), the load and save screen (form 11) and the death screen (form 13).
+// Rectangles of the main menu (form 3), the load and save screen (form 11) and the death screen (form 13);
+// the new player, settings and worlds screens that the menu leads to, without items.
 // A picture button is as large as its first picture (a marked picture: record - 3000 wide, one pixel high),
 // so the load and save buttons lie in rows of their own.
 inline std::vector<testing_support::FormEntrySpec> MenuLayouts()
@@ -63,6 +67,9 @@ inline std::vector<testing_support::FormEntrySpec> MenuLayouts()
                          {563, 320, 0, 160, 200},
                          {40, 20, 210, 440, 60},
                          {25, 220, 280, 40, 30}}}}},
+        testing_support::PlainForm(kLayoutFormNewPlayer),
+        testing_support::PlainForm(kLayoutFormSettings),
+        testing_support::PlainForm(kLayoutFormWorlds),
     };
 }
 

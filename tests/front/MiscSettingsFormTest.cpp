@@ -2,6 +2,7 @@
 
 #include "engine/game/SaveManager.h"
 #include "tests/front/SettingsFixture.h"
+#include "tests/support/MainGameScreenDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,14 @@ class MiscSettingsFormTest : public settings_testing::SettingsPageTest<CMiscSett
 {
 protected:
     MiscSettingsFormTest() : SettingsPageTest(&CSettingsScreen::m_miscPage, 2) {}
+};
+
+// The conversation screen as far as the switch to it goes: it only counts its openings.
+class ConversationDouble : public CGameScreen
+{
+public:
+    void Open(int32_t, void*, void*, int32_t) override { ++nOpened; }
+    int nOpened = 0;
 };
 
 } // namespace
@@ -61,6 +70,8 @@ TEST_F(MiscSettingsFormTest, AnyNonZeroValueChecksOnFastAndYes)
 
 TEST_F(MiscSettingsFormTest, AutosavingOffStopsTheAutosaveOnTheWayToAConversation)
 {
+    auto* pConversation = static_cast<ConversationDouble*>(
+        testing_support::ReplaceScreen(f.game, kScreenConversation, new ConversationDouble));
     for (bool bOn : {true, false})
     {
         prefs.m_nAutoSave = bOn ? 0 : 1;
@@ -72,4 +83,5 @@ TEST_F(MiscSettingsFormTest, AutosavingOffStopsTheAutosaveOnTheWayToAConversatio
         f.game.SwitchScreen(kScreenConversation);
         EXPECT_EQ(f.game.m_pSaveManager->SaveExists(0), bOn);
     }
+    EXPECT_EQ(pConversation->nOpened, 2);
 }

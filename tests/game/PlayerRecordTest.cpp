@@ -7,6 +7,7 @@
 #include "engine/world/SpellTable.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/game/PlayerFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <cstdlib>
 #include <functional>
@@ -445,6 +446,7 @@ TEST_F(PlayerRecord, ShortOrDamagedRecordsFail)
     CPlayer loaded;
     loaded.Init(&m_game);
     EXPECT_FALSE(Load(loaded, badTag));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong tag");
 
     // Numbers that index tables: an effect list, the level, the race and skill numbers.
     const std::vector<std::function<void(CPlayer&)>> damages = {

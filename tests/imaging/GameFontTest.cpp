@@ -4,6 +4,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,7 @@ TEST_F(FontDrawTest, GlyphsAreClippedAtTheSurfaceEdges)
     const int wa = Font().GetCharWidth('a');
     Font().DrawText(kSurfaceWidth - 2, kSurfaceHeight - 5, kSurfaceWidth + 100, kSurfaceHeight + 100, "aa",
                     CGameFont::kSingleLine, false, nullptr, nullptr);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a run past the frame's edges");
     EXPECT_EQ(CountForeground(), std::min(wa, 2) * 5);
 }
 

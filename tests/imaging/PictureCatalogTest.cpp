@@ -428,6 +428,7 @@ TEST_F(PictureCatalog, DamagedRecordsFailTheLoadWithoutReadingPastThem)
             }
         }
     }
+    testing_support::ExpectDebugHalts(12, testing::Message() << "cuts that end before a tag");
 
     struct Case
     {
@@ -435,23 +436,25 @@ TEST_F(PictureCatalog, DamagedRecordsFailTheLoadWithoutReadingPastThem)
         size_t record;
         size_t at;
         uint8_t value;
+        int nHalts; // a wrong tag is a consistency failure
     };
     const Case cases[] = {
-        {"picture list tag", 0, 0, '>'},
-        {"picture data tag", 1, 0, '<'},
-        {"codeword number past the codebook", 1, 4 + 8, 3},
-        {"palette index past the palette", 2, 4 + 8, 4},
-        {"picture data size past the record", 0, 12 + 1, 0x10},
-        {"palette list tag", 4, 0, '<'},
-        {"palette data tag", 5, 0, '>'},
-        {"frames tag", 5, 4 + 2 * 5, '?'},
-        {"picture record number", 0, 16, 0x77},
+        {"picture list tag", 0, 0, '>', 1},
+        {"picture data tag", 1, 0, '<', 1},
+        {"codeword number past the codebook", 1, 4 + 8, 3, 0},
+        {"palette index past the palette", 2, 4 + 8, 4, 0},
+        {"picture data size past the record", 0, 12 + 1, 0x10, 0},
+        {"palette list tag", 4, 0, '<', 1},
+        {"palette data tag", 5, 0, '>', 1},
+        {"frames tag", 5, 4 + 2 * 5, '?', 1},
+        {"picture record number", 0, 16, 0x77, 0},
     };
     for (const Case& c : cases)
     {
         auto damaged = records;
         damaged[c.record].bytes[c.at] = c.value;
         EXPECT_EQ(LoadRecords(damaged, nLoaded), 0) << c.what;
+        testing_support::ExpectDebugHalts(c.nHalts, testing::Message() << c.what);
     }
     for (size_t r = 0; r < records.size(); ++r)
     {
@@ -548,6 +551,7 @@ TEST_F(PictureCatalog, AverageColourLeansTowardTheOverviewBrown)
     colour.m_nGreen = 2;
     colour.m_nBlue = 3;
     m_catalog.GetAverageColor(&empty, colour);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "an image without pixels");
     EXPECT_EQ(colour.m_nRed, 1);
     EXPECT_EQ(colour.m_nGreen, 2);
     EXPECT_EQ(colour.m_nBlue, 3);

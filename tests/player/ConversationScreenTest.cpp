@@ -334,12 +334,17 @@ TEST_F(ConversationScreenTest, InTheEditorThePlayScreensTalkRunsInTheTestPlayerD
     EXPECT_EQ(game.m_pCurrentScreen, pMain);
 }
 
-// A monster type whose base type is "bres_cyclops", and one of it.
+// A monster type whose base type is "bres_cyclops" (in the game's table), and one of it.
 class MonsterTalkTest : public ConversationFixture
 {
 protected:
     MonsterTalkTest()
     {
+        auto* pBase = new CBaseMonsterType;
+        pBase->GetId().SetName("bres_cyclops");
+        pBase->SetSlotCount(kMonsterFrameSlots);
+        pBase->SetPictureSlot(6, "bres_cyclopsface");
+        game.m_MonsterTypeTable.AddBaseMonsterType(pBase);
         type.SetName("Cyclops");
         type.SetBaseTypeId("bres_cyclops");
         monster.m_pType = &type;

@@ -3,6 +3,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Player.h"
 #include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
@@ -32,7 +33,8 @@ inline std::string Glyphs(const char* pText)
     return testing_support::NumberGlyphs(pText);
 }
 
-// Forms 23 to 27 with a few keys each; form 26 with its storage, price and gold rows.
+// Forms 23 to 27 with a few keys each; form 26 with its storage, price and gold rows; the NPC services form
+// that leads to them.
 inline std::vector<uint8_t> EnchantLayout()
 {
     using namespace testing_support;
@@ -54,7 +56,8 @@ inline std::vector<uint8_t> EnchantLayout()
                                    {286, 10, 50, 100, 20},
                                    {22, 110, 50, 100, 20},
                                    {257, 10, 80, 300, 100}}),
-         form(kLayoutFormRechargeWand, {{19, 0, 0, 400, 300}, {277, 10, 30, 200, 100}})});
+         form(kLayoutFormRechargeWand, {{19, 0, 0, 400, 300}, {277, 10, 30, 200, 100}}),
+         PlainForm(kLayoutFormNpcServices)});
 }
 
 // A game on a dungeon map, with message box pictures, an enchanter "Mira" and helpers for item types,

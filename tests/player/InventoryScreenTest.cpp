@@ -2,6 +2,7 @@
 #include "engine/game/EditorHost.h"
 #include "engine/screens/MainGameScreen.h"
 #include "tests/player/InventoryFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ TEST_F(Inventory, DamagedStateRecordIsRefusedAndOutOfRangeValuesAreHeld)
     m_pScreen->m_nSpellSchool = 3;
     // A foreign tag or a short record loads nothing.
     EXPECT_FALSE(Load(Record(0x57, {1, 0, 0, 0, 0, 0, 0, 1})));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign tag");
     EXPECT_FALSE(Load(Record(0x58, {1, 0, 0, 0, 0, 0, 0})));
     EXPECT_EQ(m_pScreen->m_bDescriptionMode, 1u);
     EXPECT_EQ(m_pScreen->m_nSpellSchool, 3u);

@@ -84,11 +84,13 @@ protected:
     void SetThreat(bool bOn) { m_game.GetMainGameScreen()->m_combatTimer = bOn ? 4 : 0; }
 
     // The item type teaches through its first effect: the skill and amount, or the spell.
-    static void AddEffect(CItemType* pType, int nSubIndex, int nMagnitude, const char* pArgument)
+    static void AddEffect(CItemType* pType, uint8_t nKind, int nSubIndex, int nMagnitude,
+                          const char* pArgument)
     {
         if (!pType->m_pEffects)
             pType->m_pEffects = new CEffectList;
         auto* pEffect = new CEffect;
+        pEffect->m_nKind = nKind;
         pEffect->m_nSubIndex = static_cast<uint8_t>(nSubIndex);
         pEffect->m_nMagnitudeBase = static_cast<int16_t>(nMagnitude);
         pEffect->SetArgument(pArgument);

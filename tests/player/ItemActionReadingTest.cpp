@@ -1,5 +1,6 @@
 #include "engine/world/SpellTable.h"
 #include "tests/player/ItemActionFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,14 @@ protected:
     CItemType* SkillBook(int nSkill, int nAmount)
     {
         CItemType* pType = Book(1, "Manual", "Practice daily.");
-        AddEffect(pType, nSkill, nAmount, nullptr);
+        AddEffect(pType, kEffectFortifySkill, nSkill, nAmount, nullptr);
         return pType;
     }
     CItemType* Spellbook(const char* pSpellId)
     {
         CItemType* pType = AddType("Tome", 9, 2);
         pType->SetDescription("Words of power.");
-        AddEffect(pType, 0, 0, pSpellId);
+        AddEffect(pType, kEffectCastSpell, 0, 0, pSpellId);
         return pType;
     }
     void AddSpell(const char* pId, const char* pName, int nSchool)
@@ -133,11 +134,12 @@ TEST_F(ItemActionReading, SkillBookRefusalsAndMissingSkills)
         int nRace;
         int nSkill;
         const char* want;
+        int nHalts; // a skill outside 1..20 is a consistency failure
     };
     for (const Case& c :
-         {Case{kRaceUndead, kSkillHealMagic, "You can't learn Heal Magic, because you're undead."},
-          Case{0, kSkillUndeadMagic, "You can't learn Undead Magic, because you aren't undead."},
-          Case{0, 0, ""}, Case{0, 21, ""}})
+         {Case{kRaceUndead, kSkillHealMagic, "You can't learn Heal Magic, because you're undead.", 0},
+          Case{0, kSkillUndeadMagic, "You can't learn Undead Magic, because you aren't undead.", 0},
+          Case{0, 0, "", 2}, Case{0, 21, "", 2}})
     {
         Player().m_nRace = c.nRace;
         Player().m_attributeBase[kAttributeIntelligence] = 50;
@@ -145,6 +147,7 @@ TEST_F(ItemActionReading, SkillBookRefusalsAndMissingSkills)
         EXPECT_EQ(Read(pBook), c.want) << c.nSkill;
         EXPECT_FALSE(HasRead(pBook)) << c.nSkill;
         CloseReader();
+        testing_support::ExpectDebugHalts(c.nHalts, testing::Message() << "skill " << c.nSkill);
     }
 }
 

@@ -75,7 +75,8 @@ protected:
             items.push_back({static_cast<uint16_t>(kNpcServicesKeyFirstButton + i), 210,
                              static_cast<uint16_t>(10 + 30 * i), 180, 24});
         testing_support::SetLayoutRecord(
-            f.game, testing_support::MakeLayoutRecord({{kLayoutFormNpcServices, {{4, 400, 300, items}}}}));
+            f.game, testing_support::MakeLayoutRecord({{kLayoutFormNpcServices, {{4, 400, 300, items}}},
+                                                       testing_support::PlainForm(kLayoutFormRest)}));
         f.Enter(f.AddMap("test_hall", false));
 
         interior = new CInteriorPicture;

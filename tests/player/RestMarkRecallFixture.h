@@ -4,6 +4,7 @@
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/MarkRecallForm.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/screens/player/RestForm.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -75,7 +76,9 @@ inline std::vector<testing_support::FormEntrySpec> RestAndMarkRecallLayout()
     const std::vector<LayoutItemSpec> markRecall = {
         {19, 0, 0, 200, 120},   {16, 4, 4, 192, 16},   {233, 4, 24, 160, 40}, {234, 170, 24, 20, 16},
         {235, 170, 48, 20, 16}, {231, 20, 96, 60, 16}, {232, 120, 96, 60, 16}};
-    return {{kLayoutFormRest, {{4, 240, 160, rest}}}, {kLayoutFormMarkRecall, {{4, 200, 120, markRecall}}}};
+    return {{kLayoutFormRest, {{4, 240, 160, rest}}},
+            {kLayoutFormMarkRecall, {{4, 200, 120, markRecall}}},
+            testing_support::PlainForm(kLayoutFormNpcServices)};
 }
 
 // A started game over the interface database with four of the eight fire frames, the world "test" with

@@ -266,6 +266,7 @@ TEST(RendererFrame, TargetsOfTheThreeOrientationsAndBadViews)
     EXPECT_EQ(v.renderer.m_bufferTarget.start, nullptr);
     EXPECT_EQ(v.renderer.m_viewTarget.start, nullptr);
     v.renderer.RenderFrame();
+    testing_support::ExpectDebugHalts(1, testing::Message() << "rendering in an unknown orientation");
     v.renderer.FillRect(0, 0, 4, 4, 0x1234);
     EXPECT_EQ(v.pixels[0], 0);
 

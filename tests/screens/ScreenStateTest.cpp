@@ -2,6 +2,7 @@
 
 #include "engine/base/Serializer.h"
 #include "engine/game/SaveManager.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/WorldFixtures.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using window_testing::WindowFixture;
@@ -198,16 +200,18 @@ TEST_F(ScreenState, DamagedRecordFailsAndChangesNothing)
     unterminated.pop_back();
     std::vector<uint8_t> shortRecord = Record().Bytes();
     shortRecord.resize(42);
-    for (const auto& [what, bytes] : {std::pair{"bad tag", badTag},
-                                      {"prison id without its end", unterminated},
-                                      {"short", shortRecord},
-                                      {"empty", std::vector<uint8_t>{}}})
+    // The bad tag halts; the other damage only ends the record.
+    for (const auto& [what, bytes, nHalts] : {std::tuple{"bad tag", badTag, 1},
+                                              {"prison id without its end", unterminated, 0},
+                                              {"short", shortRecord, 0},
+                                              {"empty", std::vector<uint8_t>{}, 0}})
     {
         screen.m_facing = 90;
         screen.m_playerX = 3;
         screen.m_nWeatherRain = 8;
         screen.m_popupState = kPopupRest;
         EXPECT_FALSE(Load(bytes)) << what;
+        testing_support::ExpectDebugHalts(nHalts, testing::Message() << what);
         EXPECT_EQ(screen.m_facing, 90) << what;
         EXPECT_EQ(screen.m_playerX, 3) << what;
         EXPECT_EQ(screen.m_nWeatherRain, 8) << what;

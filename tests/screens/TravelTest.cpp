@@ -3,6 +3,8 @@
 #include "engine/game/Player.h"
 #include "engine/game/SoundManager.h"
 #include "engine/screens/TravelForm.h"
+#include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/MarkRecallForm.h"
 #include "engine/world/MapObject.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/InterfaceDataFixtures.h"
@@ -69,7 +71,9 @@ protected:
     {
         testing_support::SetLayoutRecord(
             f.game,
-            testing_support::MakeLayoutRecord({FormEntrySpec{kLayoutFormTravel, {{4, 300, 200, items}}}}));
+            testing_support::MakeLayoutRecord({FormEntrySpec{kLayoutFormTravel, {{4, 300, 200, items}}},
+                                               testing_support::PlainForm(kLayoutFormMarkRecall),
+                                               testing_support::PlainForm(kLayoutFormEnchantItem)}));
     }
 
     CMapObject* Object(CMapArea* pMap, const char* pId, int x, int y)

@@ -3,11 +3,15 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/LockPickForm.h"
+#include "engine/screens/player/PotionForm.h"
+#include "engine/screens/player/RestForm.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/World.h"
+#include "tests/support/LayoutFixtures.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -26,6 +30,11 @@ struct WindowFixture
     WindowFixture()
     {
         game.Init(kDeviceKindEditor);
+        // The forms that commands open on the way.
+        testing_support::SetLayoutRecord(
+            game, testing_support::MakeLayoutRecord({testing_support::PlainForm(kLayoutFormRest),
+                                                     testing_support::PlainForm(kLayoutFormPotion),
+                                                     testing_support::PlainForm(kLayoutFormLockPick)}));
         world = game.CreateWorld();
         world->SetId("test");
         world->m_SurfaceBaseId.Assign("test_s");

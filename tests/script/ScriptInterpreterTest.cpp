@@ -2,6 +2,7 @@
 #include "engine/script/ScriptStack.h"
 
 #include "tests/script/ScriptGameFixture.h"
+#include "tests/support/DebugHalts.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,7 @@ TEST_F(ScriptInterpreter, ScriptsThatRunThemselvesStop)
     m_pScreen->m_onCloud = [&]() { Engine().RunCode(code.data(), static_cast<int>(code.size())); };
     Variable("n")->SetInt(0);
     Engine().RunCode(code.data(), static_cast<int>(code.size()));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "scripts nested too deep");
     EXPECT_GT(IntOf("n"), 1);
     EXPECT_LT(IntOf("n"), 100);
 }

@@ -24,6 +24,13 @@ CPicture* AddCataloguePicture(CGame& game, const char* pId, uint16_t nWidth, uin
     return game.m_PictureCatalog.AddPicture(pData, nSize, pId);
 }
 
+void FillCatalogueTo(CGame& game, uint16_t nIndex)
+{
+    while (game.m_PictureCatalog.GetPictureCount() <= nIndex)
+        if (!AddCataloguePicture(game, "fill"))
+            return;
+}
+
 uint16_t CatalogueIndex(const CPicture* pPicture)
 {
     return pPicture ? pPicture->m_nIndex : 0;

@@ -35,6 +35,12 @@ struct FormEntrySpec
     std::vector<KindLayoutSpec> kinds;
 };
 
+// A form of the size for the editor's device kind without items, for a test that opens the form on the way.
+inline FormEntrySpec PlainForm(uint16_t nFormId, uint16_t nWidth = 480, uint16_t nHeight = 320)
+{
+    return {nFormId, {{4, nWidth, nHeight, {}}}};
+}
+
 // The record: the form table, then for each entry its kind table followed by its layouts.
 std::vector<uint8_t> MakeLayoutRecord(const std::vector<FormEntrySpec>& forms);
 

@@ -3,7 +3,6 @@
 // an engine debug halt it did not declare (DebugHalts.h) or, in the GUI suites, with a dialog wait it left
 // (ModalWaits.h).
 #include "engine/base/Utilities.h"
-#include "tests/support/UnsortedHalts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,31 +59,15 @@ class TestEndChecks : public testing::EmptyTestEventListener
 public:
     void OnTestStart(const testing::TestInfo&) override { DebugHaltReset(); }
 
-    void OnTestEnd(const testing::TestInfo& test) override
+    void OnTestEnd(const testing::TestInfo&) override
     {
 #ifdef VELMORAN_TEST_GUI
         testing_support::EndModalWaits();
 #endif
         if (DebugHaltCount() != 0)
-        {
-            if (HasUnsortedHalts(test))
-                std::fprintf(stderr, "note: %d engine debug halt(s) not yet sorted out; the last: %s\n",
-                             DebugHaltCount(), DebugHaltLastMessage());
-            else
-                ADD_FAILURE() << DebugHaltCount() << " engine debug halt(s) the test did not declare; the last: "
-                              << DebugHaltLastMessage();
-        }
+            ADD_FAILURE() << DebugHaltCount() << " engine debug halt(s) the test did not declare; the last: "
+                          << DebugHaltLastMessage();
         DebugHaltReset();
-    }
-
-private:
-    static bool HasUnsortedHalts(const testing::TestInfo& test)
-    {
-        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-        for (const char* pName : testing_support::kTestsWithUnsortedHalts)
-            if (name == pName)
-                return true;
-        return false;
     }
 };
 

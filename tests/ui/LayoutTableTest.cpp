@@ -168,6 +168,7 @@ TEST_F(LayoutTable, ACutRecordNeverHandsOutAnItemPastItsEnd)
         m_game.GetFormSize(8, w, h);
         EXPECT_TRUE((w == -1 && h == -1) || (w == 60 && h == 40)) << n;
     }
+    testing_support::ExpectDebugHalts(420, testing::Message() << "cut records");
     SetLayoutRecord(m_game, whole);
     EXPECT_EQ(ItemX(7, 1), 10);
 }

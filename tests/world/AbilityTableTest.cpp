@@ -94,6 +94,7 @@ TEST_F(AbilityTable, DamagedRecordFailsCleanly)
     EXPECT_EQ(Load([&](CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer)
                    { return m_game.m_abilities.Load(pDb, nRecord, pSerializer, 124); }),
               0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign element tag");
 }
 
 TEST_F(AbilityTable, CopiesAreDeepAndEffectEditingChecksItsArguments)

@@ -170,6 +170,7 @@ TEST_F(AlchemyRecipeTable, DamagedRecordFailsCleanly)
     foreign[4] = 13;
     OpenRecord(foreign);
     EXPECT_EQ(LoadRecipes(124), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign element tag");
 }
 
 TEST_F(AlchemyRecipeTable, MatchesRequirementsToIngredientEffects)

@@ -314,16 +314,21 @@ TEST_F(AttributeTable, DamagedOrMissingRecordsFail)
     Skills().GetSkill(20)->SetDescription("Sneaking");
     const std::vector<uint8_t> attributes = SaveRecord(Attributes(), "base");
     const std::vector<uint8_t> skills = SaveRecord(Skills(), "base");
+    // A cut that ends where a marker is due reads the record's padding as a foreign marker.
     ExpectEveryCutFails<CAttributeTable>(attributes);
+    testing_support::ExpectDebugHalts(7, testing::Message() << "attribute cuts that end before a marker");
     ExpectEveryCutFails<CSkillTable>(skills);
+    testing_support::ExpectDebugHalts(22, testing::Message() << "skill cuts that end before a marker");
 
     // A wrong table or element marker.
     std::vector<uint8_t> wrongTable = attributes;
     wrongTable[0] = 80;
     EXPECT_EQ(LoadRecord(Attributes(), wrongTable), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong table marker");
     std::vector<uint8_t> wrongElement = attributes;
     wrongElement[4] = 81;
     EXPECT_EQ(LoadRecord(Attributes(), wrongElement), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong element marker");
 
     EXPECT_EQ(LoadMissingRecord(Attributes()), 0);
     EXPECT_EQ(LoadMissingRecord(Skills()), 0);

@@ -69,6 +69,18 @@ TEST_F(ContainerKinds, ContainerAndShelfFacesCarryTheirWallCodes)
     EXPECT_EQ(pShelf->GetAmbientSound(nullptr, cell), nullptr);
 }
 
+TEST_F(ContainerKinds, AFaceWithoutAPictureIsPlacedWithoutASize)
+{
+    for (int nKind : {kKindContainer, kKindShelf})
+    {
+        CMapObjectType* pBare = MakeType(nKind, "test_bare", {0, 0});
+        wall.Clear(-1);
+        pBare->BuildWallSprites(nullptr, cell, 2, &wall, nullptr);
+        EXPECT_EQ(wall.m_pictures[0], 0) << nKind;
+        EXPECT_EQ(DebugHaltCount(), 0) << nKind;
+    }
+}
+
 TEST_F(ContainerKinds, UsingAContainerOrShelfOpensItsPile)
 {
     for (int nKind : {kKindContainer, kKindShelf})

@@ -125,6 +125,7 @@ TEST_F(EffectTest, CutOrForeignRecordFails)
     foreign[0] = 6;
     CEffect read;
     EXPECT_FALSE(Read(foreign, [&](CSerializer* p) { read.Serialize(p, 124, false); }));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign tag");
 }
 
 TEST_F(EffectTest, EqualityLooksAtEveryMemberAndTheArgumentText)

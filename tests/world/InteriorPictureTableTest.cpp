@@ -143,6 +143,7 @@ TEST_F(InteriorPictureTable, DamagedRecordFailsCleanly)
     foreign[4] = 59;
     OpenRecord(foreign);
     EXPECT_EQ(LoadInteriors(124), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign element tag");
 }
 
 TEST_F(InteriorPictureTable, NewFrameDefaultsAndDeepCopies)

@@ -154,6 +154,7 @@ TEST_F(ItemPiles, PileRecordStoresTheEntriesWithoutTheFilledFlag)
     EXPECT_EQ(read.GetEntry(1)->m_nAutoStyle, 3);
     EXPECT_EQ(read.GetEntry(2)->GetItemType(), nullptr);
     EXPECT_EQ(read.GetEntry(3), nullptr);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "an entry past the end");
 }
 
 TEST_F(ItemPiles, EntryIndexesResolveThroughTheCurrentWorld)
@@ -209,10 +210,12 @@ TEST_F(ItemPiles, CutOrForeignPileRecordsFail)
     CItemPile pile;
     ser.AttachForRead(wrongMarker.data(), static_cast<uint32_t>(wrongMarker.size()));
     EXPECT_FALSE(pile.Serialize(&ser, kWorldFormatVersion, false));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong entry marker");
     Bytes wrongTag = record;
     wrongTag[0] = 'L';
     ser.AttachForRead(wrongTag.data(), static_cast<uint32_t>(wrongTag.size()));
     EXPECT_FALSE(pile.Serialize(&ser, kWorldFormatVersion, false));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong pile tag");
 }
 
 TEST_F(ItemPiles, EmptyPileDeltaIsIdAndPresence)

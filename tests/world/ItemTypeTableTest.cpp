@@ -554,12 +554,14 @@ TEST_F(ItemTypeTable, CutRecordsFailWithoutTakingTheFollowingRecords)
             }
         }
     }
+    testing_support::ExpectDebugHalts(183, testing::Message() << "additions for types a cut record lost");
     OpenRecords({{kFirst, saved[0]}});
     CItemTypeTable loaded;
     uint16_t nNext = 0;
     EXPECT_EQ(LoadTable(loaded, 124, &nNext), 0) << "missing records";
     EXPECT_EQ(nNext, kFirst + 4);
     EXPECT_EQ(loaded.GetBaseItemPictureCount(), 1);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "additions for a type of a missing record");
 }
 
 TEST_F(ItemTypeTable, CopyAndCloneGiveAnIndependentType)

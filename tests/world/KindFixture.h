@@ -170,13 +170,14 @@ struct KindFixture
     }
 
     // A type of the kind, made by the collection's factory and added to it, whose slots show the given
-    // catalogue indexes.
+    // catalogue indexes; the catalogue holds pictures up to them.
     CMapObjectType* MakeType(int nKind, const char* pId, std::vector<uint16_t> pictures = {})
     {
         CMapObjectType* pType = game.m_MapObjectTypes.CreateType(nKind, false);
         pType->GetId().SetName(pId);
         for (uint16_t nPicture : pictures)
         {
+            testing_support::FillCatalogueTo(game, nPicture);
             auto* pSlot = new CPictureName;
             if (nPicture)
                 pSlot->m_pName = StrDup("pic");

@@ -352,6 +352,7 @@ TEST_F(MapCellTest, OutOfRangeIndexesReadAsNone)
     CMapCell noWorld;
     EXPECT_TRUE(noWorld.Serialize(nFlags, nullptr, &serializer, kWorldFormatVersion, false));
     EXPECT_EQ(noWorld.m_pBlock, nullptr);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "an index read without a world");
 }
 
 TEST_F(MapCellTest, CutRecordsFailAtEveryLength)

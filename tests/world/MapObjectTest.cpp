@@ -289,6 +289,7 @@ TEST_F(PlacedThings, MonsterRecordWithoutCurrentWorldHasNoType)
     CMonsterInstance read;
     EXPECT_TRUE(Read(read, {0x02, 0x00, 9, 0x06, 4, 10, 11, 5}, kWorldFormatVersion));
     EXPECT_EQ(read.m_pType, nullptr);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a type index read without a world");
 }
 
 TEST_F(PlacedThings, CutRecordsFailAtEveryLength)
@@ -532,4 +533,5 @@ TEST_F(PlacedThings, MonsterTypesAreFoundByExactId)
     table.RemoveMonsterType(m_pNpc);
     EXPECT_EQ(table.GetMonsterTypeCount(), 1);
     EXPECT_EQ(table.GetMonsterTypeAt(1), nullptr);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "an index past the end");
 }

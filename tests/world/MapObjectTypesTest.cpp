@@ -416,6 +416,7 @@ TEST_F(MapObjectTypes, MissingOrCutRecordsFail)
                   0)
             << nCut;
     }
+    testing_support::ExpectDebugHalts(1, testing::Message() << "cuts that end before a tag");
 
     // No record at the counter.
     CPdbFile file;

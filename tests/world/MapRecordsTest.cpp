@@ -479,6 +479,7 @@ TEST_F(MapRecordsTest, MonstersRecordDropsMonstersWithoutAType)
     auto read = f.NewMap("test_m", false);
     read->CreateMonster(f.CityNpc(), 0, 0);
     ASSERT_TRUE(Read(*read, &CMapArea::SerializeMonsters, written));
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a monster type index past the table");
     ASSERT_EQ(read->m_Monsters.GetCount(), 1) << "the map's monsters are replaced";
     EXPECT_EQ(read->m_Monsters.GetAt(0)->m_nId, 2);
     EXPECT_EQ(read->m_Monsters.GetAt(0)->m_nHp, 30);

@@ -5,6 +5,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/world/RecordTableFixture.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,7 @@ TEST_F(MonsterTypeTable, DamagedOrMissingRecordsFailCleanly)
         CMonsterTypeTable loaded;
         EXPECT_EQ(LoadTable(loaded), 0) << "base record cut at " << n;
     }
+    testing_support::ExpectDebugHalts(3, testing::Message() << "base record cuts that end before a tag");
     for (size_t n = 0; n < types.size(); ++n)
     {
         OpenRecords({{kFirst, base}, {kFirst + 1, std::vector<uint8_t>(types.begin(), types.begin() + n)}});

@@ -293,6 +293,7 @@ TEST_F(NpcTypeTable, DamagedOrMissingRecordsFailCleanly)
     OpenRecords({{kFirst, {43, 0, 1, 0}}, {kFirst + 1, badDest}});
     CNpcTypeTable loaded;
     EXPECT_EQ(LoadInto(loaded, 124), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong destination marker");
     EXPECT_EQ(loaded.GetCount(), 0);
 
     // The table record counts two types, the second record is missing: the counter still passes both.
@@ -308,6 +309,7 @@ TEST_F(NpcTypeTable, DamagedOrMissingRecordsFailCleanly)
     EXPECT_EQ(LoadInto(loaded, 124), 0);
     OpenRecords({{kFirst, {42, 0, 0, 0}}});
     EXPECT_EQ(LoadInto(loaded, 124), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign table tag");
 }
 
 TEST_F(NpcTypeTable, FindByIdAndUniqueIds)

@@ -154,6 +154,7 @@ TEST_F(RaceTable, Version51RecordHasNoIntroTexts)
     EXPECT_STREQ(Races().GetRace(1)->GetIntroText(), "Risen again.");
     // The same bytes read as version 52 run out of record.
     EXPECT_EQ(LoadRecord(Races(), record.Get(), 52), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a marker where the intro text ended");
 }
 
 TEST_F(RaceTable, CountZeroLeavesTheRacesAndDamageFails)
@@ -170,9 +171,11 @@ TEST_F(RaceTable, CountZeroLeavesTheRacesAndDamageFails)
         table.Init(&m_game);
         EXPECT_EQ(LoadRecord(table, std::vector<uint8_t>(record.begin(), record.begin() + nCut)), 0) << nCut;
     }
+    testing_support::ExpectDebugHalts(8, testing::Message() << "cuts that end before a marker");
     std::vector<uint8_t> wrongMarker = record;
     wrongMarker[4] = 81;
     EXPECT_EQ(LoadRecord(Races(), wrongMarker), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong element marker");
     EXPECT_EQ(LoadMissingRecord(Races()), 0);
 }
 

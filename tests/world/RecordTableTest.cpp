@@ -189,6 +189,7 @@ TEST_F(RecordTable, DamagedOrMissingRecordsFailAndKeepWhatWasRead)
     OpenRecord(wrongTag);
     CSampleTable table;
     EXPECT_EQ(LoadTable(table), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong table tag");
     EXPECT_EQ(table.GetCount(), 0);
 
     OpenRecords({{4001, record}});

@@ -540,6 +540,7 @@ TEST_F(SoundTable, DamagedTableRecordsFail)
     OpenExactRecord({43, 0, 0, 0, 0, 0, 0, 0});
     CSoundTable wrongMarker;
     EXPECT_EQ(LoadTable(wrongMarker), 0);
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a wrong table marker");
 }
 
 TEST_F(SoundTable, DamagedWavRecordsFail)

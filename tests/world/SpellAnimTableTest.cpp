@@ -143,6 +143,7 @@ TEST_F(SpellAnimTable, DamagedOrMissingRecordsFailCleanly)
         CSpellAnimTable loaded;
         EXPECT_EQ(LoadOneRecordTable(loaded), 0) << "cut at " << n;
     }
+    testing_support::ExpectDebugHalts(11, testing::Message() << "picture additions of a cut record");
     OpenRecords({{kFirst + 1, whole}});
     CSpellAnimTable loaded;
     EXPECT_EQ(LoadOneRecordTable(loaded), 0);

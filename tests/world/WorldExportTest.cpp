@@ -19,6 +19,7 @@
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/ScriptTable.h"
 #include "engine/world/ZaredTable.h"
+#include "tests/support/DebugHalts.h"
 #include "tests/support/PdbFixtures.h"
 #include "tests/support/SaveReferencesDouble.h"
 #include "tests/support/TestFolders.h"
@@ -267,6 +268,7 @@ TEST_F(WorldExport, DamagedExportFailsWithoutReadingPastItsRecords)
         EXPECT_EQ(ImportFile(report), 0) << i;
         EXPECT_EQ(m_pWorld->GetMapCount(), 3) << i;
     }
+    testing_support::ExpectDebugHalts(1, testing::Message() << "a foreign tag");
 }
 
 TEST_F(WorldExport, ExportWhoseMapsShareRecordsIsRefusedBeforeAnyMapIsReplaced)

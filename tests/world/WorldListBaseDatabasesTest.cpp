@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/SoundManager.h"
 #include "engine/ui/ProgressForm.h"
+#include "tests/support/LayoutFixtures.h"
 #include "tests/support/RecordingSoundKit.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@ TEST(WorldListBaseDatabases, SilenceTheGameAndStepTheProgressOncePerDatabase)
     CGame game;
     game.Init(kDeviceKindEditor);
     game.m_pSoundManager->Init(&game, std::make_unique<testing_support::RecordingSoundKit>(log));
+    testing_support::SetLayoutRecord(
+        game, testing_support::MakeLayoutRecord(
+                  {{kLayoutFormProgress,
+                    {{kDeviceKindEditor, 480, 320, {{kProgressKeyText, 40, 100, 400, 120}}}}}}));
     CProgressForm progress;
     progress.Attach(&game);
     progress.Rebuild();

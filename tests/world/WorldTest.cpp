@@ -597,6 +597,7 @@ TEST_F(World, WorldWithARecordFlippedFailsToLoad)
         EXPECT_EQ(LoadBytes(damaged), 0) << "record " << span.id;
         ++nFlipped;
     }
+    testing_support::ExpectDebugHalts(58, testing::Message() << "flipped tags, indexes and picture records");
     EXPECT_GT(nFlipped, 20);
 }
 

@@ -650,6 +650,9 @@ void CTestPlayerDlg::OnTimer()
 void CTestPlayerDlg::StartGame()
 {
     m_pHostWnd->AttachGame(m_pGame, true);
+    // Without an NPC type or a pile there is nothing to open: the dialog shows the game as it is.
+    if (!m_pNpcType && !m_pItemPile)
+        return;
     CGameScreen* pCurrent = m_pGame->m_pCurrentScreen;
     uint32_t nScreen = kScreenConversation;
     if (m_pItemPile)
