@@ -169,6 +169,8 @@ TEST_F(KitTextFit, LayoutBoxesHoldTheirTextsAtTheLargestValues)
         {36, 408, "Diseases:"},
         {36, 403, Glyphs("100%")},
         {36, 411, "Undo", nBullet},
+        // The alchemy form's tool: its name over two heading lines, then its condition.
+        {38, 477, "Mortar and pestle\r\rCondition: perfect"},
         // The status sub-page bullets.
         {36, 360, "Main", nBullet},
         {36, 361, "Skills", nBullet},
