@@ -183,6 +183,16 @@ TEST_F(KitTextFit, LayoutBoxesHoldTheirTextsAtTheLargestValues)
         ExpectFits(c);
 }
 
+// The scene's scrolling text draws each line whole from the bottom edge of its box as it rises in, so
+// the box ends a line above the display's last row.
+TEST_F(KitTextFit, SceneTextRisesInsideTheDisplay)
+{
+    const CLayoutItem* pItem = m_game.FindLayoutItem(7, 40);
+    ASSERT_NE(pItem, nullptr);
+    Font().SetFont(kCaptionFace, 0xFFFFFF, 0);
+    EXPECT_LE(pItem->m_nY + pItem->m_nHeight + Font().GetHeight(), kit_testing::kScreenHeight);
+}
+
 // The card game's information line shows a card's name and, beside it, its text in at most three lines.
 TEST_F(KitTextFit, CardInformationLineHoldsEveryCardsNameAndText)
 {

@@ -784,12 +784,13 @@ FormLayout WorldMapForm()
              {48, 206, 270, kRound, kRound}}};
 }
 
-// The scene screen: the framed picture above the scrolling text.
+// The scene screen: the framed picture above the scrolling text. A line rising into the text's box is
+// drawn whole from its bottom edge, so the box ends a line's height above the display's last row.
 std::vector<LayoutItem> SceneItems()
 {
     return {{19, 0, 0, kScreenWidth, kScreenHeight},
             {39, 90, 14, kScenePictureWidth, kScenePictureHeight},
-            {40, 20, 204, 440, 104}};
+            {40, 20, 204, 440, 96}};
 }
 
 // The intro: the logo's drawing origin (its size) and where the second picture goes.
