@@ -15,6 +15,7 @@
 #include "engine/screens/cards/CardSetupForm.h"
 #include "engine/screens/front/LoadSaveScreen.h"
 #include "engine/screens/front/MainMenuScreen.h"
+#include "engine/screens/front/SceneScreen.h"
 #include "engine/screens/player/AlchemyForm.h"
 #include "engine/screens/player/BookForm.h"
 #include "engine/screens/player/ConversationScreen.h"
@@ -558,8 +559,12 @@ protected:
             [&]
             {
                 ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenScene)) << "the scene";
+                auto* pScene = static_cast<CSceneScreen*>(m_pGame->GetScreen(kScreenScene));
+                // Each view's text has risen to its place before it is looked at.
+                TickUntil([&] { return pScene->m_text.m_bEndReached != 0; }, "the scene's first text");
                 Look("TapestryScene1");
                 Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                TickUntil([&] { return pScene->m_text.m_bEndReached != 0; }, "the scene's second text");
                 Look("TapestryScene2");
                 for (int i = 0; i < 5 && m_pGame->m_pCurrentScreen != m_pScreen; ++i)
                 {

@@ -169,6 +169,8 @@ TEST_F(KitTextFit, LayoutBoxesHoldTheirTextsAtTheLargestValues)
         {36, 408, "Diseases:"},
         {36, 403, Glyphs("100%")},
         {36, 411, "Undo", nBullet},
+        // The alchemy form's tool: its name over two heading lines, then its condition.
+        {38, 477, "Mortar and pestle\r\rCondition: perfect"},
         // The status sub-page bullets.
         {36, 360, "Main", nBullet},
         {36, 361, "Skills", nBullet},
@@ -179,6 +181,16 @@ TEST_F(KitTextFit, LayoutBoxesHoldTheirTextsAtTheLargestValues)
     cases.insert(cases.end(), std::begin(fixed), std::end(fixed));
     for (const TextCase& c : cases)
         ExpectFits(c);
+}
+
+// The scene's scrolling text draws each line whole from the bottom edge of its box as it rises in, so
+// the box ends a line above the display's last row.
+TEST_F(KitTextFit, SceneTextRisesInsideTheDisplay)
+{
+    const CLayoutItem* pItem = m_game.FindLayoutItem(7, 40);
+    ASSERT_NE(pItem, nullptr);
+    Font().SetFont(kCaptionFace, 0xFFFFFF, 0);
+    EXPECT_LE(pItem->m_nY + pItem->m_nHeight + Font().GetHeight(), kit_testing::kScreenHeight);
 }
 
 // The card game's information line shows a card's name and, beside it, its text in at most three lines.

@@ -226,15 +226,23 @@ Look LookOfSlot(int nSlot, int& nPiece)
     return Look::Icon;
 }
 
-// The frame set that the item grids draw around and between their cells is thin, so that the inventory's
-// five rows and the shop's four rows fit on the screen.
-constexpr uint32_t kThinFrameFirstRecord = 3190;
-constexpr uint32_t kThinFrameThickness = 2;
+// The frame sets that the item grids draw around and between their cells, and around the selected cell
+// inside it, are thin: so that the inventory's five rows and the shop's four rows fit on the screen, and
+// the selection leaves the cell's count or price line whole.
+constexpr uint32_t kThinFrameFirstRecords[] = {3190, 3210};
+constexpr int kThinFrameThickness = 2;
+constexpr int kFrameThickness = 8;
+
+bool IsThinFrame(uint32_t nRecord)
+{
+    return std::any_of(std::begin(kThinFrameFirstRecords), std::end(kThinFrameFirstRecords),
+                       [&](uint32_t nFirst) { return nRecord >= nFirst && nRecord < nFirst + kFramePieces; });
+}
 
 QImage DrawFramePiece(int nPiece, bool bCorner, QColor base, uint32_t nSeed)
 {
-    const bool bThin = nSeed >= kThinFrameFirstRecord && nSeed < kThinFrameFirstRecord + kFramePieces;
-    const int kThickness = bThin ? static_cast<int>(kThinFrameThickness) : 8;
+    const bool bThin = IsThinFrame(nSeed);
+    const int kThickness = bThin ? kThinFrameThickness : kFrameThickness;
     QImage image = NewCanvas(kThickness, kThickness, base);
     AddNoise(image, nSeed, 10);
     QPainter painter(&image);

@@ -666,31 +666,32 @@ FormLayout BookForm(uint16_t nFormId, uint16_t nWidth, uint16_t nHeight)
 }
 
 // Alchemy keeps the top-left corner of the display, so it covers the whole of it: the three steps one
-// under the other, the ingredients in three columns of slot, arrows and panel.
+// under the other, the ingredients in three columns of slot, arrows and panel. The tool's panel holds its
+// two-line name and the condition under it; an ingredient's panel its name and effects.
 std::vector<LayoutItem> AlchemyItems()
 {
     std::vector<LayoutItem> items = {
         {19, 0, 0, kScreenWidth, kScreenHeight},
         {476, 8, 6, 464, 20},
-        {497, 8, 30, 464, 72},
+        {497, 8, 30, 464, 80},
         {492, 12, 34, 456, 14},
-        {475, 40, 48, 50, 50},
-        {478, 16, 66, kArrowW, kArrowH},
-        {479, 94, 66, kArrowW, kArrowH},
-        {477, 120, 50, 344, 46},
-        {496, 8, 104, 464, 128},
-        {493, 12, 108, 456, 14},
+        {475, 40, 52, 50, 50},
+        {478, 16, 70, kArrowW, kArrowH},
+        {479, 94, 70, kArrowW, kArrowH},
+        {477, 120, 50, 344, 58},
+        {496, 8, 112, 464, 120},
+        {493, 12, 116, 456, 14},
     };
     const uint16_t kColumns[] = {14, 166, 318};
     for (uint16_t i = 0; i < 3; ++i)
     {
         const uint16_t x = kColumns[i];
         const uint16_t nFirst = static_cast<uint16_t>(480 + 4 * i);
-        items.push_back({nFirst, static_cast<uint16_t>(x + 24), 126, 50, 50});
-        items.push_back({static_cast<uint16_t>(nFirst + 2), x, 144, kArrowW, kArrowH});
+        items.push_back({nFirst, static_cast<uint16_t>(x + 24), 132, 50, 50});
+        items.push_back({static_cast<uint16_t>(nFirst + 2), x, 150, kArrowW, kArrowH});
         items.push_back(
-            {static_cast<uint16_t>(nFirst + 3), static_cast<uint16_t>(x + 78), 144, kArrowW, kArrowH});
-        items.push_back({static_cast<uint16_t>(nFirst + 1), x, 178, 148, 50});
+            {static_cast<uint16_t>(nFirst + 3), static_cast<uint16_t>(x + 78), 150, kArrowW, kArrowH});
+        items.push_back({static_cast<uint16_t>(nFirst + 1), x, 184, 148, 44});
     }
     const std::vector<LayoutItem> potions = {
         {495, 8, 236, 464, 80},         {494, 12, 240, 456, 14},        {226, 12, 256, 380, 56},
@@ -783,12 +784,13 @@ FormLayout WorldMapForm()
              {48, 206, 270, kRound, kRound}}};
 }
 
-// The scene screen: the framed picture above the scrolling text.
+// The scene screen: the framed picture above the scrolling text. A line rising into the text's box is
+// drawn whole from its bottom edge, so the box ends a line's height above the display's last row.
 std::vector<LayoutItem> SceneItems()
 {
     return {{19, 0, 0, kScreenWidth, kScreenHeight},
             {39, 90, 14, kScenePictureWidth, kScenePictureHeight},
-            {40, 20, 204, 440, 104}};
+            {40, 20, 204, 440, 96}};
 }
 
 // The intro: the logo's drawing origin (its size) and where the second picture goes.
