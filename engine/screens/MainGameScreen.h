@@ -716,6 +716,8 @@ public:
     int OnPopupResult(int nResult);
     // Deletes a popup form that the screen made for one event, and returns to plain play.
     void ClosePopup();
+    // Sets the popup state; the direction pad stays idle while a popup is up.
+    void EnterPopupState(int32_t nState);
     // Appends to the queue, which takes the event; a full queue drops it.
     void AddEvent(std::unique_ptr<CGameEvent> pEvent);
     // Makes the form the popup in the state; one already open asserts and is replaced.

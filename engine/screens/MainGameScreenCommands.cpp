@@ -130,8 +130,7 @@ void CMainGameScreen::OpenSpellForm()
     }
     CSpellForm* pForm = GetSpellForm();
     m_pGame->m_sounds.PlaySound("bsnd_bookopen", kSoundVolume);
-    m_popupState = kPopupSpell;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupSpell);
     m_popupForm = pForm;
     pForm->Setup();
 }
@@ -206,8 +205,7 @@ void CMainGameScreen::OpenPotionForm()
         QueueMessage("You don't have any potions.", 1, nullptr);
         return;
     }
-    m_popupState = kPopupPotion;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupPotion);
     m_popupForm = pForm;
 }
 
@@ -286,8 +284,7 @@ void CMainGameScreen::AskRest(const char* pText)
 {
     QueueMessage(pText, 12, nullptr);
     RunNextEvent(1);
-    m_popupState = kPopupRestPrompt;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupRestPrompt);
 }
 
 void CMainGameScreen::OpenRestForm()
@@ -296,8 +293,7 @@ void CMainGameScreen::OpenRestForm()
         return;
     AutoSave(*m_pGame);
     CRestForm* pForm = GetRestForm();
-    m_popupState = kPopupRest;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupRest);
     m_popupForm = pForm;
     pForm->Setup(nullptr);
     const CMapArea* pMap = GetCurrentMap();
@@ -398,8 +394,7 @@ int CMainGameScreen::OpenWorldMap()
     if (!m_pGame || m_moving || m_turning || m_events.GetCount() > 0 || m_popupState != kPopupNone)
         return 0;
     CWorldMapForm* pForm = GetWorldMapForm();
-    m_popupState = kPopupWorldMap;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupWorldMap);
     m_popupForm = pForm;
     m_pGame->m_sounds.PlaySound("bsnd_letteropenclose", kSoundVolume);
     pForm->Setup();

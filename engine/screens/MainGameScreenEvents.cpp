@@ -397,6 +397,11 @@ void CMainGameScreen::OpenEventPopup(std::unique_ptr<CGameForm> pForm, int nStat
         DebugHalt("CMainGameScreen: a popup opens over another");
     m_popupForm = pForm.get();
     m_pEventPopup = std::move(pForm);
+    EnterPopupState(nState);
+}
+
+void CMainGameScreen::EnterPopupState(int32_t nState)
+{
     m_popupState = nState;
     m_dpad.SetIdle();
 }

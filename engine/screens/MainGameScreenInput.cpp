@@ -257,7 +257,6 @@ int CMainGameScreen::OnPen(int x, int y, int bDown, int bMove)
     return Use(-1, x > vx + w / 2 ? 1 : 0);
 }
 
-
 int CMainGameScreen::IsAnimatedFloorAt(int x, int y, int bFallThrough, const CMapObjectType** ppMaskType)
 {
     const CMapCell* pCell = GetCell(x, y);

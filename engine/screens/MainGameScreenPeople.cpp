@@ -702,8 +702,7 @@ void CMainGameScreen::AskSteal(CGameEvent& event)
     text.AppendText(")?");
     QueueMessage(text.GetString(), 12, "");
     RunNextEvent(1);
-    m_popupState = kPopupStealPrompt;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupStealPrompt);
 }
 
 int CMainGameScreen::GetStealChance(int nPeopleAround)

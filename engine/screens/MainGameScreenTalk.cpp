@@ -193,8 +193,7 @@ void CMainGameScreen::AskTrap(CGameEvent& event)
         nFlags |= kMessageOpen;
     QueueMessage(event.m_text.GetString(), static_cast<int>(nFlags), nullptr);
     RunNextEvent(1);
-    m_popupState = kPopupTrapPrompt;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupTrapPrompt);
     m_trapObject.pObject = event.m_pObject;
     m_trapObject.pCell = event.m_pCell;
     m_trapObject.pType = event.m_pObjectType;
@@ -256,8 +255,7 @@ void CMainGameScreen::OpenLockPick()
         return;
     CLockPickForm* pForm = GetLockPickForm();
     pForm->Setup();
-    m_popupState = kPopupLockPick;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupLockPick);
     m_popupForm = pForm;
     pForm->Refresh();
 }

@@ -200,8 +200,7 @@ void CMainGameScreen::AskTransition(const char* pObjectId, const char* pText, in
 {
     QueueMessage(pText, kMessageYesNo, nullptr);
     RunNextEvent(1);
-    m_popupState = kPopupTransitionPrompt;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupTransitionPrompt);
     m_transitionTarget.Assign(TextOrEmpty(pObjectId));
     m_transitionKind = nKind;
     m_transitionStepBack = bStepBack;
@@ -225,8 +224,7 @@ void CMainGameScreen::RunTransitionEvent(CGameEvent& event)
 
 void CMainGameScreen::BeginTransition(const char* pObjectId, int nKind)
 {
-    m_popupState = kPopupTransition;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupTransition);
     m_transitionTarget.Assign(TextOrEmpty(pObjectId));
     m_transitionKind = nKind;
     // An unknown kind gets no ticks: its effect ends on its first tick.
@@ -252,8 +250,7 @@ void CMainGameScreen::BeginTransition(const char* pObjectId, int nKind)
 void CMainGameScreen::BeginTransitionDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter,
                                             int nKind)
 {
-    m_popupState = kPopupTransition;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupTransition);
     m_transitionWorld = pWorld;
     BeginTransition("", nKind);
     m_transitionMap = pMap;

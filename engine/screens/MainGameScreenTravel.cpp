@@ -50,8 +50,7 @@ void CMainGameScreen::OpenShipTravel(const char* pDestination, const char* pCapt
     // The voyage takes the popup's place; a message box or choice that the screen made for an event goes.
     m_pEventPopup.reset();
     CTravelForm* pForm = GetTravelForm();
-    m_popupState = kPopupTravel;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupTravel);
     m_popupForm = pForm;
     pForm->Show(pCaption, pDestination);
     PassHours(kTravelHours);
@@ -92,8 +91,7 @@ void CMainGameScreen::OpenMarkRecallForm(int bMark)
         return;
     CMarkRecallForm* pForm = GetMarkRecallForm();
     pForm->Setup(bMark);
-    m_popupState = kPopupMarkRecall;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupMarkRecall);
     m_popupForm = pForm;
     pForm->Draw();
 }
@@ -115,8 +113,7 @@ void CMainGameScreen::OpenEnchant(int nSkill)
         return;
     CEnchantItemForm* pForm = GetEnchantItemForm();
     pForm->Setup(nullptr, nSkill, 0);
-    m_popupState = kPopupEnchant;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupEnchant);
     m_popupForm = pForm;
     pForm->Draw();
 }
@@ -133,8 +130,7 @@ void CMainGameScreen::OpenRecharge()
         return;
     CEnchantItemForm* pForm = GetEnchantItemForm();
     pForm->Setup(nullptr, 0, 1);
-    m_popupState = kPopupEnchant;
-    m_dpad.SetIdle();
+    EnterPopupState(kPopupEnchant);
     m_popupForm = pForm;
     pForm->Draw();
 }
