@@ -390,6 +390,12 @@ TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
     const CLayoutItem panel = Item(33, 322);
     EXPECT_GE(panel.m_nY, doll.m_nY + doll.m_nHeight);
     EXPECT_EQ(panel.m_nX, doll.m_nX);
+    // That description covers nothing else of the page: not the gold and pack, the filters or the buttons.
+    const CLayoutItem description{0, doll.m_nX, doll.m_nY, doll.m_nWidth,
+                                  static_cast<uint16_t>(panel.m_nY + panel.m_nHeight - doll.m_nY)};
+    for (int nKey : {294, 22, 293, 557, 564, 274, 323, 321, 331, 332, 309, 310, 311, 312, 313, 314, 315, 316,
+                     317, 318})
+        EXPECT_FALSE(kit_testing::Overlap(description, Item(33, nKey))) << "key " << nKey;
     // The grids: 4 x 5 cells of 50 on the items page, 5 x 4 cells of 50 x 66 in the shop.
     struct Grid
     {
