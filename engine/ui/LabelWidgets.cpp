@@ -85,6 +85,8 @@ void CGameLabel::Layout()
 
 void CGameLabel::Draw()
 {
+    if (m_bFilled && m_pSurface)
+        m_pSurface->FillRect(m_nX, m_nY, m_nWidth, m_nHeight, PackedTo565(m_nBackgroundColor));
     if (!m_pFont)
         return;
     const int e = IsKindIn(DeviceKind(m_pGame), {9, 10, 11, 14, 15}) ? 2 : 1;

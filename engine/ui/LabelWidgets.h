@@ -30,6 +30,7 @@ public:
     int32_t m_nTextX = 0;
     int32_t m_nTextY = 0;
     int32_t m_bOutline = 0; // owners set it after Setup
+    int32_t m_bFilled = 0;  // owners set it after Setup: the rectangle is painted in the background colour
     uint32_t m_nTextColor = 0;
     uint32_t m_nBackgroundColor = 0;
 };

@@ -78,6 +78,8 @@ constexpr uint16_t kInventoryTabSpells = 328;
 constexpr uint16_t kInventoryTake = 306;
 constexpr uint16_t kInventoryDrop = 307;
 constexpr uint16_t kInventoryAction = 309;
+constexpr uint16_t kInventoryDollOn = 321;
+constexpr uint16_t kInventoryDescriptionOn = 323;
 constexpr uint16_t kMainCommandRest = 547;
 constexpr uint16_t kMainMenuKey = 3007;
 constexpr int kAttackMagicSkill = 10;
@@ -682,6 +684,9 @@ protected:
                             Look("Spells");
                             PressCommand(kInventoryTabItems);
                             Look("Backpack");
+                            PressCommand(kInventoryDollOn);
+                            Look("Doll");
+                            PressCommand(kInventoryDescriptionOn);
                             UseFromGrid(kit::kDemoBookId);
                             Look("BookReader");
                             PressCommand(kBookCommandClose);

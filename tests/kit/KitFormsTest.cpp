@@ -10,6 +10,7 @@
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/cards/CardSetupForm.h"
 #include "engine/ui/Automap.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/ui/ItemSlot.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/TextBox.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
@@ -322,6 +324,37 @@ TEST_F(KitForms, KeyboardDrawsItsFrameEditFieldKeysAndButtons)
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
+// The bet form's amount is drawn in the engine's dark colour: on the light field painted for it, not on
+// the form's dark background picture.
+TEST_F(KitForms, BetFormShowsItsAmountDarkOnLight)
+{
+    auto lightness = [](uint16_t n)
+    { return ((n >> 11) * 255 / 31 + (n >> 5 & 63) * 255 / 63 + (n & 31) * 255 / 31) / 3; };
+    CNpcType npc;
+    npc.m_nMaxBet = 1000;
+    CCardSetupForm form;
+    form.Attach(&m_game);
+    form.Setup(&npc);
+    form.Draw();
+    const Rect bet = RectOf(form.m_bet);
+    ASSERT_GT(bet.w, 0);
+    int nLight = 0;
+    int nDark = 0;
+    for (int y = bet.y; y < bet.y + bet.h; ++y)
+    {
+        for (int x = bet.x; x < bet.x + bet.w; ++x)
+        {
+            const int n = lightness(Pixel(x, y));
+            nLight += n > 170;
+            nDark += n < 60;
+        }
+    }
+    // Mostly the light field, with the dark digits on it.
+    EXPECT_GT(nLight, bet.w * bet.h / 2);
+    EXPECT_GT(nDark, 10);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
 // The keys that the player screens place from the layout table: every one is there for the editor's
 // device kind, inside the screen.
 TEST_F(KitForms, PlayerScreensFindEveryLayoutKeyTheyPlace)
@@ -390,6 +423,12 @@ TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
     const CLayoutItem panel = Item(33, 322);
     EXPECT_GE(panel.m_nY, doll.m_nY + doll.m_nHeight);
     EXPECT_EQ(panel.m_nX, doll.m_nX);
+    // That description covers nothing else of the page: not the gold and pack, the filters or the buttons.
+    const CLayoutItem description{0, doll.m_nX, doll.m_nY, doll.m_nWidth,
+                                  static_cast<uint16_t>(panel.m_nY + panel.m_nHeight - doll.m_nY)};
+    for (int nKey :
+         {294, 22, 293, 557, 564, 274, 323, 321, 331, 332, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318})
+        EXPECT_FALSE(kit_testing::Overlap(description, Item(33, nKey))) << "key " << nKey;
     // The grids: 4 x 5 cells of 50 on the items page, 5 x 4 cells of 50 x 66 in the shop.
     struct Grid
     {

@@ -96,15 +96,17 @@ std::vector<LayoutItem> InventoryFrameItems()
     };
 }
 
-// The items page's doll is as wide as the slots it shows, so the gold and pack frame stands below the
-// buttons right of it, beside the information panel.
+// The items page's grid and doll take the width left of the gold and pack column; the filters stand in
+// a block above the column's buttons, and the frame's line and the page's line both stand right of the
+// doll, so that the description, which takes the doll's place down to the panel's bottom, ends left of the
+// gold and pack frame.
 std::vector<LayoutItem> ItemsPageFrameItems()
 {
     std::vector<LayoutItem> items = InventoryFrameItems();
     for (LayoutItem& item : items)
     {
         if (item.m_nKey == 293)
-            item = {293, 420, 32, 4, 178};
+            item = {293, 392, 32, 4, 288};
         else if (item.m_nKey == 294)
             item = {294, 404, 212, 74, 108};
         else if (item.m_nKey == 22)
@@ -113,31 +115,32 @@ std::vector<LayoutItem> ItemsPageFrameItems()
     return items;
 }
 
-// Items page: the filters down the left, the grid with its page keys, take and drop below it, the doll and
-// the information panel on the right with their buttons beside the gold column.
+// Items page: the grid with its page keys, take and drop below it on the left, the doll and the
+// information panel in the middle, the filters and the buttons above the gold column on the right.
 std::vector<LayoutItem> ItemsPageItems()
 {
     std::vector<LayoutItem> items = ItemsPageFrameItems();
     const std::vector<LayoutItem> page = {
-        {557, 30, 32, 4, 288},    // line right of the filters
-        {564, 244, 32, 4, 288},   // line right of the grid
-        {305, 248, 226, 156, 4},  // line under the doll
-        {274, 34, 32, 210, 262},  // the grid: 4 x 5 cells of 50 in a thin frame
-        {308, 250, 32, 170, 196}, // the doll
-        {322, 250, 232, 150, 84}, // the information panel
+        {564, 214, 32, 4, 288},   // line right of the grid
+        {557, 392, 32, 4, 288},   // line right of the doll
+        {305, 218, 228, 174, 4},  // line under the doll
+        {274, 4, 32, 210, 262},   // the grid: 4 x 5 cells of 50 in a thin frame
+        {308, 220, 32, 170, 196}, // the doll
+        {322, 220, 232, 170, 84}, // the information panel
         {323, 428, 148, 48, 20},  // description on
         {321, 428, 148, 48, 20},  // doll on, in the same place
         {331, 428, 172, 20, 12},  // text back
         {332, 456, 172, 20, 12},  // text forward
-        {320, 38, 302, 20, 12},   // grid page up
-        {319, 220, 302, 20, 12},  // grid page down
-        {306, 66, 296, 70, 24},   // take
-        {307, 140, 296, 70, 24},  // drop
+        {320, 8, 302, 20, 12},    // grid page up
+        {319, 190, 302, 20, 12},  // grid page down
+        {306, 36, 296, 70, 24},   // take
+        {307, 112, 296, 70, 24},  // drop
         {309, 428, 186, 48, 24},  // the item's action
     };
     items.insert(items.end(), page.begin(), page.end());
-    for (uint16_t i = 0; i < 9; ++i)
-        items.push_back({static_cast<uint16_t>(310 + i), 4, static_cast<uint16_t>(36 + 28 * i), 24, 24});
+    for (uint16_t i = 0; i < 9; ++i) // the filters, three by three
+        items.push_back({static_cast<uint16_t>(310 + i), static_cast<uint16_t>(400 + 27 * (i % 3)),
+                         static_cast<uint16_t>(36 + 28 * (i / 3)), 24, 24});
     return items;
 }
 
@@ -919,7 +922,9 @@ FormLayout SkillForm()
     return form;
 }
 
-// Load and save: four slots of a framed thumbnail and text, the buttons at the bottom.
+// Load and save: four slots of a framed thumbnail and text, the buttons at the bottom. A slot's image
+// spans its text: the thumbnail shows at its left, and the field it paints around it, light for the
+// selected slot, is what the text is drawn on, dark on light.
 std::vector<LayoutItem> LoadSaveItems()
 {
     std::vector<LayoutItem> items = {{19, 0, 0, kScreenWidth, kScreenHeight}, {16, 8, 6, 464, 22}};
@@ -927,7 +932,7 @@ std::vector<LayoutItem> LoadSaveItems()
     {
         const uint16_t y = static_cast<uint16_t>(32 + 62 * i);
         items.push_back({static_cast<uint16_t>(96 + i), 8, y, 464, 58});
-        items.push_back({static_cast<uint16_t>(86 + 2 * i), 12, static_cast<uint16_t>(y + 4), 80, 50});
+        items.push_back({static_cast<uint16_t>(86 + 2 * i), 12, static_cast<uint16_t>(y + 4), 456, 50});
         items.push_back({static_cast<uint16_t>(87 + 2 * i), 98, static_cast<uint16_t>(y + 4), 370, 50});
     }
     items.push_back({94, 150, 286, kRound, kRound});

@@ -69,6 +69,8 @@ void CCardSetupForm::Build()
 
     Place(m_bet, kCardSetupKeyBet);
     m_bet.Setup("", kLabelCentred, 1, 0, m_pGame ? m_pGame->m_crButtonText : kButtonTextColour);
+    // The dark amount needs its light field: the form's background picture is dark.
+    m_bet.m_bFilled = 1;
 
     Place(m_deckCaption, kCardSetupKeyDeckCaption);
     m_deckCaption.Setup("Deck:", kLabelLeft, 1, 0xC8C8C8, kDarkColour);
