@@ -120,7 +120,7 @@ const std::vector<FormCase>& FormCases()
              kScreenWidth,
              kScreenHeight,
              Join({19, 16, 94, 95, 26, 96, 97, 98, 99}, Range(86, 93)),
-             {19, 96, 97, 98, 99, 86, 88, 90, 92},
+             {19, 96, 97, 98, 99},
              {}},
             {"additional worlds", 47, kScreenWidth, kScreenHeight, worldKeys, {657}, worldSharing},
             {"settings", 46, kScreenWidth, kScreenHeight, settingsKeys, {}, {}},
@@ -169,11 +169,6 @@ TEST_F(KitFront, FramedPlacesLieInsideTheirFrames)
         {11, 97, {88, 89}},
         {11, 98, {90, 91}},
         {11, 99, {92, 93}},
-        // A slot's text is drawn dark on the light field its image paints for the selected slot.
-        {11, 86, {87}},
-        {11, 88, {89}},
-        {11, 90, {91}},
-        {11, 92, {93}},
     });
 }
 

@@ -922,9 +922,7 @@ FormLayout SkillForm()
     return form;
 }
 
-// Load and save: four slots of a framed thumbnail and text, the buttons at the bottom. A slot's image
-// spans its text: the thumbnail shows at its left, and the field it paints around it, light for the
-// selected slot, is what the text is drawn on, dark on light.
+// Load and save: four slots of a framed thumbnail and text, the buttons at the bottom.
 std::vector<LayoutItem> LoadSaveItems()
 {
     std::vector<LayoutItem> items = {{19, 0, 0, kScreenWidth, kScreenHeight}, {16, 8, 6, 464, 22}};
@@ -932,7 +930,7 @@ std::vector<LayoutItem> LoadSaveItems()
     {
         const uint16_t y = static_cast<uint16_t>(32 + 62 * i);
         items.push_back({static_cast<uint16_t>(96 + i), 8, y, 464, 58});
-        items.push_back({static_cast<uint16_t>(86 + 2 * i), 12, static_cast<uint16_t>(y + 4), 456, 50});
+        items.push_back({static_cast<uint16_t>(86 + 2 * i), 12, static_cast<uint16_t>(y + 4), 80, 50});
         items.push_back({static_cast<uint16_t>(87 + 2 * i), 98, static_cast<uint16_t>(y + 4), 370, 50});
     }
     items.push_back({94, 150, 286, kRound, kRound});
