@@ -136,6 +136,8 @@ void CLoadSaveScreen::Build()
         Place(m_slotImages[i], kSlotImageKeys[i]);
         Place(m_slotLabels[i], kSlotLabelKeys[i]);
         m_slotLabels[i].Setup("", nSlotAlign, 1, kGrey, kBlack);
+        // A selected slot's dark text needs its grey field: the screen's background picture is dark.
+        m_slotLabels[i].m_bFilled = 1;
         ShowSlot(i);
     }
 
