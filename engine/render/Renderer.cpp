@@ -6,6 +6,7 @@
 #include "engine/render/ViewDescriptor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -64,9 +65,10 @@ Source MakeSource(const void* pPixels, const uint16_t* pPalette, int nWidth, int
     return Source{static_cast<const uint8_t*>(pPixels), pPalette, nWidth, nHeight, nType};
 }
 
-// Calls fn(pixel, column, row) for every pixel of the rectangle (x, y, w, h) that lies inside the frame
-// buffer, through the whole-buffer target; column and row count from the rectangle's corner.
-template <class Fn> void ForEachPixel(const CRenderer& renderer, int x, int y, int w, int h, Fn fn)
+// Calls fn(first pixel, step to the next pixel, first column, pixel count, row) for each row of the
+// rectangle (x, y, w, h) that lies inside the frame buffer, through the whole-buffer target; columns and rows
+// count from the rectangle's corner.
+template <class Fn> void ForEachRun(const CRenderer& renderer, int x, int y, int w, int h, Fn fn)
 {
     const CViewDescriptor* pView = renderer.m_pView;
     const CFrameTarget& target = renderer.m_bufferTarget;
@@ -87,10 +89,58 @@ template <class Fn> void ForEachPixel(const CRenderer& renderer, int x, int y, i
         const int64_t nLast = nOrigin + target.Offset(static_cast<int>(x1 - 1), row);
         if (nFirst < 0 || nFirst >= nPixels || nLast < 0 || nLast >= nPixels)
             continue;
-        uint16_t* p = target.start + (nFirst - nOrigin);
-        for (int col = x0; col < x1; ++col, p += target.stepRight)
-            fn(p, col - x, row - y);
+        fn(target.start + (nFirst - nOrigin), target.stepRight, x0 - x, static_cast<int>(x1 - x0), row - y);
     }
+}
+
+// Calls fn(pixel, column, row) for every pixel of the rectangle (x, y, w, h) that lies inside the frame
+// buffer, as ForEachRun.
+template <class Fn> void ForEachPixel(const CRenderer& renderer, int x, int y, int w, int h, Fn fn)
+{
+    ForEachRun(renderer, x, y, w, h,
+               [&fn](uint16_t* p, int nStep, int col, int nCount, int row)
+               {
+                   for (int i = 0; i < nCount; ++i, p += nStep)
+                       fn(p, col + i, row);
+               });
+}
+
+// Draws the part (sx, sy, sw, sh) of a picture at (x, y), the part first cut to the picture's drawable
+// pixels; put(pixel, colour, palette or block index) writes each one.
+template <class Put>
+void ForEachSourcePixel(const CRenderer& renderer, int x, int y, const Source& src, int sx, int sy, int sw, int sh,
+                        Put put)
+{
+    const int64_t nLimitX = src.nType == 0 ? src.nWidth : src.nWidth & ~1;
+    const int64_t nLimitY = src.nType == 0 ? src.nHeight : src.nHeight & ~1;
+    const int64_t nLeft = std::max<int64_t>(sx, 0);
+    const int64_t nTop = std::max<int64_t>(sy, 0);
+    const int64_t nRight = std::min<int64_t>(static_cast<int64_t>(sx) + std::max(sw, 0), nLimitX);
+    const int64_t nBottom = std::min<int64_t>(static_cast<int64_t>(sy) + std::max(sh, 0), nLimitY);
+    const int64_t nDrawX = x + (nLeft - sx);
+    const int64_t nDrawY = y + (nTop - sy);
+    if (nLeft >= nRight || nTop >= nBottom || nDrawX > INT32_MAX || nDrawY > INT32_MAX)
+        return;
+    ForEachRun(renderer, static_cast<int>(nDrawX), static_cast<int>(nDrawY), static_cast<int>(nRight - nLeft),
+               static_cast<int>(nBottom - nTop),
+               [&](uint16_t* p, int nStep, int col, int nCount, int row)
+               {
+                   const int px = static_cast<int>(nLeft) + col;
+                   const int py = static_cast<int>(nTop) + row;
+                   if (src.nType == 0)
+                   {
+                       const uint8_t* pIndex = src.pBytes + static_cast<size_t>(py) * src.nWidth + px;
+                       for (int i = 0; i < nCount; ++i, p += nStep)
+                           put(p, src.pPalette[pIndex[i]], pIndex[i]);
+                       return;
+                   }
+                   for (int i = 0; i < nCount; ++i, p += nStep)
+                   {
+                       uint32_t n;
+                       const uint16_t c = src.Color(px + i, py, &n);
+                       put(p, c, n);
+                   }
+               });
 }
 
 // Per-axis weights of the five source pixels of a block for each output pixel, k = 2, 3, 4.
@@ -132,13 +182,7 @@ void CRenderer::DrawPictureRect(int x, int y, const void* pPixels, const uint16_
     const Source src = MakeSource(pPixels, pPalette, nWidth, nHeight, nType);
     if (!BeginDraw() || !src.Valid())
         return;
-    ForEachPixel(*this, x, y, sw, sh,
-                 [&src, sx, sy](uint16_t* p, int col, int row)
-                 {
-                     uint32_t n;
-                     if (src.Inside(sx + col, sy + row))
-                         *p = src.Color(sx + col, sy + row, &n);
-                 });
+    ForEachSourcePixel(*this, x, y, src, sx, sy, sw, sh, [](uint16_t* p, uint16_t c, uint32_t) { *p = c; });
 }
 
 void CRenderer::DrawPictureRectBlended(int x, int y, const void* pPixels, const uint16_t* pPalette,
@@ -147,13 +191,8 @@ void CRenderer::DrawPictureRectBlended(int x, int y, const void* pPixels, const 
     const Source src = MakeSource(pPixels, pPalette, nWidth, nHeight, nType);
     if (!BeginDraw() || !src.Valid())
         return;
-    ForEachPixel(*this, x, y, sw, sh,
-                 [&src, sx, sy](uint16_t* p, int col, int row)
-                 {
-                     uint32_t n;
-                     if (src.Inside(sx + col, sy + row))
-                         *p = Blend50(src.Color(sx + col, sy + row, &n), *p);
-                 });
+    ForEachSourcePixel(*this, x, y, src, sx, sy, sw, sh,
+                       [](uint16_t* p, uint16_t c, uint32_t) { *p = Blend50(c, *p); });
 }
 
 void CRenderer::DrawPictureRectKeyed(int x, int y, const void* pPixels, const uint16_t* pPalette, int nWidth,
@@ -162,16 +201,12 @@ void CRenderer::DrawPictureRectKeyed(int x, int y, const void* pPixels, const ui
     const Source src = MakeSource(pPixels, pPalette, nWidth, nHeight, nType);
     if (!BeginDraw() || !src.Valid())
         return;
-    ForEachPixel(*this, x, y, sw, sh,
-                 [&src, sx, sy](uint16_t* p, int col, int row)
-                 {
-                     if (!src.Inside(sx + col, sy + row))
-                         return;
-                     uint32_t n;
-                     const uint16_t c = src.Color(sx + col, sy + row, &n);
-                     if (c != kColorKey && (src.nType == 0 || n != 0))
-                         *p = c;
-                 });
+    ForEachSourcePixel(*this, x, y, src, sx, sy, sw, sh,
+                       [&src](uint16_t* p, uint16_t c, uint32_t n)
+                       {
+                           if (c != kColorKey && (src.nType == 0 || n != 0))
+                               *p = c;
+                       });
 }
 
 void CRenderer::DrawPictureRectKeyedMirrored(int x, int y, const void* pPixels, const uint16_t* pPalette,
