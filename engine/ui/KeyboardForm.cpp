@@ -15,7 +15,6 @@ constexpr int kDigitIndex = 0; // of the first digit in m_keys
 constexpr int kLetterIndex = 10;
 constexpr int kBackspaceIndex = 36;
 constexpr int kShiftIndex = 37;
-constexpr int kSpaceIndex = 38;
 
 // Item keys of the frames and fields.
 constexpr int kKeyOuterFrame = 19;

@@ -25,8 +25,6 @@ constexpr int kTradeVolume = 10;
 constexpr char kCoinGlyph = 9;
 constexpr uint16_t kCancelKey = 3007;
 constexpr uint32_t kYesNoMask = kMessageYes | kMessageNo;
-constexpr int kCategoryBook = 5;
-constexpr int kSubtypeBook = 1;
 constexpr int kSubtypeShield = 1;
 // Above this a pack weight or capacity no longer fits the decimal form.
 constexpr int kLongPackWeight = 9999;
