@@ -142,6 +142,8 @@ public:
     // form has no layout for the kind.
     const CLayoutItem* FindLayoutItem(int nFormId, int nKey) const;
     void GetFormSize(int nFormId, int& nWidth, int& nHeight) const;
+    // Whether the layout record lays out the form for the device kind.
+    bool HasFormLayout(int nFormId, int nKind) const;
     // The run of interface picture slots that begins with the picture of the interface record; null when
     // no slot takes that record.
     CPicture* const* FindInterfaceSlots(int nRecord) const;

@@ -123,6 +123,14 @@ const CLayoutItem* CGame::FindLayoutItem(int nFormId, int nKey) const
     return nullptr;
 }
 
+bool CGame::HasFormLayout(int nFormId, int nKind) const
+{
+    const CLayoutRecordReader reader(m_pLayoutRecord);
+    uint32_t nLayout = 0;
+    return FindFormLayout(reader, static_cast<uint16_t>(nFormId), static_cast<uint16_t>(nKind), nLayout) ==
+           LayoutSearch::kFound;
+}
+
 void CGame::GetFormSize(int nFormId, int& nWidth, int& nHeight) const
 {
     if (!m_pLayoutRecord)

@@ -83,11 +83,12 @@ inline std::vector<uint16_t> SettingsKeys()
 }
 
 // The settings screen of a game started on a complete interface database, with forms 46, 50 and 53 laid
-// out for device kinds 3, 4 and 14, a recording sound kit, and the display surface in the orientation.
+// out for the device kinds (3, 4 and 14 unless given), a recording sound kit, and the display surface in the orientation.
 class SettingsFixture
 {
 public:
-    explicit SettingsFixture(uint32_t nSurfaceOrientation = 1, int32_t nDeviceKind = kDeviceKindEditor)
+    explicit SettingsFixture(uint32_t nSurfaceOrientation = 1, int32_t nDeviceKind = kDeviceKindEditor,
+                             std::initializer_list<uint16_t> layoutKinds = {3, 4, 14})
     {
         EXPECT_TRUE(testing_support::WriteInterfaceDatabase(testing_support::CompleteInterfaceRecords()));
         game.Init(nDeviceKind);
@@ -112,7 +113,7 @@ public:
                     item = {item.key, 240, 280, 200, 20};
             }
             testing_support::FormEntrySpec form{nForm, {}};
-            for (uint16_t nKind : {3, 4, 14})
+            for (uint16_t nKind : layoutKinds)
                 form.kinds.push_back({nKind, 480, 320, items});
             forms.push_back(form);
         }

@@ -79,6 +79,23 @@ TEST(SettingsScreen, EditorKindOpensInItsLandscapeAndTheOrientationControlSwitch
     EXPECT_EQ(f.game.m_nDeviceKind, 3);
 }
 
+TEST(SettingsScreen, AnOrientationWhoseDeviceKindHasNoLayoutIsRefused)
+{
+    // Laid out for the editor's kind only, as the starter kit is: "Portrait" would need kind 3.
+    SettingsFixture f(1, kDeviceKindEditor, {4});
+    f.Open();
+    CSettingsScreen& s = *f.screen;
+    EXPECT_EQ(s.OnCommand(612), kScreenStay);
+    EXPECT_EQ(f.game.m_nDeviceKind, kDeviceKindEditor);
+    EXPECT_TRUE(s.m_orientationBullets[1].IsChecked());
+    EXPECT_FALSE(s.m_orientationBullets[0].IsChecked());
+    EXPECT_EQ(SettingsFixture::Text(s.m_keysHeading), "Left landscape keys:");
+    // The landscape choices keep the kind and are taken.
+    s.OnCommand(651);
+    EXPECT_TRUE(s.m_orientationBullets[2].IsChecked());
+    EXPECT_EQ(SettingsFixture::Text(s.m_keysHeading), "Right landscape keys:");
+}
+
 TEST(SettingsScreen, EveryDisplayOrientationOpensCheckedAndKeepsTheViewDrawing)
 {
     for (uint32_t o : {0u, 1u, 2u})

@@ -531,17 +531,22 @@ void CSettingsScreen::SetOrientation(int t)
 {
     if (t < 0 || t > 2 || m_orientationBullets[t].IsChecked())
         return;
-    m_nOrientation = t;
     if (m_pGame)
     {
-        int32_t& nKind = m_pGame->m_nDeviceKind;
+        int32_t nKind = m_pGame->m_nDeviceKind;
         if (nKind == 3 || nKind == 4)
             nKind = t == 0 ? 3 : 4;
         else if (nKind == 6 || nKind == 7)
             nKind = t == 0 ? 7 : 6;
         else if (nKind == 9 || nKind == 10)
             nKind = t == 0 ? 10 : 9;
+        // A world laid out for one device kind only (the starter kit is) cannot show this screen for
+        // another: the choice is refused rather than leaving every form without its layout.
+        if (nKind != m_pGame->m_nDeviceKind && !m_pGame->HasFormLayout(kLayoutFormSettings, nKind))
+            return;
+        m_pGame->m_nDeviceKind = nKind;
     }
+    m_nOrientation = t;
     if (m_pSurface)
     {
         m_pSurface->UpdateDisplay();
