@@ -33,6 +33,8 @@ void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
     screen.m_playerY = wy;
     screen.BuildCell(nOldX, nOldY);
     screen.BuildCell(wx, wy);
+    // The target panels name what stands ahead of the new cell, not of the old one.
+    screen.UpdateTargetInfo();
     screen.Invalidate();
 }
 

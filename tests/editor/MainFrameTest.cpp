@@ -368,6 +368,24 @@ TEST_F(MainFrameWithDemo, EnterPutsTheTestPartyOnTheActivePositionOfAnyMap)
     EXPECT_EQ(pScreen->m_playerY, 2);
 }
 
+TEST_F(MainFrameWithDemo, TheTestPartyPutBeforeATownsmanHasHimForItsTarget)
+{
+    CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+    ASSERT_NE(pScreen, nullptr);
+    pScreen->m_facing = 0;
+    for (const char* pNpcId : {"demo_trainer", "demo_enchanter"})
+    {
+        CMonsterInstance* pNpc = nullptr;
+        CMapArea* pTown = nullptr;
+        m_pFrame->m_pWorld->FindMapObjectAndMonster(pNpcId, pNpc, pTown);
+        ASSERT_NE(pNpc, nullptr) << pNpcId;
+        m_pFrame->SetActiveMap(pTown, false);
+        m_pFrame->SetActivePosition(pNpc->m_nX, pNpc->m_nY + 1);
+        PressKey(m_pFrame.get(), Qt::Key_Return);
+        EXPECT_TRUE(pScreen->m_targets[0] == pNpc || pScreen->m_targets[1] == pNpc) << pNpcId;
+    }
+}
+
 TEST_F(MainFrameWithDemo, ScrollingToAPositionKeepsItInView)
 {
     m_pFrame->OnSize(1120, 720); // 20 columns, 20 rows
