@@ -155,8 +155,9 @@ protected:
         if (m_pFrame->m_pMap != pMap)
             m_pFrame->SetActiveMap(pMap, true);
         m_pFrame->SetActivePosition(x, y);
-        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
+        // Facing first: the put takes what stands ahead for the target panels.
         m_pScreen->m_facing = nFacing;
+        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
         m_pScreen->Invalidate();
         Ticks(2);
     }
