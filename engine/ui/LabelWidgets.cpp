@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Surface.h"
+#include "engine/ui/PictureWidgets.h"
 
 #include <algorithm>
 
@@ -18,11 +19,6 @@ int DeviceKind(const CGame* pGame)
 bool IsKindIn(int nKind, std::initializer_list<int> kinds)
 {
     return std::find(kinds.begin(), kinds.end(), nKind) != kinds.end();
-}
-
-uint16_t PackedTo565(uint32_t nColor)
-{
-    return RgbTo565(nColor & 0xFF, (nColor >> 8) & 0xFF, (nColor >> 16) & 0xFF);
 }
 
 uint16_t ClampToU16(int n)
@@ -86,7 +82,7 @@ void CGameLabel::Layout()
 void CGameLabel::Draw()
 {
     if (m_bFilled && m_pSurface)
-        m_pSurface->FillRect(m_nX, m_nY, m_nWidth, m_nHeight, PackedTo565(m_nBackgroundColor));
+        m_pSurface->FillRect(m_nX, m_nY, m_nWidth, m_nHeight, PackedColorTo565(m_nBackgroundColor));
     if (!m_pFont)
         return;
     const int e = IsKindIn(DeviceKind(m_pGame), {9, 10, 11, 14, 15}) ? 2 : 1;
@@ -281,7 +277,7 @@ void CGameEditField::Setup(int nFace, uint32_t nTextColor, uint32_t nBackgroundC
     m_nFace = nFace;
     m_nTextColor = nTextColor;
     m_nBackgroundColor = nBackgroundColor;
-    m_nCaretColor = PackedTo565(nCaretColor);
+    m_nCaretColor = PackedColorTo565(nCaretColor);
     m_nMaxLength = std::max(nMaxLength, 0);
     Invalidate();
     m_nCaretTick = 0;
@@ -336,7 +332,7 @@ void CGameEditField::Draw()
 {
     if (!m_pSurface || !m_pFont)
         return;
-    const uint16_t nBackground = PackedTo565(m_nBackgroundColor);
+    const uint16_t nBackground = PackedColorTo565(m_nBackgroundColor);
     m_pSurface->FillRect(m_nX, m_nY, m_nWidth, m_nHeight, nBackground);
     SelectFont();
     m_pFont->DrawText(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight, m_text.GetString(), 0, false, nullptr,
