@@ -36,13 +36,11 @@ struct Source
 
     bool Valid() const { return pBytes && pPalette && nWidth > 0 && nHeight > 0 && nType >= 0 && nType <= 2; }
 
-    // VQ pictures are drawn in whole blocks: an odd last column or row has no block.
-    bool Inside(int64_t sx, int64_t sy) const
-    {
-        const int nLimitX = nType == 0 ? nWidth : nWidth & ~1;
-        const int nLimitY = nType == 0 ? nHeight : nHeight & ~1;
-        return sx >= 0 && sy >= 0 && sx < nLimitX && sy < nLimitY;
-    }
+    // The drawable columns and rows: VQ pictures are drawn in whole blocks, so an odd last column or row
+    // has no block.
+    int LimitX() const { return nType == 0 ? nWidth : nWidth & ~1; }
+    int LimitY() const { return nType == 0 ? nHeight : nHeight & ~1; }
+    bool Inside(int64_t sx, int64_t sy) const { return sx >= 0 && sy >= 0 && sx < LimitX() && sy < LimitY(); }
 
     // The colour at (sx, sy); *pIndex receives the palette index or block index.
     uint16_t Color(int sx, int sy, uint32_t* pIndex) const
@@ -111,12 +109,10 @@ template <class Put>
 void ForEachSourcePixel(const CRenderer& renderer, int x, int y, const Source& src, int sx, int sy, int sw, int sh,
                         Put put)
 {
-    const int64_t nLimitX = src.nType == 0 ? src.nWidth : src.nWidth & ~1;
-    const int64_t nLimitY = src.nType == 0 ? src.nHeight : src.nHeight & ~1;
     const int64_t nLeft = std::max<int64_t>(sx, 0);
     const int64_t nTop = std::max<int64_t>(sy, 0);
-    const int64_t nRight = std::min<int64_t>(static_cast<int64_t>(sx) + std::max(sw, 0), nLimitX);
-    const int64_t nBottom = std::min<int64_t>(static_cast<int64_t>(sy) + std::max(sh, 0), nLimitY);
+    const int64_t nRight = std::min<int64_t>(static_cast<int64_t>(sx) + std::max(sw, 0), src.LimitX());
+    const int64_t nBottom = std::min<int64_t>(static_cast<int64_t>(sy) + std::max(sh, 0), src.LimitY());
     const int64_t nDrawX = x + (nLeft - sx);
     const int64_t nDrawY = y + (nTop - sy);
     if (nLeft >= nRight || nTop >= nBottom || nDrawX > INT32_MAX || nDrawY > INT32_MAX)
