@@ -250,7 +250,6 @@ void CMainGameScreen::BeginTransition(const char* pObjectId, int nKind)
 void CMainGameScreen::BeginTransitionDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter,
                                             int nKind)
 {
-    EnterPopupState(kPopupTransition);
     m_transitionWorld = pWorld;
     BeginTransition("", nKind);
     m_transitionMap = pMap;
