@@ -41,6 +41,12 @@ struct RegistryKey
     QString group;       // empty for a root key; otherwise escaped components joined by '/'
 };
 
+// Names and texts are stored byte for byte.
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString Escape(std::string_view name)
 {
     if (name.empty())
@@ -57,7 +63,7 @@ QString Escape(std::string_view name)
         else
             escaped += c;
     }
-    return QString::fromLatin1(escaped.data(), static_cast<qsizetype>(escaped.size()));
+    return Latin1(escaped);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -100,9 +106,9 @@ bool ParseKeyPath(std::string_view keyPath, RegistryKey& key)
             return false;
     }
 
-    key.organisation = QString::fromLatin1(parts[0].data(), static_cast<qsizetype>(parts[0].size()));
+    key.organisation = Latin1(parts[0]);
     if (parts.size() >= 2)
-        key.application = QString::fromLatin1(parts[1].data(), static_cast<qsizetype>(parts[1].size()));
+        key.application = Latin1(parts[1]);
     QStringList groups;
     for (size_t i = 2; i < parts.size(); ++i)
         groups.append(Escape(parts[i]));
@@ -181,8 +187,7 @@ QVariant ToVariant(const RegValue& value)
 {
     if (const int32_t* pNumber = std::get_if<int32_t>(&value.value))
         return QVariant(static_cast<int>(*pNumber));
-    const std::string& text = std::get<std::string>(value.value);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return Latin1(std::get<std::string>(value.value));
 }
 
 bool WriteValue(std::string_view keyPath, std::string_view name, const QVariant& value)
@@ -279,7 +284,7 @@ std::string RegReadString(std::string_view keyPath, std::string_view name, std::
 
 bool RegWriteString(std::string_view keyPath, std::string_view name, std::string_view text)
 {
-    return WriteValue(keyPath, name, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    return WriteValue(keyPath, name, Latin1(text));
 }
 
 bool RegWriteValues(std::string_view keyPath, const std::vector<RegValue>& values)
