@@ -978,6 +978,18 @@ TEST_F(KitGame, TownHasWalkingPeopleASoundingFountainAShelfOfGoodsARampAndAFootb
     }
     EXPECT_TRUE(bRamp);
     EXPECT_TRUE(bBridge);
+    // The view stands the footbridge's picture on its pillars' tops: its planks reach its bottom row from
+    // end to end.
+    const CMapObjectType* pBridgeType = m_game.m_MapObjectTypes.FindType("bres_footbridge");
+    ASSERT_NE(pBridgeType, nullptr);
+    const CPicture* pPlanks = m_game.m_PictureCatalog.FindPicture(pBridgeType->GetPictureName(0));
+    ASSERT_TRUE(pPlanks && pPlanks->m_pData);
+    ASSERT_EQ(PictureBlobType(pPlanks->m_pData), kPictureKindPal);
+    const int nPlanksBottom = PictureBlobHeight(pPlanks->m_pData) - 1;
+    int nClearAtFoot = 0;
+    for (int x = 0; x < PictureBlobWidth(pPlanks->m_pData); ++x)
+        nClearAtFoot += IsClearPixel(pPlanks->m_pData, x, nPlanksBottom) ? 1 : 0;
+    EXPECT_EQ(nClearAtFoot, 0) << "the footbridge floats above its pillars";
     bool bShelfItems = false;
     for (int n = 1; n <= pScreen->m_wallSpriteCount; ++n)
         for (int nSide = 0; nSide < CViewWallSprites::kSideCount; ++nSide)

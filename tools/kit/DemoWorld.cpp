@@ -83,7 +83,9 @@ struct Place
 };
 constexpr Place kTownsfolk[] = {{7, 9}, {13, 11}, {9, 13}};
 
-constexpr const char* kLeverScriptSource = "message(\"Somewhere a bolt slides back.\");\n"
+// The script takes the pull in place of the lever's own handling, so it turns the lever over itself.
+constexpr const char* kLeverScriptSource = "demo_lever.seton();\n"
+                                           "message(\"Somewhere a bolt slides back.\");\n"
                                            "demo_door.setlockedstate(0);\n"
                                            "demo_door.open();\n";
 

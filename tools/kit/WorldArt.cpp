@@ -762,7 +762,7 @@ QImage DrawPlanks(int nWidth, int nHeight)
     for (int x = 0; x < nWidth; x += 24)
     {
         painter.setBrush(wood.darker(100 + (x / 24 % 3) * 8));
-        painter.drawRect(QRect(x, nHeight / 3, std::min(23, nWidth - x - 1), nHeight / 3));
+        painter.drawRect(QRect(x, nHeight - nHeight / 3, std::min(23, nWidth - x - 1), nHeight / 3 - 1));
     }
     // The hand rope above.
     painter.setPen(QPen(QColor(180, 160, 110), 2));

@@ -78,7 +78,8 @@ QImage DrawShelf(bool bSide);
 QImage DrawBanner(QColor cloth);
 // A stone fountain basin with water rising from it, frame 0..3.
 QImage DrawFountain(int nFrame);
-// Planks of a footbridge seen from the side, the size given.
+// Planks of a footbridge seen from the side, the size given: the view stands the picture's foot on the
+// bridge's pillars, so the planks fill its bottom rows.
 QImage DrawPlanks(int nWidth, int nHeight);
 
 } // namespace kit
