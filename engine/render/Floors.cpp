@@ -227,9 +227,20 @@ void CRenderer::DrawCeiling(int x, int y)
 
 void CRenderer::DrawOuterCell(int x, int y)
 {
+    const CViewDescriptor& view = *m_pView;
     int32_t offset[2];
     GetCellOffset(x, y, offset);
     QueueFlatCellQuad(*this, offset, kFloorCorners, m_levels[2], 2);
-    if (!(m_pView->m_nFlags & kViewFlagSkyVisible))
+    if (view.m_nFlags & kViewFlagSkyVisible)
+        return;
+    // The default ceiling goes on past the window's north and west edges as it does over the window's cells
+    // beyond the map to the south and east, so that no facing meets a band of fog colour above the walls.
+    const uint16_t nPicture = static_cast<uint16_t>(view.m_nSkyPicture);
+    int32_t w;
+    int32_t h;
+    if (GetTextureSize16(*this, nPicture, view.m_nSkyPalette, &w, &h))
+        QueueHorizontal(*this, offset, kCeilingCorners, m_levels[4], nPicture, view.m_nSkyPalette,
+                        kViewLightNeutral, 6);
+    else
         QueueFlatCellQuad(*this, offset, kCeilingCorners, m_levels[4], 6);
 }

@@ -1,4 +1,4 @@
-// Frames of the first-person view of the starter kit's demo keep, compared with reference pictures kept in
+// Frames of the first-person view of the starter kit's demo world, compared with reference pictures kept in
 // tests/golden/references.
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
@@ -21,31 +21,39 @@ constexpr int kDeviceKind = 4;
 constexpr uint32_t kSeed = 20261214;
 constexpr uint32_t kMinutes = 14 * 60; // day 1, 14:00
 
-// A place of the party in the keep's window and its facing (0 north, 90 west, 180 south, 270 east).
+// A place of the party on a map of the demo and its facing (0 north, 90 west, 180 south, 270 east).
 struct Shot
 {
     const char* pName;
+    const char* pMapId;
     int x;
     int y;
     int nFacing;
 };
 
 const Shot kShots[] = {
-    // From the corridor's east end back west along it to the door.
-    {"Corridor", 20, 12, 90},
+    // From the keep's corridor's east end back west along it to the door.
+    {"Corridor", "demo_keep", 20, 12, 90},
     // From room A east at the closed door.
-    {"Door", 13, 12, 270},
+    {"Door", "demo_keep", 13, 12, 270},
     // From room B's west end east at the cyclops two cells ahead.
-    {"Monster", 22, 12, 270},
+    {"Monster", "demo_keep", 22, 12, 270},
+    // From the cellar's north room north at the chest against the wall, near the map's north edge: the
+    // ceiling above the wall goes on past it.
+    {"CellarNorth", "demo_cellar", 12, 4, 0},
+    // From the cellar's east room west down the corridor to the stairs' room.
+    {"CellarWest", "demo_cellar", 22, 12, 90},
+    // From the town's square north at the footbridge between its two pillars.
+    {"Footbridge", "demo_s0100", 6, 16, 0},
 };
 
 // Names the case in test listings (and so in CTest's test names).
 void PrintTo(const Shot& shot, std::ostream* pOut)
 {
-    *pOut << shot.pName << " at (" << shot.x << ", " << shot.y << ") facing " << shot.nFacing;
+    *pOut << shot.pName << " on " << shot.pMapId << " at (" << shot.x << ", " << shot.y << ") facing " << shot.nFacing;
 }
 
-// The game on the starter kit with the demo world open on the keep; everything that could vary between
+// The game on the starter kit with the demo world open; everything that could vary between
 // runs (the generator's seed, the clock, the weather) is fixed.
 class ViewGolden : public testing::TestWithParam<Shot>
 {
@@ -59,21 +67,25 @@ protected:
         ASSERT_TRUE(kit::LoadWorlds(m_game, testing_support::DataFolder()));
         m_pScreen = m_game.GetMainGameScreen();
         ASSERT_NE(m_pScreen, nullptr);
-        m_pKeep = m_game.m_pCurrentWorld->FindMap("demo_keep");
-        ASSERT_NE(m_pKeep, nullptr);
     }
 
     // The frame of the view from the party's place and facing.
     QImage Render(const Shot& shot)
     {
+        CMapArea* pMap = m_game.m_pCurrentWorld->FindMap(shot.pMapId);
+        EXPECT_NE(pMap, nullptr) << shot.pMapId;
+        if (!pMap)
+            return QImage();
         m_pScreen->Reset();
-        m_game.m_pCurrentWorld->SetCurrentMap(m_pKeep);
+        m_game.m_pCurrentWorld->SetCurrentMap(pMap);
         m_pScreen->m_gameMinutes = kMinutes;
         m_pScreen->m_nWeatherCloud = 0;
         m_pScreen->m_nWeatherRain = 0;
         m_pScreen->m_SkyId.Assign("");
-        m_pScreen->m_playerX = shot.x;
-        m_pScreen->m_playerY = shot.y;
+        // The party's place in the window around it, which is the map's own on a dungeon map; a surface map
+        // is placed in the window when the window first loads.
+        m_pScreen->LoadWindow();
+        EXPECT_TRUE(m_pScreen->MapToWindow(pMap, shot.x, shot.y, m_pScreen->m_playerX, m_pScreen->m_playerY));
         // The lights around the party are set up for its facing when the window loads.
         m_pScreen->m_facing = shot.nFacing;
         m_pScreen->LoadWindow();
@@ -85,7 +97,6 @@ protected:
 
     CGame m_game;
     CMainGameScreen* m_pScreen = nullptr;
-    CMapArea* m_pKeep = nullptr;
 };
 
 TEST_P(ViewGolden, FrameMatchesItsReference)
@@ -94,7 +105,7 @@ TEST_P(ViewGolden, FrameMatchesItsReference)
     golden::ExpectMatchesReference(Render(shot), shot.pName);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoKeep, ViewGolden, testing::ValuesIn(kShots),
+INSTANTIATE_TEST_SUITE_P(Demo, ViewGolden, testing::ValuesIn(kShots),
                          [](const testing::TestParamInfo<Shot>& info)
                          { return std::string(info.param.pName); });
 

@@ -271,21 +271,39 @@ TEST(Floors, CeilingByWallClassAndSky)
     }
 }
 
-TEST(Floors, CellOutsideTheWindowGetsPlainFloorAndCeiling)
+TEST(Floors, CellOutsideTheWindowGetsPlainFloorAndTheDefaultCeiling)
 {
-    for (bool bSky : {false, true})
+    // Looking west past the window's west edge: the ceiling goes on there as it does over an empty cell of the
+    // window; the plain fog colour only stands in for a default ceiling without a picture.
+    struct Case
+    {
+        const char* what;
+        bool bSky;
+        uint16_t nCeiling;
+        std::vector<std::pair<int, int>> want; // kind and sort class of each queued polygon
+    };
+    const Case cases[] = {
+        {"under a roof", false, 3, {{0, 2}, {6, 6}}},
+        {"under the sky", true, 3, {{0, 2}}},
+        {"under a roof without a picture", false, 0, {{0, 2}, {0, 6}}},
+    };
+    for (const Case& c : cases)
     {
         CellScene s;
-        s.view.m_nFlags = bSky ? kViewFlagSkyVisible : 0;
+        s.view.m_nFlags = c.bSky ? kViewFlagSkyVisible : 0;
+        s.view.m_nSkyPicture = c.nCeiling;
         s.LookFromCell(2, 17, 90);
         s.renderer.DrawCell(-1, 17);
-        ASSERT_EQ(s.Count(), bSky ? 1 : 2) << bSky;
-        EXPECT_EQ(s.Polygon(0).kind, 0);
-        EXPECT_EQ(s.Key(0).sortClass, 2);
-        if (!bSky)
+        ASSERT_EQ(s.Count(), static_cast<int>(c.want.size())) << c.what;
+        for (int n = 0; n < s.Count(); ++n)
         {
-            EXPECT_EQ(s.Polygon(1).kind, 0);
-            EXPECT_EQ(s.Key(1).sortClass, 6);
+            EXPECT_EQ(s.Polygon(n).kind, c.want[n].first) << c.what;
+            EXPECT_EQ(s.Key(n).sortClass, c.want[n].second) << c.what;
+        }
+        if (c.want.size() == 2 && c.want[1].first == 6)
+        {
+            EXPECT_EQ(s.Polygon(1).pictures[0], c.nCeiling);
+            EXPECT_TRUE(s.LitBy(1, kViewLightNeutral));
         }
     }
 }
