@@ -76,7 +76,7 @@ StartPlace PlaceOf(PlayStart start)
     switch (start)
     {
     case PlayStart::kTown:
-        return {"demo_s0100", 0, 0, true, true, kScreenMainGame};
+        return {"demo_s0201", 0, 0, true, true, kScreenMainGame};
     case PlayStart::kFrontEnd:
         return {"demo_keep", 12, 10, false, false, kScreenIntro};
     case PlayStart::kDemoKeep:

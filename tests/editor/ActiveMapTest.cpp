@@ -20,7 +20,7 @@ protected:
         EditorFixture::SetUp();
         ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
         keep = frame->m_pWorld->FindMap("demo_keep");
-        surface = frame->m_pWorld->FindMap("demo_s0000");
+        surface = frame->m_pWorld->FindMap("demo_s0101");
         ASSERT_NE(keep, nullptr);
         ASSERT_NE(surface, nullptr);
     }
@@ -78,7 +78,7 @@ TEST_F(ActiveMap, SurfaceButtonsFollowTheNeighbouringSurfaceMaps)
         bool bWest, bEast, bNorth, bSouth;
     };
     for (const Case& c :
-         {Case{"demo_s0000", false, true, false, true}, Case{"demo_s0101", true, false, true, false},
+         {Case{"demo_s0101", false, true, false, true}, Case{"demo_s0202", true, false, true, false},
           Case{"demo_keep", false, false, false, false}})
     {
         frame->SetActiveMap(frame->m_pWorld->FindMap(c.pMap), true);
@@ -96,7 +96,7 @@ TEST_F(ActiveMap, DeleteMapRefusesSurfaceMapsAndAsksForOthers)
     frame->OnMapDelete();
     EXPECT_EQ(responder.Texts(), Texts{"You can't delete a surface map."});
     EXPECT_EQ(responder.Messages()[0].kind, platform::MessageKind::Plain);
-    EXPECT_EQ(frame->m_pWorld->FindMap("demo_s0000"), surface);
+    EXPECT_EQ(frame->m_pWorld->FindMap("demo_s0101"), surface);
 
     const int nMaps = frame->m_pWorld->GetMapCount();
     frame->SetActiveMap(keep, true);

@@ -130,7 +130,7 @@ TEST_F(MapPropertiesDlg, NameAndIdAreTrimmedAndChecked)
     const platform::MessageKind plain = platform::MessageKind::Plain;
     for (const Case& c :
          {Case{"  ", "demo_keep", "The name cannot be empty.", platform::MessageKind::Stop},
-          Case{"Keep", "demo_s0000", "Another map with the same ID already exists.", plain},
+          Case{"Keep", "demo_s0101", "Another map with the same ID already exists.", plain},
           Case{"Keep", "Demo_keep", "The ID must begin with demo_ and must be longer than 5 characters.",
                plain},
           Case{" Keep ", " demo_keep  ", nullptr, plain}, Case{"Hall", "demo_hall", nullptr, plain}})

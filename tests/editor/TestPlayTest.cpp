@@ -120,13 +120,13 @@ TEST_F(TestPlay, KeysSentToTheMainWindowWalkAndTurnThePartyAndTheTestViewShowsIt
 
 TEST_F(TestPlay, WalkingOverASurfaceEdgeMakesTheNeighbourTheActiveMapWithThePartyOnIt)
 {
-    PutParty("demo_s0000", 20, 5, 270);
+    PutParty("demo_s0101", 20, 5, 270);
     ASSERT_EQ(m_pScreen->m_playerX, 20 + kSurfaceWindowOffset);
     PressKey(m_pFrame.get(), Qt::Key_W);
     ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
 
     ASSERT_NE(m_pFrame->m_pMap, nullptr);
-    EXPECT_STREQ(m_pFrame->m_pMap->GetId().GetName(), "demo_s0100");
+    EXPECT_STREQ(m_pFrame->m_pMap->GetId().GetName(), "demo_s0201");
     EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), m_pFrame->m_pMap);
     EXPECT_EQ(m_pScreen->m_playerX, kSurfaceWindowOffset);
     EXPECT_EQ(m_pScreen->m_playerY, 5 + kSurfaceWindowOffset);
@@ -141,7 +141,7 @@ TEST_F(TestPlay, FollowingThePartyTakesOffTheSurfaceBorder)
         const char* pMapId;
         int nWindowX, nWindowY, nMapX, nMapY;
     };
-    for (const Case& c : {Case{"demo_s0001", 7, 7, 0, 0}, Case{"demo_s0001", 20, 9, 13, 2},
+    for (const Case& c : {Case{"demo_s0102", 7, 7, 0, 0}, Case{"demo_s0102", 20, 9, 13, 2},
                           Case{"demo_keep", 12, 11, 12, 11}})
     {
         m_pFrame->SetActiveMap(m_pFrame->m_pWorld->FindMap(c.pMapId), true);

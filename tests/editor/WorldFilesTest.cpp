@@ -380,7 +380,7 @@ TEST_F(WorldFiles, MapPropertiesRefuseAnIdOfAnotherMapOrOutsideTheWorld)
         const char* pMessage;
     };
     for (const Case& c :
-         {Case{"demo_s0000", "Another map with the same ID already exists."},
+         {Case{"demo_s0101", "Another map with the same ID already exists."},
           Case{"bres_keep", "The ID must begin with demo_ and must be longer than 5 characters."},
           Case{"demo_", "The ID must begin with demo_ and must be longer than 5 characters."}})
     {

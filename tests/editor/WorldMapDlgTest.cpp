@@ -1,6 +1,9 @@
 #include "editor/dialogs/world/WorldMapDlg.h"
+#include "editor/Controls/PanelControls.h"
 #include "editor/Image/PictureCtrl.h"
+#include "tests/editor/DemoEditorFixture.h"
 #include "tests/editor/SurfaceMapsFixture.h"
+#include "tests/support/ModalWaits.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,22 @@ namespace
 
 constexpr int kCell = 21;
 constexpr QRgb kHighlight = 0xFF0000;
+
+QString Label(const CWorldMapDlg& dlg)
+{
+    return Ctl<QLabel>(&dlg, 1417)->text();
+}
+
+// A click on the block (from 1) of the overview; the control must have been painted.
+void ClickBlock(CWorldMapDlg* pDlg, int nColumn, int nRow)
+{
+    CPictureCtrl* pControl = Ctl<CPictureCtrl>(pDlg, 1415);
+    const QPoint point =
+        pControl->GetPictureOrigin() + QPoint((nColumn - 1) * kCell + 10, (nRow - 1) * kCell + 10);
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(point), QPointF(pControl->mapToGlobal(point)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pControl, &event);
+}
 
 // A world with a 3 x 2 grid of surface maps "abcd_s0101" .. "abcd_s0302"; a map below the surface is active.
 class WorldMapDlgTest : public testing_support::SurfaceMapsFixture
@@ -74,19 +94,6 @@ protected:
     {
         const CPicture& picture = *m_pWorld->m_pWorldPicture;
         return std::vector<uint8_t>(picture.m_pData, picture.m_pData + picture.m_nDataSize);
-    }
-
-    static QString Label(const CWorldMapDlg& dlg) { return Ctl<QLabel>(&dlg, 1417)->text(); }
-
-    // A click on the block (from 1) of the overview; the control must have been painted.
-    static void ClickBlock(CWorldMapDlg* pDlg, int nColumn, int nRow)
-    {
-        CPictureCtrl* pControl = Ctl<CPictureCtrl>(pDlg, 1415);
-        const QPoint point =
-            pControl->GetPictureOrigin() + QPoint((nColumn - 1) * kCell + 10, (nRow - 1) * kCell + 10);
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(point), QPointF(pControl->mapToGlobal(point)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(pControl, &event);
     }
 
     // View in-game Surface Map: a click on the block, then the button.
@@ -257,6 +264,49 @@ TEST_F(WorldMapDlgTest, AWorldWithoutSurfaceMapsOnlyShowsTheMessage)
     EXPECT_FALSE(bDialog);
     ASSERT_EQ(m_responder->Texts(), std::vector<std::string>{"This world doesn't have surface maps."});
     EXPECT_EQ(m_responder->Messages().front().kind, platform::MessageKind::Plain);
+}
+
+// The demo world as a user opens its overview: every block shows its map, and Goto on each lists that map
+// under its own title.
+using DemoWorldMap = testing_support::DemoEditorFixture;
+
+TEST_F(DemoWorldMap, TheOverviewShowsEverySurfaceMapAndGotoListsEachUnderItsOwnTitle)
+{
+    CWorld* pWorld = m_pFrame->m_pWorld;
+    ASSERT_EQ(pWorld->m_nGridWidth, 2);
+    ASSERT_EQ(pWorld->m_nGridHeight, 2);
+    std::set<std::string> titles;
+    for (int c = 1; c <= 2; ++c)
+    {
+        for (int r = 1; r <= 2; ++r)
+        {
+            QString label;
+            testing_support::WhenModal<CWorldMapDlg>(
+                [&](CWorldMapDlg* pDlg)
+                {
+                    CPictureCtrl* pControl = Ctl<CPictureCtrl>(pDlg, 1415);
+                    const QImage shown = pControl->grab().toImage();
+                    // Grass, not the black of a grid position without its map.
+                    const QRgb pixel = shown.pixel(pControl->GetPictureOrigin() +
+                                                   QPoint((c - 1) * kCell + 4, (r - 1) * kCell + 4));
+                    EXPECT_GT(qRed(pixel) + qGreen(pixel) + qBlue(pixel), 60) << c << ", " << r;
+                    ClickBlock(pDlg, c, r);
+                    label = Label(*pDlg);
+                    Ctl<QPushButton>(pDlg, CWorldMapDlg::kGotoResult)->click();
+                });
+            m_pFrame->OnMapViewSurfaceMap();
+            const CMapArea* pMap = m_pFrame->m_pMap;
+            ASSERT_NE(pMap, nullptr);
+            ASSERT_EQ(pMap, pWorld->FindSurfaceMap(c, r))
+                << c << ", " << r << ": " << pMap->GetId().GetName();
+            const QString expected = QString("%1 (%2)").arg(pMap->GetId().GetName(), pMap->m_pTitle);
+            EXPECT_EQ(label, expected);
+            EXPECT_EQ(m_pFrame->m_cbMap->currentText(), "SURFACE: " + expected);
+            titles.insert(pMap->m_pTitle);
+        }
+    }
+    EXPECT_EQ(titles.size(), 4u);
+    EXPECT_TRUE(m_responder.Texts().empty());
 }
 
 } // namespace

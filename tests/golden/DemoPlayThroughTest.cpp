@@ -587,7 +587,7 @@ protected:
     {
         CMonsterInstance* pNpc = FindLiveMonster(pNpcTypeId);
         ASSERT_NE(pNpc, nullptr) << pNpcTypeId;
-        PutParty("demo_s0100", pNpc->m_nX, pNpc->m_nY + 1, kNorth);
+        PutParty("demo_s0201", pNpc->m_nX, pNpc->m_nY + 1, kNorth);
         InTestPlayerDlg([&] { UseAhead(); }, body);
         DismissMessages();
     }
@@ -595,7 +595,7 @@ protected:
     void PlayTheTown()
     {
         SCOPED_TRACE("the town");
-        PutParty("demo_s0100", 10, 12, kNorth);
+        PutParty("demo_s0201", 10, 12, kNorth);
         Look("Town");
 
         // The card player in his tavern, a round of cards.
@@ -656,7 +656,7 @@ protected:
               });
 
         // The two shelves on the houses' south faces.
-        PutParty("demo_s0100", 8, 5, kNorth);
+        PutParty("demo_s0201", 8, 5, kNorth);
         InTestPlayerDlg([&] { UseAhead(); }, [&] { Look("BookShelf"); });
         DismissMessages();
         ExpectNoReports("the town");
@@ -666,7 +666,7 @@ protected:
     void VisitThePlayerScreens()
     {
         SCOPED_TRACE("the player's screens");
-        PutParty("demo_s0100", 6, 5, kNorth);
+        PutParty("demo_s0201", 6, 5, kNorth);
         InTestPlayerDlg([&] { UseAhead(); },
                         [&]
                         {

@@ -212,7 +212,7 @@ TEST_F(DemoWorldView, EveryPlacedFaceAndCreatureIsDrawnSeenFromTheCellInFrontOfI
     constexpr int kLeastPixels = 200;
     DebugHaltReset();
     int nChecked = 0;
-    for (const char* pMapId : {"demo_keep", "demo_cellar", "demo_s0100"})
+    for (const char* pMapId : {"demo_keep", "demo_cellar", "demo_s0201"})
     {
         CMapArea* pMap = m_game.m_pCurrentWorld->FindMap(pMapId);
         ASSERT_NE(pMap, nullptr) << pMapId;

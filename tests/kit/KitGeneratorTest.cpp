@@ -258,7 +258,8 @@ TEST_F(KitGame, FontStripsAgreeWithTheGlyphTables)
                 EXPECT_GT(nInk, 0) << nRecord << " code " << int{entry.m_nCode};
         }
         EXPECT_EQ(nWidth, nRightmost) << nRecord;
-        // The bullet items' glyph 148 is a bullet, its ink around the middle row, not a quote mark at the top.
+        // The bullet items' glyph 148 is a bullet, its ink around the middle row, not a quote mark at the
+        // top.
         for (int i = 0; i < pTable->m_nCount; ++i)
         {
             const CGlyphEntry& entry = pTable->m_pEntries[i];
@@ -477,13 +478,6 @@ TEST_F(KitGame, DemoKeepHoldsEveryKindOfThingAndTheLeverOpensTheDoor)
     ASSERT_NE(pNpc->GetDialogue(), nullptr);
     EXPECT_GE(pNpc->GetDialogue()->GetGreetingListCount(), 1);
     EXPECT_GE(pNpc->GetDialogue()->GetTopicListCount(), 1);
-
-    // Two by two surface maps.
-    for (int y = 0; y < 2; ++y)
-    {
-        for (int x = 0; x < 2; ++x)
-            EXPECT_NE(pDemo->FindSurfaceMap(x, y), nullptr) << x << ", " << y;
-    }
 
     // The lever's script unlocks and opens the door.
     CMapObject* pLever = pDemo->FindMapObject("demo_lever", pMap);
@@ -876,13 +870,55 @@ TEST_F(KitGame, HandSetsAndASwordThatGetsThroughTheCyclopsArmour)
     EXPECT_TRUE(bFound);
 }
 
+TEST_F(KitGame, DemoSurfaceMapsFillTheirGridFromTheNorthWestEachWithATitleOfItsOwn)
+{
+    LoadWorlds();
+    CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
+    ASSERT_NE(pDemo, nullptr);
+    ASSERT_EQ(pDemo->m_nGridWidth, 2);
+    ASSERT_EQ(pDemo->m_nGridHeight, 2);
+
+    // Each grid position, counted from 1, has its map; the party's world position in the middle of a map
+    // leads back to that map.
+    constexpr int kWindowMiddle = 7 + 10;
+    std::set<std::string> titles;
+    for (int c = 1; c <= 2; ++c)
+    {
+        for (int r = 1; r <= 2; ++r)
+        {
+            const CMapArea* pMap = pDemo->FindSurfaceMap(c, r);
+            ASSERT_NE(pMap, nullptr) << c << ", " << r;
+            EXPECT_TRUE(pMap->IsSurface()) << pMap->GetId().GetName();
+            ASSERT_NE(pMap->m_pTitle, nullptr);
+            titles.insert(pMap->m_pTitle);
+            pDemo->SetPlayerPosition(pMap, kWindowMiddle, kWindowMiddle, 0);
+            int nColumn = 0;
+            int nRow = 0;
+            EXPECT_EQ(pDemo->GetPlayerSurfaceMap(nColumn, nRow), pMap) << pMap->GetId().GetName();
+        }
+    }
+    EXPECT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles.count(""), 0u);
+    // No surface map lies outside the grid.
+    int nSurfaceMaps = 0;
+    for (int i = 0; i < pDemo->GetMapCount(); ++i)
+        nSurfaceMaps += pDemo->GetMapAt(i)->IsSurface() ? 1 : 0;
+    EXPECT_EQ(nSurfaceMaps, 4);
+
+    // The pond lies on the north-western map, the town east of it.
+    const CMapCell* pPond = pDemo->FindSurfaceMap(1, 1)->GetCell(10, 10);
+    ASSERT_NE(pPond, nullptr);
+    EXPECT_EQ(pPond->GetFloor(), pDemo->m_pWaterType);
+    EXPECT_GT(pDemo->FindSurfaceMap(2, 1)->m_Monsters.GetCount(), 0);
+}
+
 TEST_F(KitGame, TownHasWalkingPeopleASoundingFountainAShelfOfGoodsARampAndAFootbridge)
 {
     ASSERT_TRUE(m_bInitialised) << m_game.GetInitError();
     ASSERT_TRUE(kit::LoadWorlds(m_game, DataFolder()));
     CWorld* pDemo = m_game.m_WorldList.FindWorld("demo");
     ASSERT_NE(pDemo, nullptr);
-    CMapArea* pTown = pDemo->FindMap("demo_s0100");
+    CMapArea* pTown = pDemo->FindMap("demo_s0201");
     ASSERT_NE(pTown, nullptr);
 
     // People: city folk of attitude 4 who do not stand still, on open cells. Those who serve the player

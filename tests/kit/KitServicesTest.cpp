@@ -207,7 +207,7 @@ protected:
         ASSERT_TRUE(kit::LoadWorlds(m_game, testing_support::DataFolder()));
         m_pDemo = m_game.m_WorldList.FindWorld("demo");
         ASSERT_NE(m_pDemo, nullptr);
-        m_pTown = m_pDemo->FindMap("demo_s0100");
+        m_pTown = m_pDemo->FindMap("demo_s0201");
         ASSERT_NE(m_pTown, nullptr);
     }
 

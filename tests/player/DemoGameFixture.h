@@ -109,7 +109,7 @@ protected:
         DemoGameFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Enter("demo_s0100", 5, 7, 0);
+        Enter("demo_s0201", 5, 7, 0);
     }
 };
 

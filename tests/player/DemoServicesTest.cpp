@@ -31,7 +31,7 @@ TEST_F(DemoServices, UsingTheGamblerFromTheStreetTalksToHim)
     ASSERT_NE(pGambler, nullptr);
     // The party stands south of him, facing north (the play screen's window holds a surface map at an
     // offset).
-    Enter("demo_s0100", kSurfaceWindowOffset + pGambler->m_nX, kSurfaceWindowOffset + pGambler->m_nY + 1,
+    Enter("demo_s0201", kSurfaceWindowOffset + pGambler->m_nX, kSurfaceWindowOffset + pGambler->m_nY + 1,
           kNorth);
     m_pGame->SwitchScreen(kScreenMainGame);
     m_pScreen->Use(0, 0);

@@ -198,13 +198,13 @@ TEST_F(SavedMaps, ASavedGameBringsBackWhatHappenedOnEveryVisitedMap)
     EXPECT_EQ(Player().CountItems("base_sparkscroll"), 1) << "the chest's scroll is in the backpack";
 
     // A townsman wounded on the second map, which the party leaves for the keep again.
-    Enter("demo_s0100", kSurfaceWindowOffset + 10, kSurfaceWindowOffset + 10, kNorth);
-    CMonsterInstance* pTownsman = Map("demo_s0100")->m_Monsters.GetAt(0);
+    Enter("demo_s0201", kSurfaceWindowOffset + 10, kSurfaceWindowOffset + 10, kNorth);
+    CMonsterInstance* pTownsman = Map("demo_s0201")->m_Monsters.GetAt(0);
     ASSERT_NE(pTownsman, nullptr);
     pTownsman->m_nHp = 3;
     Enter("demo_keep", kDropX, kDropY, kNorth);
 
-    std::unique_ptr<CGame> pFresh = SaveAndLoadExpectingSame({"demo_keep", "demo_s0100"});
+    std::unique_ptr<CGame> pFresh = SaveAndLoadExpectingSame({"demo_keep", "demo_s0201"});
     CWorld* pDemo = pFresh->m_WorldList.FindWorld("demo");
     ASSERT_NE(pDemo, nullptr);
     EXPECT_TRUE(pDemo->FindMap("demo_keep")->FindMapObjectByName("demo_cyclops")->m_nFlags & kObjectDead);
@@ -245,7 +245,7 @@ TEST_F(SavedMaps, AMapVisitedAgainKeepsWhatWasTakenAndIsNotFilledTwice)
     ASSERT_NE(pDemo, nullptr);
     EXPECT_NE(pDemo->FindMap("demo_cellar")->m_nLastVisit, 0u);
     // The town was never visited: its shelf is filled on the first visit, after the load.
-    EXPECT_EQ(pDemo->FindMap("demo_s0100")->m_nLastVisit, 0u);
+    EXPECT_EQ(pDemo->FindMap("demo_s0201")->m_nLastVisit, 0u);
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 

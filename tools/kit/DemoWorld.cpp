@@ -62,10 +62,17 @@ constexpr int kLoafY = kCorridorY;
 constexpr int kSwordX = kRoomALastX - 2;
 constexpr int kSwordY = kCorridorY + 1;
 
+// The surface maps: ids are the base id with column and row, both from 1 (column 1 west, row 1 north).
+constexpr const char* kSurfaceBaseId = "demo_s";
+constexpr int kSurfaceColumns = 2;
+constexpr int kSurfaceRows = 2;
+constexpr const char* kSurfaceTitles[kSurfaceRows][kSurfaceColumns] = {
+    {"Fields of the Keep", "Millbrook"}, {"The South Meadows", "The Far Meadows"}};
+
 // The town on the surface map east of the first: a row of houses along the north with a shelf of goods and
 // a banner on their south faces, a fountain in the square, townsfolk walking about, a ramp up against a
 // wall and a footbridge between two pillars.
-constexpr const char* kTownMap = "demo_s0100";
+constexpr const char* kTownMap = "demo_s0201";
 constexpr int kHouseY = 4;
 constexpr int kHouseFirstX = 4;
 constexpr int kHouseLastX = 16;
@@ -447,17 +454,22 @@ int WriteDemoWorld(CGame* pGame)
         !CompileScript(pGame, pWorld, "demo_leverpull", kLeverScriptSource))
         return 0;
 
-    // Four surface maps in a 2 x 2 grid, a pond on the first.
-    pWorld->m_SurfaceBaseId.Assign("demo_s");
-    pWorld->m_nGridWidth = 2;
-    pWorld->m_nGridHeight = 2;
+    // Four surface maps in a 2 x 2 grid, each with a title of its own; a pond on the north-western one.
+    pWorld->m_SurfaceBaseId.Assign(kSurfaceBaseId);
+    pWorld->m_nGridWidth = kSurfaceColumns;
+    pWorld->m_nGridHeight = kSurfaceRows;
     pWorld->m_pWaterType = known.FindType("base_water");
-    for (const char* pId : {"demo_s0000", "demo_s0100", "demo_s0001", "demo_s0101"})
+    for (int r = 1; r <= kSurfaceRows; ++r)
     {
-        CMapArea* pMap = AddMap(pWorld, pId, "Fields of the Keep", true, pGrass, nullptr);
-        pMap->ComputeUsedRect();
+        for (int c = 1; c <= kSurfaceColumns; ++c)
+        {
+            CGameString id;
+            id.Format("%s%02u%02u", kSurfaceBaseId, static_cast<unsigned>(c), static_cast<unsigned>(r));
+            AddMap(pWorld, id.GetString(), kSurfaceTitles[r - 1][c - 1], true, pGrass, nullptr)
+                ->ComputeUsedRect();
+        }
     }
-    CMapArea* pFirst = pWorld->FindMap("demo_s0000");
+    CMapArea* pFirst = pWorld->FindSurfaceMap(1, 1);
     for (int y = 8; y < 12; ++y)
     {
         for (int x = 8; x < 12; ++x)
