@@ -41,10 +41,8 @@ protected:
         DemoGameFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Player().ResetPlayer();
-        Enter(kTownMap, kStartX + kSurfaceWindowOffset, kStartY + kSurfaceWindowOffset, 0);
-        m_pGame->SwitchScreen(kScreenMainGame);
-        ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pScreen);
+        ASSERT_NO_FATAL_FAILURE(
+            StartPlay(kTownMap, kStartX + kSurfaceWindowOffset, kStartY + kSurfaceWindowOffset, 0));
         m_pTown = m_pGame->m_pCurrentWorld->FindMap(kTownMap);
         ASSERT_NE(m_pTown, nullptr);
         for (int i = 0; i < m_pTown->m_Monsters.GetCount(); ++i)
@@ -55,14 +53,6 @@ protected:
         }
         ASSERT_GE(m_people.size(), 3u);
         DebugHaltReset();
-    }
-
-    void Tick()
-    {
-        platform::AdvanceVirtualClock(kTickMs);
-        const int nId = m_pScreen->RunTick(++m_pGame->m_nTick, GetTicks());
-        if (nId)
-            m_pGame->SwitchScreen(static_cast<uint32_t>(nId));
     }
 
     // Where each person that waits stands inside its cell.
@@ -131,7 +121,7 @@ TEST_F(DemoTownWalk, TownsfolkKeepToOpenCellsOfTheirMapAndStandStillWhileThePart
         {
             const auto standing = StandingPlaces();
             const bool bPartyMoves = m_pScreen->m_moving || m_pScreen->m_turning;
-            Tick();
+            TickBy(kTickMs);
             ASSERT_EQ(DebugHaltCount(), 0) << when << ": " << DebugHaltLastMessage();
             ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pScreen) << when;
             ExpectPeopleOnOpenCells(when);
