@@ -47,6 +47,14 @@ int Sign(int n)
 {
     return n < 0 ? -1 : (n > 0 ? 1 : 0);
 }
+
+// A creature of a base type that keeps to the ground and is wide and tall is heard walking.
+bool MakesFootsteps(const CGame* pGame, const CMonsterType* pType)
+{
+    const CBaseMonsterType* pBase =
+        pGame && pType ? pGame->m_MonsterTypeTable.FindBaseMonsterType(pType->GetBaseTypeId()) : nullptr;
+    return pBase && pBase->m_nAltitude < 2 && pBase->m_nWide != 0 && pBase->m_nTall != 0;
+}
 } // namespace
 
 void CMainGameScreen::StartCreatureTurns(int bAhead, int px, int py)
@@ -306,6 +314,8 @@ void CMainGameScreen::StartCreatureStep(CCreatureTurn* pTurn)
     {
         pMonster->m_nFlags = static_cast<uint8_t>((pMonster->m_nFlags & ~kAnimationMask) | kAnimationWalk);
         pMonster->m_nActionCounter = kSlideTicks;
+        if (MakesFootsteps(m_pGame, pMonster->m_pType))
+            PlayFloorSound(pTurn->m_x, pTurn->m_y);
     }
 }
 

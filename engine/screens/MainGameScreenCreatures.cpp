@@ -178,8 +178,10 @@ void CMainGameScreen::UpdateCreatureViews(int)
                 if (!pState)
                     continue;
                 const bool bWide = pMonster->m_pType && pMonster->m_pType->m_nWide;
-                GetCreatureViewOffsets(x, y, pState->m_nX, pState->m_nY, bWide, nSlot == 0 && ids[1] != 0,
-                                       nSlot == 1);
+                // A person with a walk stands where the walk took it: the party's moves leave it there.
+                if (!FindPersonWalk(pMonster))
+                    GetCreatureViewOffsets(x, y, pState->m_nX, pState->m_nY, bWide, nSlot == 0 && ids[1] != 0,
+                                           nSlot == 1);
                 if (pMonster->m_pType && m_pGame)
                     pMonster->m_pType->RefreshSprite(GetMapAt(x, y), pMonster, pState,
                                                      &m_pGame->m_MonsterRulesHost);

@@ -96,6 +96,26 @@ int FindPersonSlot(CMainGameScreen& screen, const CPersonWalk& walk)
     return -1;
 }
 
+// Whether the person may step from its cell of the map into the neighbour (nx, ny), facing the quarter: a
+// cell of the window and of the same map that is not the party's, not taken, not blocked and has no block
+// that shows.
+bool MayStepInto(CMainGameScreen& screen, CMonsterInstance& monster, const CMapArea* pMap, int nQuarter,
+                 int nx, int ny)
+{
+    if (!InWindow(nx, ny) || (nx == screen.m_playerX && ny == screen.m_playerY) ||
+        screen.GetMapAt(nx, ny) != pMap || screen.IsBlockedForCreature(&monster, nQuarter, nx, ny) == 1 ||
+        screen.IsCellTakenForPeople(nx, ny) == 1)
+        return false;
+    const CMapCell* pCell = screen.GetCell(nx, ny);
+    if (!pCell)
+        return false;
+    if (!pCell->m_pBlock)
+        return true;
+    const CMapObject* pObject =
+        pCell->m_nBlockObject ? screen.FindMapObjectAt(nx, ny, pCell->m_nBlockObject) : nullptr;
+    return pObject && !(pObject->m_nFlags & kObjectVisible);
+}
+
 // The record of the monster whether or not it matches the window.
 CPersonWalk* FindRecord(const CGameArray<CPersonWalk>& walks, const CMonsterInstance* pMonster)
 {
@@ -358,22 +378,8 @@ void CMainGameScreen::StartPersonAction(CPersonWalk* pWalk)
         const int d = PeopleRandom(*this, 4);
         for (int i = d; i < d + 4; ++i)
         {
-            const int nx = x + m_dirX8[i];
-            const int ny = y + m_dirY8[i];
-            if (!InWindow(nx, ny) || (nx == m_playerX && ny == m_playerY) || GetMapAt(nx, ny) != pMap ||
-                IsBlockedForCreature(&monster, m_dirBack8[i], nx, ny) == 1 ||
-                IsCellTakenForPeople(nx, ny) == 1)
+            if (!MayStepInto(*this, monster, pMap, m_dirBack8[i], x + m_dirX8[i], y + m_dirY8[i]))
                 continue;
-            const CMapCell* pCell = GetCell(nx, ny);
-            if (!pCell)
-                continue;
-            if (pCell->m_pBlock)
-            {
-                const CMapObject* pObject =
-                    pCell->m_nBlockObject ? FindMapObjectAt(nx, ny, pCell->m_nBlockObject) : nullptr;
-                if (!pObject || (pObject->m_nFlags & kObjectVisible))
-                    continue;
-            }
             dx = m_dirX8[i];
             dy = m_dirY8[i];
             break;
@@ -480,7 +486,13 @@ void CMainGameScreen::AdvancePersonWalk(CPersonWalk* pWalk)
         dy = -1;
     else if (sy + ey >= kCellUnits)
         dy = 1;
-    if ((dx != 0 || dy != 0) && !MovePersonToCell(pWalk, pWalk->m_x, pWalk->m_y, dx, dy))
+    // A walk crosses only into the cell it was started for, while the person may still step there.
+    const int x = pWalk->m_x;
+    const int y = pWalk->m_y;
+    if ((dx != 0 || dy != 0) &&
+        (x + dx != pWalk->m_targetX || y + dy != pWalk->m_targetY ||
+         !MayStepInto(*this, monster, GetMapAt(x, y), m_offsetQuarter[dy * 3 + dx + 4], x + dx, y + dy) ||
+         !MovePersonToCell(pWalk, x, y, dx, dy)))
     {
         stop();
         return;

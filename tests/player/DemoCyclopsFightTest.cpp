@@ -43,11 +43,7 @@ protected:
         DemoGameFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The party the editor makes when it loads a world.
-        Player().ResetPlayer();
-        Enter("demo_keep", kStartX, kCorridorY, kEast);
-        m_pGame->SwitchScreen(kScreenMainGame);
-        ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pScreen);
+        ASSERT_NO_FATAL_FAILURE(StartPlay("demo_keep", kStartX, kCorridorY, kEast));
         CMapArea* pMap = nullptr;
         m_pGame->m_pCurrentWorld->FindMapObjectAndMonster("demo_cyclops", m_pCyclops, pMap);
         ASSERT_NE(m_pCyclops, nullptr);
@@ -66,13 +62,7 @@ protected:
     bool InPlay() const { return m_pGame->m_pCurrentScreen == m_pScreen; }
 
     // One 30 ms tick of the game as its timer runs it.
-    void Tick()
-    {
-        platform::AdvanceVirtualClock(kTickMs);
-        const int nId = m_pScreen->RunTick(++m_pGame->m_nTick, GetTicks());
-        if (nId)
-            m_pGame->SwitchScreen(static_cast<uint32_t>(nId));
-    }
+    void Tick() { TickBy(kTickMs); }
 
     // The open message box's text, read and closed with the use key a tick after it opened.
     void AnswerMessage()
@@ -82,7 +72,8 @@ protected:
         std::string text;
         if (const CGameTextBox* pText = pBox->m_pTextBox)
         {
-            for (const CGameValueArray<CGameTextLine>* pLines : {&pText->m_visibleLines, &pText->m_pendingLines})
+            for (const CGameValueArray<CGameTextLine>* pLines :
+                 {&pText->m_visibleLines, &pText->m_pendingLines})
             {
                 for (int i = 0; i < pLines->GetCount(); ++i)
                     text += pLines->GetAt(i)->m_text.GetString();

@@ -70,6 +70,26 @@ protected:
 
     CPlayer& Player() { return *m_pGame->GetPlayer(); }
 
+    // The party the editor makes when it loads a world, put on the demo map's cell with the play screen
+    // current. Call it through ASSERT_NO_FATAL_FAILURE.
+    void StartPlay(const char* pMapId, int x, int y, int nFacing)
+    {
+        Player().ResetPlayer();
+        Enter(pMapId, x, y, nFacing);
+        m_pGame->SwitchScreen(kScreenMainGame);
+        ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pScreen);
+    }
+
+    // One tick of the play screen as the game's timer runs it, the clock moved on by nMs; the screen the
+    // tick asks for is opened.
+    void TickBy(uint32_t nMs)
+    {
+        platform::AdvanceVirtualClock(nMs);
+        const int nId = m_pScreen->RunTick(++m_pGame->m_nTick, GetTicks());
+        if (nId)
+            m_pGame->SwitchScreen(static_cast<uint32_t>(nId));
+    }
+
     // The screen opened from the play screen with the hand-over values, as the play screen opens it.
     CGameScreen* OpenFromPlay(uint32_t nScreen, int32_t nValue1, void* pValue2, void* pValue3)
     {
@@ -97,7 +117,7 @@ protected:
     static constexpr uint32_t kClockStart = 1000000;
     std::unique_ptr<CGame> m_pGame;
     DemoClockedScreen* m_pScreen = nullptr; // owned by the game
-    CMapObject m_npcObject; // the NPC's place that the services screen is handed
+    CMapObject m_npcObject;                 // the NPC's place that the services screen is handed
 };
 
 // The demo game with the party in the town on the surface, facing north.

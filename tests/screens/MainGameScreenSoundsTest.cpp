@@ -6,6 +6,7 @@
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MonsterTypeTable.h"
 #include "engine/world/SoundTable.h"
 #include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingSoundKit.h"
@@ -230,6 +231,71 @@ TEST_F(MainGameScreenSounds, ACreaturesStepSoundsLikeThePartysFloorAtItsDistance
     screen->GetCell(10, 10)->m_pFloor = Type(kKindTexture, "test_sand", {"a", "b"});
     screen->PlayFloorSound(11, 10);
     EXPECT_THAT(screen->sounds, IsEmpty());
+}
+
+// A hostile creature four cells ahead walks toward the party after its step: heard on the party's floor at
+// the creature's distance when its base type keeps to the ground and is wide and tall.
+TEST_F(MainGameScreenSounds, ACreatureWalkingUpIsHeardWhenItsBaseTypeMakesFootsteps)
+{
+    struct Case
+    {
+        const char* pWhat;
+        uint8_t nAltitude, nWide, nTall;
+        bool bHeard;
+    };
+    dungeon->m_pFloorType = Type(kKindTexture, "test_stone", {"test_stone_l", "test_stone_r", "test_thud"});
+    int nBase = 0;
+    uint32_t nNow = 0;
+    for (const Case& c :
+         {Case{"on the ground, wide and tall", 1, 1, 1, true}, Case{"flying", 12, 1, 1, false},
+          Case{"narrow", 1, 0, 1, false}, Case{"short", 1, 1, 0, false}})
+    {
+        SCOPED_TRACE(c.pWhat);
+        auto* pBase = new CBaseMonsterType;
+        const std::string id = "test_walker" + std::to_string(nBase++);
+        pBase->GetId().SetName(id.c_str());
+        pBase->m_nAltitude = c.nAltitude;
+        pBase->m_nWide = c.nWide;
+        pBase->m_nTall = c.nTall;
+        f.game.m_MonsterTypeTable.AddBaseMonsterType(pBase);
+        CMonsterType type;
+        type.SetBaseTypeId(id.c_str());
+        type.m_nKind = 1;
+        type.m_nAttackKind = kAttackMelee;
+        type.m_nStats[kStatHitPoints] = 100;
+        CMonsterInstance* pWalker = dungeon->CreateMonster(&type, 10, 6);
+        ASSERT_NE(pWalker, nullptr);
+        pWalker->m_nHp = 100;
+        pWalker->m_nFlags |= kMonsterAggressive;
+        Enter(dungeon);
+        screen->m_facing = 0;
+        screen->sounds.clear();
+
+        const int nVolume = screen->VolumeForDistance(10, 6);
+        ASSERT_EQ(screen->OnKey(kKeyForward), 0);
+        for (int i = 0; i < 12; ++i)
+            screen->RunTick(0, nNow += 30);
+        ASSERT_EQ(screen->m_playerY, 9);
+        ASSERT_LT(pWalker->m_nY, 9);
+        const size_t nSteps = pWalker->m_nY - 6u;
+        ASSERT_GT(nSteps, 0u) << "the creature walks up";
+
+        std::vector<Play> thuds;
+        for (const Play& play : screen->sounds)
+        {
+            if (play.id == "test_thud")
+                thuds.push_back(play);
+        }
+        // One thud a step, the first from where the creature stood when the party set off.
+        EXPECT_EQ(thuds.size(), c.bHeard ? nSteps : 0u);
+        if (c.bHeard && !thuds.empty())
+        {
+            EXPECT_EQ(thuds[0], (Play{"test_thud", nVolume}));
+        }
+        screen->ClearCreatureTurns();
+        dungeon->DeleteMonster(pWalker->m_nId);
+        EXPECT_EQ(DebugHaltCount(), 0);
+    }
 }
 
 TEST_F(MainGameScreenSounds, AmbientLoopsPlayQuieterWithDistanceAndOncePerSoundAndVolume)

@@ -365,6 +365,56 @@ TEST(PeopleWalk, WalkStepsOnEveryFourthTickAndCrossesIntoTheNextCell)
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 
+// A walk ends in the cell it was started for: a step that would take the person past it, or into it once
+// a wall stands there, stops the person at the edge of its cell to decide again.
+TEST(PeopleWalk, WalkCrossesOnlyIntoItsTargetWhileThePersonMayStillStepThere)
+{
+    struct Case
+    {
+        const char* pWhat;
+        int nTargetDx;
+        int nStepX, nStepY;
+        bool bWallInTarget;
+        bool bCrosses;
+    };
+    for (const Case& c : {Case{"into the target", 1, 2048, 0, false, true},
+                          Case{"out of its own cell", 0, 2048, 0, false, false},
+                          Case{"past the target", 1, 0, 2048, false, false},
+                          Case{"into a wall built meanwhile", 1, 2048, 0, true, false}})
+    {
+        SCOPED_TRACE(c.pWhat);
+        PeopleWorld w;
+        CMonsterInstance* pPerson = w.AddPerson(5, 5, 3);
+        w.Enter();
+        CPersonWalk* pWalk = w.AddWalk(pPerson, kPersonWalk);
+        pWalk->m_facingGoal = 3;
+        pWalk->m_targetX = static_cast<int8_t>(5 + c.nTargetDx);
+        pWalk->m_stepX = static_cast<int16_t>(c.nStepX);
+        pWalk->m_stepY = static_cast<int16_t>(c.nStepY);
+        pWalk->m_timer = 0x8000;
+        pPerson->m_nActionCounter = 0;
+        CCreatureState* pState = w.screen.GetCreatureState(pPerson);
+        ASSERT_NE(pState, nullptr);
+        pState->m_nX = pState->m_nY = 0xFF00;
+        if (c.bWallInTarget)
+            w.screen.GetCell(6, 5)->m_pBlock = w.f.Type(kKindWall, "test_wall");
+
+        w.screen.RunPeopleStep();
+        const int nAt = c.bCrosses ? 6 : 5;
+        EXPECT_EQ(pPerson->m_nX, nAt);
+        EXPECT_EQ(pPerson->m_nY, 5);
+        EXPECT_EQ(pWalk->m_x, nAt);
+        EXPECT_EQ(w.screen.GetCell(nAt, 5)->m_nMonster1, pPerson->m_nId);
+        EXPECT_EQ(pWalk->m_state, c.bCrosses ? kPersonWalk : kPersonDecide);
+        if (!c.bCrosses)
+        {
+            EXPECT_EQ(pState->m_nX, 0xFF00);
+            EXPECT_EQ(pState->m_nY, 0xFF00);
+        }
+        EXPECT_EQ(DebugHaltCount(), 0);
+    }
+}
+
 TEST(PeopleWalk, MoveToACellLeavesTheSecondSlotInFrontAndRefusesTakenOrOutsideCells)
 {
     PeopleWorld w;
