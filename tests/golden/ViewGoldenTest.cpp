@@ -44,7 +44,7 @@ const Shot kShots[] = {
     // From the cellar's east room west down the corridor to the stairs' room.
     {"CellarWest", "demo_cellar", 22, 12, 90},
     // From the town's square north at the footbridge between its two pillars.
-    {"Footbridge", "demo_s0100", 6, 16, 0},
+    {"Footbridge", "demo_s0201", 6, 16, 0},
 };
 
 // Names the case in test listings (and so in CTest's test names).

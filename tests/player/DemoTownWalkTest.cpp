@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr const char* kTownMap = "demo_s0100";
+constexpr const char* kTownMap = "demo_s0201";
 constexpr int kSurfaceWindowOffset = 7;
 // The party keeps to the town's middle, well inside the map, so that the window is never loaded again.
 constexpr int kFirstCell = 3;
