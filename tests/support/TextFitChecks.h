@@ -58,9 +58,6 @@ inline void ExpectWordsFit(const CGameFont& font, const char* pText, int nWidth,
 
 // ---- text and frames apart ----
 
-// Text reads on its ground when their lightnesses are at least this far apart.
-constexpr double kReadableContrast = 2.5;
-
 struct Box
 {
     int x, y, w, h;
@@ -87,6 +84,9 @@ inline InkRows TextInkRows(CGame& game, int nFace, const char* pText)
 {
     CGameFont& font = *game.m_pGameFont;
     font.SetFont(nFace, 0xFFFFFF, 0);
+    // Without a surface every row of the line counts.
+    if (!game.m_pSurface)
+        return {0, font.GetHeight()};
     CSurface& surface = *game.m_pSurface;
     const int nHeight = std::min<int>(font.GetHeight(), surface.m_nHeight);
     const int nWidth = surface.m_nWidth;
@@ -310,6 +310,9 @@ inline void ExpectFormTextsFit(CGame& game, CGameForm& form, const std::string& 
 }
 
 // ---- readable ----
+
+// Text reads on its ground when their lightnesses are at least this far apart.
+constexpr double kReadableContrast = 2.5;
 
 // The relative lightness of a colour, 0 black to 1 white.
 inline double Lightness(int nRed, int nGreen, int nBlue)
