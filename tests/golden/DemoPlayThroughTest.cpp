@@ -81,6 +81,9 @@ constexpr uint16_t kInventoryAction = 309;
 constexpr uint16_t kInventoryDollOn = 321;
 constexpr uint16_t kInventoryDescriptionOn = 323;
 constexpr uint16_t kMainCommandRest = 547;
+constexpr uint16_t kEnchantOk = 25;
+constexpr uint16_t kEnchantBack = 26;
+constexpr uint16_t kEnchantAdd = 281;
 constexpr uint16_t kMainMenuKey = 3007;
 constexpr int kAttackMagicSkill = 10;
 constexpr uint16_t kMessageBits = kMessageOk | kMessageContinue;
@@ -397,6 +400,31 @@ protected:
             testing_support::ExpectFormTextsFit(*m_pGame, *pScreen, name);
         if (m_pGame->m_pCurrentScreen == m_pScreen && m_pScreen->m_popupForm)
             testing_support::ExpectFormTextsFit(*m_pGame, *m_pScreen->m_popupForm, name + " popup");
+        if (CGameItemGrid* pGrid = ShownGrid(); pGrid && pGrid->IsVisible())
+            testing_support::ExpectGridCountsReadable(*m_pGame, *pGrid, name);
+    }
+    // What the screen shows is what it draws afresh: nothing of a form that closed stays drawn.
+    void ExpectNothingStale(const std::string& where)
+    {
+        Ticks(2);
+        uint16_t* pPixels = m_pGame->m_pSurface->GetBackBuffer();
+        const std::vector<uint16_t> shown(pPixels, pPixels + kSurfaceWidth * kSurfaceHeight);
+        m_pGame->m_pCurrentScreen->Invalidate();
+        m_pGame->m_pCurrentScreen->Draw();
+        int nStale = 0;
+        for (int i = 0; i < kSurfaceWidth * kSurfaceHeight; ++i)
+            nStale += shown[static_cast<size_t>(i)] != pPixels[i];
+        EXPECT_EQ(nStale, 0) << where << ": pixels that a fresh drawing does not show";
+    }
+    // The reader's title and text stand clearly apart from its page.
+    void ExpectBookReadable(const std::string& where)
+    {
+        auto* pBook = dynamic_cast<CBookForm*>(TopForm());
+        ASSERT_NE(pBook, nullptr) << where;
+        const CGameTextPanel& text = pBook->m_text;
+        const testing_support::Box page{text.m_nX, text.m_nY, text.m_nWidth, text.m_nHeight};
+        testing_support::ExpectReadableOn(*m_pGame, text.m_nHeadingColor, page, where + " title");
+        testing_support::ExpectReadableOn(*m_pGame, text.m_nBodyColor, page, where + " text");
     }
 
     CPlayer& Player() { return *m_pGame->GetPlayer(); }
@@ -651,6 +679,13 @@ protected:
                   Look("EnchanterTalk");
                   PressCommand(CConversationScreen::kCmdEnchant);
                   Look("Enchanting");
+                  // The sword's enchantments, and a new entry for it, each left again.
+                  PressCommand(kEnchantOk);
+                  Look("EnchantItem");
+                  PressCommand(kEnchantAdd);
+                  Look("EnchantEntry");
+                  PressCommand(kEnchantBack);
+                  PressCommand(kEnchantBack);
                   PressCommand(kEnchantItemClosed);
                   PressCommand(CConversationScreen::kCmdGoodbye);
               });
@@ -690,6 +725,7 @@ protected:
                             PressCommand(kInventoryDescriptionOn);
                             UseFromGrid(kit::kDemoBookId);
                             Look("BookReader");
+                            ExpectBookReadable("BookReader");
                             PressCommand(kBookCommandClose);
                             UseFromGrid(kit::kDemoMortarId);
                             Look("Alchemy");
@@ -697,6 +733,14 @@ protected:
                             UseFromGrid(kit::kDemoHammerId);
                             Look("HammerRepair");
                             PressCommand(kRepairBack);
+                            // The spell book read: its message over the reader, then the reader alone.
+                            UseFromGrid(kit::kDemoSpellbookId);
+                            Look("SpellbookLearnt");
+                            PressMessage(kMessageOk);
+                            ExpectNothingStale("the spell book after its message");
+                            Look("SpellbookReader");
+                            ExpectBookReadable("SpellbookReader");
+                            PressCommand(kBookCommandClose);
                         });
         DismissMessages();
 
@@ -717,6 +761,16 @@ protected:
         }
         TickUntil([&] { return IsPlaying(); }, "the end of the rest");
         DismissMessages();
+
+        // The smith again, now with the notched sword to repair.
+        Visit(kit::kDemoSmithId,
+              [&]
+              {
+                  PressCommand(CConversationScreen::kCmdRepair);
+                  Look("SmithRepairSword");
+                  PressCommand(kSmithCommandClose);
+                  PressCommand(CConversationScreen::kCmdGoodbye);
+              });
         ExpectNoReports("the player's screens");
     }
 

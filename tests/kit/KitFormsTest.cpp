@@ -7,6 +7,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/InterfacePictureMap.h"
 #include "engine/game/Player.h"
+#include "engine/imaging/GameFont.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
@@ -353,6 +354,37 @@ TEST_F(KitForms, BetFormShowsItsAmountDarkOnLight)
     EXPECT_GT(nLight, bet.w * bet.h / 2);
     EXPECT_GT(nDark, 10);
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// A price's gold sign keeps clear of the price's last digit in the faces prices are shown in: blank columns
+// between them.
+TEST_F(KitForms, GoldSignStandsApartFromThePriceBeforeIt)
+{
+    constexpr char kGoldSign = 9;
+    CGameFont& font = *m_game.m_pGameFont;
+    for (int nFace : {1, 2})
+    {
+        CGameString price("58");
+        price.AppendChar(kGoldSign);
+        FormatNumberGlyphs(price);
+        m_game.m_pSurface->FillRect(0, 0, kSurfaceWidth, kSurfaceHeight, kUntouched);
+        font.SetFont(nFace, 0xFFFFFF, 0);
+        font.DrawText(0, 0, kSurfaceWidth, font.GetHeight(), price.GetString(), CGameFont::kSingleLine, false,
+                      nullptr, nullptr);
+        // The inked columns in runs: the last run is the sign, the blank columns before it the gap.
+        std::vector<bool> inked;
+        for (int x = 0; x < 80; ++x)
+            inked.push_back(DrawnShare({x, 0, 1, font.GetHeight()}) > 0);
+        int nSignStart = static_cast<int>(inked.size());
+        while (nSignStart > 0 && !inked[static_cast<size_t>(nSignStart - 1)])
+            --nSignStart;
+        while (nSignStart > 0 && inked[static_cast<size_t>(nSignStart - 1)])
+            --nSignStart;
+        int nGap = 0;
+        while (nSignStart - nGap > 0 && !inked[static_cast<size_t>(nSignStart - nGap - 1)])
+            ++nGap;
+        EXPECT_GE(nGap, 2) << "face " << nFace;
+    }
 }
 
 // The keys that the player screens place from the layout table: every one is there for the editor's

@@ -23,14 +23,28 @@ constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaV
 constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // Strip indices: 0 transparent, 1-3 the font's shades from full ink to faint, then one colour per small
-// picture.
+// picture, then the second number set's fill and outline.
 constexpr uint8_t kInkFull = 1;
 constexpr uint8_t kInkTwoThirds = 2;
 constexpr uint8_t kInkOneThird = 3;
 constexpr uint8_t kFirstPictureIndex = 4;
 
-// Codes drawn as small pictures rather than letters.
+// Codes drawn as small pictures rather than letters; the first is the gold sign.
 constexpr uint8_t kPictureCodes[] = {9, 11, 12, 176, 177, 178, 179, 180, 181, 182};
+constexpr uint8_t kGoldSignCode = 9;
+
+// The second number set (digits 160-169, K, M, B, % at 130-133, minus and plus at 134 and 135) marks
+// values changed by effects and counts drawn over item pictures: it keeps colours of its own, a deep orange
+// that reads on white and on black alike, outlined in near black for the pictures' middle tones.
+constexpr uint8_t kSecondSetFillIndex = kFirstPictureIndex + std::size(kPictureCodes);
+constexpr uint8_t kSecondSetOutlineIndex = kSecondSetFillIndex + 1;
+const QColor kSecondSetFill(0xD0, 0x60, 0x00);
+const QColor kSecondSetOutline(0x20, 0x10, 0x00);
+
+bool IsSecondSetCode(uint8_t nCode)
+{
+    return (nCode >= 160 && nCode <= 169) || (nCode >= 130 && nCode <= 135);
+}
 // The spacer that the game puts between a label and its number ("Durability:\v12\vHp."): left blank,
 // though it keeps its place among the pictures' colours.
 constexpr uint8_t kSpacerCode = 11;
@@ -107,6 +121,30 @@ QChar CharacterOf(uint8_t nCode, bool bStripBold, bool& bBold)
     return text.at(0);
 }
 
+// Copies a glyph of the second number set into the strip: its ink in the set's fill, and the pixels around
+// the ink, within the glyph's columns, in the set's outline.
+void DrawOutlinedGlyph(const QImage& glyph, imaging::IndexedImage& strip, int nStripWidth, int nStartX)
+{
+    auto inked = [&](int x, int y)
+    {
+        return x >= 0 && y >= 0 && x < glyph.width() && y < glyph.height() &&
+               qAlpha(reinterpret_cast<const QRgb*>(glyph.constScanLine(y))[x]) >= 96;
+    };
+    for (int y = 0; y < glyph.height(); ++y)
+    {
+        for (int x = 0; x < glyph.width(); ++x)
+        {
+            uint8_t nIndex = 0;
+            if (inked(x, y))
+                nIndex = kSecondSetFillIndex;
+            else if (inked(x - 1, y) || inked(x + 1, y) || inked(x, y - 1) || inked(x, y + 1) ||
+                     inked(x - 1, y - 1) || inked(x + 1, y - 1) || inked(x - 1, y + 1) || inked(x + 1, y + 1))
+                nIndex = kSecondSetOutlineIndex;
+            strip.m_pixels[static_cast<size_t>(y) * nStripWidth + nStartX + x] = nIndex;
+        }
+    }
+}
+
 uint8_t InkIndex(int nAlpha)
 {
     if (nAlpha > 212)
@@ -167,6 +205,8 @@ std::vector<uint8_t> BuildFontStrip(uint16_t nRecord)
                        paletteEntry(QColor(85, 85, 85))};
     for (size_t i = 0; i < std::size(kPictureCodes); ++i)
         strip.m_palette.push_back(paletteEntry(KitColour(static_cast<uint32_t>(i) + 3, 200, 230)));
+    strip.m_palette.push_back(paletteEntry(kSecondSetFill));
+    strip.m_palette.push_back(paletteEntry(kSecondSetOutline));
 
     for (int i = 0; i < pTable->m_nCount; ++i)
     {
@@ -180,7 +220,10 @@ std::vector<uint8_t> BuildFontStrip(uint16_t nRecord)
         const int nPicture = PictureIndex(entry.m_nCode);
         if (nPicture >= 0)
         {
-            const int nSide = std::min(nGlyphWidth, nHeight - 2);
+            // The gold sign, which follows prices, is as high as the digits and keeps clear of the one
+            // before.
+            const int nSide = entry.m_nCode == kGoldSignCode ? std::min(nGlyphWidth - 4, nHeight - 6)
+                                                             : std::min(nGlyphWidth, nHeight - 2);
             const QRect box((nGlyphWidth - nSide) / 2, (nHeight - nSide) / 2, nSide, nSide);
             DrawShape(glyph, box, nPicture, Qt::white);
             nSolidIndex = static_cast<uint8_t>(kFirstPictureIndex + nPicture);
@@ -191,8 +234,10 @@ std::vector<uint8_t> BuildFontStrip(uint16_t nRecord)
             const QChar character = CharacterOf(entry.m_nCode, pStyle->m_bBold, bBold);
             if (character.isNull())
                 continue;
+            const bool bSecondSet = IsSecondSetCode(entry.m_nCode);
             QFont font(FontFamily(bBold));
-            font.setPixelSize(pStyle->m_nPixelSize);
+            // The second set leaves room for its outline.
+            font.setPixelSize(pStyle->m_nPixelSize - (bSecondSet ? 2 : 0));
             font.setBold(bBold);
             font.setStyleStrategy(QFont::NoSubpixelAntialias);
             font.setHintingPreference(QFont::PreferFullHinting);
@@ -201,7 +246,15 @@ std::vector<uint8_t> BuildFontStrip(uint16_t nRecord)
             QPainter painter(&glyph);
             painter.setFont(font);
             painter.setPen(Qt::white);
-            painter.drawText(0, nBaseline, QString(character));
+            const int nLeft =
+                bSecondSet ? std::max(0, (nGlyphWidth - metrics.horizontalAdvance(character)) / 2) : 0;
+            painter.drawText(nLeft, nBaseline, QString(character));
+            if (bSecondSet)
+            {
+                painter.end();
+                DrawOutlinedGlyph(glyph, strip, nWidth, entry.m_nStartX);
+                continue;
+            }
         }
         for (int y = 0; y < nHeight; ++y)
         {

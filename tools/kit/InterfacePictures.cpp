@@ -228,21 +228,29 @@ Look LookOfSlot(int nSlot, int& nPiece)
 
 // The frame sets that the item grids draw around and between their cells, and around the selected cell
 // inside it, are thin: so that the inventory's five rows and the shop's four rows fit on the screen, and
-// the selection leaves the cell's count or price line whole.
-constexpr uint32_t kThinFrameFirstRecords[] = {3190, 3210};
-constexpr int kThinFrameThickness = 2;
+// the selection leaves the cell's count or price line whole. A list draws its frame 3 pixels outside its
+// rows, and the conversation's separators are 4 pixels high: their sets are no thicker.
+struct FrameThickness
+{
+    uint32_t nFirstRecord;
+    int nThickness;
+};
+constexpr FrameThickness kFrameThicknesses[] = {{3190, 2}, {3210, 2}, {3150, 3}, {3120, 4}};
 constexpr int kFrameThickness = 8;
 
-bool IsThinFrame(uint32_t nRecord)
+int FrameThicknessOf(uint32_t nRecord)
 {
-    return std::any_of(std::begin(kThinFrameFirstRecords), std::end(kThinFrameFirstRecords),
-                       [&](uint32_t nFirst) { return nRecord >= nFirst && nRecord < nFirst + kFramePieces; });
+    for (const FrameThickness& set : kFrameThicknesses)
+    {
+        if (nRecord >= set.nFirstRecord && nRecord < set.nFirstRecord + kFramePieces)
+            return set.nThickness;
+    }
+    return kFrameThickness;
 }
 
 QImage DrawFramePiece(int nPiece, bool bCorner, QColor base, uint32_t nSeed)
 {
-    const bool bThin = IsThinFrame(nSeed);
-    const int kThickness = bThin ? kThinFrameThickness : kFrameThickness;
+    const int kThickness = FrameThicknessOf(nSeed);
     QImage image = NewCanvas(kThickness, kThickness, base);
     AddNoise(image, nSeed, 10);
     QPainter painter(&image);
@@ -264,7 +272,7 @@ QImage DrawFramePiece(int nPiece, bool bCorner, QColor base, uint32_t nSeed)
         painter.drawLine(kThickness - 1, 0, kThickness - 1, kThickness - 1);
     if (bBottom)
         painter.drawLine(0, kThickness - 1, kThickness - 1, kThickness - 1);
-    if (bCorner && !bThin)
+    if (bCorner && kThickness == kFrameThickness)
         painter.fillRect(QRect(3, 3, 2, 2), light);
     return image;
 }
@@ -427,11 +435,12 @@ QImage DrawDollBody()
 constexpr uint16_t kPaperRecord = 3019;
 const QColor kPaperColour(0xE7, 0xD6, 0x94);
 // The centres of the book's and the spell book's frame sets: pages under dark text. The book's page is the
-// colour the reader blends its text towards, so that its light title reads on it as well as the dark ink.
+// colour the reader blends its text towards, so that its light title reads on it as well as the dark ink;
+// the spell book's is a slate blue of about the same lightness, for the same reason.
 constexpr uint16_t kBookPageRecord = 3034;
 const QColor kBookPageColour(0x87, 0x8A, 0x5A);
 constexpr uint16_t kSpellPageRecord = 3043;
-const QColor kSpellPageColour(0xC4, 0xD6, 0xE8);
+const QColor kSpellPageColour(0x5A, 0x78, 0x96);
 // The potion form's panel centre: parchment under the list's dark text.
 constexpr uint16_t kPotionPanelRecord = 3144;
 const QColor kPotionPanelColour(0xE0, 0xC8, 0x9C);

@@ -89,10 +89,10 @@ std::vector<LayoutItem> InventoryFrameItems()
         {327, 140, 4, 64, 20},                   // quests tab
         {328, 208, 4, 64, 20},                   // spells tab
         {329, 424, 2, 24, 24},
-        {330, 452, 2, 24, 24}, // close
-        {293, kInventoryPageWidth, 32, 4, 200},
-        {294, 408, 34, 70, 108}, // gold and pack frame
-        {22, 412, 38, 64, 100},  // gold and pack label: five lines
+        {330, 452, 2, 24, 24},                      // close
+        {293, kInventoryPageWidth - 2, 32, 4, 200}, // drawn 8 wide from its left edge
+        {294, 408, 34, 70, 108},                    // gold and pack frame
+        {22, 410, 38, 62, 100}, // gold and pack label: five lines between the frames' sides
     };
 }
 
@@ -148,9 +148,9 @@ std::vector<LayoutItem> QuestsPageItems()
 {
     std::vector<LayoutItem> items = InventoryFrameItems();
     const std::vector<LayoutItem> page = {
-        {348, 0, 32, 404, 288},   {333, 8, 38, 200, 14},   {334, 8, 54, 200, 214},  {335, 12, 58, 192, 206},
-        {339, 12, 272, 20, 12},   {340, 40, 272, 20, 12},  {336, 214, 38, 120, 14}, {337, 214, 54, 186, 214},
-        {338, 218, 58, 178, 206}, {341, 218, 272, 20, 12}, {342, 246, 272, 20, 12}, {343, 8, 294, 52, 14},
+        {348, 0, 32, 404, 288},   {333, 8, 38, 200, 14},   {334, 8, 58, 200, 210},  {335, 12, 62, 192, 202},
+        {339, 12, 272, 20, 12},   {340, 40, 272, 20, 12},  {336, 214, 38, 120, 14}, {337, 214, 58, 186, 210},
+        {338, 218, 62, 178, 202}, {341, 218, 272, 20, 12}, {342, 246, 272, 20, 12}, {343, 8, 294, 52, 14},
         {344, 62, 294, 48, 14},   {345, 112, 294, 74, 14}, {346, 188, 294, 74, 14}, {347, 264, 294, 74, 14},
     };
     items.insert(items.end(), page.begin(), page.end());
@@ -161,9 +161,9 @@ std::vector<LayoutItem> SpellsPageItems()
 {
     std::vector<LayoutItem> items = InventoryFrameItems();
     const std::vector<LayoutItem> page = {
-        {207, 0, 32, 404, 288},   {349, 8, 64, 100, 14},   {350, 8, 80, 200, 190},  {215, 12, 84, 192, 182},
-        {216, 12, 276, 20, 12},   {217, 40, 276, 20, 12},  {568, 214, 64, 120, 14}, {351, 214, 80, 186, 210},
-        {352, 218, 84, 178, 202}, {241, 218, 296, 20, 12}, {242, 246, 296, 20, 12}, {353, 210, 40, 190, 16},
+        {207, 0, 32, 404, 288},   {349, 8, 64, 100, 14},   {350, 8, 84, 200, 186},  {215, 12, 88, 192, 178},
+        {216, 12, 276, 20, 12},   {217, 40, 276, 20, 12},  {568, 214, 64, 120, 14}, {351, 214, 84, 186, 206},
+        {352, 218, 88, 178, 198}, {241, 218, 296, 20, 12}, {242, 246, 296, 20, 12}, {353, 210, 40, 190, 16},
     };
     items.insert(items.end(), page.begin(), page.end());
     for (uint16_t i = 0; i < 7; ++i) // the school tabs
@@ -200,33 +200,37 @@ std::vector<LayoutItem> MainStatusItems()
         items.push_back({nName, x, y, nNameWidth, kLine});
         items.push_back({nValue, static_cast<uint16_t>(x + nNameWidth + 2), y, nValueWidth, nHeight});
     };
+    // The left column starts right of the outer frame; the right one right of the column line, which is
+    // drawn 8 pixels wide from its left edge.
+    constexpr uint16_t kLeft = 8;
+    constexpr uint16_t kRight = 204;
     constexpr uint16_t kLeftName = 72;
-    constexpr uint16_t kLeftValue = 114;
-    pair(142, 143, 6, 94, kLeftName, kLeftValue);
-    pair(367, 368, 6, 108, kLeftName, kLeftValue);
-    pair(365, 366, 6, 122, kLeftName, kLeftValue, kTwoLines);
-    pair(378, 380, 6, 156, kLeftName, kLeftValue);
-    items.push_back({379, 80, 172, 114, 8}); // fame bar
+    constexpr uint16_t kLeftValue = 112;
+    pair(142, 143, kLeft, 94, kLeftName, kLeftValue);
+    pair(367, 368, kLeft, 108, kLeftName, kLeftValue);
+    pair(365, 366, kLeft, 122, kLeftName, kLeftValue, kTwoLines);
+    pair(378, 380, kLeft, 156, kLeftName, kLeftValue);
+    items.push_back({379, 82, 172, 112, 8}); // fame bar
     const uint16_t kLower[][2] = {{381, 382}, {389, 390}, {391, 392}, {393, 394}, {395, 410}, {396, 397}};
     for (uint16_t i = 0; i < 6; ++i)
-        pair(kLower[i][0], kLower[i][1], 6, static_cast<uint16_t>(184 + kRow * i), kLeftName, kLeftValue);
-    items.push_back({565, 200, 92, 120, kLine});
+        pair(kLower[i][0], kLower[i][1], kLeft, static_cast<uint16_t>(184 + kRow * i), kLeftName, kLeftValue);
+    items.push_back({565, kRight, 92, 120, kLine});
     // Name, value and raise button of the five attributes.
     const uint16_t kAttributes[][3] = {
         {369, 370, 373}, {371, 372, 374}, {375, 376, 377}, {383, 384, 385}, {386, 387, 388}};
     for (uint16_t i = 0; i < 5; ++i)
     {
         const uint16_t y = static_cast<uint16_t>(108 + kRow * i);
-        pair(kAttributes[i][0], kAttributes[i][1], 200, y, 94, 92);
-        items.push_back({kAttributes[i][2], 390, y, 14, kLine});
+        pair(kAttributes[i][0], kAttributes[i][1], kRight, y, 92, 90);
+        items.push_back({kAttributes[i][2], 388, y, 14, kLine});
     }
-    pair(398, 399, 200, 180, 128, 40);
+    pair(398, 399, kRight, 180, 128, 40);
     items.push_back({400, 196, 196, 208, 4});
-    items.push_back({401, 200, 202, 120, kLine});
+    items.push_back({401, kRight, 202, 120, kLine});
     items.push_back({411, 340, 202, 60, kLine});
     const uint16_t kResistances[][2] = {{402, 403}, {404, 405}, {406, 407}, {408, 409}};
     for (uint16_t i = 0; i < 4; ++i)
-        pair(kResistances[i][0], kResistances[i][1], 200, static_cast<uint16_t>(218 + kRow * i), 80, 60);
+        pair(kResistances[i][0], kResistances[i][1], kRight, static_cast<uint16_t>(218 + kRow * i), 80, 60);
     return items;
 }
 
@@ -239,15 +243,16 @@ std::vector<LayoutItem> SkillsItems()
     {
         items.push_back({nName, x, y, 120, 13});
         items.push_back({nValue, static_cast<uint16_t>(x + 122), y, 50, 13});
-        items.push_back({nButton, static_cast<uint16_t>(x + 176), y, 14, 13});
+        items.push_back({nButton, static_cast<uint16_t>(x + 174), y, 14, 13});
     };
-    items.push_back({566, 6, 92, 190, 13});
+    // Both columns keep clear of the lines drawn 8 wide from their left edges.
+    items.push_back({566, 8, 92, 188, 13});
     for (uint16_t i = 0; i < 6; ++i)
         row(static_cast<uint16_t>(412 + 2 * i), static_cast<uint16_t>(413 + 2 * i),
-            static_cast<uint16_t>(454 + i), 6, static_cast<uint16_t>(106 + kRow * i));
-    items.push_back({452, 6, 200, 128, 13}); // "Available points:"
+            static_cast<uint16_t>(454 + i), 8, static_cast<uint16_t>(106 + kRow * i));
+    items.push_back({452, 8, 200, 126, 13}); // "Available points:"
     items.push_back({453, 136, 200, 50, 13});
-    items.push_back({474, 6, 216, 60, 13});
+    items.push_back({474, 8, 216, 60, 13});
     items.push_back({567, 214, 92, 190, 13});
     for (uint16_t j = 0; j < 14; ++j)
         row(static_cast<uint16_t>(424 + 2 * j), static_cast<uint16_t>(425 + 2 * j),
@@ -316,7 +321,7 @@ std::vector<LayoutItem> ShopItems()
         {532, 0, 142, 56, 22}, // Yes and No, one above the other: the shop centres them on the panel
         {533, 0, 168, 56, 22},
         {294, 270, 274, 208, 44},
-        {22, 276, 278, 196, 36}, // two lines: the gold, then the pack
+        {22, 276, 276, 196, 36}, // two lines: the gold, then the pack, above the outer frame's side
     };
 }
 
@@ -388,25 +393,32 @@ FormLayout TrainingForm()
              {18, 176, 108, kRound, kRound}}};
 }
 
+// The repair forms' lower part: the prompt, the list of damaged items with its page keys, repair and back.
+void AddRepairListItems(FormLayout& form, uint16_t nPromptY, uint16_t nListY, uint16_t nListHeight,
+                        uint16_t nButtonsY)
+{
+    const std::vector<LayoutItem> items = {
+        {32, 8, nPromptY, 284, 14},
+        {24, 8, nListY, 260, nListHeight},
+        {33, 272, nListY, kArrowW, kArrowH},
+        {34, 272, static_cast<uint16_t>(nListY + nListHeight - kArrowH), kArrowW, kArrowH},
+        {25, 80, nButtonsY, 70, 24},
+        {26, 170, nButtonsY, kRound, kRound},
+    };
+    form.m_items.insert(form.m_items.end(), items.begin(), items.end());
+}
+
 // Repair with a hammer: the hammer with its arrows and panel above the list of damaged items.
 FormLayout HammerRepairForm()
 {
-    return {5,
-            300,
-            248,
-            {{19, 0, 0, 300, 248},
-             {23, 8, 6, 284, 20},
-             {31, 8, 30, 284, 14},
-             {29, 8, 66, kArrowW, kArrowH},
-             {27, 32, 48, 50, 50},
-             {30, 86, 66, kArrowW, kArrowH},
-             {28, 112, 48, 180, 50},
-             {32, 8, 104, 284, 14},
-             {24, 8, 120, 260, 86},
-             {33, 272, 120, kArrowW, kArrowH},
-             {34, 272, 194, kArrowW, kArrowH},
-             {25, 80, 216, 70, 24},
-             {26, 170, 216, kRound, kRound}}};
+    FormLayout form{5, 300, 248, {{19, 0, 0, 300, 248}, {23, 8, 6, 284, 20}, {31, 8, 30, 284, 14}}};
+    // The hammer between its arrows, its panel beside them.
+    form.m_items.insert(form.m_items.end(), {{29, 8, 66, kArrowW, kArrowH},
+                                             {27, 32, 48, 50, 50},
+                                             {30, 86, 66, kArrowW, kArrowH},
+                                             {28, 112, 48, 180, 50}});
+    AddRepairListItems(form, 104, 120, 86, 216);
+    return form;
 }
 
 // Face selection: the portrait between its arrows, OK and back below.
@@ -516,8 +528,8 @@ FormLayout EnchantSpellForm()
             {{19, 0, 0, 360, 282},
              {16, 8, 6, 344, 20},
              {236, 12, 30, 200, 14},
-             {215, 12, 46, 310, 110},
-             {241, 328, 46, kArrowW, kArrowH},
+             {215, 12, 50, 310, 106},
+             {241, 328, 50, kArrowW, kArrowH},
              {242, 328, 144, kArrowW, kArrowH},
              {237, 12, 166, 70, 14},
              {251, 86, 164, 60, 18},
@@ -552,12 +564,12 @@ FormLayout EnchantEffectForm()
              {267, 66, 30, 100, 14},
              {268, 170, 30, 100, 14},
              {255, 12, 50, 180, 14},
-             {257, 12, 66, 160, 120},
-             {259, 176, 66, kArrowW, kArrowH},
+             {257, 12, 70, 160, 116},
+             {259, 176, 70, kArrowW, kArrowH},
              {260, 176, 174, kArrowW, kArrowH},
              {269, 208, 50, 180, 14},
-             {270, 208, 66, 160, 120},
-             {271, 372, 66, kArrowW, kArrowH},
+             {270, 208, 70, 160, 116},
+             {271, 372, 70, kArrowW, kArrowH},
              {272, 372, 174, kArrowW, kArrowH},
              {256, 12, 196, 50, 14},
              {263, 66, 194, 70, 18},
@@ -581,11 +593,11 @@ FormLayout EnchantItemSelectionForm()
             380,
             260,
             {{19, 0, 0, 380, 260},
-             {570, 6, 28, 368, 194},
+             {570, 6, 28, 368, 198},
              {16, 8, 6, 364, 20},
              {273, 12, 32, 160, 14},
-             {274, 12, 48, 170, 150},
-             {275, 186, 48, kArrowW, kArrowH},
+             {274, 12, 52, 170, 146},
+             {275, 186, 52, kArrowW, kArrowH},
              {276, 186, 186, kArrowW, kArrowH},
              {277, 212, 34, 156, 164},
              {278, 12, 204, 356, 14},
@@ -611,7 +623,7 @@ std::vector<LayoutItem> EnchantingItems()
         {286, 200, 70, 80, 14}, // "Your gold:"
         {22, 284, 70, 120, 14},
         {255, 12, 100, 200, 14},
-        {257, 12, 118, 456, 130},
+        {257, 12, 122, 456, 126},
         {281, 12, 254, 80, 22},
         {282, 100, 254, 80, 22},
         {283, 188, 254, 80, 22},
@@ -634,22 +646,17 @@ FormLayout RechargeForm()
              {26, 160, 124, kRound, kRound}}};
 }
 
-// Repair at a smith: the gold in its frame at the top right, the list of damaged items, repair and back.
+// Repair at a smith: the title, the gold in its frame under it at the right, the list of damaged items,
+// repair and back.
 FormLayout SmithRepairForm()
 {
-    return {29,
-            300,
-            220,
-            {{19, 0, 0, 300, 220},
-             {23, 8, 6, 284, 20},
-             {294, 176, 24, 116, 44},
-             {22, 180, 27, 108, 38},
-             {32, 8, 70, 284, 14},
-             {24, 8, 90, 260, 92},
-             {33, 272, 90, kArrowW, kArrowH},
-             {34, 272, 170, kArrowW, kArrowH},
-             {25, 80, 190, 70, 24},
-             {26, 170, 190, kRound, kRound}}};
+    FormLayout form{
+        29,
+        300,
+        236,
+        {{19, 0, 0, 300, 236}, {23, 8, 6, 284, 20}, {294, 176, 30, 116, 44}, {22, 180, 33, 108, 38}}};
+    AddRepairListItems(form, 78, 102, 92, 204);
+    return form;
 }
 
 // The book reader: the paper, the text on it, the page keys and the close button (64 x 24) below.

@@ -144,6 +144,13 @@ int CBookForm::OnCommand(uint16_t nCommand)
     case kMessageOk:
         EndModal();
         Invalidate();
+        // The message box reaches past the reader: the screen under it is drawn again at once, the reader
+        // over it.
+        if (m_pParent)
+        {
+            m_pParent->Invalidate();
+            m_pParent->Draw();
+        }
         break;
     case kBookCommandClose:
         PlaySound(IsLetter() ? "bsnd_letteropenclose" : "bsnd_bookclose");
