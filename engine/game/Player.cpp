@@ -138,9 +138,7 @@ void CPlayer::ClearLists()
     for (CGameArray<CSpell>* pSpells : m_pSpellsBySchool)
         pSpells->Reset();
     m_quests.RemoveAll();
-    for (CItem*& pSlot : m_pEquipment)
-        pSlot = nullptr;
-    m_backpack.DeleteAllItems();
+    DropAllItems();
     m_abilities.Reset();
     m_diseases.Reset();
     m_booksRead.RemoveAll();

@@ -167,6 +167,8 @@ public:
     // Empties every list: spells of all schools, quests, backpack and equipment, abilities, diseases,
     // books read, marked positions and every effect entry.
     void ClearLists();
+    // Empties the backpack and the equipment slots; the play screen's hands let go of what they held.
+    void DropAllItems();
 
     // The effect list 1..24 of an effect kind; 0 for kinds that leave no lasting effect or are out of range.
     int GetEffectListOfKind(int nEffectKind) const;

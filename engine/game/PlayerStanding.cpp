@@ -312,6 +312,15 @@ bool CPlayer::IsInJail() const
     return pScreen && pScreen->IsInJail();
 }
 
+void CPlayer::DropAllItems()
+{
+    for (CItem*& pSlot : m_pEquipment)
+        pSlot = nullptr;
+    m_backpack.DeleteAllItems();
+    if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
+        pScreen->ClearHands();
+}
+
 void CPlayer::Reset()
 {
     if (!m_pGame || !m_pGame->m_pCurrentWorld)
@@ -355,9 +364,7 @@ void CPlayer::Reset()
     m_abilities.Reset();
     m_diseases.Reset();
     m_quests.RemoveAll();
-    for (CItem*& pSlot : m_pEquipment)
-        pSlot = nullptr;
-    m_backpack.DeleteAllItems();
+    DropAllItems();
     m_booksRead.RemoveAll();
     m_markedPositions.RemoveAll();
     ClearEffects();

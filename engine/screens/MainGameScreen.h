@@ -641,7 +641,7 @@ public:
         {-1, 1, 14, 0, 7, 7, 0, 28},  {0, 1, 0, 0, 21, 7, 7, 28},  {1, 1, 0, 0, 7, 7, 28, 28}};
     // Combat and creature turns.
     CGameArray<CGameAction> m_actions{4};         // pending combat actions, owned
-    uint32_t m_actionListResets = 0;              // counts the times Reset emptied m_actions
+    uint32_t m_actionListResets = 0;              // counts the times Reset or ClearHands changed m_actions
     CGameAction m_attackTemplate;                 // the hands and missile of the party's last attack
     CGameArray<CCreatureTurn> m_creatureTurns{4}; // the turn phase in turn order, owned
     int32_t m_attackPause = 0;                    // ticks before the next creature may start its attack
@@ -822,6 +822,9 @@ public:
     // Attack animation and hand sway (MainGameScreenHands.cpp).
     void StartAttack();
     int RunAttack(CGameAction* pAction);
+    // The player holds nothing any more (a reset or loaded player): the hands' animations end and the view
+    // draws no hands.
+    void ClearHands();
     void BeginHandSway();
     void HandSwayStep();
     void EndHandSway() {}

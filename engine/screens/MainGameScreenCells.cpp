@@ -267,6 +267,17 @@ void CMainGameScreen::FillItemList(uint16_t nNumber, const CItemPile* pPile)
     CViewItemList& list = m_itemLists[nNumber];
     list.Clear();
     int nCount = 0;
+    // A filled pile shows what lies there; its automatic list stands for the items only until then.
+    if (pPile->m_nFlags & kPileFilled)
+    {
+        for (int i = 0; i < pPile->GetItemCount() && nCount < kMaxItemPictures; ++i)
+        {
+            const CItem* pItem = pPile->GetItem(i);
+            if (pItem && pItem->m_pType && pItem->m_pType->m_nDropPictureIndex)
+                list.m_pictures[nCount++] = pItem->m_pType->m_nDropPictureIndex;
+        }
+        return;
+    }
     for (int i = 0; i < pPile->GetEntryCount() && nCount < kMaxItemPictures; ++i)
     {
         const CItemEntry* pEntry = pPile->GetEntry(i);

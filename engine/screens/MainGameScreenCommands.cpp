@@ -332,6 +332,13 @@ int CMainGameScreen::ShowPileAtPlayer()
     if (!pCell || !pCell->m_nItemPile)
         return 0;
     ShowPile(GetCurrentMap(), FindItemPileAt(m_playerX, m_playerY, pCell->m_nItemPile), pCell);
+    // What was taken or dropped there is drawn.
+    if (m_pGame)
+    {
+        m_pGame->m_ScriptHost.MarkChanged(GetCurrentMap(), m_playerX, m_playerY, -1, 1);
+        if (m_pGame->m_pCurrentScreen == this)
+            RedrawScriptChanges();
+    }
     return 1;
 }
 

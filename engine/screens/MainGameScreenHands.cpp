@@ -502,6 +502,35 @@ int CMainGameScreen::RunAttack(CGameAction* pAction)
     return !pAction->m_mainRunning && !pAction->m_secondMode ? 1 : 0;
 }
 
+void CMainGameScreen::ClearHands()
+{
+    bool bEnded = false;
+    for (int i = m_actions.GetCount() - 1; i >= 0; --i)
+    {
+        CGameAction* pAction = m_actions.GetAt(i);
+        if (pAction->m_type != kActionAttack && pAction->m_type != kActionCastHands)
+            continue;
+        m_actions.RemoveAt(i);
+        delete pAction;
+        bEnded = true;
+    }
+    // A step running now stops at the list's change.
+    if (bEnded)
+        ++m_actionListResets;
+    m_view.m_nLeftPicture = 0;
+    m_view.m_nLeftPalette = 0;
+    m_view.m_bLeftMirrored = 0;
+    m_view.m_nRightPicture = 0;
+    m_view.m_nRightPalette = 0;
+    m_view.m_bAttached = 0;
+    m_view.m_bUnscaled = 0;
+    m_view.m_nLeftHeight = 0;
+    m_view.m_nLeftWidth = 0;
+    m_view.m_nRightHeight = 0;
+    m_view.m_nRightWidth = 0;
+    m_view.UpdateOverlayScale();
+}
+
 void CMainGameScreen::BeginHandSway()
 {
     m_swayStep = 0;

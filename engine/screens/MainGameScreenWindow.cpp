@@ -225,6 +225,8 @@ CItemPile* CMainGameScreen::CreateItemPileAt(int x, int y)
     CItemPile* pPile = m_pViewMap->CreateItemPile();
     if (!pPile)
         return nullptr;
+    // Made in play, without an automatic list: it holds what play puts there.
+    pPile->m_nFlags |= kPileFilled;
     const int nOffset = m_isSurface ? kSurfaceOffset : 0;
     PlaceItemPile(m_pViewMap, pPile, x - nOffset, y - nOffset);
     return pPile;

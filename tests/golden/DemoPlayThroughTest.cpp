@@ -9,6 +9,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Surface.h"
+#include "engine/render/ViewRecords.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/cards/CardGameScreen.h"
 #include "engine/screens/cards/CardRules.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/LabelWidgets.h"
 #include "engine/ui/ListBox.h"
 #include "engine/ui/MessageBoxForm.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -52,6 +54,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -80,6 +83,8 @@ constexpr uint16_t kInventoryDrop = 307;
 constexpr uint16_t kInventoryAction = 309;
 constexpr uint16_t kInventoryDollOn = 321;
 constexpr uint16_t kInventoryDescriptionOn = 323;
+constexpr uint16_t kInventoryClose = 330;
+constexpr uint16_t kMainCommandInventory = 36;
 constexpr uint16_t kMainCommandRest = 547;
 constexpr uint16_t kEnchantOk = 25;
 constexpr uint16_t kEnchantBack = 26;
@@ -428,6 +433,25 @@ protected:
     }
 
     CPlayer& Player() { return *m_pGame->GetPlayer(); }
+    // The pictures the view draws on the floor pile of the window cell; none without a pile.
+    std::vector<uint16_t> FloorPilePictures(int x, int y)
+    {
+        std::vector<uint16_t> pictures;
+        const CViewCell* pView = m_pScreen->GetViewCell(x, y);
+        if (!pView || pView->m_nItemList == 0)
+            return pictures;
+        for (const uint16_t nPicture : m_pScreen->m_itemLists[pView->m_nItemList].m_pictures)
+        {
+            if (nPicture)
+                pictures.push_back(nPicture);
+        }
+        return pictures;
+    }
+    uint16_t DropPicture(const char* pItemTypeId)
+    {
+        const CItemType* pType = m_pGame->m_ItemTypeTable.FindItemType(pItemTypeId);
+        return pType ? pType->m_nDropPictureIndex : 0;
+    }
     // ---- the play-through, place by place ----
 
     void PlayTheKeep()
@@ -885,6 +909,67 @@ TEST_F(DemoPlayThrough, TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheir
     PlayTheTown();
     VisitThePlayerScreens();
     SaveAndLoad();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
+{
+    const uint16_t nBread = DropPicture("base_bread");
+    const uint16_t nSword = DropPicture("base_longsword");
+    ASSERT_NE(nBread, 0);
+    ASSERT_NE(nSword, 0);
+    const std::vector<uint16_t> none;
+
+    // The keep's two floor piles, each emptied through its item list.
+    const struct
+    {
+        const char* pItem;
+        int x;
+        int y;
+        uint16_t nPicture;
+    } piles[] = {{"base_bread", 14, 12, nBread}, {"base_longsword", 12, 13, nSword}};
+    for (const auto& pile : piles)
+    {
+        SCOPED_TRACE(pile.pItem);
+        PutParty("demo_keep", pile.x, pile.y, kEast);
+        EXPECT_EQ(FloorPilePictures(pile.x, pile.y), std::vector<uint16_t>{pile.nPicture});
+        InTestPlayerDlg([&] { PressView(0.5, 0.9); }, [&] { TakeFromGrid(pile.pItem); });
+        EXPECT_EQ(FloorPilePictures(pile.x, pile.y), none) << "drawn after it was taken";
+    }
+
+    // From the cell before it the loaf's floor is bare, and stays so after a trip to the cellar and back.
+    PutParty("demo_keep", 14, 11, kSouth);
+    Look("LoafTaken");
+    PutParty("demo_cellar", 12, 3, kNorth);
+    PutParty("demo_keep", 14, 11, kSouth);
+    EXPECT_EQ(FloorPilePictures(14, 12), none);
+    EXPECT_EQ(FloorPilePictures(12, 13), none);
+    Look("LoafTaken");
+
+    // The loaf dropped back onto its pile, and the sword from the inventory onto the bare floor before it:
+    // each is drawn where it lies.
+    PutParty("demo_keep", 14, 12, kSouth);
+    InTestPlayerDlg([&] { PressView(0.5, 0.9); },
+                    [&]
+                    {
+                        ShowBackpack();
+                        if (SelectInGrid("base_bread"))
+                            PressCommand(kInventoryDrop);
+                    });
+    EXPECT_EQ(FloorPilePictures(14, 12), std::vector<uint16_t>{nBread});
+    PutParty("demo_keep", 14, 11, kSouth);
+    EXPECT_EQ(FloorPilePictures(14, 11), none);
+    // The play screen's inventory command, its screen switched to as the game does with a button's.
+    if (const int nScreen = m_pScreen->OnCommand(kMainCommandInventory))
+        m_pGame->SwitchScreen(static_cast<uint32_t>(nScreen));
+    ASSERT_NE(Inventory(), nullptr) << "the inventory";
+    if (SelectInGrid("base_longsword"))
+        PressCommand(kInventoryDrop);
+    PressCommand(kInventoryClose);
+    TickUntil([&] { return IsPlaying(); }, "play after the inventory");
+    EXPECT_EQ(FloorPilePictures(14, 11), std::vector<uint16_t>{nSword});
+    PutParty("demo_keep", 14, 10, kSouth);
+    Look("LoafAndSwordDropped");
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 

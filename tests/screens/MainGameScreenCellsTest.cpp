@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 using window_testing::WindowFixture;
 
 namespace
@@ -130,7 +133,7 @@ TEST_F(MainGameScreenCells, RaisedTextureShapesByTheirNeighbours)
         EXPECT_EQ(screen.GetRaisedTextureShape(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
-TEST_F(MainGameScreenCells, APileShowsAtMostTenPictures)
+TEST_F(MainGameScreenCells, APileNotYetFilledShowsAtMostTenPicturesOfItsList)
 {
     CItemPile* pPile = map->CreateItemPile();
     for (int i = 0; i < 12; ++i)
@@ -143,6 +146,10 @@ TEST_F(MainGameScreenCells, APileShowsAtMostTenPictures)
     for (int i = 0; i < 10; ++i)
         screen.m_doorDropPictures[i] = static_cast<uint16_t>(i == 4 ? 0 : 100 + i);
     f.Enter(map);
+    // Entering filled it; until then its automatic list stands for what lies there.
+    pPile->DeleteAllItems();
+    pPile->m_nFlags &= static_cast<uint8_t>(~kPileFilled);
+    screen.BuildCell(3, 3);
 
     const CViewCell* pView = screen.GetViewCell(3, 3);
     ASSERT_NE(pView->m_nItemList, 0);
@@ -152,6 +159,54 @@ TEST_F(MainGameScreenCells, APileShowsAtMostTenPictures)
     const uint16_t want[10] = {105, 107, 108, 109, 105, 106, 107, 108, 109, 105};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(list.m_pictures[i], want[i]) << i;
+    EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+TEST_F(MainGameScreenCells, AFilledPileShowsWhatItHoldsNotItsList)
+{
+    CItemType bread;
+    bread.m_nDropPictureIndex = 201;
+    CItemType sword;
+    sword.m_nDropPictureIndex = 202;
+    CItemPile* pPile = map->CreateItemPile();
+    CItemEntry* pEntry = new CItemEntry;
+    pEntry->m_nAutoStyle = 1;
+    pPile->AddEntry(pEntry);
+    map->PlaceItemPile(pPile, 3, 3);
+    for (int i = 0; i < 10; ++i)
+        screen.m_doorDropPictures[i] = static_cast<uint16_t>(100 + i);
+    f.Enter(map);
+    ASSERT_NE(pPile->m_nFlags & kPileFilled, 0);
+    auto shown = [&]
+    {
+        std::vector<uint16_t> pictures;
+        for (const uint16_t nPicture : screen.m_itemLists[screen.GetViewCell(3, 3)->m_nItemList].m_pictures)
+        {
+            if (nPicture)
+                pictures.push_back(nPicture);
+        }
+        return pictures;
+    };
+    auto hold = [&](std::initializer_list<CItemType*> types)
+    {
+        pPile->DeleteAllItems();
+        for (CItemType* pType : types)
+        {
+            CItem* pItem = new CItem;
+            pItem->m_pType = pType;
+            pPile->AddItem(pItem);
+        }
+        screen.BuildCell(3, 3);
+    };
+
+    hold({&bread, &sword});
+    EXPECT_EQ(shown(), (std::vector<uint16_t>{201, 202}));
+    // Emptied, the pile draws nothing, though its list still names a random item.
+    hold({});
+    EXPECT_EQ(shown(), std::vector<uint16_t>{});
+    hold({&sword, &sword, &sword, &sword, &sword, &sword, &bread, &bread, &bread, &bread, &bread, &bread});
+    EXPECT_EQ(shown(), (std::vector<uint16_t>{202, 202, 202, 202, 202, 202, 201, 201, 201, 201}));
+    pPile->DeleteAllItems();
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 
