@@ -318,25 +318,22 @@ TEST_F(EnchantItemFormTest, SettingUpAgainOrClosingItsScreenClosesTheDialogsOfTh
     confirm(form, pNew, "set up again");
     delete pNew;
 
+    // The services screen's Enchant, then Ok, then the screen closes as the game switches away.
     CEnchantItemForm& selection = screen.m_enchantItemForm;
-    pOld = enchanter();
-    screen.Open(1, pOld, nullptr, 0);
-    screen.OnCommand(kNpcCommandEnchant);
-    ASSERT_EQ(screen.m_pModal, &selection);
-    confirm(selection, pOld, "the screen's first use");
-    screen.Close();
-    EXPECT_EQ(screen.m_pModal, nullptr);
-    EXPECT_EQ(selection.m_pEnchanter, nullptr) << "the closed selection forgets the enchanter";
-    EXPECT_EQ(selection.m_enchantForm.m_pEnchanter, nullptr);
-    EXPECT_EQ(selection.m_enchantForm.m_pItem, nullptr);
-    delete pOld;
-    pNew = enchanter();
-    screen.Open(1, pNew, nullptr, 0);
-    screen.OnCommand(kNpcCommandEnchant);
-    EXPECT_EQ(screen.m_pModal, &selection);
-    confirm(selection, pNew, "the screen opened again");
-    screen.Close();
-    delete pNew;
+    for (const char* pWhen : {"the screen's first use", "the screen opened again"})
+    {
+        CNpcType* pEnchanter = enchanter();
+        screen.Open(1, pEnchanter, nullptr, 0);
+        screen.OnCommand(kNpcCommandEnchant);
+        EXPECT_EQ(screen.m_pModal, &selection) << pWhen;
+        confirm(selection, pEnchanter, pWhen);
+        screen.Close();
+        EXPECT_EQ(screen.m_pModal, nullptr) << pWhen;
+        EXPECT_EQ(selection.m_pEnchanter, nullptr) << "the closed selection forgets the enchanter";
+        EXPECT_EQ(selection.m_enchantForm.m_pEnchanter, nullptr) << pWhen;
+        EXPECT_EQ(selection.m_enchantForm.m_pItem, nullptr) << pWhen;
+        delete pEnchanter;
+    }
 }
 
 } // namespace
