@@ -347,6 +347,7 @@ void CGame::Cleanup()
 
 void CGame::Reset()
 {
+    CloseScreenForms();
     // The worlds go first, while the records their maps point at still exist.
     m_WorldList.DeleteAll();
     m_pCurrentWorld = nullptr;

@@ -92,7 +92,8 @@ public:
     const char* GetInitError() const { return m_InitError.GetString(); }
     // Releases everything that Init created.
     void Cleanup();
-    // Forgets all world data: pictures, every record table's records and every world.
+    // Forgets all world data: pictures, every record table's records and every world. The forms the screens
+    // show close first (CloseScreenForms).
     void Reset();
     void SetDeviceKind(int32_t nDeviceKind) { m_nDeviceKind = nDeviceKind; }
     void SetCurrentWorld(CWorld* pWorld);
@@ -134,6 +135,9 @@ public:
     int CloseStackedScreens();
     void PopScreensToFirst();
     void ResetScreenStack() { ClearScreenStack(); }
+    // Every screen's forms close (CGameForm::CloseForm), and the play screen's popup with its forms, so that
+    // none of them shows or keeps a record that goes.
+    void CloseScreenForms();
     void Redraw(bool bDrawScreen);
     // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
     virtual void FormatAmount(uint32_t nValue, CGameString& text) const;

@@ -6,6 +6,7 @@ void CGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nV
 {
     if (m_controls.GetCount() != 0)
         DebugHalt("CGameScreen::Open: the control list is not empty");
+    CloseForm();
     Reset();
     m_nHandOver1 = nValue1;
     m_pHandOver2 = pValue2;
@@ -19,6 +20,7 @@ void CGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nV
 void CGameScreen::Close()
 {
     m_bKeepSuspended = 0;
+    CloseForm();
     RemoveAllControls();
 }
 

@@ -34,10 +34,11 @@ public:
 
     // A screen keeps its origin.
     void Reposition() override {}
-    // Resets the form and stores the hand-over values of the screen that switched here. Concrete screens
-    // call it first and then build their widgets; the control list must be empty.
+    // Closes the forms of the screen's last use, resets the form and stores the hand-over values of the
+    // screen that switched here. Concrete screens call it first and then build their widgets; the control
+    // list must be empty.
     virtual void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4);
-    // Clears the keep-suspended flag and empties the control list.
+    // Clears the keep-suspended flag, closes the screen's forms (CloseForm) and empties the control list.
     virtual void Close();
     // Back from the screen stack: repaints the whole screen and restarts its input tick.
     virtual void Resume();

@@ -143,6 +143,18 @@ void CGame::PopScreensToFirst()
         m_pScreenStack->Pop()->Close();
 }
 
+void CGame::CloseScreenForms()
+{
+    for (uint32_t nId = kScreenMainGame; nId < kScreenSlotCount; ++nId)
+        if (CGameScreen* pScreen = GetScreen(nId))
+            pScreen->CloseForm();
+    if (m_pMainGameScreen && m_pMainGameScreen->m_popupForm)
+    {
+        m_pMainGameScreen->m_popupForm->CloseForm();
+        m_pMainGameScreen->ClosePopup();
+    }
+}
+
 void CGame::Redraw(bool bDrawScreen)
 {
     if (bDrawScreen && m_pCurrentScreen)

@@ -261,3 +261,12 @@ void CGameForm::EndModal()
     m_pModal = nullptr;
     ResetInputTick();
 }
+
+void CGameForm::CloseChildForms()
+{
+    if (CGameForm* pChild = m_pModal)
+    {
+        m_pModal = nullptr;
+        pChild->CloseForm();
+    }
+}

@@ -65,6 +65,11 @@ public:
     void ShowModal(CGameForm* pChild);
     // Drops the modal child and restarts the input tick; the form is not invalidated.
     void EndModal();
+    // Closes the modal child, and with it the forms below it; this form is left without one.
+    void CloseChildForms();
+    // The form closes: its child forms close and it lets go of the records it was set up with, so that it
+    // shows nothing of them until it is set up again.
+    virtual void CloseForm() { CloseChildForms(); }
 
     uint8_t m_bReady = 0; // set by concrete forms once built; they draw only while it is set
     CGameForm* m_pModal = nullptr;

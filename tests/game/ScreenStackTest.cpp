@@ -260,3 +260,75 @@ TEST_F(ScreenStack, TheAutosaveIsWrittenOnTheWayToAConversationOrAGameScene)
         m_game.SwitchScreen(kScreenMainGame);
     }
 }
+
+namespace
+{
+
+// A form that logs its closing to the screens' log as "<name> form closed".
+class LoggingForm : public CGameForm
+{
+public:
+    LoggingForm(const char* pName, ScreenLog* pLog) : m_name(pName), m_pLog(pLog) {}
+    void CloseForm() override
+    {
+        m_pLog->push_back(m_name + " form closed");
+        CGameForm::CloseForm();
+    }
+
+private:
+    std::string m_name;
+    ScreenLog* m_pLog;
+};
+
+} // namespace
+
+// A screen's modal child and the form that child shows stay while the screen is stacked and close when
+// it closes, opens again or the world is reset; the play screen's popup closes with the world.
+TEST_F(ScreenStack, TheFormsAScreenShowsCloseWithItsUseAndWithTheWorld)
+{
+    LoggingForm child("child", &m_log);
+    LoggingForm grandchild("grandchild", &m_log);
+    LoggingForm popup("popup", &m_log);
+    auto show = [&](CGameForm& screen)
+    {
+        screen.ShowModal(&child);
+        child.ShowModal(&grandchild);
+        m_log.clear();
+    };
+    auto expectClosed = [&](const CGameForm& screen, const char* pWhen)
+    {
+        EXPECT_THAT(m_log, testing::IsSupersetOf({"child form closed", "grandchild form closed"})) << pWhen;
+        EXPECT_EQ(screen.m_pModal, nullptr) << pWhen;
+        EXPECT_EQ(child.m_pModal, nullptr) << pWhen;
+    };
+
+    show(*m_pMain);
+    m_pMain->m_bKeepSuspended = 1;
+    m_game.SwitchScreen(kScreenConversation);
+    m_game.SwitchScreen(kScreenBack);
+    EXPECT_EQ(m_pMain->m_pModal, &child) << "a stacked screen keeps its forms";
+    EXPECT_EQ(child.m_pModal, &grandchild);
+
+    m_game.SwitchScreen(kScreenConversation);
+    show(Screen(2));
+    m_game.SwitchScreen(kScreenMainGame);
+    expectClosed(Screen(2), "switched away");
+
+    // A screen opened with forms left over from its last use.
+    show(Screen(2));
+    Screen(2).Open(0, nullptr, nullptr, 0);
+    expectClosed(Screen(2), "opened again");
+
+    // The world reset closes the forms of the current screen, of the others and the play screen's popup.
+    LoggingForm other("other", &m_log);
+    Screen(4).ShowModal(&other);
+    m_pMain->m_popupForm = &popup;
+    m_pMain->m_popupState = kPopupEnchant;
+    show(*m_pMain);
+    m_game.Reset();
+    EXPECT_THAT(m_log, testing::IsSupersetOf({"other form closed", "popup form closed"}));
+    EXPECT_EQ(Screen(4).m_pModal, nullptr);
+    EXPECT_EQ(m_pMain->m_popupForm, nullptr);
+    EXPECT_EQ(m_pMain->m_popupState, kPopupNone);
+    expectClosed(*m_pMain, "the world reset");
+}

@@ -282,4 +282,58 @@ TEST_F(EnchantItemFormTest, EnchantingBySpellClosesTheFormWithoutRefund)
     EXPECT_EQ(player->m_nMana, 0);
 }
 
+// The dialogs of the selection's last use close when it is set up again and when the screen that shows it
+// closes: an enchanter freed meanwhile is never read again, and the next use starts at the item list with
+// the enchanter it is set up with.
+TEST_F(EnchantItemFormTest, SettingUpAgainOrClosingItsScreenClosesTheDialogsOfTheLastUse)
+{
+    AddItem(AddType("Sword", kItemCategoryWeapon, 0, 50));
+    CNpcServicesScreen screen;
+    screen.Attach(&f.game);
+    auto enchanter = []
+    {
+        auto* pNpc = new CNpcType;
+        AssignTextField(pNpc->m_pName, "Mira");
+        pNpc->m_nServices = kNpcServiceEnchanting;
+        pNpc->m_nEnchantLevel = 20;
+        return pNpc;
+    };
+    // Ok on the sword: the enchanting dialog with the enchanter over the selection.
+    auto confirm = [](CEnchantItemForm& selection, const CNpcType* pEnchanter, const char* pWhen)
+    {
+        ASSERT_EQ(selection.m_pModal, nullptr) << pWhen;
+        EXPECT_EQ(selection.m_pEnchanter, pEnchanter) << pWhen;
+        selection.OnCommand(25);
+        ASSERT_EQ(selection.m_pModal, &selection.m_enchantForm) << pWhen;
+        EXPECT_EQ(selection.m_enchantForm.m_pEnchanter, pEnchanter) << pWhen;
+    };
+
+    CNpcType* pOld = enchanter();
+    Open(pOld, 0, 0);
+    confirm(form, pOld, "first use");
+    delete pOld;
+    CNpcType* pNew = enchanter();
+    form.Setup(pNew, 0, 0);
+    EXPECT_EQ(parent.m_pModal, &form);
+    confirm(form, pNew, "set up again");
+    delete pNew;
+
+    // The services screen's Enchant, then Ok, then the screen closes as the game switches away.
+    CEnchantItemForm& selection = screen.m_enchantItemForm;
+    for (const char* pWhen : {"the screen's first use", "the screen opened again"})
+    {
+        CNpcType* pEnchanter = enchanter();
+        screen.Open(1, pEnchanter, nullptr, 0);
+        screen.OnCommand(kNpcCommandEnchant);
+        EXPECT_EQ(screen.m_pModal, &selection) << pWhen;
+        confirm(selection, pEnchanter, pWhen);
+        screen.Close();
+        EXPECT_EQ(screen.m_pModal, nullptr) << pWhen;
+        EXPECT_EQ(selection.m_pEnchanter, nullptr) << "the closed selection forgets the enchanter";
+        EXPECT_EQ(selection.m_enchantForm.m_pEnchanter, nullptr) << pWhen;
+        EXPECT_EQ(selection.m_enchantForm.m_pItem, nullptr) << pWhen;
+        delete pEnchanter;
+    }
+}
+
 } // namespace

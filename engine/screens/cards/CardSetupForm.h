@@ -33,6 +33,11 @@ public:
     // Builds again with the same NPC type and keeps the bet.
     void Reposition() override;
     int OnCommand(uint16_t nCommand) override;
+    void CloseForm() override
+    {
+        CGameForm::CloseForm();
+        m_pNpcType = nullptr;
+    }
     int OnTimer(uint32_t nTick) override;
 
     void Setup(CNpcType* pNpcType);

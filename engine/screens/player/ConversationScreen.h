@@ -12,6 +12,7 @@
 #include "engine/ui/TextBox.h"
 #include "engine/world/Dialogue.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     // Value 2 is the NPC type (never null), value 3 the NPC's map object, value 4 the map (passed on).
     void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
     void Close() override;
+    // The service forms close too and forget the NPC type they were set up with.
+    void CloseForm() override;
 
     // Starts a list of choices (a script's object list in a conversation).
     virtual void BeginChoices();
@@ -151,6 +154,7 @@ private:
     int ChooseTopic(int nIndex);
     int OpenShop();
     // The services' forms (ConversationServices.cpp).
+    std::array<CGameForm*, 5> ServiceForms();
     void AttachServiceForms();
     int OpenService(uint16_t nCommand);
     int OnServiceFormCommand(uint16_t nCommand);

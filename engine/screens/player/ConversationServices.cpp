@@ -3,16 +3,26 @@
 #include "engine/game/Game.h"
 #include "engine/world/NpcTypeTable.h"
 
-#include <initializer_list>
+std::array<CGameForm*, 5> CConversationScreen::ServiceForms()
+{
+    return {&m_messageForm, &m_trainingForm, &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm};
+}
 
 void CConversationScreen::AttachServiceForms()
 {
     m_nModalState = kModalNone;
     if (!m_pGame)
         return;
-    for (CGameForm* pForm : std::initializer_list<CGameForm*>{
-             &m_messageForm, &m_trainingForm, &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm})
+    for (CGameForm* pForm : ServiceForms())
         pForm->Attach(m_pGame);
+}
+
+void CConversationScreen::CloseForm()
+{
+    CGameScreen::CloseForm();
+    m_nModalState = kModalNone;
+    for (CGameForm* pForm : ServiceForms())
+        pForm->CloseForm();
 }
 
 int CConversationScreen::OpenService(uint16_t nCommand)

@@ -93,6 +93,16 @@ void CEnchantForm::Setup(CNpcType* pEnchanter, CItem* pItem, int32_t nStorageLim
     ResetInputTick();
 }
 
+void CEnchantForm::CloseForm()
+{
+    CGameForm::CloseForm();
+    m_spellForm.CloseForm();
+    m_effectForm.CloseForm();
+    m_pEnchanter = nullptr;
+    m_pItem = nullptr;
+    m_nState = 0;
+}
+
 void CEnchantForm::Build()
 {
     RemoveAllControls();

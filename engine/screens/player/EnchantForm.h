@@ -28,6 +28,8 @@ public:
 
     void Reposition() override;
     int OnCommand(uint16_t nCommand) override;
+    // Its entry dialogs close too, and the enchanter and the item are forgotten.
+    void CloseForm() override;
 
     // pEnchanter is null when the player enchants by a spell.
     void Setup(CNpcType* pEnchanter, CItem* pItem, int32_t nStorageLimit);

@@ -69,6 +69,7 @@ int RechargeMaximum(const CItem& item)
 
 void CEnchantItemForm::Setup(CNpcType* pEnchanter, int32_t nLevel, int32_t bRecharge)
 {
+    CloseChildForms();
     for (CGameForm* pForm : {static_cast<CGameForm*>(&m_messageForm), static_cast<CGameForm*>(&m_enchantForm),
                              static_cast<CGameForm*>(&m_rechargeForm)})
         pForm->Attach(m_pGame);
@@ -82,6 +83,16 @@ void CEnchantItemForm::Setup(CNpcType* pEnchanter, int32_t nLevel, int32_t bRech
     ShowInfo();
     Invalidate();
     ResetInputTick();
+}
+
+void CEnchantItemForm::CloseForm()
+{
+    CGameForm::CloseForm();
+    m_enchantForm.CloseForm();
+    m_rechargeForm.CloseForm();
+    m_pEnchanter = nullptr;
+    m_pSelectedItem = nullptr;
+    m_nState = 0;
 }
 
 void CEnchantItemForm::Build()

@@ -26,7 +26,10 @@ class CEnchantItemForm : public CGameForm
 public:
     void Reposition() override;
     int OnCommand(uint16_t nCommand) override;
+    // Its dialogs close too, and the enchanter and the item are forgotten.
+    void CloseForm() override;
 
+    // Closes the dialogs of the last use first.
     void Setup(CNpcType* pEnchanter, int32_t nLevel, int32_t bRecharge);
     void Build();
     void FillList();

@@ -22,6 +22,11 @@ public:
 
     void Reposition() override;
     int OnCommand(uint16_t nCommand) override;
+    void CloseForm() override
+    {
+        CGameForm::CloseForm();
+        m_pEnchanter = nullptr;
+    }
 
     void Setup(CEffect* pEntry, int32_t nAvailable, CNpcType* pEnchanter, int32_t bScroll);
     // The dialog's copy of the entry; valid until the next Setup.

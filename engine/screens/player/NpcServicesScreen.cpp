@@ -86,9 +86,7 @@ void CNpcServicesScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int
         ClearConversationDoorFlag();
     if (m_pGame)
     {
-        for (CGameForm* pForm :
-             std::initializer_list<CGameForm*>{&m_messageForm, &m_restForm, &m_trainingForm,
-                                               &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm})
+        for (CGameForm* pForm : ServiceForms())
             pForm->Attach(m_pGame);
     }
 
@@ -114,6 +112,20 @@ void CNpcServicesScreen::Close()
     m_interiorAnimation.SetAnimation(nullptr);
     m_pInterior = nullptr;
     CGameScreen::Close();
+}
+
+void CNpcServicesScreen::CloseForm()
+{
+    CGameScreen::CloseForm();
+    m_nModalState = kNpcModalNone;
+    for (CGameForm* pForm : ServiceForms())
+        pForm->CloseForm();
+}
+
+std::array<CGameForm*, 6> CNpcServicesScreen::ServiceForms()
+{
+    return {&m_messageForm,     &m_restForm,        &m_trainingForm,
+            &m_enchantItemForm, &m_smithRepairForm, &m_cardSetupForm};
 }
 
 void CNpcServicesScreen::BuildControls()

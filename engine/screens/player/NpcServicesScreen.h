@@ -13,6 +13,7 @@
 #include "engine/ui/PictureWidgets.h"
 #include "engine/ui/TextBox.h"
 
+#include <array>
 #include <cstdint>
 
 class CInteriorPicture;
@@ -72,6 +73,8 @@ public:
     // Value 2 is the NPC type (never null), value 3 its map object, value 4 the map, handed on unchanged.
     void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
     void Close() override;
+    // The service forms close too and forget the NPC type they were set up with.
+    void CloseForm() override;
 
     void BuildControls();
     // The room price: 50 gold scaled by the NPC type's price factor, then the player's trading discount.
@@ -106,6 +109,7 @@ protected:
 
 private:
     void Place(CGameWidget& widget, int nKey) { PlaceWidget(widget, kLayoutFormNpcServices, nKey); }
+    std::array<CGameForm*, 6> ServiceForms();
     void PlaceButtons();
     void ShowMessage(const char* pText, uint32_t nMask);
     // Ends the open child form or message and repaints.

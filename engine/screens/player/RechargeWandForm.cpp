@@ -89,6 +89,15 @@ int32_t CRechargeWandForm::ComputeCost() const
     return ScalePrice(nFactor, nValueFull - nValueNow);
 }
 
+void CRechargeWandForm::CloseForm()
+{
+    CGameForm::CloseForm();
+    m_pEnchanter = nullptr;
+    m_pWand = nullptr;
+    m_pEntry = nullptr;
+    m_nState = 0;
+}
+
 void CRechargeWandForm::Reposition()
 {
     const int32_t nState = m_nState;

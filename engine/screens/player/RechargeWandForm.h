@@ -20,6 +20,8 @@ class CRechargeWandForm : public CGameForm
 public:
     void Reposition() override;
     int OnCommand(uint16_t nCommand) override;
+    // The enchanter and the wand are forgotten.
+    void CloseForm() override;
 
     void Setup(CNpcType* pEnchanter, CItem* pWand);
     // The gold for filling the wand to its maximum at the enchanter's price factor.

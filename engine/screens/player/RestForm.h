@@ -47,6 +47,11 @@ public:
     void Draw() override;
     int OnCommand(uint16_t nCommand) override;
     int OnTimer(uint32_t nTick) override;
+    void CloseForm() override
+    {
+        CGameForm::CloseForm();
+        m_pNpcType = nullptr;
+    }
 
     // Milliseconds between counted hours: 300 with fast animation, else 1000.
     int32_t GetStepTime() const;

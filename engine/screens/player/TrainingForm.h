@@ -30,6 +30,11 @@ public:
     // Setup again with the same NPC type.
     void Reposition() override;
     int OnCommand(uint16_t nCommand) override;
+    void CloseForm() override
+    {
+        CGameForm::CloseForm();
+        m_pNpcType = nullptr;
+    }
 
     CGameFrame m_frame;
     CGameLabel m_title;
