@@ -269,9 +269,8 @@ TEST_F(MapObjectProperties, OkAndEscCheckTheTypedObjectId)
     const IdCase cases[] = {
         {"(unnamed)", nullptr, nullptr},
         {"", nullptr, nullptr},
-        {"demo_", "The ID must begin with <world id>_ and must be longer than 5 characters.", "demo_door"},
-        {"mywd_gate", "The ID must begin with <world id>_ and must be longer than 5 characters.",
-         "demo_door"},
+        {"demo_", "The ID must begin with demo_ and must be longer than 5 characters.", "demo_door"},
+        {"mywd_gate", "The ID must begin with demo_ and must be longer than 5 characters.", "demo_door"},
         {"demo_lever", "Another object with the same ID already exists.", "demo_door"},
         {"demo_door", nullptr, "demo_door"},
         {"demo_gate", nullptr, "demo_gate"},
