@@ -162,6 +162,9 @@ public:
 
     // Test party (MainFrameTestParty.cpp)
     void MoveTestPartyHere();
+    // The party stands at the cell of the game's view window with the facing; the main game screen builds
+    // the cells it left and entered again.
+    void PutTestParty(int wx, int wy, int nFacing);
     void ScrollToPosition(int x, int y);
     // The main window's key handler; false when the key goes to the default handling.
     bool OnKeyDown(int nKey, Qt::KeyboardModifiers modifiers);
@@ -209,8 +212,11 @@ public:
     bool SaveWorldAs();
     // True when the file is a world database; its world id then goes to worldId.
     bool OpenWorldFile(const QString& path, CGameString& worldId);
-    // The file of the last folder is a world database with that world id.
-    bool IsWorldWithId(const QString& fileName, const char* pWorldId);
+    // The file of the folder is a world database with that world id.
+    bool IsWorldWithId(const QString& folder, const QString& fileName, const char* pWorldId);
+    // The first database in the folder ("" for the program's folder) that is a world with the id, as a
+    // path; empty when none is.
+    QString FindWorldWithId(const QString& folder, const char* pWorldId);
     bool LoadBaseWorld(const char* pWorldId);
     void RefreshAfterWorldChange();
     bool EditWorldProperties(bool bIsNew);

@@ -33,11 +33,18 @@ void CMainFrame::ScrollToParty()
 
 void CMainFrame::FollowParty()
 {
+    // While a properties dialog runs the game in its preview, the active position is the edited one.
     const CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
-    if (!pScreen || !m_pMap)
+    if (!pScreen || !m_pMap || m_bTestPaused)
         return;
     const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
-    SetActivePosition(pScreen->m_playerX - nOffset, pScreen->m_playerY - nOffset);
+    const int x = pScreen->m_playerX - nOffset;
+    const int y = pScreen->m_playerY - nOffset;
+    // Beyond a surface map's edge without a neighbour the party walks on the window's border cells,
+    // which no position of the map shows.
+    if (x < 0 || y < 0 || x >= m_pMap->GetWidth() || y >= m_pMap->GetHeight())
+        return;
+    SetActivePosition(x, y);
 }
 
 void CMainFrame::UpdateDayTime()

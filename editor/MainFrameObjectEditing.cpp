@@ -19,14 +19,15 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
     CMainGameScreen* pScreen = frame.m_pGame ? frame.m_pGame->GetMainGameScreen() : nullptr;
     if (!pScreen)
         return;
+    // The party stands where the designer left it once the dialog is closed.
+    const int nPlayerX = pScreen->m_playerX;
+    const int nPlayerY = pScreen->m_playerY;
+    const int nFacing = pScreen->m_facing;
     if (nSide >= 0)
         frame.PlaceCameraAtWall(nSide);
     else
         frame.PlaceCameraAtPosition();
     frame.PushUndo(nSide);
-    const int nPlayerX = pScreen->m_playerX;
-    const int nPlayerY = pScreen->m_playerY;
-    const int nFacing = pScreen->m_facing;
 
     CMapArea* pMap = frame.m_pMap;
     auto pDlg = std::make_unique<CMapObjectPropertiesDlg>(
@@ -37,9 +38,7 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
     pDlg->exec();
     pDlg.reset();
 
-    pScreen->m_playerX = nPlayerX;
-    pScreen->m_playerY = nPlayerY;
-    pScreen->m_facing = nFacing;
+    frame.PutTestParty(nPlayerX, nPlayerY, nFacing);
     frame.UpdateTypeUseCounts();
     frame.UpdateMapInfo();
     frame.RedrawTestView();

@@ -42,15 +42,24 @@ void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
 
 void CMainFrame::MoveTestPartyHere()
 {
-    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    const CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
     if (!pScreen || !m_pMap)
         return;
     const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+    PutTestParty(m_nActiveX + nOffset, m_nActiveY + nOffset, pScreen->m_facing);
+}
+
+void CMainFrame::PutTestParty(int wx, int wy, int nFacing)
+{
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (!pScreen)
+        return;
     const int nOldX = pScreen->m_playerX;
     const int nOldY = pScreen->m_playerY;
-    MovePartyInWindow(*pScreen, m_nActiveX + nOffset, m_nActiveY + nOffset);
+    pScreen->m_facing = nFacing;
+    MovePartyInWindow(*pScreen, wx, wy);
     m_mapView.InvalidatePartyPosition(nOldX, nOldY, 0);
-    m_mapView.InvalidatePartyPosition(pScreen->m_playerX, pScreen->m_playerY, 0);
+    m_mapView.InvalidatePartyPosition(wx, wy, 0);
 }
 
 void CMainFrame::ScrollToPosition(int x, int y)

@@ -309,30 +309,40 @@ bool CMainFrame::OpenWorldFile(const QString& path, CGameString& worldId)
     return bWorld;
 }
 
-bool CMainFrame::IsWorldWithId(const QString& fileName, const char* pWorldId)
+bool CMainFrame::IsWorldWithId(const QString& folder, const QString& fileName, const char* pWorldId)
 {
     CGameString worldId(10);
-    return OpenWorldFile(m_strLastFolder + fileName, worldId) && worldId.Equals(pWorldId);
+    return OpenWorldFile(folder + fileName, worldId) && worldId.Equals(pWorldId);
 }
 
-bool CMainFrame::LoadBaseWorld(const char* pWorldId)
+QString CMainFrame::FindWorldWithId(const QString& folder, const char* pWorldId)
 {
     CFileSystem* pFiles = m_pGame->m_pFileSystem;
     if (!pFiles)
-        return false;
-    const QByteArray pattern = EnginePath(m_strLastFolder + "*.pdb");
+        return QString();
+    const QByteArray pattern = EnginePath(folder + "*.pdb");
     CGameString name(10);
     QString found;
     for (int bMore = pFiles->FindFirst(pattern.constData(), name); bMore; bMore = pFiles->FindNext(name))
     {
         const QString fileName = QFile::decodeName(name.GetString());
-        if (IsWorldWithId(fileName, pWorldId))
+        if (IsWorldWithId(folder, fileName, pWorldId))
         {
-            found = m_strLastFolder + fileName;
+            found = folder + fileName;
             break;
         }
     }
     pFiles->FindClose();
+    return found;
+}
+
+bool CMainFrame::LoadBaseWorld(const char* pWorldId)
+{
+    // The last folder may hold the designer's worlds alone; the base worlds then come from the program's
+    // folder, where the starter kit puts them.
+    QString found = FindWorldWithId(m_strLastFolder, pWorldId);
+    if (found.isEmpty() && !m_strLastFolder.isEmpty())
+        found = FindWorldWithId(QString(), pWorldId);
     if (found.isEmpty())
         return false;
 
@@ -390,10 +400,19 @@ bool CMainFrame::SaveWorldAs()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString chosen = dialog.selectedFiles().first();
+    // A save that fails names neither the file nor its folder: the world keeps its file and New and
+    // Load keep finding the base worlds where they were.
+    const QString previousPath = m_strWorldPath;
+    m_strWorldPath = chosen;
+    if (!SaveWorld())
+    {
+        m_strWorldPath = previousPath;
+        UpdateTitle();
+        return false;
+    }
     m_strLastFolder = FolderOf(chosen);
     platform::RegWriteString(kEditorRegistryKey, "LastFolder", EnginePath(m_strLastFolder).constData());
-    m_strWorldPath = chosen;
-    return SaveWorld();
+    return true;
 }
 
 void CMainFrame::OnFileSave()

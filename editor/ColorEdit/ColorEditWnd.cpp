@@ -181,7 +181,6 @@ void ColorEditWnd::SetText(const char* pText)
     Reset();
     std::string line;
     int nColumn = 0;
-    bool bLineFeedSeen = false;
     for (const char* p = pText ? pText : ""; *p; ++p)
     {
         const auto c = static_cast<unsigned char>(*p);
@@ -191,7 +190,6 @@ void ColorEditWnd::SetText(const char* pText)
             line.clear();
             nColumn = 0;
             m_ptCaret = QPoint(0, m_ptCaret.y() + 1);
-            bLineFeedSeen = true;
         }
         else if (c == '\t')
         {
@@ -205,7 +203,8 @@ void ColorEditWnd::SetText(const char* pText)
             ++nColumn;
         }
     }
-    if (!line.empty() || !bLineFeedSeen)
+    // The reset's empty line follows the text; an empty text is that line alone.
+    if (!line.empty())
         InsertLine(line, m_ptCaret.y(), false, false);
     m_ptAnchor = m_ptCaret = QPoint(0, 0);
     m_nFirstColumn = m_nFirstLine = 0;

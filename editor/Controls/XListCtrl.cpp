@@ -4,7 +4,16 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
+
+namespace
+{
+
+// The lines between a heading and its neighbours.
+constexpr int kHeadingFrame = 2;
+
+} // namespace
 
 CXListCtrl::CXListCtrl(QWidget* pParent, bool bSortAscending)
     : QTableWidget(pParent), m_bSortAscending(bSortAscending)
@@ -102,19 +111,37 @@ void CXListCtrl::DeleteAllItems()
     setRowCount(0);
 }
 
-int CXListCtrl::FitColumns(int nAvailable)
+std::vector<int> CXListCtrl::ColumnShares() const
 {
     const int nCount = columnCount();
     // The proportions of the widths the columns were made with, so that fitting a small list does not
     // lose them; columns made otherwise keep the proportions they have.
-    std::vector<int> shares(nCount);
     const bool bNominal = static_cast<int>(m_nominalWidths.size()) == nCount;
-    int64_t nSum = 0;
+    const QHeaderView* pHeader = horizontalHeader();
+    const int nMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, pHeader) + kHeadingFrame;
+    std::vector<int> shares(nCount);
     for (int i = 0; i < nCount; ++i)
     {
         shares[i] = bNominal ? m_nominalWidths[i] : columnWidth(i);
-        nSum += shares[i];
+        const QTableWidgetItem* pHeading = horizontalHeaderItem(i);
+        if (pHeading && !pHeader->isHidden())
+            shares[i] =
+                std::max(shares[i], pHeader->fontMetrics().horizontalAdvance(pHeading->text()) + nMargins);
     }
+    return shares;
+}
+
+int CXListCtrl::GetColumnsWidth() const
+{
+    const std::vector<int> shares = ColumnShares();
+    return std::accumulate(shares.begin(), shares.end(), 0);
+}
+
+int CXListCtrl::FitColumns(int nAvailable)
+{
+    const int nCount = columnCount();
+    const std::vector<int> shares = ColumnShares();
+    const int64_t nSum = std::accumulate(shares.begin(), shares.end(), int64_t{0});
     if (nCount == 0 || nSum <= 0 || nAvailable <= 0)
         return 0;
     int nGiven = 0;

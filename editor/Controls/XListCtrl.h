@@ -28,8 +28,11 @@ public:
     // Makes the row current and scrolls it into view; -1 clears the selection.
     void SetCurSel(int nRow);
     void DeleteAllItems();
-    // Spreads the width over the columns in proportion to their present widths; 0 when there is none.
+    // Spreads the width over the columns in proportion to their widths; 0 when there is none. A column is
+    // never given less than its heading needs while the width holds every heading.
     int FitColumns(int nAvailable);
+    // The width of the columns at their nominal widths, each at least as wide as its heading.
+    int GetColumnsWidth() const;
     // Fits the columns to the list's width now and again whenever the width changes (a list sized by its
     // layout after its columns were made).
     int KeepColumnsFitted();
@@ -42,6 +45,8 @@ protected:
 
 private:
     int AvailableWidth() const;
+    // The width each column asks for: its nominal (or present) width, at least that of its heading.
+    std::vector<int> ColumnShares() const;
 
     bool m_bSortAscending;
     bool m_bKeepColumnsFitted = false;

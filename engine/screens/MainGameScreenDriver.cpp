@@ -84,6 +84,9 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
         return static_cast<int>(kScreenDeath);
     }
 
+    const CMapArea* pMapBefore = pWorld->GetCurrentMap();
+    const int nPartyX = m_playerX;
+    const int nPartyY = m_playerY;
     bool fired[kGameTimerCount] = {};
     for (int i = 0; i < kGameTimerCount; ++i)
     {
@@ -216,6 +219,13 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
             m_bumpTicks = kBumpReturnTicks;
             m_stepY = -m_stepY;
         }
+    }
+    // The editor's map view goes with the party; a surface edge shift has followed it on the new map.
+    if (g_pEditorHost && (m_playerX != nPartyX || m_playerY != nPartyY) &&
+        m_pGame->m_pCurrentWorld == pWorld && pWorld->GetCurrentMap() == pMapBefore)
+    {
+        g_pEditorHost->ScrollToParty();
+        g_pEditorHost->FollowParty();
     }
     return 0;
 }

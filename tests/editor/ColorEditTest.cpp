@@ -129,7 +129,7 @@ protected:
     int m_nChanges = 0;
 };
 
-TEST_F(ColorEdit, SetTextKeepsTheResetsEmptyLineAfterTheTextAndReadsBackWithALineFeedAfterEveryLine)
+TEST_F(ColorEdit, SetTextKeepsTheResetsEmptyLineAfterTheTextAndAnEmptyTextIsThatLineAlone)
 {
     struct Case
     {
@@ -139,7 +139,7 @@ TEST_F(ColorEdit, SetTextKeepsTheResetsEmptyLineAfterTheTextAndReadsBackWithALin
     };
     for (const Case& c : {
              Case{"a", {"a", ""}, "a\n\n"},
-             Case{"", {"", ""}, "\n\n"},
+             Case{"", {""}, ""},
              Case{"a\nb", {"a", "b", ""}, "a\nb\n\n"},
              Case{"x\r\ny", {"x", "y", ""}, "x\ny\n\n"},
              Case{"a\n", {"a", ""}, "a\n\n"},
@@ -230,13 +230,13 @@ TEST_F(ColorEdit, EveryTypedCharacterIsAnUndoStepAndCtrlARedoes)
 {
     Start("");
     Type("ab");
-    EXPECT_EQ(TextLines(), (Lines{"ab", ""}));
+    EXPECT_EQ(TextLines(), (Lines{"ab"}));
     EXPECT_EQ(m_nChanges, 2);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(TextLines(), (Lines{"a", ""}));
+    EXPECT_EQ(TextLines(), (Lines{"a"}));
     EXPECT_EQ(m_pEdit->GetCaretPosition(), QPoint(1, 0));
     Key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(TextLines(), (Lines{"ab", ""}));
+    EXPECT_EQ(TextLines(), (Lines{"ab"}));
     // Redoing puts the caret where undoing left it: at the start of the changed line.
     EXPECT_EQ(m_pEdit->GetCaretPosition(), QPoint(0, 0));
     EXPECT_FALSE(m_pEdit->CanRedo());
@@ -246,9 +246,9 @@ TEST_F(ColorEdit, ATabFillsToTheNextTabStop)
 {
     Start("");
     Type("\tx\t");
-    EXPECT_EQ(TextLines(), (Lines{"  x ", ""}));
+    EXPECT_EQ(TextLines(), (Lines{"  x "}));
     m_pEdit->Undo();
-    EXPECT_EQ(TextLines(), (Lines{"  x", ""}));
+    EXPECT_EQ(TextLines(), (Lines{"  x"}));
 }
 
 TEST_F(ColorEdit, EnterSplitsTheLineAndBackspaceAndDeleteJoinLines)
@@ -410,7 +410,7 @@ TEST_F(ColorEdit, TypingPastTheRightEdgeScrollsTheColumnsAndSetLineTextIsOneUndo
     Type(std::string(static_cast<size_t>(m_pEdit->VisibleColumns() + 1), 'w'));
     EXPECT_GT(m_pEdit->GetFirstVisibleColumn(), 0);
     m_pEdit->SetLineText("replaced", 0);
-    EXPECT_EQ(TextLines(), (Lines{"replaced", ""}));
+    EXPECT_EQ(TextLines(), (Lines{"replaced"}));
     m_pEdit->Undo();
     EXPECT_EQ(TextLines()[0].size(), static_cast<size_t>(m_pEdit->VisibleColumns() + 1));
 }

@@ -63,6 +63,11 @@ protected:
         pSpell->m_pName = StrDup("Test fireball");
         pSpell->m_nSchool = kSchoolAttack;
         game()->m_spells.Add(pSpell);
+        CSpell* pSparks = new CSpell;
+        pSparks->GetId().SetName("mywd_sparks");
+        pSparks->m_pName = StrDup("Test sparks");
+        pSparks->m_nSchool = 0;
+        game()->m_spells.Add(pSparks);
         CBaseMonsterType* pOrc = new CBaseMonsterType;
         pOrc->GetId().SetName("mywd_orc");
         pOrc->SetName("Test orc");
@@ -244,6 +249,8 @@ TEST_F(EffectEntryDlg, EffectDataNamesWhatTheEffectActsOn)
         {kWeapon, "When strike", "Damage base", "Test orc", -1, "mywd_orc"},
         {kWeapon, "When strike", "Damage type", "undeads", 3, nullptr},
         {kUsageMonster, "Spell knowledge", "Cast spell", "attack: Test fireball", -1, "mywd_fire"},
+        // A spell of no school goes by its name alone.
+        {kUsageMonster, "Spell knowledge", "Cast spell", "Test sparks", -1, "mywd_sparks"},
     };
     for (const Case& c : cases)
     {
@@ -443,6 +450,27 @@ TEST_F(EffectEntryDlg, WeaponDamageTakesExactOrPercentValues)
     EXPECT_EQ(Shown(*pAgain, kValueCombo), "+1");
     pAgain->accept();
     EXPECT_EQ(pAgain->m_pWork->m_nMagnitudeBase, 1);
+}
+
+TEST_F(EffectEntryDlg, TheCombosAskForRoomForTheEntriesTheChoicesBring)
+{
+    auto pDlg = Open(nullptr, kUsageMonster);
+    pDlg->show();
+    for (const char* pType : {"Spell knowledge", "When attack"})
+    {
+        Choose(*pDlg, kUsageCombo, pType);
+        for (int nId : {kUsageCombo, kKindCombo, kDataCombo, kValueCombo, kUnitCombo})
+        {
+            // A combo that fits its entries.
+            const QComboBox* pCombo = Ctl<QComboBox>(pDlg.get(), nId);
+            QComboBox fitted;
+            fitted.setFont(pCombo->font());
+            fitted.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            for (int i = 0; i < pCombo->count(); ++i)
+                fitted.addItem(pCombo->itemText(i));
+            EXPECT_GE(pCombo->sizeHint().width(), fitted.sizeHint().width()) << pType << " " << nId;
+        }
+    }
 }
 
 TEST_F(EffectEntryDlg, AMonstersOnHitChancesReadWithoutSign)

@@ -8,7 +8,9 @@
 #include "tests/editor/MonsterTypesFixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 
 #include <memory>
 #include <string>
@@ -143,6 +145,20 @@ TEST_F(ManageMonsterTypes, RowsShowNameLevelKindFlagsAnEmptyScriptAndTheNpcType)
     };
     EXPECT_EQ(row(0), (Texts{"Zebra", "7", "undead", "x", "-", "x", "", "mywd_smith"}));
     EXPECT_EQ(row(1), (Texts{"Zebrb", "1", "humanoid", "-", "x", "-", "", "-"}));
+}
+
+TEST_F(ManageMonsterTypes, EveryHeadingFitsItsColumn)
+{
+    Open("mywd_zebras");
+    dlg->show();
+    const QHeaderView* pHeader = list->horizontalHeader();
+    const int nMargins = 2 * pHeader->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, pHeader);
+    for (int i = 0; i < list->columnCount(); ++i)
+    {
+        const QString heading = list->horizontalHeaderItem(i)->text();
+        EXPECT_GE(list->columnWidth(i), pHeader->fontMetrics().horizontalAdvance(heading) + nMargins)
+            << heading.toStdString();
+    }
 }
 
 TEST_F(ManageMonsterTypes, WithoutBaseTypesTheComboShowsNoneAndNothingCanBeAdded)

@@ -4,6 +4,7 @@
 #include "tests/editor/MapObjectPropertiesFixture.h"
 #include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
+#include "tests/support/ModalWaits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,8 +86,8 @@ TEST_F(MapObjectPropertiesPreview, EditPlacedObjectRunsTheDialogAndGivesTheViewB
     CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
     const int nUndo = m_pFrame->m_undoStack.GetCount();
     m_pFrame->SetModified(false);
-    int nPartyX = -1;
-    int nPartyY = -1;
+    const int nPartyX = pScreen->m_playerX;
+    const int nPartyY = pScreen->m_playerY;
     bool bSeen = false;
     QTimer::singleShot(0,
                        [&]
@@ -98,8 +99,6 @@ TEST_F(MapObjectPropertiesPreview, EditPlacedObjectRunsTheDialogAndGivesTheViewB
                            EXPECT_TRUE(m_pFrame->m_bTestPaused);
                            EXPECT_EQ(Target(), pDlg->m_pPreview);
                            EXPECT_EQ(pDlg->m_pType, m_pMap->GetCell(kDoorX, kCorridorY)->m_pBlock);
-                           nPartyX = pScreen->m_playerX;
-                           nPartyY = pScreen->m_playerY;
                            // Walking in the preview does not move the main window's party.
                            pScreen->m_playerX += 1;
                            Choose(Ctl<QComboBox>(pDlg, 1382), uintptr_t{1});
@@ -124,6 +123,56 @@ TEST_F(MapObjectPropertiesPreview, EditPlacedObjectRunsTheDialogAndGivesTheViewB
     ASSERT_NE(pDoor, nullptr);
     EXPECT_EQ((pDoor->m_nState >> 6) & 0xF, 5);
     EXPECT_EQ((pKeep->GetCell(kDoorX, kCorridorY)->m_nBlockOption >> 2) & 3, 1);
+}
+
+TEST_F(MapObjectPropertiesPreview, TheEditButtonsLookFromTheCameraAndLeaveThePartyWhereItStood)
+{
+    CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+    CMonsterInstance* pCyclops = FindMonster("base_cyclops");
+    ASSERT_NE(pCyclops, nullptr);
+    m_pMap->GetCell(pCyclops->m_nX, pCyclops->m_nY)->m_nMonster1 = pCyclops->m_nId;
+    struct Case
+    {
+        const char* pName;
+        int nButton, x, y;
+    };
+    const Case cases[] = {
+        {"block", 1337, kDoorX, kCorridorY},
+        {"south wall", 1343 + kSouth, kLeverX, kLeverY},
+        {"monster", 1351, pCyclops->m_nX, pCyclops->m_nY},
+    };
+    for (const Case& c : cases)
+    {
+        // The designer's party stands elsewhere, looking west.
+        m_pFrame->SetActivePosition(11, 12);
+        m_pFrame->MoveTestPartyHere();
+        pScreen->m_facing = 90;
+        m_pFrame->SetActivePosition(c.x, c.y);
+        QPushButton* pEdit = Ctl<QPushButton>(m_pFrame.get(), c.nButton);
+        ASSERT_TRUE(pEdit->isEnabled()) << c.pName;
+        int nDialogX = -1;
+        int nDialogY = -1;
+        int nDialogFacing = -1;
+        bool bSeen = false;
+        testing_support::WhenModal<CMapObjectPropertiesDlg>(
+            [&](CMapObjectPropertiesDlg* pDlg)
+            {
+                bSeen = true;
+                nDialogX = pScreen->m_playerX;
+                nDialogY = pScreen->m_playerY;
+                nDialogFacing = pScreen->m_facing;
+                pDlg->reject();
+            });
+        pEdit->click();
+        ASSERT_TRUE(bSeen) << c.pName;
+        // The camera looked at the position from elsewhere.
+        EXPECT_TRUE(nDialogX != 11 || nDialogY != 12 || nDialogFacing != 90) << c.pName;
+        EXPECT_EQ(pScreen->m_playerX, 11) << c.pName;
+        EXPECT_EQ(pScreen->m_playerY, 12) << c.pName;
+        EXPECT_EQ(pScreen->m_facing, 90) << c.pName;
+        EXPECT_EQ(m_pFrame->m_nActiveX, c.x) << c.pName;
+        EXPECT_EQ(m_pFrame->m_nActiveY, c.y) << c.pName;
+    }
 }
 
 TEST_F(MapObjectPropertiesPreview, TheMonsterEditButtonOpensTheMonsterAtTheActivePosition)

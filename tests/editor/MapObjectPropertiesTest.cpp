@@ -269,9 +269,8 @@ TEST_F(MapObjectProperties, OkAndEscCheckTheTypedObjectId)
     const IdCase cases[] = {
         {"(unnamed)", nullptr, nullptr},
         {"", nullptr, nullptr},
-        {"demo_", "The ID must begin with <world id>_ and must be longer than 5 characters.", "demo_door"},
-        {"mywd_gate", "The ID must begin with <world id>_ and must be longer than 5 characters.",
-         "demo_door"},
+        {"demo_", "The ID must begin with demo_ and must be longer than 5 characters.", "demo_door"},
+        {"mywd_gate", "The ID must begin with demo_ and must be longer than 5 characters.", "demo_door"},
         {"demo_lever", "Another object with the same ID already exists.", "demo_door"},
         {"demo_door", nullptr, "demo_door"},
         {"demo_gate", nullptr, "demo_gate"},
@@ -302,6 +301,23 @@ TEST_F(MapObjectProperties, OkAndEscCheckTheTypedObjectId)
             }
             EXPECT_STREQ(pDoor->GetName(), c.pName) << c.pTyped << (bEsc ? " esc" : " ok");
         }
+}
+
+TEST_F(MapObjectProperties, TheObjectIdFieldShowsALongIdWithItsPrefixWhole)
+{
+    CMapCell* pCell = m_pMap->GetCell(kLeverX, kLeverY);
+    Open(pCell->m_pWalls[kSouth], nullptr, kLeverX, kLeverY, kSouth);
+    ASSERT_NE(m_pDlg->m_pObject, nullptr);
+    m_pDlg->m_pObject->SetName("demo_lever_of_gate1");
+    m_pDlg->FillIdentity();
+    m_pDlg->show();
+    QLineEdit* pId = Ctl<QLineEdit>(m_pDlg.get(), 1060);
+    ASSERT_EQ(pId->text(), "demo_lever_of_gate1");
+    // With the caret after the last character, painting scrolls the text only when it does not fit: the
+    // first character then no longer stands at the left edge.
+    pId->end(false);
+    pId->grab();
+    EXPECT_EQ(pId->cursorPositionAt(QPoint(1, pId->height() / 2)), 0);
 }
 
 TEST_F(MapObjectProperties, OkRefusesUncompiledScriptChangesAndStoresTheChosenScript)

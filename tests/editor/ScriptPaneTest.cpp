@@ -143,7 +143,9 @@ TEST_F(ScriptPane, ShowsTheHeldCodeAsItsSourceWithStateOkAndItsSize)
 TEST_F(ScriptPane, WithoutCodeTheEditWindowIsEmptyAndEnabledWithStateNone)
 {
     m_pDlg->SetCode(m_code.data(), 0);
-    EXPECT_EQ(Text(), "\n\n");
+    // One empty line, where the caret goes wherever the designer clicks.
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(Edit()->GetLineCount(), 1);
     EXPECT_EQ(State(), "none");
     EXPECT_EQ(Size(), "?");
     EXPECT_TRUE(Enabled(m_pDlg.get(), kScriptEditId));
@@ -377,7 +379,7 @@ TEST_F(ScriptPaneEx, SelectingAScriptShowsItsCodeAndNoneEmptiesTheEditWindow)
     EXPECT_TRUE(IsEnabled(kScriptPaneCloneId));
 
     Combo()->setCurrentIndex(0);
-    EXPECT_EQ(Text(), "\n\n");
+    EXPECT_EQ(Text(), "");
     EXPECT_EQ(State(), "none");
     EXPECT_EQ(Static(m_pDlg.get(), kScriptSizeTextId), "?");
     for (int nId : {kScriptEditId, kScriptCompileId, kScriptRevertId, kScriptPaneCloneId})

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,32 @@ TEST_F(TestPlay, KeysSentToTheMainWindowWalkAndTurnThePartyAndTheTestViewShowsIt
     const QImage turned = ViewImage();
     EXPECT_EQ(turned, FrameImage());
     EXPECT_NE(turned, walked);
+}
+
+TEST_F(TestPlay, TheActivePositionFollowsThePartyAsItWalks)
+{
+    PutParty("demo_keep", 11, 12, 270);
+    m_pFrame->SetActivePosition(3, 4);
+    struct Step
+    {
+        int nKey;
+        int x, y;
+    };
+    // Two steps east, a turn to the south and a step there.
+    for (const Step& step :
+         {Step{Qt::Key_W, 12, 12}, Step{Qt::Key_W, 13, 12}, Step{Qt::Key_E, 13, 12}, Step{Qt::Key_W, 13, 13}})
+    {
+        PressKey(m_pFrame.get(), step.nKey);
+        ASSERT_TRUE(RunUntil([&] { return IsStill(); })) << step.x << "," << step.y;
+        ASSERT_EQ(m_pScreen->m_playerX, step.x);
+        ASSERT_EQ(m_pScreen->m_playerY, step.y);
+        if (step.nKey == Qt::Key_E)
+            continue;
+        EXPECT_EQ(m_pFrame->m_nActiveX, step.x);
+        EXPECT_EQ(m_pFrame->m_nActiveY, step.y);
+        EXPECT_EQ(m_pFrame->m_pActiveBaseCell, m_pFrame->m_pMap->GetCell(step.x, step.y));
+        EXPECT_EQ(m_pFrame->m_stPosition->text(), QString("Pos: %1,%2").arg(step.x).arg(step.y));
+    }
 }
 
 TEST_F(TestPlay, WalkingOverASurfaceEdgeMakesTheNeighbourTheActiveMapWithThePartyOnIt)

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -190,6 +191,58 @@ TEST_F(WorldFiles, FailedSaveKeepsTheWorldModifiedAndTheOldFile)
     EXPECT_TRUE(frame->windowTitle().endsWith(" (modified)"));
     EXPECT_NE(frame->m_pWorld, nullptr);
     EXPECT_EQ(frame->m_history.GetCount(), 1);
+}
+
+TEST_F(WorldFiles, AFailedSaveAsKeepsTheWorldsFileAndTheLastFolderAndNewStillWorks)
+{
+    ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
+    frame->SetModified(true);
+    const QString title = frame->windowTitle();
+    const std::string folder = testing_support::DataFolder() + "/";
+    // A folder that is a file cannot be written into, whoever runs the editor.
+    ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("Worlds"), std::vector<uint8_t>(4, 0)));
+    const std::string unwritable = DataPath("Worlds/VelmoranMine.pdb");
+    WhenModal<QFileDialog>([&](QFileDialog* pFiles)
+                           { testing_support::ChooseFiles(pFiles, QString::fromStdString(unwritable)); });
+    frame->OnFileSaveAs();
+    EXPECT_EQ(responder.Texts(), Texts{"Save failed."});
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    EXPECT_EQ(frame->m_strWorldPath.toStdString(), DataPath("VelmoranDemo.pdb"));
+    EXPECT_EQ(frame->m_strLastFolder.toStdString(), folder);
+    EXPECT_EQ(platform::RegReadString(kEditorRegistryKey, "LastFolder", ""), folder);
+    EXPECT_TRUE(frame->m_bModified);
+    EXPECT_EQ(frame->windowTitle(), title);
+
+    responder.QueueAnswer(platform::MessageButton::No);
+    AnswerWorldProperties("Sea", "seaw", "VelmoranSea", 1, false);
+    frame->OnFileNew();
+    EXPECT_EQ(responder.Texts().size(), 2u);
+    ASSERT_NE(frame->m_pWorld, nullptr);
+    EXPECT_EQ(LoadedWorldIds(), (Texts{"bmus", "bsnd", "bres", "base", "seaw"}));
+}
+
+TEST_F(WorldFiles, NewAndLoadFindTheBaseWorldsAfterASaveIntoAFolderOfTheDesignersOwn)
+{
+    ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
+    const std::string folder = DataPath("Mine");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/VelmoranDemo.pdb";
+    WhenModal<QFileDialog>([&](QFileDialog* pFiles)
+                           { testing_support::ChooseFiles(pFiles, QString::fromStdString(path)); });
+    frame->OnFileSaveAs();
+    EXPECT_EQ(responder.Texts(), Texts{"World saved."});
+    EXPECT_EQ(frame->m_strWorldPath.toStdString(), path);
+    EXPECT_EQ(frame->m_strLastFolder.toStdString(), folder + "/");
+    EXPECT_EQ(platform::RegReadString(kEditorRegistryKey, "LastFolder", ""), folder + "/");
+
+    AnswerWorldProperties("Sea", "seaw", "VelmoranSea", 1, false);
+    frame->OnFileNew();
+    ASSERT_NE(frame->m_pWorld, nullptr);
+    EXPECT_EQ(LoadedWorldIds(), (Texts{"bmus", "bsnd", "bres", "base", "seaw"}));
+
+    frame->SetModified(false);
+    ASSERT_TRUE(frame->LoadWorld(QString::fromStdString(path)));
+    EXPECT_EQ(LoadedWorldIds(), (Texts{"bmus", "bsnd", "bres", "base", "demo"}));
 }
 
 TEST_F(WorldFiles, CloseConfirmationFollowsTheAnswers)

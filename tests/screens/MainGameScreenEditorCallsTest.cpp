@@ -163,7 +163,7 @@ TEST_F(MainGameScreenEditorCalls, ASurfaceEdgeShiftMakesTheNeighbourActiveAndMov
     }
 }
 
-TEST_F(MainGameScreenEditorCalls, AStepWithoutAnEdgeShiftOrWithoutANeighbourAsksNothingOfTheEditor)
+TEST_F(MainGameScreenEditorCalls, AStepWithoutAnEdgeShiftOrWithoutANeighbourHasTheEditorFollowTheParty)
 {
     CMapArea* pLone = f.AddSurface(4, 4);
     struct Case
@@ -176,7 +176,9 @@ TEST_F(MainGameScreenEditorCalls, AStepWithoutAnEdgeShiftOrWithoutANeighbourAsks
         screen.m_facing = c.nFacing;
         RecordingEditor editor(f.game, screen);
         WalkOneStep();
-        EXPECT_TRUE(editor.m_calls.empty()) << c.x;
+        // Once, as the party enters its new cell.
+        const std::string at = " at " + std::to_string(c.nEndX) + ",15";
+        EXPECT_EQ(editor.m_calls, (std::vector<std::string>{"ScrollToParty" + at, "FollowParty" + at})) << c.x;
         EXPECT_EQ(screen.m_playerX, c.nEndX) << c.x;
         EXPECT_EQ(f.world->GetCurrentMap(), pLone);
     }

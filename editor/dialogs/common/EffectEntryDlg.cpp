@@ -97,8 +97,12 @@ CEffectEntryDlg::CEffectEntryDlg(QWidget* pParent, const CEffect* pEntry, int nU
     if (pEntry)
         m_pWork->CopyFrom(*pEntry);
 
-    auto makeCombo = [this](int nId) {
-        return static_cast<CAutoWidthComboBox*>(MakeControl(this, {nId, Ctl::Combo, ""}));
+    // The entries change with the choices made, so each combo grows with its widest entry.
+    auto makeCombo = [this](int nId)
+    {
+        auto* pCombo = static_cast<CAutoWidthComboBox*>(MakeControl(this, {nId, Ctl::Combo, ""}));
+        pCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        return pCombo;
     };
     QVBoxLayout* pLayout = new QVBoxLayout(this);
     QFormLayout* pForm = new QFormLayout;
@@ -301,8 +305,11 @@ void CEffectEntryDlg::FillData()
             for (int i = 0; m_pGame && i < m_pGame->m_spells.GetCount(); ++i)
             {
                 const CSpell* pSpell = m_pGame->m_spells.GetAt(i);
-                const QString text = QString::fromLatin1(SpellSchoolName(pSpell->m_nSchool)) + ": " +
-                                     QString::fromLatin1(pSpell->m_pName ? pSpell->m_pName : "");
+                // A spell of no school (or of magic items) is named alone.
+                const QString school = QString::fromLatin1(SpellSchoolName(pSpell->m_nSchool));
+                QString text = QString::fromLatin1(pSpell->m_pName ? pSpell->m_pName : "");
+                if (!school.isEmpty())
+                    text = school + ": " + text;
                 ComboAddItem(m_pDataCombo, text, reinterpret_cast<uintptr_t>(pSpell->GetId().GetName()));
             }
         }

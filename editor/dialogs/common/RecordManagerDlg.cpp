@@ -84,15 +84,11 @@ bool CRecordManagerDlg::OnInitDialog()
     m_pList->setColumnCount(0);
     constexpr int kListFrame = 24; // borders and the vertical scroll bar
     ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.pIdHeading, 0, m_layout.nIdWidth);
-    int nColumnsWidth = m_layout.nIdWidth;
     for (size_t i = 0; i < m_layout.columns.size(); ++i)
-    {
         ListInsertColumn(m_pList, Qt::AlignCenter, m_layout.columns[i].pHeading, static_cast<int>(i + 1),
                          m_layout.columns[i].nWidth);
-        nColumnsWidth += m_layout.columns[i].nWidth;
-    }
-    // Wide enough for every column at its nominal width.
-    m_pList->setMinimumWidth(std::max(m_pList->minimumWidth(), nColumnsWidth + kListFrame));
+    // Wide enough for every column at its nominal width and for every heading.
+    m_pList->setMinimumWidth(std::max(m_pList->minimumWidth(), m_pList->GetColumnsWidth() + kListFrame));
     // The list gets its size from the layout before its columns are fitted to it.
     adjustSize();
     layout()->activate();

@@ -403,7 +403,7 @@ bool CMapObjectPropertiesDlg::CheckOk()
     {
         if (!IsValidRecordId(id.c_str()))
         {
-            ShowPlainMessage("The ID must begin with <world id>_ and must be longer than 5 characters.", pId);
+            ShowPlainMessage(InvalidRecordIdMessage(), pId);
             return false;
         }
         CMapArea* pFoundMap = nullptr;

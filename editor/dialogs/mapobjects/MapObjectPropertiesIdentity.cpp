@@ -38,6 +38,8 @@ constexpr int kStateDefaultLabel = 1387;
 constexpr int kStateDefault = 1386;
 constexpr int kEventsLabel = 1393;
 constexpr int kEventsText = 1374;
+// The object id field shows this many average characters: an id with its world prefix and the frame.
+constexpr int kIdFieldChars = 24;
 
 // Events a monster's object receives: hit, spell, use and die.
 constexpr uint32_t kMonsterEvents = 120;
@@ -135,7 +137,9 @@ void CMapObjectPropertiesDlg::SetupIdentity()
 {
     QGridLayout* pGrid = new QGridLayout;
     pGrid->addWidget(MakeStatic(this, "Object ID:"), 0, 0);
-    pGrid->addWidget(MakeControl(this, {kIdEdit, Ctl::Text, ""}), 0, 1);
+    QWidget* pId = MakeControl(this, {kIdEdit, Ctl::Text, ""});
+    pId->setMinimumWidth(pId->fontMetrics().averageCharWidth() * kIdFieldChars);
+    pGrid->addWidget(pId, 0, 1);
     pGrid->addWidget(MakeStatic(this, "nID:"), 0, 2);
     CEditBox* pNid = static_cast<CEditBox*>(MakeControl(this, {kNidEdit, Ctl::Text, ""}));
     pNid->setReadOnly(true);
