@@ -9,6 +9,8 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
@@ -143,6 +145,12 @@ protected:
         ASSERT_TRUE(m_pFrame->LoadWorld(path));
         m_pFrame->SetActiveMap(Keep(), false);
         NextTicks();
+    }
+    // The map size line of the panel's map statistics.
+    std::string MapSize() const
+    {
+        const QString text = m_pFrame->m_stMapInfo->text();
+        return text.mid(text.indexOf("mapsize:")).toStdString();
     }
     int CountMonstersNamedBy(const CMapArea* pMap, uint8_t nId) const
     {
@@ -317,16 +325,26 @@ TEST_F(DesignedWorld, UndoOfAPlacementGivesThePanelsMapSizeBack)
     FindFreeCell(x, y);
     m_pFrame->SetActivePosition(x, y);
     m_pFrame->UpdateMapInfo();
-    const QString before = m_pFrame->m_stMapInfo->text();
-    const QString size = before.mid(before.indexOf("mapsize:"));
-    PlaceMonster(x, y);
+    const std::string before = MapSize();
+    // A type with pictures that the keep does not use yet, placed as the designer does.
+    bool bPlaced = false;
+    for (int i = 0; i < m_pGame->m_MapObjectTypes.GetCount() && !bPlaced; ++i)
+    {
+        CMapObjectType* pType = m_pGame->m_MapObjectTypes.GetAt(i);
+        if (!pType || pType->GetPictureKilobytes(m_pGame) == 0 || Keep()->CountTypeUses(pType) ||
+            pType == Keep()->m_pFloorType || pType == Keep()->m_pCeilingType)
+            continue;
+        m_pFrame->SetActivePosition(x, y);
+        m_pFrame->SelectTypeOfPart(pType, nullptr, nullptr, -1);
+        m_pFrame->PlaceSelectedType();
+        bPlaced = Keep()->CountTypeUses(pType) > 0;
+    }
+    ASSERT_TRUE(bPlaced);
     m_pFrame->UpdateMapInfo();
-    ASSERT_NE(m_pFrame->m_stMapInfo->text().mid(m_pFrame->m_stMapInfo->text().indexOf("mapsize:")), size)
-        << "the monster's pictures count";
+    ASSERT_NE(MapSize(), before);
 
     m_pFrame->OnUndo();
-    const QString after = m_pFrame->m_stMapInfo->text();
-    EXPECT_EQ(after.mid(after.indexOf("mapsize:")), size);
+    EXPECT_EQ(MapSize(), before);
 }
 
 } // namespace
