@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -146,6 +147,55 @@ protected:
         m_pFrame->SetActiveMap(Keep(), false);
         NextTicks();
     }
+    // What the designer left: the door locks, the cyclops's home, the keep's monsters and piles.
+    struct Designed
+    {
+        int nKeepLock = 0;
+        int nCellarLock = 0;
+        int nHomeX = 0;
+        int nHomeY = 0;
+        int nMonsters = 0;
+        int nPiles = 0;
+        int nChestEntries = 0;
+    };
+    Designed TakeDesigned() const
+    {
+        Designed designed;
+        const CMonsterInstance* pCyclops = Cyclops();
+        EXPECT_NE(pCyclops, nullptr);
+        EXPECT_NE(ChestPile(), nullptr);
+        if (!pCyclops || !ChestPile())
+            return designed;
+        designed.nKeepLock = Lock("demo_door");
+        designed.nCellarLock = Lock("demo_cellardoor");
+        designed.nHomeX = pCyclops->m_nHomeX;
+        designed.nHomeY = pCyclops->m_nHomeY;
+        designed.nMonsters = Keep()->m_Monsters.GetCount();
+        designed.nPiles = Keep()->m_ItemPiles.GetCount();
+        designed.nChestEntries = ChestPile()->GetEntryCount();
+        EXPECT_GT(designed.nKeepLock, 0);
+        EXPECT_GT(designed.nCellarLock, 0);
+        EXPECT_GT(ChestPile()->GetItemCount(), 0);
+        return designed;
+    }
+    void ExpectDesigned(const Designed& designed) const
+    {
+        EXPECT_EQ(Lock("demo_door"), designed.nKeepLock);
+        EXPECT_EQ(Lock("demo_cellardoor"), designed.nCellarLock);
+        EXPECT_EQ(Keep()->m_Monsters.GetCount(), designed.nMonsters);
+        EXPECT_EQ(Keep()->m_ItemPiles.GetCount(), designed.nPiles);
+        const CMonsterInstance* pCyclops = Cyclops();
+        ASSERT_NE(pCyclops, nullptr);
+        EXPECT_EQ(pCyclops->m_nX, designed.nHomeX);
+        EXPECT_EQ(pCyclops->m_nY, designed.nHomeY);
+        EXPECT_EQ(pCyclops->m_nHp, pCyclops->GetMaxHp());
+        EXPECT_FALSE(Object("demo_cyclops")->m_nFlags & kObjectOff);
+        EXPECT_EQ(CountMonstersNamedBy(Keep(), pCyclops->m_nId), 1);
+        EXPECT_EQ(Keep()->GetCell(designed.nHomeX, designed.nHomeY)->m_nMonster1, pCyclops->m_nId);
+        ASSERT_NE(ChestPile(), nullptr);
+        EXPECT_EQ(ChestPile()->GetEntryCount(), designed.nChestEntries);
+        EXPECT_GT(ChestPile()->GetItemCount(), 0) << "the chest is full again";
+    }
     // The map size line of the panel's map statistics.
     std::string MapSize() const
     {
@@ -161,37 +211,34 @@ protected:
     }
 };
 
-TEST_F(DesignedWorld, ASaveAfterPlayHoldsTheWorldAsDesigned)
+TEST_F(DesignedWorld, AfterPlayTestResetAndASaveWithAReloadBothGiveTheWorldAsDesigned)
 {
-    const int nKeepLock = Lock("demo_door");
-    const int nCellarLock = Lock("demo_cellardoor");
-    ASSERT_GT(nKeepLock, 0);
-    ASSERT_GT(nCellarLock, 0);
-    const CMonsterInstance* pCyclops = Cyclops();
-    ASSERT_NE(pCyclops, nullptr);
-    const int nHomeX = pCyclops->m_nHomeX;
-    const int nHomeY = pCyclops->m_nHomeY;
-    const int nMonsters = Keep()->m_Monsters.GetCount();
-    const int nPiles = Keep()->m_ItemPiles.GetCount();
-    const int nChestEntries = ChestPile()->GetEntryCount();
-
-    Play();
+    const Designed designed = TakeDesigned();
     if (HasFatalFailure())
         return;
-    SaveAndReload();
-
-    EXPECT_EQ(Lock("demo_door"), nKeepLock);
-    EXPECT_EQ(Lock("demo_cellardoor"), nCellarLock);
-    EXPECT_EQ(Keep()->m_Monsters.GetCount(), nMonsters);
-    EXPECT_EQ(Keep()->m_ItemPiles.GetCount(), nPiles);
-    ASSERT_NE(Cyclops(), nullptr);
-    EXPECT_EQ(Cyclops()->m_nX, nHomeX);
-    EXPECT_EQ(Cyclops()->m_nY, nHomeY);
-    EXPECT_EQ(Cyclops()->m_nHp, Cyclops()->GetMaxHp());
-    EXPECT_FALSE(Object("demo_cyclops")->m_nFlags & kObjectOff);
-    ASSERT_NE(ChestPile(), nullptr);
-    EXPECT_EQ(ChestPile()->GetEntryCount(), nChestEntries);
-    EXPECT_GT(ChestPile()->GetItemCount(), 0);
+    struct Case
+    {
+        const char* pName;
+        std::function<void()> after;
+    };
+    const Case cases[] = {
+        {"Test > Reset",
+         [&]
+         {
+             m_pFrame->OnTestReset();
+             NextTicks();
+         }},
+        {"save and reload", [&] { SaveAndReload(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        Play();
+        if (HasFatalFailure())
+            return;
+        c.after();
+        ExpectDesigned(designed);
+    }
 }
 
 TEST_F(DesignedWorld, TheGameKeepsWhatPlayDidAcrossASaveAndTheEditorsEditsStillLand)
@@ -229,37 +276,6 @@ TEST_F(DesignedWorld, TheGameKeepsWhatPlayDidAcrossASaveAndTheEditorsEditsStillL
     EXPECT_EQ(Lock("demo_door"), 7);
     EXPECT_EQ(Lock("demo_cellardoor"), nCellarLock);
     EXPECT_EQ(Keep()->m_Monsters.GetCount(), nMonsters + 1);
-}
-
-TEST_F(DesignedWorld, TestResetBringsBackEveryLockMonsterAndPile)
-{
-    const int nKeepLock = Lock("demo_door");
-    const int nCellarLock = Lock("demo_cellardoor");
-    const CMonsterInstance* pCyclops = Cyclops();
-    ASSERT_NE(pCyclops, nullptr);
-    const int nHomeX = pCyclops->m_nHomeX;
-    const int nHomeY = pCyclops->m_nHomeY;
-    const int nMonsters = Keep()->m_Monsters.GetCount();
-    const int nPiles = Keep()->m_ItemPiles.GetCount();
-    ASSERT_GT(ChestPile()->GetItemCount(), 0);
-
-    Play();
-    if (HasFatalFailure())
-        return;
-    m_pFrame->OnTestReset();
-    NextTicks();
-
-    EXPECT_EQ(Lock("demo_door"), nKeepLock);
-    EXPECT_EQ(Lock("demo_cellardoor"), nCellarLock);
-    EXPECT_EQ(Keep()->m_Monsters.GetCount(), nMonsters);
-    EXPECT_EQ(Keep()->m_ItemPiles.GetCount(), nPiles);
-    ASSERT_NE(Cyclops(), nullptr);
-    EXPECT_EQ(Cyclops()->m_nX, nHomeX);
-    EXPECT_EQ(Cyclops()->m_nY, nHomeY);
-    EXPECT_EQ(Cyclops()->m_nHp, Cyclops()->GetMaxHp());
-    EXPECT_EQ(CountMonstersNamedBy(Keep(), Cyclops()->m_nId), 1);
-    EXPECT_EQ(Keep()->GetCell(nHomeX, nHomeY)->m_nMonster1, Cyclops()->m_nId);
-    EXPECT_GT(ChestPile()->GetItemCount(), 0);
 }
 
 TEST_F(DesignedWorld, UndoOfAPlacementRemovesTheMonsterThatPlayKilled)
