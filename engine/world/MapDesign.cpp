@@ -162,9 +162,11 @@ void CMapDesign::PlaceDesigned(CMapArea& map, std::vector<CMonsterInstance*>* pU
     {
         CMonsterInstance* pMonster = map.m_Monsters.GetAt(i);
         CMapCell* pCell = map.GetCell(pMonster->m_nHomeX, pMonster->m_nHomeY);
-        uint16_t* pSlot = !pCell ? nullptr : !pCell->m_nMonster1 ? &pCell->m_nMonster1
-                                         : !pCell->m_nMonster2 ? &pCell->m_nMonster2
-                                                               : nullptr;
+        uint16_t* pSlot = nullptr;
+        if (pCell && !pCell->m_nMonster1)
+            pSlot = &pCell->m_nMonster1;
+        else if (pCell && !pCell->m_nMonster2)
+            pSlot = &pCell->m_nMonster2;
         if (pSlot)
             *pSlot = pMonster->m_nId;
         else if (pUnplaced)

@@ -90,7 +90,8 @@ protected:
         for (int i = 0; i < table.GetMonsterTypeCount(); ++i)
         {
             CMonsterType* pType = table.GetMonsterTypeAt(i);
-            const CBaseMonsterType* pBase = pType ? table.FindBaseMonsterType(pType->GetBaseTypeId()) : nullptr;
+            const CBaseMonsterType* pBase =
+                pType ? table.FindBaseMonsterType(pType->GetBaseTypeId()) : nullptr;
             if (pBase && pBase->GetSlotCount() > 0 &&
                 std::string(pType->GetBaseTypeId()) != Cyclops()->m_pType->GetBaseTypeId())
                 return pType;
