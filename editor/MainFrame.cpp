@@ -150,6 +150,7 @@ void CMainFrame::OnTimer(int nTimerId)
 {
     if (!m_pWorld || !m_pMap || m_bTestPaused || !m_pGame)
         return;
+    KeepMapDesigns();
     if (nTimerId == 0)
         m_pGame->OnTimer();
     if (CSceneHostDlg::IsScenePlaying(m_pGame.get()))

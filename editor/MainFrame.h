@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CExportPackage;
 class CGame;
@@ -485,6 +486,23 @@ public:
     CGameArray<CMapSnapshot> m_undoStack{4}; // the newest last
     std::unique_ptr<CMapSnapshot> m_pCopyBuffer;
     bool m_bApplyingUndo = false;
+
+    // The world as designed, apart from test play (MainFrameDesign.cpp). Every map without a design takes
+    // the one it has now, before play can change it.
+    void KeepMapDesigns();
+    // A position that an edit is about to change: its objects show their designed state, and the edit's
+    // end (SetModified) makes what the edit left there the design.
+    void BeginDesignEdit();
+    void TakeDesignEdits();
+    // The monsters placed at the active base position, wherever play took them (undo of a placement).
+    void DeleteMonstersPlacedHere();
+    struct DesignEdit
+    {
+        CMapArea* pMap;
+        int x;
+        int y;
+    };
+    std::vector<DesignEdit> m_designEdits;
 
 protected:
     // Key routing of the main window's children, and the panel's layout when its size changes.

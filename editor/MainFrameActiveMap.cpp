@@ -45,6 +45,7 @@ CMapArea* CMainFrame::GetSelectedComboMap() const
 
 void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
 {
+    KeepMapDesigns();
     const bool bSameMap = m_pMap && pMap == m_pMap;
     m_pMap = pMap;
     if (!bSameMap)

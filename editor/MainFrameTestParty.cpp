@@ -4,6 +4,7 @@
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/World.h"
 
 namespace
@@ -141,6 +142,7 @@ void CMainFrame::SendTestKey(uint16_t nLogicalKey)
     CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
     if (!pScreen || !m_pWorld || !m_pMap)
         return;
+    KeepMapDesigns();
     const int nScreenId = pScreen->OnKey(nLogicalKey);
     if (nScreenId)
         m_pGame->SwitchScreen(static_cast<uint32_t>(nScreenId));
@@ -163,11 +165,27 @@ void CMainFrame::OnTestReset()
 {
     if (!m_pWorld)
         return;
-    m_pWorld->ResetMapObjects();
-    m_pWorld->ResetMonsters();
+    // Every map as designed: objects, monsters and piles, and nothing that play added.
+    KeepMapDesigns();
+    for (int i = 0; i < m_pWorld->m_Maps.GetCount(); ++i)
+    {
+        CMapArea* pMap = m_pWorld->m_Maps.GetAt(i);
+        pMap->m_pDesign->Reset(*pMap);
+    }
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        pScreen->ClearCreatureTurns();
+        pScreen->LoadWindow();
+    }
     m_pGame->GetPlayer()->Reset();
     m_pGame->m_globals.ResetValues();
     RefreshPalettes();
+    if (m_pMap)
+    {
+        UpdateMapInfo();
+        UpdatePositionInfo();
+        m_mapView.update();
+    }
 }
 
 void CMainFrame::PlaceCameraAtPosition()

@@ -155,6 +155,7 @@ void CMainFrame::SnapshotMonster(CMapSnapshot* pSnapshot, uint8_t nId)
 
 void CMainFrame::PushUndo(int nSide)
 {
+    BeginDesignEdit();
     if (m_bApplyingUndo)
         return;
     CMapSnapshot* pSnapshot = TakeSnapshot(nSide);
@@ -285,6 +286,8 @@ void CMainFrame::ApplySnapshot(CMapSnapshot* pSnapshot, bool bRestore)
         uint8_t* pFaceObjects;
         if (pBase)
         {
+            if (bRestore)
+                DeleteMonstersPlacedHere();
             ConfirmClearPosition(true, true, true);
             if (pSnapshot->m_pCell)
                 pBase->CopyFrom(*pSnapshot->m_pCell);
@@ -359,9 +362,10 @@ void CMainFrame::ApplySnapshot(CMapSnapshot* pSnapshot, bool bRestore)
     }
     m_pMap->OnEdited();
     UpdateTypeUseCounts();
-    UpdateMapInfo();
     RedrawTestView();
     RedrawActivePosition(1);
+    // The map size counts the game's copy of the cells, which the redraw has brought up to date.
+    UpdateMapInfo();
     UpdatePositionInfo();
     SetModified(true);
 }

@@ -62,6 +62,8 @@ QString FolderOf(const QString& path)
 
 void CMainFrame::SetModified(bool bModified)
 {
+    if (bModified)
+        TakeDesignEdits();
     m_bModified = bModified;
     UpdateTitle();
 }

@@ -8,6 +8,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapCell.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MonsterTypeTable.h"

@@ -4,6 +4,7 @@
 #include "engine/world/MapCell.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CActiveEffect;
@@ -13,6 +14,7 @@ class CExportPackage;
 class CGame;
 class CGameString;
 class CItemPile;
+class CMapDesign;
 class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
@@ -286,6 +288,9 @@ public:
     uint8_t m_nNextItemPileId = 1;
     CMapCell* m_pCells = nullptr;         // width x height, index x + y x width
     CMapCellHigh* m_pHighCells = nullptr; // likewise
+    // What the designer set for the things play changes; kept by the editor while test play runs, null
+    // otherwise.
+    std::unique_ptr<CMapDesign> m_pDesign;
 
 private:
     void AllocCells();

@@ -12,6 +12,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
@@ -376,6 +377,8 @@ int CWorld::Save(CPdbWriter* pWriter)
         DebugHalt("CWorld::Save: no game or writer");
         return 0;
     }
+    // The maps are written as designed, not as test play left them.
+    const CDesignedMaps designed(this);
     std::vector<uint8_t> buffer(kWorkBufferSize);
     CSerializer serializer(m_pGame);
     CSerializer* pSer = &serializer;

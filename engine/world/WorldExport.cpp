@@ -4,6 +4,7 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/RecordTable.h"
 #include "engine/world/World.h"
@@ -37,6 +38,8 @@ int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
     // Nothing is written for a selection that needs more records than the layout has.
     if (!pPackage->FitsRecordRanges())
         return 0;
+    // The maps are exported as designed, not as test play left them.
+    const CDesignedMaps designed(this);
     std::vector<uint8_t> buffer(kExportBufferSize);
     CSerializer serializer(m_pGame);
     CSerializer* pSer = &serializer;
