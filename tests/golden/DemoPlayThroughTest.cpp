@@ -92,6 +92,9 @@ constexpr uint16_t kEnchantAdd = 281;
 constexpr uint16_t kMainMenuKey = 3007;
 constexpr int kAttackMagicSkill = 10;
 constexpr uint16_t kMessageBits = kMessageOk | kMessageContinue;
+// A map object's lock level in its state word.
+constexpr uint16_t kLockBits = 0x03C0;
+constexpr int kLockShift = 6;
 
 using Body = std::function<void()>;
 
@@ -558,40 +561,52 @@ protected:
         ExpectNoReports("the stairs");
     }
 
-    void PlayTheCellar()
+    // The lockpicks taken from the chest of room E, then the cellar's locked, trapped door disarmed and
+    // picked with the lock picking form; each screen on the way looked at when asked.
+    void PickTheCellarDoor(bool bLook)
     {
-        SCOPED_TRACE("the cellar");
-        // The lockpicks in the chest of room E.
+        const auto look = [&](const char* pName)
+        {
+            if (bLook)
+                Look(pName);
+        };
         PutParty("demo_cellar", 12, 3, kNorth);
         InTestPlayerDlg([&] { UseAhead(); },
                         [&]
                         {
-                            Look("PickChest");
+                            look("PickChest");
                             TakeFromGrid(kit::kDemoLockpickId);
                         });
         DismissMessages();
 
-        // The locked, trapped door: disarmed, then picked.
         PutParty("demo_cellar", 15, 12, kEast);
         UseAhead();
         TickUntil([&] { return m_pScreen->m_popupState == kPopupTrapPrompt; }, "the door's question");
-        Look("CellarDoor");
+        look("CellarDoor");
         PressMessage(kMessageDisarm);
         TickUntil([&] { return m_pScreen->m_popupState == kPopupMessage || IsPlaying(); }, "the disarm");
-        Look("CellarDoorDisarmed");
+        look("CellarDoorDisarmed");
         DismissMessages();
         UseAhead();
         TickUntil([&] { return m_pScreen->m_popupState == kPopupTrapPrompt; }, "the door's question again");
         PressMessage(kMessagePick);
         ASSERT_NE(dynamic_cast<CLockPickForm*>(TopForm()), nullptr) << "the lock picking form";
-        Look("LockPick");
+        look("LockPick");
         for (int i = 0; i < 10 && dynamic_cast<CLockPickForm*>(TopForm()); ++i)
         {
             PressCommand(kLockPickPick);
             Ticks(25);
         }
-        Look("LockPicked");
+        look("LockPicked");
         DismissMessages();
+    }
+
+    void PlayTheCellar()
+    {
+        SCOPED_TRACE("the cellar");
+        PickTheCellarDoor(true);
+        if (HasFatalFailure())
+            return;
 
         // The potion chest in room D.
         PutParty("demo_cellar", 20, 15, kSouth);
@@ -889,18 +904,30 @@ protected:
         return nullptr;
     }
 
+    // What the designer gives the test player first (Test > Player): gold and the skills the demo asks for.
+    void GiveTestPlayerSkills()
+    {
+        Player().m_nGold = 5000;
+        for (uint16_t& nAttribute : Player().m_attributeBase)
+            nAttribute = 30;
+        for (uint16_t& nSkill : Player().m_skillBase)
+            nSkill = 60;
+    }
+    // The lock level of the world's map object; -1 when there is none.
+    int Lock(const char* pId) const
+    {
+        CMapArea* pMap = nullptr;
+        const CMapObject* pObject = m_pFrame->m_pWorld->FindMapObject(pId, pMap);
+        return pObject ? (pObject->m_nState & kLockBits) >> kLockShift : -1;
+    }
+
     int m_nReports = 0;
     QDialog* m_pDialog = nullptr; // the modal dialog the body runs in
 };
 
 TEST_F(DemoPlayThrough, TheKeepTheCellarAndTheTownPlayWithoutAReportAndShowTheirScreens)
 {
-    // What the designer gives the test player first (Test > Player): gold and the skills the demo asks for.
-    Player().m_nGold = 5000;
-    for (uint16_t& nAttribute : Player().m_attributeBase)
-        nAttribute = 30;
-    for (uint16_t& nSkill : Player().m_skillBase)
-        nSkill = 60;
+    GiveTestPlayerSkills();
     // Low enough in the trainer's skill for a lesson.
     Player().m_skillBase[kAttackMagicSkill] = 5;
 
@@ -970,6 +997,44 @@ TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
     EXPECT_EQ(FloorPilePictures(14, 11), std::vector<uint16_t>{nSword});
     PutParty("demo_keep", 14, 10, kSouth);
     Look("LoafAndSwordDropped");
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+TEST_F(DemoPlayThrough, ALockPickedInPlayIsLockedAgainAfterTestResetAndAfterASaveAndAReload)
+{
+    const int nKeepLock = Lock("demo_door");
+    const int nCellarLock = Lock(kit::kDemoCellarDoorId);
+    ASSERT_GT(nKeepLock, 0);
+    ASSERT_GT(nCellarLock, 0);
+    const auto pick = [&]
+    {
+        GiveTestPlayerSkills();
+        PickTheCellarDoor(false);
+        EXPECT_EQ(Lock(kit::kDemoCellarDoorId), 0) << "the pick opened the lock in play";
+    };
+
+    // Picked in play, then Test > Reset.
+    pick();
+    if (HasFailure())
+        return;
+    m_pFrame->OnTestReset();
+    Ticks(2);
+    EXPECT_EQ(Lock("demo_door"), nKeepLock);
+    EXPECT_EQ(Lock(kit::kDemoCellarDoorId), nCellarLock);
+
+    // Picked again, File > Save from the main window (Ctrl+S), then the world loaded again.
+    pick();
+    if (HasFailure())
+        return;
+    testing_support::PressKey(m_pFrame.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_responder.Texts().empty());
+    EXPECT_EQ(m_responder.Texts().back(), "World saved.");
+    const QString path = m_pFrame->m_strWorldPath;
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    ASSERT_TRUE(m_pFrame->LoadWorld(path));
+    m_pFrame->m_pTimer->stop();
+    EXPECT_EQ(Lock("demo_door"), nKeepLock);
+    EXPECT_EQ(Lock(kit::kDemoCellarDoorId), nCellarLock);
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
