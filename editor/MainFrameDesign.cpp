@@ -55,15 +55,7 @@ void CMainFrame::DeleteMonstersPlacedHere()
         if (pScreen)
             pScreen->RemoveCreature(m_pMap, pMonster);
         if (CMapCell* pCell = m_pMap->GetCell(pMonster->m_nX, pMonster->m_nY))
-        {
-            if (pCell->m_nMonster1 == pMonster->m_nId)
-            {
-                pCell->m_nMonster1 = pCell->m_nMonster2;
-                pCell->m_nMonster2 = 0;
-            }
-            else if (pCell->m_nMonster2 == pMonster->m_nId)
-                pCell->m_nMonster2 = 0;
-        }
+            pCell->RemoveMonster(pMonster->m_nId);
         m_pMap->DeleteItemPile(pMonster->m_nItemPile);
         m_pMap->DeleteMonster(pMonster->m_nId);
     }

@@ -69,17 +69,8 @@ void CMainGameScreen::RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster)
     CMapCell* pCell = GetCell(x, y);
     if (!pCell)
         return;
-    if (pCell->m_nMonster1 == pMonster->m_nId)
-    {
-        pCell->m_nMonster1 = pCell->m_nMonster2;
-        pCell->m_nMonster2 = 0;
+    if (pCell->RemoveMonster(pMonster->m_nId))
         StoreCell(x, y);
-    }
-    else if (pCell->m_nMonster2 == pMonster->m_nId)
-    {
-        pCell->m_nMonster2 = 0;
-        StoreCell(x, y);
-    }
     // People walk by a list of their own, which is not kept here; every other creature leaves its turns.
     if (!pMonster->m_pType || !pMonster->m_pType->IsCityNpc())
         RemoveCreatureTurn(pMonster);

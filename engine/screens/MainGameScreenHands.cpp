@@ -517,18 +517,13 @@ void CMainGameScreen::ClearHands()
     // A step running now stops at the list's change.
     if (bEnded)
         ++m_actionListResets;
-    m_view.m_nLeftPicture = 0;
-    m_view.m_nLeftPalette = 0;
     m_view.m_bLeftMirrored = 0;
     m_view.m_nRightPicture = 0;
     m_view.m_nRightPalette = 0;
-    m_view.m_bAttached = 0;
-    m_view.m_bUnscaled = 0;
-    m_view.m_nLeftHeight = 0;
-    m_view.m_nLeftWidth = 0;
     m_view.m_nRightHeight = 0;
     m_view.m_nRightWidth = 0;
-    m_view.UpdateOverlayScale();
+    // The left hand and the overlay scale are cleared as when ammunition is detached.
+    DetachAmmunition(m_view, 0);
 }
 
 void CMainGameScreen::BeginHandSway()

@@ -211,6 +211,20 @@ void Preload(CMapObjectType* pType)
 
 } // namespace
 
+bool CMapCell::RemoveMonster(uint16_t nId)
+{
+    if (m_nMonster1 == nId)
+    {
+        m_nMonster1 = m_nMonster2;
+        m_nMonster2 = 0;
+        return true;
+    }
+    if (m_nMonster2 != nId)
+        return false;
+    m_nMonster2 = 0;
+    return true;
+}
+
 void CMapCell::RemoveTopLayer(bool bAll)
 {
     m_nMonster1 = 0;

@@ -47,6 +47,8 @@ public:
 
     // Clears the monster slots and the item pile, then every layer (all) or only the topmost one present.
     void RemoveTopLayer(bool bAll);
+    // Takes the monster out of its slot, the second moving up to the first; false when neither holds it.
+    bool RemoveMonster(uint16_t nId);
     void ClearBlock();
     // Side 0..3.
     void ClearSide(int nSide);

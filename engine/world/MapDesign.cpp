@@ -73,7 +73,7 @@ void CMapDesign::TakeObject(const CMapArea& map, uint8_t nId)
 void CMapDesign::TakePile(uint8_t nId)
 {
     if (nId)
-        m_piles[nId] = true;
+        m_piles.insert(nId);
 }
 
 void CMapDesign::TakePosition(const CMapArea& map, int x, int y)
@@ -107,7 +107,7 @@ void CMapDesign::TakePosition(const CMapArea& map, int x, int y)
 void CMapDesign::Forget(const CMapArea& map)
 {
     std::erase_if(m_objects, [&](const auto& entry) { return !map.FindMapObject(entry.first); });
-    std::erase_if(m_piles, [&](const auto& entry) { return !map.FindItemPile(entry.first); });
+    std::erase_if(m_piles, [&](uint8_t nId) { return !map.FindItemPile(nId); });
 }
 
 void CMapDesign::RestorePosition(CMapArea& map, int x, int y) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class CItemPile;
@@ -49,7 +50,7 @@ private:
     void PlaceDesigned(CMapArea& map, std::vector<CMonsterInstance*>* pUnplaced) const;
 
     std::map<uint8_t, ObjectDesign> m_objects;
-    std::map<uint8_t, bool> m_piles;
+    std::set<uint8_t> m_piles;
 };
 
 // While it lives, every map of the world that keeps a design holds the world as designed, for writing
