@@ -151,6 +151,8 @@ void CMainFrame::OnTimer(int nTimerId)
     if (!m_pWorld || !m_pMap || m_bTestPaused || !m_pGame)
         return;
     KeepMapDesigns();
+    // An edit that ended without a change gives its position back to play before play goes on.
+    TakeDesignEdits();
     if (nTimerId == 0)
         m_pGame->OnTimer();
     if (CSceneHostDlg::IsScenePlaying(m_pGame.get()))

@@ -4,6 +4,7 @@
 #include "editor/WorldHistory.h"
 #include "engine/base/GameString.h"
 #include "engine/game/EditorHost.h"
+#include "engine/world/MapDesign.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -490,17 +491,21 @@ public:
     // The world as designed, apart from test play (MainFrameDesign.cpp). Every map without a design takes
     // the one it has now, before play can change it.
     void KeepMapDesigns();
-    // A position that an edit is about to change: its objects show their designed state, and the edit's
-    // end (SetModified) makes what the edit left there the design.
+    // Every command that reads or changes the active position opens it here first: the position as
+    // designed is put in place, wherever play took what belongs there, and what play brought stands aside.
+    // The edit's end (SetModified, the next tick, or anything that saves, resets or deletes maps) makes what
+    // the command left there the design and gives the position back to play.
     void BeginDesignEdit();
     void TakeDesignEdits();
-    // The monsters placed at the active base position, wherever play took them (undo of a placement).
+    // The monsters placed at the active base position (undo of a placement); the edit's start brought them
+    // home.
     void DeleteMonstersPlacedHere();
     struct DesignEdit
     {
         CMapArea* pMap;
         int x;
         int y;
+        CStoodAside stood;
     };
     std::vector<DesignEdit> m_designEdits;
 

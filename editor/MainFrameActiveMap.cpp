@@ -154,6 +154,7 @@ void CMainFrame::DeleteMap()
 {
     if (!m_pWorld || !m_pMap)
         return;
+    TakeDesignEdits();
     CMapArea* pMap = m_pMap;
     m_pMap = nullptr;
     m_pWorld->DeleteMap(pMap);

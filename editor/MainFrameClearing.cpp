@@ -154,13 +154,10 @@ int CMainFrame::DeleteMonsterAt(bool bForce)
         return 1;
     if (!bForce && !AskYes("Are you sure you want to delete the monster?"))
         return 0;
-    const uint8_t nId = static_cast<uint8_t>(pCell->m_nMonster1);
-    // A monster's own item pile goes with it; nothing else refers to it.
-    if (const CMonsterInstance* pMonster = m_pMap->FindMonster(nId); pMonster && pMonster->m_nItemPile)
-        m_pMap->DeleteItemPile(pMonster->m_nItemPile);
-    m_pMap->DeleteMonster(nId);
-    pCell->m_nMonster1 = pCell->m_nMonster2;
-    pCell->m_nMonster2 = 0;
+    const uint16_t nId = pCell->m_nMonster1;
+    m_pMap->DeleteMonster(static_cast<uint8_t>(nId));
+    // The deletion took it off the cell where it stands; a slot out of step with that goes too.
+    pCell->RemoveMonster(nId);
     return 1;
 }
 
@@ -413,14 +410,13 @@ void CMainFrame::OnWallPalette(int nSide)
 
 void CMainFrame::OnMonsterDelete()
 {
-    if (!m_pMap || !m_pActiveBaseCell || m_pActiveBaseCell->m_nMonster1 == 0)
+    if (!m_pMap || !m_pActiveBaseCell)
+        return;
+    BeginDesignEdit();
+    if (m_pActiveBaseCell->m_nMonster1 == 0)
         return;
     PushUndo(-1);
-    const uint8_t nId = static_cast<uint8_t>(m_pActiveBaseCell->m_nMonster1);
-    if (const CMonsterInstance* pMonster = m_pMap->FindMonster(nId); pMonster && pMonster->m_nItemPile)
-        m_pMap->DeleteItemPile(pMonster->m_nItemPile);
-    m_pMap->DeleteMonster(nId);
-    m_pActiveBaseCell->m_nMonster1 = 0;
+    DeleteMonsterAt(true);
     RefreshAfterRow(*this, 0, false);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
-#include "engine/world/MapDesign.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/World.h"
 
@@ -22,41 +21,50 @@ void CMainFrame::KeepMapDesigns()
 
 void CMainFrame::BeginDesignEdit()
 {
-    if (!m_pMap)
+    if (!m_pWorld || !m_pMap)
         return;
-    if (m_pMap->m_pDesign)
-        m_pMap->m_pDesign->RestorePosition(*m_pMap, m_nActiveX, m_nActiveY);
-    m_designEdits.push_back(DesignEdit{m_pMap, m_nActiveX, m_nActiveY});
+    for (const DesignEdit& edit : m_designEdits)
+    {
+        if (edit.pMap == m_pMap && edit.x == m_nActiveX && edit.y == m_nActiveY)
+            return;
+    }
+    KeepMapDesigns();
+    DesignEdit& edit = m_designEdits.emplace_back(DesignEdit{m_pMap, m_nActiveX, m_nActiveY, {}});
+    m_pMap->m_pDesign->PutPositionInPlace(*m_pWorld, *m_pMap, edit.x, edit.y, edit.stood);
+    // The command and its preview see the position as designed; the map view shows where monsters left.
+    RedrawTestView();
+    RedrawActivePosition(1);
+    m_mapView.update();
 }
 
 void CMainFrame::TakeDesignEdits()
 {
-    for (const DesignEdit& edit : m_designEdits)
+    std::vector<DesignEdit> edits;
+    edits.swap(m_designEdits);
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    for (const DesignEdit& edit : edits)
     {
         // The map may have gone with the edit.
-        if (m_pWorld && m_pWorld->m_Maps.IndexOf(edit.pMap) >= 0 && edit.pMap->m_pDesign)
-            edit.pMap->m_pDesign->TakePosition(*edit.pMap, edit.x, edit.y);
+        if (!m_pWorld || m_pWorld->m_Maps.IndexOf(edit.pMap) < 0 || !edit.pMap->m_pDesign)
+            continue;
+        edit.pMap->m_pDesign->TakePosition(*edit.pMap, edit.x, edit.y);
+        if (pScreen)
+            pScreen->TakeBackPosition(edit.pMap, edit.x, edit.y, edit.stood);
     }
-    m_designEdits.clear();
+    if (!edits.empty())
+        m_mapView.update();
 }
 
 void CMainFrame::DeleteMonstersPlacedHere()
 {
     if (!m_pMap || m_nActiveLevel != 1)
         return;
-    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    // The edit's start brought every one of them into the map's list, wherever play had taken it.
     for (int i = m_pMap->m_Monsters.GetCount() - 1; i >= 0; --i)
     {
-        CMonsterInstance* pMonster = m_pMap->m_Monsters.GetAt(i);
-        if (pMonster->m_nHomeX != m_nActiveX || pMonster->m_nHomeY != m_nActiveY ||
-            (pMonster->m_nFlags & kMonsterSpawned))
-            continue;
-        // Play may have moved it to another cell, or killed it and taken it off every cell.
-        if (pScreen)
-            pScreen->RemoveCreature(m_pMap, pMonster);
-        if (CMapCell* pCell = m_pMap->GetCell(pMonster->m_nX, pMonster->m_nY))
-            pCell->RemoveMonster(pMonster->m_nId);
-        m_pMap->DeleteItemPile(pMonster->m_nItemPile);
-        m_pMap->DeleteMonster(pMonster->m_nId);
+        const CMonsterInstance* pMonster = m_pMap->m_Monsters.GetAt(i);
+        if (pMonster->m_nHomeX == m_nActiveX && pMonster->m_nHomeY == m_nActiveY && !pMonster->m_pHomeMap &&
+            !(pMonster->m_nFlags & kMonsterSpawned))
+            m_pMap->DeleteMonster(pMonster->m_nId);
     }
 }

@@ -50,6 +50,7 @@ bool CMainFrame::ExportWorld(CExportPackage* pPackage, const QString& path)
 {
     if (!m_pWorld || !pPackage)
         return false;
+    TakeDesignEdits();
     QString chosen = path;
     if (chosen.isEmpty())
     {

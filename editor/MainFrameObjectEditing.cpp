@@ -79,6 +79,8 @@ void CMainFrame::OnMonsterEdit()
 {
     if (!m_pWorld || !m_pMap)
         return;
+    // The monster placed here, wherever play took it; not one that play brought.
+    BeginDesignEdit();
     const CMapCell* pCell = m_pMap->GetCell(m_nActiveX, m_nActiveY);
     const uint16_t nId = pCell ? pCell->m_nMonster1 : 0;
     CMonsterInstance* pMonster = nId && nId <= 255 ? m_pMap->FindMonster(static_cast<uint8_t>(nId)) : nullptr;

@@ -187,6 +187,7 @@ int CMainFrame::PlaceMonster()
     CMonsterType* pType = GetSelectedMonsterType();
     if (!m_pMap || !pCell || !pType)
         return 0;
+    BeginDesignEdit();
     if (pCell->m_nMonster1 && !AskYes("This will overwrite the monster... Are you sure?"))
         return 0;
     // Without a monster to replace, a map whose monster ids are all taken cannot take a new one.

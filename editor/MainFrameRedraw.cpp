@@ -16,29 +16,8 @@ constexpr int kSurfaceWindowOffset = 7;
 
 void CMainFrame::RedrawTestView()
 {
-    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
-    if (!pScreen || !m_pMap)
-        return;
-    const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
-    const int wx = m_nActiveX + nOffset;
-    const int wy = m_nActiveY + nOffset;
-    CMapCell* pCopy = pScreen->GetCell(wx, wy);
-    const CMapCell* pCell = m_pMap->GetCell(m_nActiveX, m_nActiveY);
-    if (pCopy && pCell)
-    {
-        pCopy->CopyFrom(*pCell);
-        for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
-        {
-            CMonsterInstance* pMonster =
-                nId && nId <= 255 ? m_pMap->FindMonster(static_cast<uint8_t>(nId)) : nullptr;
-            if (pMonster && pMonster->m_nViewSlot == 0)
-                pMonster->m_nViewSlot = pScreen->NextCreatureNumber();
-        }
-    }
-    CMapCellHigh* pHighCopy = pScreen->GetHighCell(wx, wy);
-    const CMapCellHigh* pHigh = m_pMap->GetHighCell(m_nActiveX, m_nActiveY);
-    if (pHighCopy && pHigh)
-        pHighCopy->CopyFrom(*pHigh);
+    if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
+        pScreen->CopyCellToWindow(m_pMap, m_nActiveX, m_nActiveY);
 }
 
 void CMainFrame::RedrawAfterEdit(int x, int y, int nRadius)

@@ -166,7 +166,9 @@ void CMainFrame::OnTestReset()
     if (!m_pWorld)
         return;
     // Every map as designed: objects, monsters and piles, and nothing that play added.
+    TakeDesignEdits();
     KeepMapDesigns();
+    SendMonstersHome(*m_pWorld);
     for (int i = 0; i < m_pWorld->m_Maps.GetCount(); ++i)
     {
         CMapArea* pMap = m_pWorld->m_Maps.GetAt(i);

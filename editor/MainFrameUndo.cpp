@@ -210,9 +210,11 @@ void CMainFrame::OnCopy()
 {
     if (!m_pMap || !(m_nActiveLevel == 1 ? static_cast<void*>(m_pActiveBaseCell) : m_pActiveHighCell))
         return;
+    BeginDesignEdit();
     m_pMap->OnEdited();
     m_pCopyBuffer.reset(TakeSnapshot(-1));
     m_pMap->OnEdited();
+    TakeDesignEdits();
     m_btnPaste->setEnabled(true);
 }
 
@@ -237,6 +239,7 @@ void CMainFrame::ApplySnapshot(CMapSnapshot* pSnapshot, bool bRestore)
     CMapCellHigh* pHigh = m_nActiveLevel == 2 ? m_pActiveHighCell : nullptr;
     if (!pSnapshot || !m_pMap || (!pBase && !pHigh))
         return;
+    BeginDesignEdit();
     // Undo makes the snapshot's level, side and position active first, so these refusals are for paste.
     auto refuse = [bRestore](const char* pText, MessageKind kind)
     {

@@ -99,6 +99,7 @@ bool CMainFrame::ConfirmClose(bool bAskIfUnchanged)
 
 void CMainFrame::CloseWorld()
 {
+    m_designEdits.clear();
     m_pGame->Reset();
     // The main game screen's window must let go of the maps that are gone.
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
@@ -136,6 +137,8 @@ void CMainFrame::RefreshAfterWorldChange()
 
     FillMapCombo();
     UpdateLevelButtons();
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        pScreen->Reset();
     RefreshPalettes();
     SetActiveMap(m_pMap, false);
     FillObjectFamilies(false);
@@ -369,6 +372,7 @@ bool CMainFrame::SaveWorld()
         return true;
     if (m_strWorldPath.isEmpty())
         return SaveWorldAs();
+    TakeDesignEdits();
 
     CPdbWriter writer;
     writer.Init(m_pGame.get());

@@ -348,16 +348,12 @@ void CGame::Cleanup()
 void CGame::Reset()
 {
     CloseScreenForms();
+    // Play keeps nothing of the worlds that go.
+    if (m_pMainGameScreen)
+        m_pMainGameScreen->Reset();
     // The worlds go first, while the records their maps point at still exist.
     m_WorldList.DeleteAll();
     m_pCurrentWorld = nullptr;
-    if (m_pMainGameScreen)
-    {
-        m_pMainGameScreen->m_pViewMap = nullptr;
-        m_pMainGameScreen->m_pViewWorld = nullptr;
-        m_pMainGameScreen->m_playerX = 0;
-        m_pMainGameScreen->m_playerY = 0;
-    }
     m_PictureCatalog.Clear();
     m_attributes.Reset();
     m_races.Init(this);

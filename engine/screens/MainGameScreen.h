@@ -37,6 +37,7 @@ class CNpcType;
 class CPalette;
 class CRenderer;
 class CSpell;
+struct CStoodAside;
 class CWorld;
 
 // Bits of a creature state's flag word.
@@ -364,10 +365,29 @@ public:
     // Clears each corner bit of an 8-neighbour mask unless both edge bits beside it are set.
     static int ReduceCorners(int nMask);
     // Puts the creature into a free slot of its window cell, else of a free neighbour in the same map;
-    // 1 also when the position lies outside the window, 0 when no cell takes it.
-    int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my);
+    // 1 also when the position lies outside the window, 0 when no cell takes it. bApart keeps it off the
+    // party's cell.
+    int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my, int bApart = 0);
     // Takes the creature out of its window cell; slot 1 moves up when slot 0 empties.
     void RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster);
+    // What is about to be deleted, play lets go of first (MainGameScreenHolds.cpp). A creature: its turn,
+    // walk, steal prompt and queued events end, its missiles fly on without it, and it leaves its window
+    // cell, whose view is built again.
+    void ForgetCreature(const CMapArea* pMap, const CMonsterInstance* pMonster);
+    // A placed object: the prompts about it.
+    void ForgetMapObject(const CMapObject* pObject);
+    // A map: every hold on its creatures and objects, its turns, walks, events and transition, and its
+    // place in the window, which then shows nothing of it until it is loaded again.
+    void ForgetMap(const CMapArea* pMap);
+    // After an editor command on the map position as designed (CMapDesign::PutPositionInPlace), play takes
+    // it back: the window gets the position's cells, its designed piles fill again, what stood aside comes
+    // back where there is room, no creature stays on the party's cell, and the view is built again.
+    void TakeBackPosition(CMapArea* pMap, int mx, int my, const CStoodAside& stood);
+    // The window cells of the map position get its base and high cell, and its creatures view numbers; 0
+    // when the window does not show it.
+    int CopyCellToWindow(CMapArea* pMap, int mx, int my);
+    // The lists and prompts of ForgetCreature, without the window cell.
+    void DropCreatureHolds(const CMonsterInstance* pMonster);
     // After its death event: a creature whose object is dead, or that has none, leaves the map (it lies
     // nowhere from then on, so that it neither stands, blocks nor dies again); the window cell is rebuilt.
     void RemoveKilledCreature(CMapArea* pMap, uint8_t nId, int x, int y);

@@ -495,6 +495,14 @@ void CMainGameScreen::MoveCreatureToCell(CCreatureTurn* pTurn, int x, int y, int
     {
         CActiveEffectList* pEffects = pOld->DetachActiveEffects(pMonster->m_nId);
         pOld->RemoveMonster(pMonster);
+        // It stays the design of the map it was placed in.
+        if (!(pMonster->m_nFlags & kMonsterSpawned))
+        {
+            if (!pMonster->m_pHomeMap)
+                pMonster->m_pHomeMap = pOld;
+            else if (pMonster->m_pHomeMap == pNew)
+                pMonster->m_pHomeMap = nullptr;
+        }
         pMonster->m_nId = pNew->AllocMonsterId();
         pNew->AddMonster(pMonster);
         if (pEffects)

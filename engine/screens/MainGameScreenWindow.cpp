@@ -524,7 +524,7 @@ int CMainGameScreen::BlocksCreature(CMapArea* pMap, CMapCell* pCell, int bTestSl
     return pCell->m_pBlock->BlocksMovement(pObject) ? 1 : 0;
 }
 
-int CMainGameScreen::PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my)
+int CMainGameScreen::PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my, int bApart)
 {
     if (!pMonster)
         return 0;
@@ -545,7 +545,8 @@ int CMainGameScreen::PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, i
         pMonster->m_nY = static_cast<uint8_t>(nMapY);
         StoreCell(x, y);
     };
-    if (pCell->m_nMonster1 == 0 || pCell->m_nMonster2 == 0)
+    auto isParty = [&](int x, int y) { return bApart && x == m_playerX && y == m_playerY; };
+    if ((pCell->m_nMonster1 == 0 || pCell->m_nMonster2 == 0) && !isParty(wx, wy))
     {
         take(pCell, wx, wy, mx, my);
         return 1;
@@ -557,7 +558,7 @@ int CMainGameScreen::PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, i
         const int i = (nStart + n) % 8;
         const int x = wx + kMaskDx[i];
         const int y = wy + kMaskDy[i];
-        if (GetMapAt(x, y) != pCellMap)
+        if (GetMapAt(x, y) != pCellMap || isParty(x, y))
             continue;
         if (CMapCell* pFree = GetFreeCell(pMap, x, y))
         {

@@ -76,8 +76,15 @@ template <class TCell> uint8_t ObjectIdAt(const TCell* pCell, int nSide)
 
 CMapArea::CMapArea() = default;
 
+CMainGameScreen* CMapArea::GetPlayScreen() const
+{
+    return m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+}
+
 CMapArea::~CMapArea()
 {
+    if (CMainGameScreen* pScreen = GetPlayScreen())
+        pScreen->ForgetMap(this);
     std::free(m_pTitle);
     delete[] m_pExploredMask;
     FreeCells();
@@ -191,6 +198,8 @@ void CMapArea::DeleteMapObject(uint8_t nId)
         CMapObject* pObject = m_MapObjects.GetAt(i);
         if (pObject->m_nId != nId)
             continue;
+        if (CMainGameScreen* pScreen = GetPlayScreen())
+            pScreen->ForgetMapObject(pObject);
         m_MapObjects.RemoveAt(i);
         if (pObject->m_nItemPile)
             DeleteItemPile(pObject->m_nItemPile);
@@ -353,13 +362,29 @@ CMonsterInstance* CMapArea::FindMonsterByObject(const CMapObject* pObject) const
     return nullptr;
 }
 
+void CMapArea::ReleaseMonster(CMonsterInstance* pMonster)
+{
+    if (!pMonster)
+        return;
+    if (CMainGameScreen* pScreen = GetPlayScreen())
+        pScreen->ForgetCreature(this, pMonster);
+    if (CMapCell* pCell = GetCell(pMonster->m_nX, pMonster->m_nY))
+        pCell->RemoveMonster(pMonster->m_nId);
+    pMonster->m_nX = kObjectNoPosition;
+    pMonster->m_nY = kObjectNoPosition;
+}
+
 void CMapArea::DeleteMonster(uint8_t nId)
 {
     CMonsterInstance* pMonster = FindMonster(nId);
     if (!pMonster)
         return;
+    ReleaseMonster(pMonster);
+    // Its object and its item pile go with it; nothing else refers to them.
     if (pMonster->m_nLinkedObject)
         DeleteMapObject(pMonster->m_nLinkedObject);
+    if (pMonster->m_nItemPile)
+        DeleteItemPile(pMonster->m_nItemPile);
     DeleteActiveEffects(nId);
     m_Monsters.Remove(pMonster);
     delete pMonster;
@@ -367,9 +392,12 @@ void CMapArea::DeleteMonster(uint8_t nId)
 
 void CMapArea::DeleteAllMonsters()
 {
+    CMainGameScreen* pScreen = GetPlayScreen();
     while (m_Monsters.GetCount())
     {
         CMonsterInstance* pMonster = m_Monsters.Pop();
+        if (pScreen)
+            pScreen->ForgetCreature(this, pMonster);
         DeleteActiveEffects(pMonster->m_nId);
         delete pMonster;
     }
@@ -379,12 +407,9 @@ void CMapArea::RemoveSpawnedMonsters(const CMonsterType* pType)
 {
     for (int i = m_Monsters.GetCount() - 1; i >= 0; --i)
     {
-        CMonsterInstance* pMonster = m_Monsters.GetAt(i);
-        if (pMonster->m_pType != pType || !(pMonster->m_nFlags & kMonsterSpawned))
-            continue;
-        m_Monsters.RemoveAt(i);
-        DeleteActiveEffects(pMonster->m_nId);
-        delete pMonster;
+        const CMonsterInstance* pMonster = m_Monsters.GetAt(i);
+        if (pMonster->m_pType == pType && (pMonster->m_nFlags & kMonsterSpawned))
+            DeleteMonster(pMonster->m_nId);
     }
 }
 
@@ -473,8 +498,7 @@ CItemPile* CMapArea::CreateItemPile()
     pPile->m_nId = AllocItemPileId();
     pPile->m_nX = kPileNoPosition;
     pPile->m_nY = kPileNoPosition;
-    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
-    if (pScreen)
+    if (CMainGameScreen* pScreen = GetPlayScreen())
         pPile->m_nViewSlot = pScreen->NextPileNumber();
     if (!m_ItemPiles.Add(pPile))
     {

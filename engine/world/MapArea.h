@@ -14,6 +14,7 @@ class CExportPackage;
 class CGame;
 class CGameString;
 class CItemPile;
+class CMainGameScreen;
 class CMapDesign;
 class CMapObject;
 class CMapObjectType;
@@ -117,6 +118,9 @@ public:
     void RemoveMonster(CMonsterInstance* pMonster);
     CMonsterInstance* FindMonster(uint8_t nId) const;
     CMonsterInstance* FindMonsterByObject(const CMapObject* pObject) const;
+    // Play lets go of the monster (its turn, walk and view end) and it leaves its cell: it lies nowhere.
+    void ReleaseMonster(CMonsterInstance* pMonster);
+    // The monster, released first, goes with its object, item pile and active effects.
     void DeleteMonster(uint8_t nId);
     void DeleteAllMonsters();
     void RemoveSpawnedMonsters(const CMonsterType* pType);
@@ -293,6 +297,8 @@ public:
     std::unique_ptr<CMapDesign> m_pDesign;
 
 private:
+    // The play screen that may hold the map's creatures and objects; null without a game.
+    CMainGameScreen* GetPlayScreen() const;
     void AllocCells();
     void FreeCells();
     bool IsPositionEmpty(int x, int y) const;

@@ -49,6 +49,30 @@ bool IsSpawned(const CMonsterInstance& monster)
     return (monster.m_nFlags & kMonsterSpawned) != 0;
 }
 
+// Placed by the designer at (x, y) of the map, whichever map's list holds it now.
+bool IsPlacedAt(const CMonsterInstance& monster, const CMapArea& listMap, const CMapArea& map, int x, int y)
+{
+    const CMapArea* pDesignMap = monster.m_pHomeMap ? monster.m_pHomeMap : &listMap;
+    return !IsSpawned(monster) && pDesignMap == &map && monster.m_nHomeX == x && monster.m_nHomeY == y;
+}
+
+// The monster that play took into the map's list goes back into its own map's list, under an id there,
+// off every cell; false when its own map has no id left.
+bool ReturnHome(CMapArea& from, CMonsterInstance* pMonster)
+{
+    CMapArea* pHome = pMonster->m_pHomeMap;
+    const uint8_t nId = pHome ? pHome->AllocMonsterId() : 0;
+    if (nId == 0)
+        return false;
+    from.ReleaseMonster(pMonster);
+    from.DeleteActiveEffects(pMonster->m_nId);
+    from.RemoveMonster(pMonster);
+    pMonster->m_nId = nId;
+    pMonster->m_pHomeMap = nullptr;
+    pHome->AddMonster(pMonster);
+    return true;
+}
+
 } // namespace
 
 void CMapDesign::Capture(const CMapArea& map)
@@ -98,7 +122,7 @@ void CMapDesign::TakePosition(const CMapArea& map, int x, int y)
     for (int i = 0; i < map.m_Monsters.GetCount(); ++i)
     {
         const CMonsterInstance* pMonster = map.m_Monsters.GetAt(i);
-        if (pMonster->m_nHomeX == x && pMonster->m_nHomeY == y && !IsSpawned(*pMonster))
+        if (IsPlacedAt(*pMonster, map, map, x, y))
             takeMonster(pMonster);
     }
     Forget(map);
@@ -110,17 +134,89 @@ void CMapDesign::Forget(const CMapArea& map)
     std::erase_if(m_piles, [&](uint8_t nId) { return !map.FindItemPile(nId); });
 }
 
-void CMapDesign::RestorePosition(CMapArea& map, int x, int y) const
+void CMapDesign::PutPositionInPlace(CWorld& world, CMapArea& map, int x, int y, CStoodAside& stood) const
 {
-    auto restore = [&](uint8_t nId)
-    {
-        CMapObject* pObject = map.FindMapObject(nId);
-        const auto found = m_objects.find(nId);
-        if (pObject && found != m_objects.end())
-            pObject->m_nState = found->second.nState;
-    };
-    VisitCellObjects(map.GetCell(x, y), restore);
+    auto restore = [&](uint8_t nId) { RestoreObject(map, nId); };
+    CMapCell* pCell = map.GetCell(x, y);
+    VisitCellObjects(pCell, restore);
     VisitCellObjects(map.GetHighCell(x, y), restore);
+    if (!pCell)
+        return;
+    CItemPile* pPile =
+        pCell->m_nItemPile <= 255 ? map.FindItemPile(static_cast<uint8_t>(pCell->m_nItemPile)) : nullptr;
+    if (pPile && IsDesignedPile(*pPile))
+        EmptyPile(map, pPile->m_nId);
+    else if (pPile)
+    {
+        stood.pPile = pPile;
+        pCell->m_nItemPile = 0;
+    }
+
+    std::vector<CMonsterInstance*> there;
+    for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+    {
+        if (CMonsterInstance* pMonster = nId <= 255 ? map.FindMonster(static_cast<uint8_t>(nId)) : nullptr)
+            there.push_back(pMonster);
+    }
+    for (CMonsterInstance* pMonster : there)
+    {
+        if (IsPlacedAt(*pMonster, map, map, x, y))
+            continue;
+        map.ReleaseMonster(pMonster);
+        stood.monsters.push_back(pMonster);
+    }
+
+    std::vector<std::pair<CMapArea*, CMonsterInstance*>> placed;
+    for (int i = 0; i < world.m_Maps.GetCount(); ++i)
+    {
+        CMapArea* pFrom = world.m_Maps.GetAt(i);
+        for (int j = 0; j < pFrom->m_Monsters.GetCount(); ++j)
+        {
+            if (IsPlacedAt(*pFrom->m_Monsters.GetAt(j), *pFrom, map, x, y))
+                placed.emplace_back(pFrom, pFrom->m_Monsters.GetAt(j));
+        }
+    }
+    for (auto [pFrom, pMonster] : placed)
+    {
+        if (pFrom == &map)
+            map.ReleaseMonster(pMonster);
+        else if (!ReturnHome(*pFrom, pMonster))
+            continue;
+        map.DeleteActiveEffects(pMonster->m_nId);
+        pMonster->ResetToDefaults();
+        RestoreObject(map, pMonster->m_nLinkedObject);
+        EmptyPile(map, pMonster->m_nItemPile);
+        // A third one of the position has no slot, as in a saved map.
+        if (!map.PlaceMonster(pMonster, x, y))
+        {
+            pMonster->m_nX = kObjectNoPosition;
+            pMonster->m_nY = kObjectNoPosition;
+        }
+    }
+}
+
+void CMapDesign::RestoreObject(CMapArea& map, uint8_t nId) const
+{
+    CMapObject* pObject = map.FindMapObject(nId);
+    if (!pObject)
+        return;
+    pObject->ResetToDefaults();
+    const auto found = m_objects.find(nId);
+    if (found != m_objects.end())
+    {
+        pObject->m_nState = found->second.nState;
+        pObject->m_nItemPile = found->second.nItemPile;
+    }
+    EmptyPile(map, pObject->m_nItemPile);
+}
+
+void CMapDesign::EmptyPile(CMapArea& map, uint8_t nId) const
+{
+    CItemPile* pPile = map.FindItemPile(nId);
+    if (!pPile || !IsDesignedPile(*pPile))
+        return;
+    pPile->DeleteAllItems();
+    pPile->m_nFlags &= static_cast<uint8_t>(~kPileFilled);
 }
 
 bool CMapDesign::IsDesignedPile(const CItemPile& pile) const
@@ -176,15 +272,8 @@ void CMapDesign::PlaceDesigned(CMapArea& map, std::vector<CMonsterInstance*>* pU
 
 void CMapDesign::Reset(CMapArea& map) const
 {
-    for (const auto& [nId, design] : m_objects)
-    {
-        if (CMapObject* pObject = map.FindMapObject(nId))
-        {
-            pObject->m_nState = design.nState;
-            pObject->m_nItemPile = design.nItemPile;
-        }
-    }
-    map.ResetMapObjects();
+    for (int i = 0; i < map.m_MapObjects.GetCount(); ++i)
+        RestoreObject(map, map.m_MapObjects.GetAt(i)->m_nId);
     for (int i = map.m_Monsters.GetCount() - 1; i >= 0; --i)
     {
         const CMonsterInstance* pMonster = map.m_Monsters.GetAt(i);
@@ -203,10 +292,23 @@ void CMapDesign::Reset(CMapArea& map) const
             continue;
         }
         // The items come from the entries again on the next visit.
-        pPile->DeleteAllItems();
-        pPile->m_nFlags &= static_cast<uint8_t>(~kPileFilled);
+        EmptyPile(map, pPile->m_nId);
     }
     PlaceDesigned(map, nullptr);
+}
+
+void SendMonstersHome(CWorld& world)
+{
+    for (int i = 0; i < world.m_Maps.GetCount(); ++i)
+    {
+        CMapArea* pMap = world.m_Maps.GetAt(i);
+        for (int j = pMap->m_Monsters.GetCount() - 1; j >= 0; --j)
+        {
+            CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(j);
+            if (pMonster->m_pHomeMap && !IsSpawned(*pMonster))
+                ReturnHome(*pMap, pMonster);
+        }
+    }
 }
 
 CDesignedMaps::CDesignedMaps(CWorld* pWorld)
@@ -219,10 +321,30 @@ CDesignedMaps::CDesignedMaps(CWorld* pWorld)
             continue;
         Stash& stash = m_stashes.emplace_back();
         stash.pMap = pMap;
+        stash.nNextMonsterId = pMap->m_nNextMonsterId;
         pDesign->SwapObjects(*pMap);
-        TakeOut(pMap->m_Monsters, stash.monsters, IsSpawned);
+        TakeOut(pMap->m_Monsters, stash.monsters,
+                [](const CMonsterInstance& monster) { return IsSpawned(monster) || monster.m_pHomeMap; });
         TakeOut(pMap->m_ItemPiles, stash.piles,
                 [pDesign](const CItemPile& pile) { return !pDesign->IsDesignedPile(pile); });
+    }
+    // A monster that play took into another map is written with the map it was placed in.
+    for (Stash& stash : m_stashes)
+    {
+        for (auto& [nPlace, pMonster] : stash.monsters)
+        {
+            Stash* pHome = IsSpawned(*pMonster) ? nullptr : FindStash(pMonster->m_pHomeMap);
+            const uint8_t nId = pHome ? pHome->pMap->AllocMonsterId() : 0;
+            if (nId == 0)
+                continue;
+            m_returned.push_back(Returned{pHome->pMap, pMonster, pMonster->m_nId});
+            pMonster->m_nId = nId;
+            pHome->pMap->AddMonster(pMonster);
+        }
+    }
+    for (Stash& stash : m_stashes)
+    {
+        CMapArea* pMap = stash.pMap;
         const int nCells = pMap->GetWidth() * pMap->GetHeight();
         for (int j = 0; j < nCells; ++j)
         {
@@ -231,7 +353,7 @@ CDesignedMaps::CDesignedMaps(CWorld* pWorld)
         }
         // A monster that no cell can name is not written.
         std::vector<CMonsterInstance*> unplaced;
-        pDesign->PlaceDesigned(*pMap, &unplaced);
+        pMap->m_pDesign->PlaceDesigned(*pMap, &unplaced);
         TakeOut(pMap->m_Monsters, stash.unplaced,
                 [&unplaced](const CMonsterInstance& monster)
                 { return std::find(unplaced.begin(), unplaced.end(), &monster) != unplaced.end(); });
@@ -244,8 +366,6 @@ CDesignedMaps::~CDesignedMaps()
     {
         CMapArea* pMap = it->pMap;
         PutBack(pMap->m_Monsters, it->unplaced);
-        PutBack(pMap->m_Monsters, it->monsters);
-        PutBack(pMap->m_ItemPiles, it->piles);
         for (size_t j = 0; j < it->cells.size(); ++j)
         {
             CMapCell& cell = pMap->m_pCells[j];
@@ -253,6 +373,28 @@ CDesignedMaps::~CDesignedMaps()
             cell.m_nMonster2 = it->cells[j].nMonster2;
             cell.m_nItemPile = it->cells[j].nItemPile;
         }
+    }
+    for (auto it = m_returned.rbegin(); it != m_returned.rend(); ++it)
+    {
+        it->pHome->RemoveMonster(it->pMonster);
+        it->pMonster->m_nId = it->nPlayId;
+    }
+    for (auto it = m_stashes.rbegin(); it != m_stashes.rend(); ++it)
+    {
+        CMapArea* pMap = it->pMap;
+        pMap->m_nNextMonsterId = it->nNextMonsterId;
+        PutBack(pMap->m_Monsters, it->monsters);
+        PutBack(pMap->m_ItemPiles, it->piles);
         pMap->m_pDesign->SwapObjects(*pMap);
     }
+}
+
+CDesignedMaps::Stash* CDesignedMaps::FindStash(const CMapArea* pMap)
+{
+    for (Stash& stash : m_stashes)
+    {
+        if (stash.pMap == pMap)
+            return &stash;
+    }
+    return nullptr;
 }

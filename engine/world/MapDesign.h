@@ -7,13 +7,24 @@
 class CItemPile;
 class CMapArea;
 class CMapCell;
+class CMapObject;
 class CMonsterInstance;
 class CWorld;
 
+// What play had on a position while an editor command works on the position as designed: monsters that
+// play brought there from elsewhere, and a pile that play made there. They stand aside, off the position's
+// cell, and come back after the command where there is room.
+struct CStoodAside
+{
+    std::vector<CMonsterInstance*> monsters; // released, still in the position's map
+    CItemPile* pPile = nullptr;              // in the position's map, named by no cell
+};
+
 // What the designer set for the things of a map that play changes, kept while test play runs on the map:
 // each map object's state word and item pile, and the item piles the designer made. Monsters keep their
-// designed place, flags and hit points themselves (home position, initial flags, the type's maximum);
-// the ones play spawned carry the spawned flag.
+// designed place, flags and hit points themselves (home position, initial flags, the type's maximum) and,
+// while play has taken them into another map, the map they were placed in; the ones play spawned carry
+// the spawned flag.
 class CMapDesign
 {
 public:
@@ -22,14 +33,17 @@ public:
     // The objects, monsters and piles of one position (both levels, with the monsters' objects and piles)
     // take their values from the map; what the map no longer holds leaves the design.
     void TakePosition(const CMapArea& map, int x, int y);
-    // The objects of one position get their designed state word back.
-    void RestorePosition(CMapArea& map, int x, int y) const;
+    // An editor command's view of one position: its objects get their designed state word, flags and pile,
+    // its designed piles give up what play filled them with, what play brought there stands aside, and
+    // the monsters placed there come home from wherever play took them (another cell, death, another map),
+    // as placed, into the cell's slots.
+    void PutPositionInPlace(CWorld& world, CMapArea& map, int x, int y, CStoodAside& stood) const;
     // A pile the designer made: there when the design was taken, taken since, or holding entries (play
     // only ever adds items).
     bool IsDesignedPile(const CItemPile& pile) const;
 
     // Test reset: objects, monsters and piles back as designed, the piles refilled on the next visit and
-    // whatever play added to the map removed.
+    // whatever play added to the map removed. The monsters of other maps go home first (SendMonstersHome).
     void Reset(CMapArea& map) const;
 
 private:
@@ -43,6 +57,10 @@ private:
     void TakeObject(const CMapArea& map, uint8_t nId);
     void TakePile(uint8_t nId);
     void Forget(const CMapArea& map);
+    // The object as designed: its state word, pile and initial flags; the pile emptied of play's items.
+    void RestoreObject(CMapArea& map, uint8_t nId) const;
+    // A designed pile gives up the items play filled it with; its entries fill it again.
+    void EmptyPile(CMapArea& map, uint8_t nId) const;
     // Swaps each kept object's state word and pile with the map's.
     void SwapObjects(CMapArea& map);
     // The base cells' monster slots and piles as designed: each monster at its home position, the first
@@ -53,8 +71,11 @@ private:
     std::set<uint8_t> m_piles;
 };
 
+// Every monster that play took into another map's list goes back into its own map's list, off every cell.
+void SendMonstersHome(CWorld& world);
+
 // While it lives, every map of the world that keeps a design holds the world as designed, for writing
-// it; its end gives play back everything it had.
+// it: each with its own monsters, wherever play took them; its end gives play back everything it had.
 class CDesignedMaps
 {
 public:
@@ -73,12 +94,22 @@ private:
     struct Stash
     {
         CMapArea* pMap = nullptr;
+        uint8_t nNextMonsterId = 0;
         std::vector<CellSlots> cells;
-        // What play added, taken out with its place in its list.
+        // What play added and the monsters of other maps, taken out with their places in the list.
         std::vector<std::pair<int, CMonsterInstance*>> monsters;
         std::vector<std::pair<int, CItemPile*>> piles;
-        // Designed monsters that no cell can name, taken out after the spawned ones.
+        // Designed monsters that no cell can name, taken out after the others.
         std::vector<std::pair<int, CMonsterInstance*>> unplaced;
     };
+    // A monster of this map that play took into another, lent back for the write under an id of its own.
+    struct Returned
+    {
+        CMapArea* pHome = nullptr;
+        CMonsterInstance* pMonster = nullptr;
+        uint8_t nPlayId = 0;
+    };
+    Stash* FindStash(const CMapArea* pMap);
     std::vector<Stash> m_stashes;
+    std::vector<Returned> m_returned;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CMapArea;
 class CMonsterType;
 class CSaveReferences;
 class CSerializer;
@@ -117,6 +118,9 @@ public:
     bool LoadState(CSerializer* pSerializer, CSaveReferences* pReferences);
 
     CMonsterType* m_pType = nullptr;
+    // The map the monster was placed in while play has taken it into another one's list; null while it
+    // is in its own. Not stored.
+    CMapArea* m_pHomeMap = nullptr;
     uint16_t m_nViewSlot = 0; // the monster's view state in the main game screen; not stored
     int16_t m_nHp = 0;
     uint8_t m_nId = 0; // per-map id 1..255

@@ -692,6 +692,16 @@ void CWorld::DeleteMap(CMapArea* pMap)
     m_Maps.Remove(pMap);
     if (m_pCurrentMap == pMap)
         m_pCurrentMap = nullptr;
+    // The monsters that play took from the map into another belong to it and go with it.
+    for (int i = 0; i < m_Maps.GetCount(); ++i)
+    {
+        CMapArea* pOther = m_Maps.GetAt(i);
+        for (int j = pOther->m_Monsters.GetCount() - 1; j >= 0; --j)
+        {
+            if (pOther->m_Monsters.GetAt(j)->m_pHomeMap == pMap)
+                pOther->DeleteMonster(pOther->m_Monsters.GetAt(j)->m_nId);
+        }
+    }
     delete pMap;
 }
 

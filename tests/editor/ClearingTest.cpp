@@ -119,7 +119,7 @@ TEST_F(Clearing, WallSideRemovesFaceAndLineOfThatSideOnly)
     }
 }
 
-TEST_F(Clearing, MonsterRowLeavesTheSecondSlotWhileDeleteMonsterMovesItUp)
+TEST_F(Clearing, TheMonsterRowAndDeleteMonsterBothMoveTheSecondMonsterUp)
 {
     const uint8_t nOne = m_pMap->CreateMonster(m_pWolf, kX, kY)->m_nId;
     const uint8_t nTwo = m_pMap->CreateMonster(m_pWolf, kX, kY)->m_nId;
@@ -127,10 +127,12 @@ TEST_F(Clearing, MonsterRowLeavesTheSecondSlotWhileDeleteMonsterMovesItUp)
     Cell()->m_nMonster2 = nTwo;
     m_pFrame->UpdatePositionInfo();
     m_pFrame->m_rowMonster.pDel->click();
-    EXPECT_EQ(Cell()->m_nMonster1, 0);
-    EXPECT_EQ(Cell()->m_nMonster2, nTwo);
+    // A second slot behind an empty first one would hide its monster from the editor and from play.
+    EXPECT_EQ(Cell()->m_nMonster1, nTwo);
+    EXPECT_EQ(Cell()->m_nMonster2, 0);
     EXPECT_EQ(m_pMap->FindMonster(nOne), nullptr);
 
+    Cell()->m_nMonster2 = nTwo;
     Cell()->m_nMonster1 = m_pMap->CreateMonster(m_pWolf, kX, kY)->m_nId;
     EXPECT_EQ(m_pFrame->DeleteMonsterAt(true), 1);
     EXPECT_EQ(Cell()->m_nMonster1, nTwo);

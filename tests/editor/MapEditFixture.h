@@ -53,6 +53,14 @@ protected:
         m_pFrame.reset();
     }
 
+    // What the test put on the position is what the designer made there: the map's design takes it, as at
+    // the end of an edit.
+    void TakeAsDesigned(int x = kX, int y = kY)
+    {
+        ASSERT_NE(m_pMap->m_pDesign, nullptr);
+        m_pMap->m_pDesign->TakePosition(*m_pMap, x, y);
+    }
+
     CMapArea* AddMap(const char* pId, bool bSurface)
     {
         auto* pMap = new CMapArea;
@@ -161,6 +169,7 @@ protected:
         pCell->m_nBlockObject = m_pMap->CreateMapObject(kObjectClassObject, kX, kY)->m_nId;
         pCell->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
         pCell->m_nMonster1 = m_pMap->CreateMonster(m_pWolf, kX, kY)->m_nId;
+        TakeAsDesigned();
     }
 
     CMapObjectType* m_pFloor = nullptr;

@@ -229,6 +229,7 @@ TEST_F(Placement, BlockOverAMonsterAndItemsAsksForEachAndStopsAtNo)
     CMonsterType* pWolf = AddMonsterType("mine_wolf", "Wolf", 2, 3);
     Cell()->m_nMonster1 = m_pMap->CreateMonster(pWolf, kX, kY)->m_nId;
     Cell()->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
+    TakeAsDesigned();
     Choose(pTable);
     m_responder->QueueAnswer(platform::MessageButton::Yes);
     m_responder->QueueAnswer(platform::MessageButton::No);

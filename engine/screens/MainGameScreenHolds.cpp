@@ -1,0 +1,202 @@
+#include "engine/screens/MainGameScreen.h"
+
+#include "engine/game/Game.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapDesign.h"
+#include "engine/world/MapObject.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// Deletes the elements of the owned list that the test picks.
+template <class T, class TPick> void DeleteWhere(CGameArray<T>& list, TPick pick)
+{
+    for (int i = list.GetCount() - 1; i >= 0; --i)
+    {
+        if (pick(*list.GetAt(i)))
+            delete list.RemoveAt(i);
+    }
+}
+
+} // namespace
+
+void CMainGameScreen::ForgetCreature(const CMapArea* pMap, const CMonsterInstance* pMonster)
+{
+    if (!pMonster)
+        return;
+    DropCreatureHolds(pMonster);
+    int x = 0;
+    int y = 0;
+    CMapCell* pCell = MapToWindow(pMap, pMonster->m_nX, pMonster->m_nY, x, y) && GetMapAt(x, y) == pMap
+                          ? GetCell(x, y)
+                          : nullptr;
+    if (pCell && pCell->RemoveMonster(pMonster->m_nId))
+        BuildCell(x, y);
+}
+
+void CMainGameScreen::DropCreatureHolds(const CMonsterInstance* pMonster)
+{
+    DeleteWhere(m_creatureTurns,
+                [pMonster](const CCreatureTurn& turn) { return turn.m_monster == pMonster; });
+    DeleteWhere(m_personWalks, [pMonster](const CPersonWalk& walk) { return walk.m_monster == pMonster; });
+    DeleteWhere(m_savedPeople,
+                [pMonster](const CSavedPersonState& saved) { return saved.m_monster == pMonster; });
+    DeleteWhere(m_events, [pMonster](const CGameEvent& event) { return event.m_pCreature == pMonster; });
+    // A missile in flight flies on without its shooter, which the hits allow for. A target panel keeps what
+    // it copied of the creature until the next update.
+    for (int i = 0; i < m_actions.GetCount(); ++i)
+    {
+        CGameAction* pAction = m_actions.GetAt(i);
+        if (pAction->m_shooter == pMonster)
+        {
+            pAction->m_shooter = nullptr;
+            pAction->m_shooterMap = nullptr;
+        }
+    }
+    if (m_stealTarget == pMonster)
+    {
+        m_stealTarget = nullptr;
+        m_stealMap = nullptr;
+        m_stealObject = nullptr;
+    }
+}
+
+void CMainGameScreen::ForgetMapObject(const CMapObject* pObject)
+{
+    if (!pObject)
+        return;
+    DeleteWhere(m_events, [pObject](const CGameEvent& event) { return event.m_pObject == pObject; });
+    if (m_trapObject.pObject == pObject)
+        m_trapObject = CTrapObject();
+    if (m_stealObject == pObject)
+        m_stealObject = nullptr;
+}
+
+void CMainGameScreen::ForgetMap(const CMapArea* pMap)
+{
+    if (!pMap)
+        return;
+    for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
+        DropCreatureHolds(pMap->m_Monsters.GetAt(i));
+    for (int i = 0; i < pMap->m_MapObjects.GetCount(); ++i)
+        ForgetMapObject(pMap->m_MapObjects.GetAt(i));
+    DeleteWhere(m_creatureTurns, [pMap](const CCreatureTurn& turn) { return turn.m_map == pMap; });
+    DeleteWhere(m_personWalks, [pMap](const CPersonWalk& walk) { return walk.m_map == pMap; });
+    DeleteWhere(m_events, [pMap](const CGameEvent& event) { return event.m_pMap == pMap; });
+    if (m_trapObject.pMap == pMap)
+        m_trapObject = CTrapObject();
+    if (m_stealMap == pMap)
+    {
+        m_stealTarget = nullptr;
+        m_stealMap = nullptr;
+        m_stealObject = nullptr;
+    }
+    if (m_transitionMap == pMap)
+        m_transitionMap = nullptr;
+    // The window shows no more of the map; the editor loads it again from the world's current map.
+    if (m_pViewMap == pMap)
+        m_pViewMap = nullptr;
+    std::replace(std::begin(m_windowMaps), std::end(m_windowMaps), const_cast<CMapArea*>(pMap),
+                 static_cast<CMapArea*>(nullptr));
+    std::replace(std::begin(m_neighbourMaps), std::end(m_neighbourMaps), const_cast<CMapArea*>(pMap),
+                 static_cast<CMapArea*>(nullptr));
+}
+
+int CMainGameScreen::CopyCellToWindow(CMapArea* pMap, int mx, int my)
+{
+    int wx = 0;
+    int wy = 0;
+    const CMapCell* pCell = pMap ? pMap->GetCell(mx, my) : nullptr;
+    if (!pCell || !MapToWindow(pMap, mx, my, wx, wy) || GetMapAt(wx, wy) != pMap)
+        return 0;
+    if (CMapCell* pCopy = GetCell(wx, wy))
+        pCopy->CopyFrom(*pCell);
+    if (CMapCellHigh* pHighCopy = GetHighCell(wx, wy))
+        pHighCopy->CopyFrom(*pMap->GetHighCell(mx, my));
+    for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+    {
+        CMonsterInstance* pMonster =
+            nId && nId <= 255 ? pMap->FindMonster(static_cast<uint8_t>(nId)) : nullptr;
+        if (pMonster && pMonster->m_nViewSlot == 0)
+            pMonster->m_nViewSlot = NextCreatureNumber();
+    }
+    return 1;
+}
+
+void CMainGameScreen::TakeBackPosition(CMapArea* pMap, int mx, int my, const CStoodAside& stood)
+{
+    CMapCell* pCell = pMap ? pMap->GetCell(mx, my) : nullptr;
+    if (!pCell)
+        return;
+    // Play's pile lies on the cell again unless the command put another one there.
+    if (stood.pPile && pMap->m_ItemPiles.IndexOf(stood.pPile) >= 0)
+    {
+        if (pCell->m_nItemPile == 0)
+            pCell->m_nItemPile = stood.pPile->m_nId;
+        else
+            pMap->DeleteItemPile(stood.pPile->m_nId);
+    }
+    // What stood aside and has not been placed since, in the map that still holds it.
+    std::vector<CMonsterInstance*> returning;
+    for (CMonsterInstance* pMonster : stood.monsters)
+    {
+        if (pMap->m_Monsters.IndexOf(pMonster) >= 0 && pMonster->m_nX == kObjectNoPosition)
+            returning.push_back(pMonster);
+    }
+    int wx = 0;
+    int wy = 0;
+    if (!IsWindowMap(pMap) || !CopyCellToWindow(pMap, mx, my) || !MapToWindow(pMap, mx, my, wx, wy))
+    {
+        for (CMonsterInstance* pMonster : returning)
+            pMap->PlaceMonster(pMonster, mx, my);
+        return;
+    }
+    // The piles of the position fill as on a visit.
+    auto fill = [&](uint8_t nPile)
+    {
+        CItemPile* pPile = pMap->FindItemPile(nPile);
+        if (pPile && !(pPile->m_nFlags & kPileFilled) && m_pGame)
+        {
+            m_pGame->m_ItemTypeTable.FillContainer(pPile);
+            pPile->m_nFlags |= kPileFilled;
+        }
+    };
+    auto fillObject = [&](uint8_t nObject)
+    {
+        if (const CMapObject* pObject = pMap->FindMapObject(nObject))
+            fill(pObject->m_nItemPile);
+    };
+    fill(static_cast<uint8_t>(pCell->m_nItemPile <= 255 ? pCell->m_nItemPile : 0));
+    fillObject(pCell->m_nBlockObject);
+    const CMapCellHigh* pHigh = pMap->GetHighCell(mx, my);
+    fillObject(pHigh->m_nBlockObject);
+    for (int nSide = 0; nSide < 4; ++nSide)
+    {
+        fillObject(pCell->m_faceObjects[nSide]);
+        fillObject(pHigh->m_faceObjects[nSide]);
+    }
+    CMapCell* pCopy = GetCell(wx, wy);
+    for (uint16_t nId : {pCopy->m_nMonster1, pCopy->m_nMonster2})
+    {
+        CMonsterInstance* pMonster = nId ? FindMonsterAt(wx, wy, nId) : nullptr;
+        if (!pMonster)
+            continue;
+        fill(pMonster->m_nItemPile);
+        // The party and a creature never share a cell.
+        if (wx == m_playerX && wy == m_playerY)
+        {
+            pMap->ReleaseMonster(pMonster);
+            returning.push_back(pMonster);
+        }
+    }
+    for (CMonsterInstance* pMonster : returning)
+        PlaceCreature(pMap, pMonster, mx, my, 1);
+    BuildCellsAround(wx, wy, 1);
+    UpdateCreatureViews(0);
+}

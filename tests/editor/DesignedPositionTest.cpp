@@ -1,0 +1,477 @@
+// Every editor command on a position works on it as designed, wherever test play has taken what belongs
+// there, and play carries on from the result: undo, copy and paste, clearing, properties, and monsters
+// that play leads across a surface map's edge.
+#include "editor/dialogs/items/SelectItemTypeDlg.h"
+#include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
+#include "engine/world/ItemTypeTable.h"
+#include "tests/editor/DesignedWorldFixture.h"
+#include "tests/support/ModalWaits.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRegion>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+using testing_support::kLockBits;
+using testing_support::kLockShift;
+
+class DesignedPosition : public testing_support::DesignedWorldFixture
+{
+protected:
+    // A surface map's position x is window cell x + 7 of the play screen.
+    static constexpr int kSurfaceWindowOffset = 7;
+    static constexpr int kFacingWest = 90;
+
+    // The cyclops: placed once, at its home, in the keep, with full hit points, here and after a save and a
+    // reload and after Test > Reset.
+    void ExpectCyclopsAsPlaced(int nHomeX, int nHomeY)
+    {
+        for (const char* pWhen : {"in the editor", "after Test > Reset", "after a save and a reload"})
+        {
+            SCOPED_TRACE(pWhen);
+            if (std::string(pWhen) == "after Test > Reset")
+                m_pFrame->OnTestReset();
+            else if (std::string(pWhen) == "after a save and a reload")
+                SaveAndReload();
+            NextTicks();
+            const CMonsterInstance* pCyclops = Cyclops();
+            ASSERT_NE(pCyclops, nullptr);
+            EXPECT_EQ(pCyclops->m_nHomeX, nHomeX);
+            EXPECT_EQ(pCyclops->m_nHomeY, nHomeY);
+            EXPECT_EQ(CountMonstersHomedAt(Keep(), nHomeX, nHomeY), 1);
+            EXPECT_EQ(CountMonstersNamedBy(Keep(), pCyclops->m_nId), 1);
+            if (std::string(pWhen) != "in the editor")
+            {
+                EXPECT_EQ(pCyclops->m_nX, nHomeX);
+                EXPECT_EQ(pCyclops->m_nHp, pCyclops->GetMaxHp());
+            }
+        }
+    }
+    void ExpectEveryCellNamesAMonsterOfItsMap(const CMapArea* pMap) const
+    {
+        for (int i = 0; i < pMap->GetWidth() * pMap->GetHeight(); ++i)
+        {
+            for (uint16_t nId : {pMap->m_pCells[i].m_nMonster1, pMap->m_pCells[i].m_nMonster2})
+                EXPECT_TRUE(nId == 0 || pMap->FindMonster(static_cast<uint8_t>(nId))) << "cell " << i;
+        }
+    }
+    static CMonsterInstance* MonsterHomedAt(const CMapArea* pMap, int x, int y)
+    {
+        for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
+        {
+            CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
+            if (pMonster->m_nHomeX == x && pMonster->m_nHomeY == y)
+                return pMonster;
+        }
+        return nullptr;
+    }
+    CMapObject* BlockObjectAt(CMapArea* pMap, int x, int y) const
+    {
+        return pMap->FindMapObject(pMap->GetCell(x, y)->m_nBlockObject);
+    }
+};
+
+TEST_F(DesignedPosition, AMonsterDeletedInTheMiddleOfItsStepLeavesNoTurnBehind)
+{
+    struct Case
+    {
+        const char* pName;
+        std::function<void(int x, int y)> command;
+    };
+    const Case cases[] = {
+        {"paste an empty floor on it",
+         [&](int x, int y)
+         {
+             int nFreeX = 0;
+             int nFreeY = 0;
+             FindFreeCell(nFreeX, nFreeY);
+             m_pFrame->SetActivePosition(nFreeX, nFreeY);
+             m_pFrame->OnCopy();
+             m_pFrame->SetActivePosition(x, y);
+             m_pFrame->OnPaste();
+         }},
+        {"clear its position",
+         [&](int x, int y)
+         {
+             m_pFrame->SetActivePosition(x, y);
+             m_pFrame->ClearPosition(true);
+         }},
+        {"place a monster over it", [&](int x, int y) { PlaceMonster(x, y); }},
+        {"the Del of its row",
+         [&](int x, int y)
+         {
+             m_pFrame->SetActivePosition(x, y);
+             m_pFrame->OnMonsterDelete();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        const int nHomeX = Cyclops()->m_nHomeX;
+        const int nHomeY = Cyclops()->m_nHomeY;
+        ASSERT_NO_FATAL_FAILURE(StartCyclopsStep());
+        c.command(nHomeX, nHomeY);
+        EXPECT_EQ(Cyclops(), nullptr);
+        EXPECT_EQ(m_pScreen->m_creatureTurns.GetCount(), 0);
+        ExpectEveryCellNamesAMonsterOfItsMap(Keep());
+        // The next ticks of play read none of it.
+        NextTicks(20);
+        // The undo brings it back for the next case.
+        m_pFrame->OnUndo();
+        ASSERT_NE(Cyclops(), nullptr);
+        m_pFrame->OnTestReset();
+        NextTicks();
+    }
+}
+
+TEST_F(DesignedPosition, AnUndoOnTheHomeOfAMonsterThatPlayMovedOrKilledKeepsItAsPlaced)
+{
+    struct Case
+    {
+        const char* pName;
+        std::function<void()> play;
+    };
+    const Case cases[] = {
+        {"stepped aside", [&] { LetCyclopsStepAside(); }},
+        {"killed", [&] { Kill(Keep(), Cyclops()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        m_pFrame->OnTestReset();
+        const int nHomeX = Cyclops()->m_nHomeX;
+        const int nHomeY = Cyclops()->m_nHomeY;
+        c.play();
+        if (HasFatalFailure())
+            return;
+        PlaceFloor(nHomeX, nHomeY);
+        m_pFrame->OnUndo();
+        ExpectCyclopsAsPlaced(nHomeX, nHomeY);
+    }
+}
+
+TEST_F(DesignedPosition, AnUndoOnTheCellAMonsterWalkedIntoLeavesItsHomeWhereItWas)
+{
+    const int nHomeX = Cyclops()->m_nHomeX;
+    const int nHomeY = Cyclops()->m_nHomeY;
+    LetCyclopsStepAside();
+    if (HasFatalFailure())
+        return;
+    const int x = Cyclops()->m_nX;
+    PlaceFloor(x, nHomeY);
+    m_pFrame->OnUndo();
+    // Play goes on with the cyclops where it walked to.
+    EXPECT_EQ(Cyclops()->m_nX, x);
+    ExpectCyclopsAsPlaced(nHomeX, nHomeY);
+    EXPECT_EQ(CountMonstersHomedAt(Keep(), x, nHomeY), 0);
+}
+
+TEST_F(DesignedPosition, ACopyTakesThePositionAsDesignedNotAsPlayLeftIt)
+{
+    CMapArea* pKeep = nullptr;
+    CMapObject* pDoor = Object("demo_door", &pKeep);
+    ASSERT_NE(pDoor, nullptr);
+    const uint16_t nDesignedLock = pDoor->m_nState & kLockBits;
+    ASSERT_NE(nDesignedLock, 0);
+    int nDoorX = 0;
+    int nDoorY = 0;
+    int nSide = 0;
+    int nLevel = 0;
+    ASSERT_NE(pKeep->LocateMapObject(pDoor->m_nId, nDoorX, nDoorY, nSide, nLevel), nullptr);
+    // The lock picked in play.
+    pDoor->m_nState &= static_cast<uint16_t>(~kLockBits);
+    NextTicks();
+
+    m_pFrame->SetActivePosition(nDoorX, nDoorY);
+    m_pFrame->OnCopy();
+    int x = 0;
+    int y = 0;
+    FindFreeCell(x, y);
+    m_pFrame->SetActivePosition(x, y);
+    m_pFrame->OnPaste();
+    const CMapObject* pPasted = BlockObjectAt(Keep(), x, y);
+    ASSERT_NE(pPasted, nullptr);
+    EXPECT_EQ(pPasted->m_nState & kLockBits, nDesignedLock);
+
+    SaveAndReload();
+    pPasted = BlockObjectAt(Keep(), x, y);
+    ASSERT_NE(pPasted, nullptr);
+    EXPECT_EQ(pPasted->m_nState & kLockBits, nDesignedLock);
+    EXPECT_EQ(Lock("demo_door"), nDesignedLock >> kLockShift);
+}
+
+TEST_F(DesignedPosition, ClearingTheHomeOfAMonsterThatPlayMovedTakesItOutOfTheWorld)
+{
+    const int nHomeX = Cyclops()->m_nHomeX;
+    const int nHomeY = Cyclops()->m_nHomeY;
+    LetCyclopsStepAside();
+    if (HasFatalFailure())
+        return;
+    m_pFrame->SetActivePosition(nHomeX, nHomeY);
+    m_pFrame->ClearPosition(true);
+    EXPECT_EQ(Cyclops(), nullptr);
+    ExpectEveryCellNamesAMonsterOfItsMap(Keep());
+    NextTicks(10);
+    SaveAndReload();
+    EXPECT_EQ(Cyclops(), nullptr);
+    EXPECT_EQ(CountMonstersHomedAt(Keep(), nHomeX, nHomeY), 0);
+}
+
+TEST_F(DesignedPosition, ClearingTheHomeOfATownspersonOnAWalkTakesThemOutOfTheWorld)
+{
+    CMapArea* pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+    ASSERT_NE(pTown, nullptr);
+    m_pFrame->SetActiveMap(pTown, false);
+    // The party on an open cell by the market, stepping to and fro.
+    m_pFrame->PutTestParty(kSurfaceWindowOffset + 10, kSurfaceWindowOffset + 8, 0);
+    bool bForward = true;
+    // Someone of the town on a walk, away from home.
+    const CMonsterInstance* pWalker = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (!m_pScreen->IsBusy())
+            {
+                m_pFrame->SendTestKey(bForward ? kKeyForward : kKeyBack);
+                bForward = !bForward;
+            }
+            for (int i = 0; i < pTown->m_Monsters.GetCount() && !pWalker; ++i)
+            {
+                const CMonsterInstance* pPerson = pTown->m_Monsters.GetAt(i);
+                if (m_pScreen->FindPersonWalk(pPerson) &&
+                    (pPerson->m_nX != pPerson->m_nHomeX || pPerson->m_nY != pPerson->m_nHomeY))
+                    pWalker = pPerson;
+            }
+            return pWalker != nullptr;
+        },
+        60000))
+        << "nobody of the town walks away from home";
+    const int nHomeX = pWalker->m_nHomeX;
+    const int nHomeY = pWalker->m_nHomeY;
+    const int nPeople = pTown->m_Monsters.GetCount();
+    m_pFrame->SetActivePosition(nHomeX, nHomeY);
+    m_pFrame->ClearPosition(true);
+    EXPECT_EQ(pTown->m_Monsters.GetCount(), nPeople - 1);
+    NextTicks(10);
+
+    SaveAndReload();
+    pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+    EXPECT_EQ(pTown->m_Monsters.GetCount(), nPeople - 1);
+    EXPECT_EQ(CountMonstersHomedAt(pTown, nHomeX, nHomeY), 0);
+}
+
+TEST_F(DesignedPosition, AnItemAddedToAPileThatPlayFilledIsThereAndDrawn)
+{
+    // The loaf's pile, filled by play's visit.
+    CItemPile* pLoaf = nullptr;
+    for (int i = 0; i < Keep()->m_ItemPiles.GetCount() && !pLoaf; ++i)
+    {
+        CItemPile* pPile = Keep()->m_ItemPiles.GetAt(i);
+        if (pPile->m_nX != kPileNoPosition && pPile->GetEntryCount() == 1 &&
+            std::string(pPile->GetEntry(0)->GetItemType()) == "base_bread")
+            pLoaf = pPile;
+    }
+    ASSERT_NE(pLoaf, nullptr);
+    ASSERT_TRUE(pLoaf->m_nFlags & kPileFilled);
+    const int x = pLoaf->m_nX;
+    const int y = pLoaf->m_nY;
+    auto holdsSword = [&]
+    {
+        for (int i = 0; i < pLoaf->GetItemCount(); ++i)
+        {
+            if (std::string(pLoaf->GetItem(i)->m_pType->GetId().GetName()) == "base_longsword")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_FALSE(holdsSword());
+
+    bool bSeen = false;
+    testing_support::WhenModal<CMapObjectPropertiesDlg>(
+        [&](CMapObjectPropertiesDlg* pDlg)
+        {
+            bSeen = true;
+            testing_support::WhenModal<CSelectItemTypeDlg>(
+                [](CSelectItemTypeDlg* pPicker)
+                {
+                    pPicker->accept();
+                    pPicker->m_pEntry->SetItemType("base_longsword");
+                });
+            pDlg->findChild<QPushButton*>("1028")->click();
+            pDlg->findChild<QPushButton*>("1")->click();
+        });
+    m_pFrame->SetActivePosition(x, y);
+    m_pFrame->EditPlacedObject(-1);
+    ASSERT_TRUE(bSeen);
+    EXPECT_EQ(pLoaf->GetEntryCount(), 2);
+    EXPECT_TRUE(holdsSword()) << "the pile holds the added sword in play";
+    // The view draws the pile from what it holds: the sword among its pictures.
+    const CItemType* pSword = m_pGame->m_ItemTypeTable.FindItemType("base_longsword");
+    ASSERT_NE(pSword, nullptr);
+    const CViewCell* pView = m_pScreen->GetViewCell(x, y);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(pView->m_nItemList, 0);
+    const CViewItemList& list = m_pScreen->m_itemLists[pView->m_nItemList];
+    EXPECT_NE(std::find(std::begin(list.m_pictures), std::end(list.m_pictures), pSword->m_nDropPictureIndex),
+              std::end(list.m_pictures));
+
+    SaveAndReload();
+    int nSwords = 0;
+    for (int i = 0; i < Keep()->m_ItemPiles.GetCount(); ++i)
+    {
+        const CItemPile* pPile = Keep()->m_ItemPiles.GetAt(i);
+        for (int j = 0; pPile->m_nX == x && pPile->m_nY == y && j < pPile->GetEntryCount(); ++j)
+            nSwords += std::string(pPile->GetEntry(j)->GetItemType()) == "base_longsword";
+    }
+    EXPECT_EQ(nSwords, 1);
+}
+
+TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
+{
+    CMapArea* pFields = m_pFrame->m_pWorld->FindMap("demo_s0101");
+    CMapArea* pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+    ASSERT_NE(pFields, nullptr);
+    ASSERT_NE(pTown, nullptr);
+    // A row where the fields' east edge and the town's west edge lie open.
+    constexpr int kEdgeX = kSurfaceMapSize - 1;
+    auto open = [](const CMapArea* pMap, int x, int y)
+    {
+        const CMapCell* pCell = pMap->GetCell(x, y);
+        return pCell && pCell->IsEmpty() && !pCell->m_nMonster1 && !pMap->GetHighCell(x, y)->m_pBlock;
+    };
+    int y = 1;
+    for (bool bOpen = false; y < kSurfaceMapSize - 1 && !bOpen; bOpen || ++y)
+    {
+        bOpen = true;
+        for (int d = 0; d < 5; ++d)
+            bOpen = bOpen && open(pFields, kEdgeX - d, y) && open(pTown, d, y);
+    }
+    ASSERT_LT(y, kSurfaceMapSize - 1) << "no open row across the edge";
+    const int nFieldsMonsters = pFields->m_Monsters.GetCount();
+    const int nTownMonsters = pTown->m_Monsters.GetCount();
+
+    m_pFrame->SetActiveMap(pFields, false);
+    m_pFrame->SetActivePosition(kEdgeX, y);
+    m_pFrame->SelectMonsterType(Cyclops()->m_pType);
+    m_pFrame->PlaceSelectedType();
+    CMonsterInstance* pPlaced = MonsterHomedAt(pFields, kEdgeX, y);
+    ASSERT_NE(pPlaced, nullptr);
+    // The party in the town, three cells in, strikes at the air until the monster has walked across.
+    auto leadAcross = [&]
+    {
+        m_pFrame->SetActiveMap(pTown, false);
+        m_pFrame->PutTestParty(kSurfaceWindowOffset + 3, kSurfaceWindowOffset + y, kFacingWest);
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                if (!m_pScreen->IsBusy())
+                    m_pFrame->SendTestKey(kKeyAttack);
+                return pTown->m_Monsters.IndexOf(pPlaced) >= 0;
+            },
+            30000))
+            << "the monster does not cross into the town";
+    };
+    auto expectHomeOnce = [&](const char* pWhen, int nExpected)
+    {
+        SCOPED_TRACE(pWhen);
+        pFields = m_pFrame->m_pWorld->FindMap("demo_s0101");
+        pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+        EXPECT_EQ(pFields->m_Monsters.GetCount(), nFieldsMonsters + nExpected);
+        EXPECT_EQ(CountMonstersHomedAt(pFields, kEdgeX, y), nExpected);
+        EXPECT_EQ(pTown->m_Monsters.GetCount(), nTownMonsters);
+    };
+
+    leadAcross();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    expectHomeOnce("after a save and a reload", 1);
+    pPlaced = MonsterHomedAt(pFields, kEdgeX, y);
+    ASSERT_NE(pPlaced, nullptr);
+
+    leadAcross();
+    if (HasFatalFailure())
+        return;
+    m_pFrame->OnTestReset();
+    expectHomeOnce("after Test > Reset", 1);
+    EXPECT_EQ(pPlaced->m_nX, kEdgeX);
+
+    // An edit of its home, and its undo, find it in the town.
+    leadAcross();
+    if (HasFatalFailure())
+        return;
+    m_pFrame->SetActiveMap(pFields, false);
+    PlaceFloor(kEdgeX, y);
+    m_pFrame->OnUndo();
+    expectHomeOnce("after an undo of its home", 1);
+    m_pFrame->ClearPosition(true);
+    expectHomeOnce("after its home was cleared", 0);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    expectHomeOnce("after clearing, a save and a reload", 0);
+}
+
+// Collects the regions the map view paints.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    QRegion m_painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(pEvent)->region();
+        return false;
+    }
+};
+
+TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItWalkedTo)
+{
+    // The map view's cell east of the party, where the monster walks to.
+    auto WalkedToRect = [&]
+    {
+        const CMapView& view = m_pFrame->m_mapView;
+        const int n = view.m_nCellSize;
+        return QRect((kPartyX + 1 - view.m_nScrollColumn) * n, (kCorridorY - view.m_nScrollRow) * n, n, n);
+    };
+    m_pFrame->resize(1600, 1000);
+    m_pFrame->show();
+    m_pFrame->PutTestParty(kPartyX, kCorridorY, kFacingEast);
+    const int x = kPartyX + 3;
+    m_pFrame->SetActivePosition(x, kCorridorY);
+    m_pFrame->SelectMonsterType(Cyclops()->m_pType);
+    m_pFrame->PlaceSelectedType();
+    CMonsterInstance* pPlaced =
+        Keep()->FindMonster(static_cast<uint8_t>(Keep()->GetCell(x, kCorridorY)->m_nMonster1));
+    ASSERT_NE(pPlaced, nullptr);
+    // The party strikes at the air until the monster has walked up to it.
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (!m_pScreen->IsBusy())
+                m_pFrame->SendTestKey(kKeyAttack);
+            return pPlaced->m_nX == kPartyX + 1 && m_pScreen->m_creatureTurns.GetCount() == 0;
+        },
+        30000));
+    // The cell it walked to is in sight, and an undo elsewhere brings the view back to the placement.
+    m_pFrame->ScrollToPosition(kPartyX, kCorridorY);
+    QApplication::processEvents();
+    ASSERT_TRUE(m_pFrame->m_mapView.rect().contains(WalkedToRect()));
+
+    PaintRecorder recorder(&m_pFrame->m_mapView);
+    m_pFrame->OnUndo();
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.m_painted.contains(WalkedToRect()));
+}
+
+} // namespace
