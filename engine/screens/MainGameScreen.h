@@ -480,6 +480,9 @@ public:
     // reaches the party's cell before anything stops it.
     int CastRay(int x, int y, int nDir, int& rx, int& ry, int bToPlayer);
     int FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int& nWallSide, int bToPlayer);
+    // Whether a creature is kept out of the window cell by the party: its cell, and while a step has not yet
+    // crossed into it, the cell the step goes to.
+    int IsPartyCell(int x, int y) const;
 
     // Creature turns (MainGameScreenCreatureTurns.cpp).
     void ChooseCreatureAction(CCreatureTurn* pTurn, int px, int py);

@@ -282,7 +282,7 @@ void CMainGameScreen::ChooseCreatureStep(CCreatureTurn* pTurn, int px, int py)
         int nSlot = 0;
         int bShared = 0;
         if (IsBlockedForCreature(pTurn->m_monster, m_pathSteps[2][o][v][t], cx + dx, cy + dy) ||
-            CheckCreatureDestination(cx + dx, cy + dy, nSlot, bShared, -1))
+            IsPartyCell(cx + dx, cy + dy) || CheckCreatureDestination(cx + dx, cy + dy, nSlot, bShared, -1))
             continue;
         pTurn->m_moveDx = static_cast<int8_t>(dx);
         pTurn->m_moveDy = static_cast<int8_t>(dy);

@@ -159,8 +159,11 @@ int CMainGameScreen::TryMove(int nDir)
 
     bool bBlocked = false;
     bool bUseTarget = false;
-    if (bOnWater && CountAnimatedFloorAround(tx, ty, nDir) == 3 && IsAnimatedFloorAt(tx, ty, 0) &&
-        !HasCrossingDecorAt(tx, ty) && !(tx == m_prevX && ty == m_prevY))
+    // A creature in the way is bumped; what lies under it is not reached.
+    if (pTarget->m_nMonster1 != 0 || pTarget->m_nMonster2 != 0)
+        bBlocked = true;
+    else if (bOnWater && CountAnimatedFloorAround(tx, ty, nDir) == 3 && IsAnimatedFloorAt(tx, ty, 0) &&
+             !HasCrossingDecorAt(tx, ty) && !(tx == m_prevX && ty == m_prevY))
         bBlocked = true;
     else if (IsSolidFloorAt(tx, ty) && !HasCrossingDecorAt(tx, ty))
         bBlocked = true;

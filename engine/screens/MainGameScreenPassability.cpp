@@ -6,6 +6,7 @@
 namespace
 {
 constexpr int kRayCells = 7;
+constexpr int32_t kCellCentre = 0x8000;
 constexpr uint8_t kWebTorn = 0x02; // a web's flag bit 1
 
 bool IsShown(const CMapObject* pObject)
@@ -112,4 +113,18 @@ int CMainGameScreen::FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int
             nWallSide = nSide;
     }
     return 1;
+}
+
+int CMainGameScreen::IsPartyCell(int x, int y) const
+{
+    if (x == m_playerX && y == m_playerY)
+        return 1;
+    if (!m_moving || m_bumping)
+        return 0;
+    const int dx = (m_stepX > 0) - (m_stepX < 0);
+    const int dy = (m_stepY > 0) - (m_stepY < 0);
+    // Until the step crosses into the next cell the party's place lies between its cell's centre and that
+    // cell.
+    const bool bAhead = (m_subX - kCellCentre) * dx + (m_subY - kCellCentre) * dy >= 0;
+    return bAhead && x == m_playerX + dx && y == m_playerY + dy ? 1 : 0;
 }

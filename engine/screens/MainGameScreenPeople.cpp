@@ -557,7 +557,7 @@ int CMainGameScreen::MovePersonToCell(CPersonWalk* pWalk, int x, int y, int dx, 
 int CMainGameScreen::IsCellTakenForPeople(int x, int y)
 {
     const CMapCell* pCell = InWindow(x, y) ? GetCell(x, y) : nullptr;
-    if (!pCell || pCell->m_nMonster1 || pCell->m_nMonster2 || (x == m_playerX && y == m_playerY))
+    if (!pCell || pCell->m_nMonster1 || pCell->m_nMonster2 || IsPartyCell(x, y))
         return 1;
     for (int i = 0; i < m_creatureTurns.GetCount(); ++i)
     {

@@ -4,8 +4,8 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
-#include "tests/editor/DemoEditorFixture.h"
 #include "platform/Clock.h"
+#include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/EventLoopWaits.h"
 
 #include <QApplication>
@@ -76,12 +76,15 @@ protected:
         platform::StopVirtualClock();
     }
 
-    // One tick of the window's timer, the clock on by the tick, then the window's events.
+    // One tick of the window's timer, the clock on by the tick, then the window's events; then the check
+    // that the test has set, if any.
     void Tick()
     {
         platform::AdvanceVirtualClock(kTickMs);
         m_pFrame->OnTimer(0);
         QApplication::processEvents();
+        if (m_afterTick)
+            m_afterTick();
     }
     // Ticks until the condition holds, for at most the game time given; false when it runs out.
     bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
@@ -99,6 +102,32 @@ protected:
         for (int i = 0; i < nTicks; ++i)
             Tick();
     }
+
+    // Makes the map active and puts the party at the map position, facing the way given.
+    void PutParty(CMapArea* pMap, int x, int y, int nFacing)
+    {
+        m_pFrame->SetActiveMap(pMap, true);
+        m_pFrame->SetActivePosition(x, y);
+        m_pFrame->MoveTestPartyHere();
+        m_pScreen->m_facing = nFacing;
+    }
+    bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
+    bool At(int x, int y) const { return m_pScreen->m_playerX == x && m_pScreen->m_playerY == y; }
+
+    // Closes the message boxes that play pops up, each with the key of Ok and Yes, once it has been up
+    // for a tick (a box ignores the keys of the tick it opened in).
+    void AnswerMessages()
+    {
+        for (int i = 0; i < 10 && m_pScreen->m_popupForm; ++i)
+        {
+            NextTicks();
+            m_pFrame->SendTestKey(kKeyUse);
+            NextTicks();
+        }
+    }
+
+    // What every tick checks; empty for none.
+    std::function<void()> m_afterTick;
 
 private:
     static constexpr uint32_t kSeed = 2026;

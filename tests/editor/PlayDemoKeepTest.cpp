@@ -45,29 +45,6 @@ constexpr int kFightTicks = 1000;
 class PlayDemoKeep : public testing_support::DemoPlayTickedFixture
 {
 protected:
-    void PutParty(int x, int y, int nFacing)
-    {
-        m_pFrame->SetActiveMap(m_pKeep, true);
-        m_pFrame->SetActivePosition(x, y);
-        m_pFrame->MoveTestPartyHere();
-        m_pScreen->m_facing = nFacing;
-    }
-
-    bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
-    bool At(int x, int y) const { return m_pScreen->m_playerX == x && m_pScreen->m_playerY == y; }
-
-    // Closes the message boxes that play pops up, each with the key of Ok and Yes, once it has been up
-    // for a tick (a box ignores the keys of the tick it opened in).
-    void AnswerMessages()
-    {
-        for (int i = 0; i < 10 && m_pScreen->m_popupForm; ++i)
-        {
-            NextTicks();
-            m_pFrame->SendTestKey(kKeyUse);
-            NextTicks();
-        }
-    }
-
     // A quarter turn by the turn keys, to the facing given.
     void TurnTo(int nFacing)
     {
@@ -144,7 +121,7 @@ TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
 {
     CPlayer* pPlayer = m_pFrame->m_pGame->GetPlayer();
     ASSERT_NE(pPlayer, nullptr);
-    PutParty(12, 10, kNorth);
+    PutParty(m_pKeep, 12, 10, kNorth);
     NextTicks();
 
     // The lever on the north wall: its script says so in a message box and opens the door.
