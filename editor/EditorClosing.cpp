@@ -1,30 +1,34 @@
 #include "editor/EditorClosing.h"
 
 #include "editor/MainFrame.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace
 {
 
-void CloseFrom(const QWidget* pTried)
+void CloseFrom(const QPointer<QWidget>& pTried, const std::function<void()>& endLoops)
 {
-    QWidget* pModal = QApplication::activeModalWidget();
+    QPointer<QWidget> pModal = QApplication::activeModalWidget();
     if (pModal && pModal != pTried)
     {
         pModal->close();
-        QTimer::singleShot(0, qApp, [pModal] { CloseFrom(pModal); });
+        QTimer::singleShot(0, qApp, [pModal, endLoops] { CloseFrom(pModal, endLoops); });
         return;
     }
     QApplication::closeAllWindows();
-    if (!g_pMainFrame || !g_pMainFrame->isVisible())
-        QApplication::quit();
+    endLoops();
 }
 
 } // namespace
 
-void CloseEditorWindows()
+void CloseEditorWindows(std::function<void()> endLoops)
 {
-    CloseFrom(nullptr);
+    platform::SetMessageBoxHandler({});
+    if (g_pMainFrame)
+        g_pMainFrame->m_bEnding = true;
+    CloseFrom(nullptr, endLoops);
 }

@@ -184,7 +184,7 @@ void CMainFrame::OnTimer(int nTimerId)
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (!ConfirmClose(false))
+    if (!m_bEnding && !ConfirmClose(false))
     {
         pEvent->ignore();
         return;

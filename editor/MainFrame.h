@@ -266,7 +266,8 @@ public:
     // column 1, row 1 becomes active.
     void CreateSurfaceMapGrid(const char* pPrefix, int nColumns, int nRows, CMapObjectType* pWaterType,
                               CPalette* pWaterPalette);
-    // Renders the world picture: one pixel per surface position.
+    // Renders the world picture: one pixel per surface position. A picture rendered to be shown changes
+    // nothing the designer made: the callers that change the world mark it modified.
     void BuildSurfaceOverview();
     // Create Surface Maps (32812): the surface maps dialog, then the grid it chose; nothing without a world
     // or after Cancel.
@@ -374,6 +375,7 @@ public:
     std::unique_ptr<CGame> m_pGame;
     QString m_strLastFolder; // with a trailing separator; empty before the first world file
     bool m_bModified = false;
+    bool m_bEnding = false; // the system ends the program: closing the window asks nothing and saves nothing
 
     uint32_t m_crBack = 0xC0C0C0;         // 0xRRGGBB
     uint32_t m_crPicBack = 0xD0D0D0;      // 0xRRGGBB

@@ -137,7 +137,6 @@ void CMainFrame::BuildSurfaceOverview()
         std::memcpy(pPicture->m_pData, data.data(), data.size());
         pPicture->m_nDataSize = static_cast<uint32_t>(data.size());
     }
-    SetModified(true);
 }
 
 void CMainFrame::GoToSurfaceNeighbour(int nDx, int nDy)

@@ -7,6 +7,7 @@
 #include "engine/base/PdbFile.h"
 #include "engine/base/PdbWriter.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
@@ -110,6 +111,13 @@ void CMainFrame::CloseWorld()
     FreeCopyBuffer();
     SetModified(false);
     m_mapView.update();
+    // Nothing of the closed world stays on show: no map counts, no last frame of its view.
+    UpdateMapInfo();
+    if (CSurface* pSurface = m_pGame->m_pSurface)
+    {
+        pSurface->Clear(0);
+        pSurface->Present();
+    }
 }
 
 void CMainFrame::OnFileClose()

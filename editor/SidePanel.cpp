@@ -395,8 +395,9 @@ void CMainFrame::CreatePanel()
     connect(m_cbDay, &QComboBox::activated, this, [this] { OnDayTimeChange(); });
     connect(m_cbTime, &QComboBox::activated, this, [this] { OnDayTimeChange(); });
     CreateLabel(m_stMapInfo = new QLabel, "", "Map info", true);
-    CreateButton(m_btnUndo = new QPushButton, "Undo", 1458, "Undo modification(s) on the map");
-    CreateButton(m_btnCopy = new QPushButton, "Copy", 1459, "Copy active position");
+    // Nothing to undo and no map to copy from until a world is open.
+    CreateButtonState(m_btnUndo = new QPushButton, "Undo", 1458, "Undo modification(s) on the map", false);
+    CreateButtonState(m_btnCopy = new QPushButton, "Copy", 1459, "Copy active position", false);
     CreateButtonState(m_btnPaste = new QPushButton, "Paste", 1460, "Paste copied position", false);
     CreateLabel(m_stMap = new QLabel, "Map:", "Current map for edit");
     CreateCombo(m_cbMap = new CAutoWidthComboBox(true), 1007, "Current map for edit");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QWindow>
 
 // Off unless asked for, e.g. QT_LOGGING_RULES="velmoran.editor.info=true".
 Q_LOGGING_CATEGORY(lcEditor, "velmoran.editor", QtWarningMsg)
@@ -23,16 +24,31 @@ public:
     {
         platform::InstallQtMessageBox();
         platform::CallOnTerminationSignals(&CEditorApp::OnTerminationSignal);
-        new CMainFrame;
+        // The main window may open the recent worlds at once: the log follows it from the start.
+        installEventFilter(this);
+        connect(this, &QGuiApplication::focusWindowChanged, this,
+                [](const QWindow* pWindow)
+                {
+                    if (pWindow)
+                        qCInfo(lcEditor) << "Active window:" << pWindow->title();
+                });
         QTimer::singleShot(0, this, [] { qCInfo(lcEditor, "The main window is shown"); });
+        new CMainFrame;
         return true;
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::WindowTitleChange && pWatched == g_pMainFrame)
+            qCInfo(lcEditor) << "Title:" << g_pMainFrame->windowTitle();
+        return false;
     }
 
 private:
     static void OnTerminationSignal()
     {
         qCInfo(lcEditor, "Closing on a termination signal");
-        CloseEditorWindows();
+        CloseEditorWindows([] { QCoreApplication::exit(0); });
     }
 };
 

@@ -3,8 +3,11 @@
 #include "editor/MainFrame.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -13,6 +16,12 @@ namespace
 
 // The case-folded text by which a sorted combo box orders its entries.
 constexpr int kSortKeyRole = Qt::UserRole + 0x100;
+
+// How far the closed box condenses an entry that is too wide for it, in percent of the normal width,
+// and the room the style keeps around the text.
+constexpr int kMinStretch = 60;
+constexpr int kStretchStep = 2;
+constexpr int kTextMargin = 6;
 
 // The main window's background colour; the palette's window colour while there is no main window.
 QColor PanelBackColor(const QWidget* pWidget)
@@ -32,10 +41,54 @@ bool PaintDisabledPanelControl(QWidget* pWidget)
     return true;
 }
 
+// Paints an enabled combo box whose chosen entry is too wide for the box, with the entry condensed until it
+// fits, down to a still readable width; every other combo box paints itself.
+class CFittedComboText : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        auto* pCombo = qobject_cast<QComboBox*>(pWatched);
+        if (pEvent->type() != QEvent::Paint || !pCombo || !pCombo->isEnabled() || pCombo->isEditable())
+            return false;
+        QStyleOptionComboBox option;
+        option.initFrom(pCombo);
+        option.subControls = QStyle::SC_All;
+        option.frame = pCombo->hasFrame();
+        option.currentText = pCombo->currentText();
+        option.currentIcon = pCombo->itemIcon(pCombo->currentIndex());
+        option.iconSize = pCombo->iconSize();
+        if (pCombo->hasFocus())
+            option.state |= QStyle::State_Selected;
+        const int nRoom =
+            pCombo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pCombo)
+                .width() -
+            kTextMargin;
+        QFont fitted = pCombo->font();
+        if (QFontMetrics(fitted).horizontalAdvance(option.currentText) <= nRoom)
+            return false;
+        const int nNaturalStretch = fitted.stretch() > 0 ? fitted.stretch() : int(QFont::Unstretched);
+        for (int nStretch = nNaturalStretch - kStretchStep;
+             nStretch >= kMinStretch && QFontMetrics(fitted).horizontalAdvance(option.currentText) > nRoom;
+             nStretch -= kStretchStep)
+            fitted.setStretch(nStretch);
+        QStylePainter painter(pCombo);
+        painter.setPen(pCombo->palette().color(QPalette::Text));
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.setFont(fitted);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return true;
+    }
+};
+
 } // namespace
 
 CAutoWidthComboBox::CAutoWidthComboBox(bool bSorted, QWidget* parent) : QComboBox(parent), m_bSorted(bSorted)
 {
+    installEventFilter(new CFittedComboText(this));
     if (!m_bSorted)
         return;
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { SortEntries(); });

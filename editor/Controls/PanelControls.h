@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// A drop-down list whose list widens to its widest entry. A sorted one keeps its entries in text order,
-// compared without case, however they are added (addItem, insertItem, setItemText); an unsorted one keeps
-// the order of insertion.
+// A drop-down list whose list widens to its widest entry and whose closed box condenses a too wide entry to
+// show it whole. A sorted one keeps its entries in text order, compared without case, however they are
+// added (addItem, insertItem, setItemText); an unsorted one keeps the order of insertion.
 class CAutoWidthComboBox : public QComboBox
 {
     Q_OBJECT

@@ -20,11 +20,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -449,6 +452,41 @@ TEST_F(MainFrameWithDemo, TheMapListShowsTheOrdinaryMapsAndOnlyTheActiveSurfaceM
     EXPECT_EQ(m_pFrame->m_pMap, pSurface);
 }
 
+// In the narrow layout the map list is some 240 pixels wide: a longer entry is shown whole, its closing
+// parenthesis inside the box, with room to spare before the arrow.
+TEST_F(MainFrameWithDemo, TheMapListShowsALongEntryWholeInTheNarrowLayout)
+{
+    m_pFrame->OnSize(1024, 700);
+    CMapArea* pSurface = m_pFrame->m_pWorld->FindSurfaceMap(1, 1);
+    ASSERT_NE(pSurface, nullptr);
+    QComboBox* pCombo = m_pFrame->m_cbMap;
+    QStyleOptionComboBox option;
+    option.initFrom(pCombo);
+    const QRect field =
+        pCombo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pCombo);
+    const auto entry = [pSurface](const QString& title)
+    { return QString("SURFACE: %1 (%2)").arg(pSurface->m_Id.GetName(), title); };
+    QString title = "Fields of the Keep";
+    while (pCombo->fontMetrics().horizontalAdvance(entry(title)) < field.width() * 11 / 10)
+        title += "M";
+    std::free(pSurface->m_pTitle);
+    pSurface->m_pTitle = strdup(title.toLatin1().constData());
+    m_pFrame->SetActiveMap(pSurface, false);
+    ASSERT_EQ(pCombo->currentText(), entry(title));
+
+    const QImage shown = pCombo->grab().toImage();
+    const auto inked = [&](int x)
+    {
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            if (qGray(shown.pixel(x, y)) < 128)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(field.left() + field.width() / 2));
+    for (int x = field.right() - 2; x <= field.right(); ++x)
+        EXPECT_FALSE(inked(x)) << "column " << x << " of a field ending at " << field.right();
+}
+
 TEST_F(MainFrameWithDemo, ChoosingAMapMakesItActiveWithoutAnActiveCell)
 {
     CMapArea* pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
@@ -518,18 +556,21 @@ TEST_F(MainFrameWithDemo, TurnKeysAndTestButtonsReachTheMainGameScreen)
     EXPECT_EQ(pScreen->m_turning, 0);
 }
 
-TEST_F(MainFrameWithDemo, ClosingOnATerminationSignalEndsOpenDialogsThenAsksToSaveAndClosesTheWindow)
+TEST_F(MainFrameWithDemo, ATerminationSignalEndsOpenDialogsThenTheWindowAskingNothingAndSavingNothing)
 {
     m_pFrame->show();
     m_pFrame->SetModified(true);
-    m_responder.QueueAnswer(platform::MessageButton::No);
+    const std::vector<uint8_t> worldBefore =
+        testing_support::ReadFileBytes(testing_support::DataPath("VelmoranDemo.pdb"));
+    const size_t nMessagesBefore = m_responder.Messages().size();
     bool bInnerEnded = false;
     bool bOuterEnded = false;
+    int nLoopEnds = 0;
     QTimer::singleShot(0,
                        [&]
                        {
                            QDialog inner(m_pFrame.get());
-                           QTimer::singleShot(0, [] { CloseEditorWindows(); });
+                           QTimer::singleShot(0, [&] { CloseEditorWindows([&] { ++nLoopEnds; }); });
                            inner.exec();
                            bInnerEnded = true;
                        });
@@ -541,6 +582,7 @@ TEST_F(MainFrameWithDemo, ClosingOnATerminationSignalEndsOpenDialogsThenAsksToSa
     EXPECT_TRUE(bInnerEnded);
     EXPECT_TRUE(bOuterEnded);
     EXPECT_FALSE(m_pFrame->isVisible());
-    EXPECT_EQ(m_responder.Texts(),
-              std::vector<std::string>{"The current world has been changed. Do you want to save?"});
+    EXPECT_EQ(nLoopEnds, 1);
+    EXPECT_EQ(m_responder.Messages().size(), nMessagesBefore);
+    EXPECT_EQ(testing_support::ReadFileBytes(testing_support::DataPath("VelmoranDemo.pdb")), worldBefore);
 }

@@ -320,6 +320,22 @@ TEST_F(MapObjectProperties, TheObjectIdFieldShowsALongIdWithItsPrefixWhole)
     EXPECT_EQ(pId->cursorPositionAt(QPoint(1, pId->height() / 2)), 0);
 }
 
+TEST_F(MapObjectProperties, AnIdLongerThanTheObjectIdFieldShowsFromItsStart)
+{
+    CMapCell* pCell = m_pMap->GetCell(kLeverX, kLeverY);
+    Open(pCell->m_pWalls[kSouth], nullptr, kLeverX, kLeverY, kSouth);
+    ASSERT_NE(m_pDlg->m_pObject, nullptr);
+    const QString longId = "demo_theverylongnameofthekeepleverthatopensthegatetothecellars";
+    m_pDlg->m_pObject->SetName(longId.toLatin1().constData());
+    m_pDlg->FillIdentity();
+    m_pDlg->show();
+    QLineEdit* pId = Ctl<QLineEdit>(m_pDlg.get(), 1060);
+    ASSERT_EQ(pId->text(), longId);
+    ASSERT_LT(pId->width(), pId->fontMetrics().horizontalAdvance(longId));
+    pId->grab();
+    EXPECT_EQ(pId->cursorPositionAt(QPoint(1, pId->height() / 2)), 0);
+}
+
 TEST_F(MapObjectProperties, OkRefusesUncompiledScriptChangesAndStoresTheChosenScript)
 {
     CMapCell* pCell = m_pMap->GetCell(kLeverX, kLeverY);

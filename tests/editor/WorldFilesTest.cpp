@@ -1,6 +1,9 @@
 #include "tests/editor/WorldFilesFixture.h"
 
+#include "editor/Controls/PanelControls.h"
+#include "editor/GameHostWnd.h"
 #include "editor/dialogs/MapPropertiesDlg.h"
+#include "editor/dialogs/WorldHistoryDlg.h"
 #include "editor/dialogs/WorldPropertiesDlg.h"
 #include "engine/base/PdbFile.h"
 #include "engine/base/PdbWriter.h"
@@ -9,14 +12,17 @@
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObjectType.h"
 #include "platform/Registry.h"
+#include "tests/support/EventLoopWaits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <filesystem>
+#include <set>
 
 using testing_support::DataPath;
 using worldfiles_testing::AnswerWorldProperties;
@@ -177,6 +183,43 @@ TEST_F(WorldFiles, FilesThatAreNoWorldsAreRefusedAndLeaveNothingBehind)
         EXPECT_TRUE(frame->m_strLoadPath.isEmpty()) << c.pFile;
     }
     EXPECT_EQ(frame->m_history.GetCount(), 1);
+}
+
+// File > Load, "Load other" and a file that is no world, over the demo: nothing of the closed demo stays
+// on show, neither the counts of its map nor the last frame of its view.
+TEST_F(WorldFiles, AFailedLoadLeavesAnEmptyMapInfoAndABlankView)
+{
+    ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("Garbage.pdb"), std::vector<uint8_t>(300, 0x41)));
+    WriteHeaderOnlyWorld(game(), DataPath("VelmoranBroken.pdb").c_str());
+    const auto colours = [](const QImage& image)
+    {
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    for (const char* pFile : {"Garbage.pdb", "VelmoranBroken.pdb"})
+    {
+        ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb")) << pFile;
+        frame->show();
+        ASSERT_NE(frame->m_stMapInfo->text(), "") << pFile;
+        ASSERT_TRUE(testing_support::RunEventsUntil(
+            [&] { return colours(frame->m_gameView->grab().toImage()) > 1; }, 20000))
+            << pFile;
+
+        WhenModal<CWorldHistoryDlg>(
+            [](CWorldHistoryDlg* pDialog)
+            { pDialog->findChild<QPushButton*>(QString::number(kIdLoadOther))->click(); });
+        WhenModal<QFileDialog>(
+            [pFile](QFileDialog* pFiles)
+            { testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath(pFile))); });
+        frame->FindMenuItem(132)->trigger();
+        ASSERT_EQ(frame->m_pWorld, nullptr) << pFile;
+        EXPECT_EQ(frame->m_cbMap->currentText(), "(none)") << pFile;
+        EXPECT_EQ(frame->m_stMapInfo->text(), "") << pFile;
+        EXPECT_EQ(colours(frame->m_gameView->grab().toImage()), 1u) << pFile;
+    }
 }
 
 TEST_F(WorldFiles, FailedSaveKeepsTheWorldModifiedAndTheOldFile)

@@ -1,6 +1,7 @@
 #include "editor/dialogs/world/WorldMapDlg.h"
 #include "editor/Controls/PanelControls.h"
 #include "editor/Image/PictureCtrl.h"
+#include "editor/dialogs/WorldHistoryDlg.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/editor/SurfaceMapsFixture.h"
 #include "tests/support/ModalWaits.h"
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -197,7 +199,7 @@ TEST_F(WorldMapDlgTest, GotoOnABlockWithoutAMapLeavesTheActiveMap)
     EXPECT_EQ(m_pFrame->m_pMap, m_pMap);
 }
 
-TEST_F(WorldMapDlgTest, ThePanelButtonOpensTheWorldMapAndRendersAMissingOverviewFirst)
+TEST_F(WorldMapDlgTest, ThePanelButtonOpensTheWorldMapAndRendersAMissingOverviewFirstLeavingTheWorldUnchanged)
 {
     delete m_pWorld->m_pWorldPicture;
     m_pWorld->m_pWorldPicture = nullptr;
@@ -212,7 +214,7 @@ TEST_F(WorldMapDlgTest, ThePanelButtonOpensTheWorldMapAndRendersAMissingOverview
                                     EXPECT_EQ(Ctl<CPictureCtrl>(pDlg, 1415)->GetPictureWidth(), 3 * kCell);
                                     Ctl<QPushButton>(pDlg, 1)->click();
                                 });
-    EXPECT_TRUE(m_pFrame->m_bModified);
+    EXPECT_FALSE(m_pFrame->m_bModified);
 }
 
 TEST_F(WorldMapDlgTest, RegenerateShowsTheChangedOverviewAtOnceAndMarksTheWorldModified)
@@ -307,6 +309,40 @@ TEST_F(DemoWorldMap, TheOverviewShowsEverySurfaceMapAndGotoListsEachUnderItsOwnT
     }
     EXPECT_EQ(titles.size(), 4u);
     EXPECT_TRUE(m_responder.Texts().empty());
+}
+
+// Map > View in-game Surface Map on the demo, a button of the overview, Ok, then File > Load of the same
+// world: only Regenerate has changed the world, and only then is the designer asked to save it.
+TEST_F(DemoWorldMap, OnlyRegenerateMakesLoadingAnotherWorldAskToSave)
+{
+    struct Case
+    {
+        const char* pName;
+        std::vector<int> buttons;
+        bool bAsked;
+    };
+    const std::string question = "The current world has been changed. Do you want to save?";
+    for (const Case& c : {Case{"Ok", {1}, false}, Case{"Regenerate, Ok", {1416, 1}, true}})
+    {
+        m_responder.QueueAnswer(platform::MessageButton::No);
+        testing_support::WhenModal<CWorldMapDlg>(
+            [&](CWorldMapDlg* pDlg)
+            {
+                for (int nButton : c.buttons)
+                    Ctl<QPushButton>(pDlg, nButton)->click();
+            });
+        m_pFrame->FindMenuItem(32816)->trigger();
+        const size_t nMessagesBefore = m_responder.Messages().size();
+        testing_support::WhenModal<CWorldHistoryDlg>([](CWorldHistoryDlg* pDlg)
+                                                     { Ctl<QPushButton>(pDlg, kIdLoadSelected)->click(); });
+        m_pFrame->FindMenuItem(132)->trigger();
+        const std::vector<std::string> texts = m_responder.Texts();
+        const bool bAsked = std::find(texts.begin() + static_cast<long>(nMessagesBefore), texts.end(),
+                                      question) != texts.end();
+        EXPECT_EQ(bAsked, c.bAsked) << c.pName;
+        EXPECT_NE(m_pFrame->m_pWorld, nullptr) << c.pName;
+        EXPECT_FALSE(m_pFrame->m_bModified) << c.pName;
+    }
 }
 
 } // namespace

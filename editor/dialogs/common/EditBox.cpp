@@ -100,6 +100,8 @@ int32_t ParseFixed2(const char* pText, int32_t nMin, int32_t nMax)
 void CEditBox::SetText(const char* pText)
 {
     setText(QString::fromLatin1(ToEditLineBreaks(pText)));
+    // A text longer than the box shows from its start, as the designer reads it.
+    setCursorPosition(0);
 }
 
 void CEditBox::SetLong(int32_t nValue)
