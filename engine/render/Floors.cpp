@@ -2,6 +2,8 @@
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -84,6 +86,17 @@ bool QueueHorizontal(CRenderer& r, const int32_t* pOffset, const CCellCorner* pC
     rec.palettes[0] = nPalette;
     r.QueuePolygon(nCount, 6, nLight, nClass);
     return true;
+}
+
+// The light of the ceiling past the window's edge: it goes on from the ceiling of the window's nearest
+// cell, and is lit as that one.
+int32_t OuterCeilingLight(const CRenderer& r, const CViewDescriptor& view, int x, int y)
+{
+    if (!view.m_pHighCells || view.m_nWindowWidth <= 0 || view.m_nWindowHeight <= 0)
+        return kViewLightNeutral;
+    const int nx = std::clamp(x, 0, view.m_nWindowWidth - 1);
+    const int ny = std::clamp(y, 0, view.m_nWindowHeight - 1);
+    return LightWord(view.m_pHighCells[r.CellIndex(nx, ny)].m_nLight);
 }
 
 } // namespace
@@ -240,7 +253,7 @@ void CRenderer::DrawOuterCell(int x, int y)
     int32_t h;
     if (GetTextureSize16(*this, nPicture, view.m_nSkyPalette, &w, &h))
         QueueHorizontal(*this, offset, kCeilingCorners, m_levels[4], nPicture, view.m_nSkyPalette,
-                        kViewLightNeutral, 6);
+                        OuterCeilingLight(*this, view, x, y), 6);
     else
         QueueFlatCellQuad(*this, offset, kCeilingCorners, m_levels[4], 6);
 }

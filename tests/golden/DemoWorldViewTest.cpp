@@ -13,6 +13,7 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
+#include "tests/render/PolygonShades.h"
 #include "tests/support/KitData.h"
 #include "tests/support/TestFolders.h"
 #include "tools/kit/Kit.h"
@@ -31,6 +32,10 @@ constexpr int kDeviceKind = 4;
 constexpr int kFacings[] = {0, 90, 180, 270};
 // A door's trap level in its object's state word.
 constexpr uint16_t kTrapBits = 0x3C00;
+// The light word of an unlit cell on a dark map.
+constexpr int32_t kDarkMapLight = kViewLightNeutral - 64;
+constexpr int kKindGround = 6;
+constexpr int kClassDefaultCeiling = 6;
 
 class DemoWorldView : public testing::Test
 {
@@ -167,6 +172,40 @@ TEST_F(DemoWorldView, EveryPlaceAndFacingRendersWithoutAssertionAndShowsTheWallD
     }
     ASSERT_FALSE(decorations.empty()) << "the demo world hangs nothing on its walls";
     EXPECT_FALSE(shown.empty()) << "no wall decoration of the demo world was drawn";
+}
+
+// On a dark map the window's ceilings are lowered, and so is the ceiling past the window's edges that goes on
+// from them: looking toward the cellar's north and west edges, every default ceiling drawn is that of an
+// unlit cell of a dark map.
+TEST_F(DemoWorldView, OnADarkMapTheCeilingPastTheWindowsEdgesIsLoweredWithTheWindowsOwn)
+{
+    struct Case
+    {
+        const char* what;
+        int x, y, nFacing;
+    };
+    const Case cases[] = {
+        {"toward the north edge", 12, 4, 0},
+        {"toward the west edge", 4, 12, 90},
+    };
+    CMapArea* pCellar = m_game.m_pCurrentWorld->FindMap("demo_cellar");
+    ASSERT_NE(pCellar, nullptr);
+    pCellar->m_nFlags |= kMapSwamp;
+    for (const Case& c : cases)
+    {
+        Render(pCellar, c.x, c.y, c.nFacing);
+        const CRenderer& r = *m_pScreen->GetRenderer();
+        int nCeilings = 0;
+        for (int n = 0; n < r.m_nPolygonCount; ++n)
+        {
+            if (r.m_polygons[n].kind != kKindGround || r.m_keys[n].sortClass != kClassDefaultCeiling)
+                continue;
+            ++nCeilings;
+            EXPECT_TRUE(PolygonLitBy(r, n, kDarkMapLight)) << c.what << ": ceiling polygon " << n;
+        }
+        EXPECT_GT(nCeilings, 0) << c.what;
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
 // Every door of the demo that carries a trap names its type, and the trap's spell is one of the game's: a

@@ -19,7 +19,8 @@ namespace
 
 constexpr int kDeviceKind = 4;
 constexpr uint32_t kSeed = 20261214;
-constexpr uint32_t kMinutes = 14 * 60; // day 1, 14:00
+constexpr uint32_t kAfternoon = 14 * 60; // day 1, 14:00
+constexpr uint32_t kNight = 23 * 60;     // day 1, 23:00
 
 // A place of the party on a map of the demo and its facing (0 north, 90 west, 180 south, 270 east).
 struct Shot
@@ -29,6 +30,7 @@ struct Shot
     int x;
     int y;
     int nFacing;
+    uint32_t nMinutes = kAfternoon;
 };
 
 const Shot kShots[] = {
@@ -45,6 +47,9 @@ const Shot kShots[] = {
     {"CellarWest", "demo_cellar", 22, 12, 90},
     // From the town's square north at the footbridge between its two pillars.
     {"Footbridge", "demo_s0201", 6, 16, 0},
+    // From the town's square north at the fountain two cells ahead, at night (the town's frame by day is the
+    // play-through's).
+    {"FountainNight", "demo_s0201", 10, 12, 0, kNight},
 };
 
 // Names the case in test listings (and so in CTest's test names).
@@ -78,7 +83,7 @@ protected:
             return QImage();
         m_pScreen->Reset();
         m_game.m_pCurrentWorld->SetCurrentMap(pMap);
-        m_pScreen->m_gameMinutes = kMinutes;
+        m_pScreen->m_gameMinutes = shot.nMinutes;
         m_pScreen->m_nWeatherCloud = 0;
         m_pScreen->m_nWeatherRain = 0;
         m_pScreen->m_SkyId.Assign("");

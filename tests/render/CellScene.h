@@ -3,6 +3,7 @@
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
 #include "tests/render/PlayView.h"
+#include "tests/render/PolygonShades.h"
 
 #include <cstdint>
 #include <vector>
@@ -108,19 +109,7 @@ public:
     }
 
     // True when every shade of the polygon is that of a neutral factor with the light word.
-    bool LitBy(int n, int32_t nLight) const
-    {
-        const CRenderer& r = renderer;
-        const CPolygonRecord& p = Polygon(n);
-        for (int i = 0; i < p.count; ++i)
-        {
-            const int64_t z = r.m_pVertices[p.firstVertex + i].z;
-            const int64_t t = (r.m_nFarDistance - z) * 1024 / (r.m_nFarDistance - r.m_nFogStartDistance);
-            if (r.m_pShades[p.firstShade + i] != static_cast<int16_t>((t * nLight) >> 11))
-                return false;
-        }
-        return p.count > 0;
-    }
+    bool LitBy(int n, int32_t nLight) const { return PolygonLitBy(renderer, n, nLight); }
 
     std::vector<uint16_t> pixels;
     std::vector<CViewCell> cells;

@@ -308,6 +308,37 @@ TEST(Floors, CellOutsideTheWindowGetsPlainFloorAndTheDefaultCeiling)
     }
 }
 
+TEST(Floors, CeilingPastTheWindowsEdgeIsLitAsTheCeilingOfTheNearestCellOfTheWindow)
+{
+    // On a dark map every ceiling of the window is lowered; the one past its edge goes on from the nearest.
+    constexpr uint16_t kDark = 192;
+    struct Case
+    {
+        const char* what;
+        int outerX, outerY; // the cell outside the window
+        int fromX, fromY, nFacing;
+        int nearX, nearY; // the window's cell nearest to it
+    };
+    const Case cases[] = {
+        {"past the north edge", 17, -1, 17, 2, 0, 17, 0},
+        {"past the west edge", -1, 17, 2, 17, 90, 0, 17},
+        {"past the south edge", 17, 35, 17, 32, 180, 17, 34},
+        {"past the east edge", 35, 17, 32, 17, 270, 34, 17},
+        {"past the north-west corner", -1, -1, 1, 1, 45, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CellScene s;
+        s.view.m_nSkyPicture = 3;
+        s.High(c.nearX, c.nearY).m_nLight = kDark;
+        s.LookFromCell(c.fromX, c.fromY, c.nFacing);
+        s.renderer.DrawCell(c.outerX, c.outerY);
+        ASSERT_EQ(s.Count(), 2) << c.what;
+        EXPECT_EQ(s.Polygon(1).kind, 6) << c.what;
+        EXPECT_TRUE(s.LitBy(1, kDark)) << c.what;
+    }
+}
+
 TEST(Floors, MissingTextureQueuesNothing)
 {
     CellScene s;
