@@ -9,6 +9,7 @@
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/imaging/Surface.h"
 #include "engine/ui/LayoutTable.h"
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/EffectList.h"
@@ -23,6 +24,7 @@
 #include "engine/world/World.h"
 #include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TextFitChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -201,39 +203,20 @@ TEST_F(KitServices, PicturesFillThePlacesTheyAreDrawnIn)
 namespace
 {
 
-// The sign of a picture that the spell book draws opaque: which pixels inside its two outer rows and
-// columns differ from its face, its most common colour; read from (dx, dy) on.
-std::vector<bool> SignOf(const CPicture* pPicture, int dx, int dy)
+// The sign of a tab's picture as the spell book draws it, opaque: which pixels inside its two outer rows
+// and columns differ from its face, the colour most of its pixels have; read from (dx, dy) on.
+std::vector<bool> SignOf(CSurface& surface, const CPicture* pPicture, int dx, int dy)
 {
     constexpr int kEdge = 2;
-    const uint8_t* pData = pPicture->m_pData;
-    const int nWidth = PictureBlobWidth(pData);
-    const int nHeight = PictureBlobHeight(pData);
-    const uint8_t* pPixels = PictureBlobPixels(pData);
-    const uint8_t* pPalette = PictureBlobPalette(pData);
-    auto colour = [&](int x, int y)
-    {
-        const uint8_t nIndex = pPixels[y * nWidth + x];
-        return pPalette[2 * nIndex] | pPalette[2 * nIndex + 1] << 8;
-    };
-    std::map<int, int> counts;
-    for (int y = 0; y < nHeight; ++y)
-        for (int x = 0; x < nWidth; ++x)
-            ++counts[colour(x, y)];
-    int nFace = 0;
-    int nFaceCount = 0;
-    for (const auto& [nColour, nCount] : counts)
-    {
-        if (nCount > nFaceCount)
-        {
-            nFace = nColour;
-            nFaceCount = nCount;
-        }
-    }
+    const int nWidth = pPicture->GetWidth();
+    const int nHeight = pPicture->GetHeight();
+    surface.DrawPicture(pPicture, 0, 0);
+    const uint16_t nFace = testing_support::MostCommonColour(surface, {0, 0, nWidth, nHeight});
+    const uint16_t* pPixels = surface.GetBackBuffer();
     std::vector<bool> sign;
     for (int y = kEdge + dy; y < nHeight - kEdge - 1 + dy; ++y)
         for (int x = kEdge + dx; x < nWidth - kEdge - 1 + dx; ++x)
-            sign.push_back(colour(x, y) != nFace);
+            sign.push_back(pPixels[y * surface.m_nWidth + x] != nFace);
     return sign;
 }
 
@@ -252,12 +235,13 @@ double Likeness(const std::vector<bool>& a, const std::vector<bool>& b)
 
 // The likeness of a pressed picture to a normal one, the pressed sign moved by up to a pixel down and to
 // the right as a sunk button moves it.
-double PressedLikeness(const CPicture* pNormal, const CPicture* pPressed)
+double PressedLikeness(CSurface& surface, const CPicture* pNormal, const CPicture* pPressed)
 {
     double best = 0;
     for (int dy = 0; dy <= 1; ++dy)
         for (int dx = 0; dx <= 1; ++dx)
-            best = std::max(best, Likeness(SignOf(pNormal, 0, 0), SignOf(pPressed, dx, dy)));
+            best =
+                std::max(best, Likeness(SignOf(surface, pNormal, 0, 0), SignOf(surface, pPressed, dx, dy)));
     return best;
 }
 
@@ -270,6 +254,8 @@ TEST_F(KitServices, EverySchoolTabHasASignOfItsOwnThatItsPressedPictureKeeps)
     constexpr double kSameSign = 0.75;
     const char* const kSchools[kit::kSchoolTabs] = {"Heal",   "Protection",  "Attack",     "Mind",
                                                     "Undead", "Environment", "Magic items"};
+    ASSERT_NE(m_game.m_pSurface, nullptr);
+    CSurface& surface = *m_game.m_pSurface;
     CPicture* const* tabs[kit::kSchoolTabs] = {};
     for (int i = 0; i < kit::kSchoolTabs; ++i)
     {
@@ -281,15 +267,16 @@ TEST_F(KitServices, EverySchoolTabHasASignOfItsOwnThatItsPressedPictureKeeps)
     for (int i = 0; i < kit::kSchoolTabs; ++i)
     {
         for (int j = i + 1; j < kit::kSchoolTabs; ++j)
-            EXPECT_LT(Likeness(SignOf(tabs[i][0], 0, 0), SignOf(tabs[j][0], 0, 0)), kSameSign)
+            EXPECT_LT(Likeness(SignOf(surface, tabs[i][0], 0, 0), SignOf(surface, tabs[j][0], 0, 0)),
+                      kSameSign)
                 << kSchools[i] << " and " << kSchools[j] << " share a sign";
-        const double own = PressedLikeness(tabs[i][0], tabs[i][1]);
+        const double own = PressedLikeness(surface, tabs[i][0], tabs[i][1]);
         EXPECT_GE(own, kSameSign) << kSchools[i] << " pressed loses its sign";
         for (int j = 0; j < kit::kSchoolTabs; ++j)
         {
             if (j != i)
             {
-                EXPECT_GT(own, PressedLikeness(tabs[j][0], tabs[i][1]))
+                EXPECT_GT(own, PressedLikeness(surface, tabs[j][0], tabs[i][1]))
                     << kSchools[i] << " pressed looks like " << kSchools[j];
             }
         }
