@@ -40,6 +40,8 @@ const Shot kShots[] = {
     {"Door", "demo_keep", 13, 12, 270},
     // From room B's west end east at the cyclops two cells ahead.
     {"Monster", "demo_keep", 22, 12, 270},
+    // From room A west at the keeper two cells ahead.
+    {"Keeper", "demo_keep", 13, 11, 90},
     // From the cellar's north room north at the chest against the wall, near the map's north edge: the
     // ceiling above the wall goes on past it.
     {"CellarNorth", "demo_cellar", 12, 4, 0},

@@ -613,6 +613,33 @@ TEST_F(KitGame, KeeperTalksAndRestocksOneLoafOnEveryVisit)
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
+// The keeper is a man, not a second cyclops: his body is a person's, drawn in pictures of its own that the
+// catalogue holds.
+TEST_F(KitGame, KeeperHasTheBodyOfAManNotTheCyclopsBody)
+{
+    LoadWorlds();
+    const CMonsterTypeTable& types = m_game.m_MonsterTypeTable;
+    const CMonsterType* pKeeper = types.FindMonsterType("demo_keeper");
+    const CMonsterType* pCyclops = types.FindMonsterType("base_cyclops");
+    ASSERT_NE(pKeeper, nullptr);
+    ASSERT_NE(pCyclops, nullptr);
+    const CBaseMonsterType* pBody = types.FindBaseMonsterType(pKeeper->GetBaseTypeId());
+    const CBaseMonsterType* pCyclopsBody = types.FindBaseMonsterType(pCyclops->GetBaseTypeId());
+    ASSERT_NE(pBody, nullptr) << pKeeper->GetBaseTypeId();
+    ASSERT_NE(pCyclopsBody, nullptr);
+    EXPECT_EQ(pBody->m_nKind, kit::kMonsterKindHumanoid);
+    EXPECT_EQ(pKeeper->m_nKind, kit::kMonsterKindHumanoid);
+    ASSERT_EQ(pBody->GetSlotCount(), kMonsterFrameSlots);
+    for (int nSlot = 0; nSlot < kMonsterFrameSlots; ++nSlot)
+    {
+        const char* pPicture = pBody->GetPictureSlot(nSlot);
+        ASSERT_NE(pPicture, nullptr) << "slot " << nSlot;
+        EXPECT_NE(m_game.m_PictureCatalog.FindPicture(pPicture), nullptr) << pPicture;
+        EXPECT_STRNE(pPicture, pCyclopsBody->GetPictureSlot(nSlot)) << "slot " << nSlot;
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
 TEST_F(KitGame, ChestHoldsAScrollWhoseSpellHasItsAnimation)
 {
     LoadWorlds();

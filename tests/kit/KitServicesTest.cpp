@@ -9,6 +9,7 @@
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/imaging/Surface.h"
 #include "engine/ui/LayoutTable.h"
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/EffectList.h"
@@ -23,9 +24,11 @@
 #include "engine/world/World.h"
 #include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TextFitChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -195,6 +198,89 @@ TEST_F(KitServices, PicturesFillThePlacesTheyAreDrawnIn)
     EXPECT_LE(kit::kCardArtY + kit::kCardArtHeight, kit::kCardHeight);
     // The table tile exists.
     EXPECT_GT(PictureSize(3051).first, 0);
+}
+
+namespace
+{
+
+// The sign of a tab's picture as the spell book draws it, opaque: which pixels inside its two outer rows
+// and columns differ from its face, the colour most of its pixels have; read from (dx, dy) on.
+std::vector<bool> SignOf(CSurface& surface, const CPicture* pPicture, int dx, int dy)
+{
+    constexpr int kEdge = 2;
+    const int nWidth = pPicture->GetWidth();
+    const int nHeight = pPicture->GetHeight();
+    surface.DrawPicture(pPicture, 0, 0);
+    const uint16_t nFace = testing_support::MostCommonColour(surface, {0, 0, nWidth, nHeight});
+    const uint16_t* pPixels = surface.GetBackBuffer();
+    std::vector<bool> sign;
+    for (int y = kEdge + dy; y < nHeight - kEdge - 1 + dy; ++y)
+        for (int x = kEdge + dx; x < nWidth - kEdge - 1 + dx; ++x)
+            sign.push_back(pPixels[y * surface.m_nWidth + x] != nFace);
+    return sign;
+}
+
+// How far two signs agree: the pixels in both over the pixels in either.
+double Likeness(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int nBoth = 0;
+    int nEither = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        nBoth += a[i] && b[i];
+        nEither += a[i] || b[i];
+    }
+    return nEither ? static_cast<double>(nBoth) / nEither : 1.0;
+}
+
+// The likeness of a pressed picture to a normal one, the pressed sign moved by up to a pixel down and to
+// the right as a sunk button moves it.
+double PressedLikeness(CSurface& surface, const CPicture* pNormal, const CPicture* pPressed)
+{
+    double best = 0;
+    for (int dy = 0; dy <= 1; ++dy)
+        for (int dx = 0; dx <= 1; ++dx)
+            best =
+                std::max(best, Likeness(SignOf(surface, pNormal, 0, 0), SignOf(surface, pPressed, dx, dy)));
+    return best;
+}
+
+} // namespace
+
+// Each tab of the spell book, as the book loads it, shows a sign of its own, and pressed (the shown
+// school's tab) it keeps that sign.
+TEST_F(KitServices, EverySchoolTabHasASignOfItsOwnThatItsPressedPictureKeeps)
+{
+    constexpr double kSameSign = 0.75;
+    const char* const kSchools[kit::kSchoolTabs] = {"Heal",   "Protection",  "Attack",     "Mind",
+                                                    "Undead", "Environment", "Magic items"};
+    ASSERT_NE(m_game.m_pSurface, nullptr);
+    CSurface& surface = *m_game.m_pSurface;
+    CPicture* const* tabs[kit::kSchoolTabs] = {};
+    for (int i = 0; i < kit::kSchoolTabs; ++i)
+    {
+        tabs[i] = m_game.FindInterfaceSlots(kit::kFirstSchoolTabRecord + 2 * i);
+        ASSERT_NE(tabs[i], nullptr) << kSchools[i];
+        ASSERT_NE(tabs[i][0], nullptr) << kSchools[i];
+        ASSERT_NE(tabs[i][1], nullptr) << kSchools[i];
+    }
+    for (int i = 0; i < kit::kSchoolTabs; ++i)
+    {
+        for (int j = i + 1; j < kit::kSchoolTabs; ++j)
+            EXPECT_LT(Likeness(SignOf(surface, tabs[i][0], 0, 0), SignOf(surface, tabs[j][0], 0, 0)),
+                      kSameSign)
+                << kSchools[i] << " and " << kSchools[j] << " share a sign";
+        const double own = PressedLikeness(surface, tabs[i][0], tabs[i][1]);
+        EXPECT_GE(own, kSameSign) << kSchools[i] << " pressed loses its sign";
+        for (int j = 0; j < kit::kSchoolTabs; ++j)
+        {
+            if (j != i)
+            {
+                EXPECT_GT(own, PressedLikeness(surface, tabs[j][0], tabs[i][1]))
+                    << kSchools[i] << " pressed looks like " << kSchools[j];
+            }
+        }
+    }
 }
 
 // The demo town loaded as the editor loads it.

@@ -18,6 +18,7 @@
 #include "engine/world/World.h"
 #include "engine/world/ZaredTable.h"
 
+#include <functional>
 #include <string>
 
 namespace kit
@@ -146,6 +147,32 @@ void AddFpsSet(CGame* pGame, const char* pId, uint8_t nKind, const std::vector<s
     pSet->m_nPierceFrame = nPierceFrame;
     pSet->m_nSlash = nSlash;
     pGame->m_ItemTypeTable.AddFpsItem(pSet);
+}
+
+// A base monster type of the kind with a monster's frames (not a city person's): the pose pictures, drawn
+// under the type's id and the slot's number, then the face picture named.
+bool AddMonsterBase(CGame* pGame, const char* pId, const char* pName, const char* pPlural, uint8_t nKind,
+                    const std::function<QImage(int)>& drawPose, const char* pFaceId)
+{
+    CBaseMonsterType* pBase = new CBaseMonsterType;
+    pBase->GetId().SetName(pId);
+    pBase->SetName(pName);
+    pBase->SetPlural(pPlural);
+    pBase->m_nKind = nKind;
+    pBase->SetSlotCount(kMonsterFrameSlots);
+    bool bMade = true;
+    for (int nPose = 0; nPose < kMonsterFrameSlots - 1; ++nPose)
+    {
+        const std::string id = pId + std::to_string(nPose + 1);
+        bMade &= AddPicture(pGame, id.c_str(), drawPose(nPose), true);
+        pBase->SetPictureSlot(nPose, id.c_str());
+    }
+    pBase->SetPictureSlot(kMonsterFrameSlots - 1, pFaceId);
+    pBase->AddName("");
+    pBase->SetAttackSound("bsnd_hitmiss");
+    pBase->SetDieSound("bsnd_fallmale");
+    pGame->m_MonsterTypeTable.AddBaseMonsterType(pBase);
+    return bMade;
 }
 
 // The hands the attack and spell animations look up by id, and the sword's swing: frames drawn in code.
@@ -327,25 +354,16 @@ int BuildResourceWorld(CGame* pGame)
         bMade &= AddPicture(pGame, face.pId, DrawFace(face.skin, face.hair, false), false);
         addFace(face.pId, true);
     }
-    CBaseMonsterType* pCyclops = new CBaseMonsterType;
-    pCyclops->GetId().SetName("bres_cyclops");
-    pCyclops->SetName("Cyclops");
-    pCyclops->SetPlural("Cyclopes");
-    pCyclops->m_nKind = 2;
-    pCyclops->SetSlotCount(kMonsterFrameSlots);
-    for (int nPose = 0; nPose < kMonsterFrameSlots - 1; ++nPose)
-    {
-        const std::string id = "bres_cyclops" + std::to_string(nPose + 1);
-        bMade &= AddPicture(pGame, id.c_str(), DrawCreature(128, 160, QColor(90, 140, 80), nPose), true);
-        pCyclops->SetPictureSlot(nPose, id.c_str());
-    }
     bMade &= AddPicture(pGame, "bres_cyclopsface", DrawFace(QColor(110, 160, 100), QColor(60, 40, 20), false),
                         false);
-    pCyclops->SetPictureSlot(kMonsterFrameSlots - 1, "bres_cyclopsface");
-    pCyclops->AddName("");
-    pCyclops->SetAttackSound("bsnd_hitmiss");
-    pCyclops->SetDieSound("bsnd_fallmale");
-    pGame->m_MonsterTypeTable.AddBaseMonsterType(pCyclops);
+    bMade &= AddMonsterBase(
+        pGame, "bres_cyclops", "Cyclops", "Cyclopes", kMonsterKindCreature,
+        [](int nPose) { return DrawCreature(128, 160, QColor(90, 140, 80), nPose); }, "bres_cyclopsface");
+    // A man: a person's body that stands and fights as monsters do, for the people of the dungeons.
+    bMade &= AddMonsterBase(
+        pGame, "bres_man", "Man", "Men", kMonsterKindHumanoid,
+        [](int nPose) { return DrawPersonPose(96, 160, QColor(96, 100, 124), QColor(220, 180, 150), nPose); },
+        "bres_head34");
     // Townsfolk: city people who walk about.
     CBaseMonsterType* pTownsman = new CBaseMonsterType;
     pTownsman->GetId().SetName("bres_townsman");

@@ -47,11 +47,9 @@ constexpr uint8_t kLockpickSubtype = 2;
 // shop keeps its one loaf.
 constexpr uint8_t kGoodQuality = 3;
 constexpr uint8_t kBetterQuality = 4;
-// The door's lock and trap levels in tens (state word bits 6-9 and 10-13) and its opener: a key (block
-// option bits 2-3), which nobody has; its trap is a fire trap.
-constexpr int kLockShift = 6;
+// The door's trap level in tens (state word bits 10-13, after its lock level); its key nobody has, and
+// its trap is a fire trap.
 constexpr int kTrapShift = 10;
-constexpr uint8_t kOpenerKey = 1 << 2;
 
 // The note's script, which names the note kDemoNoticeId: state 0 offers the list, 1 waits for the pick, 2
 // once a provision has been taken. A pick (or Cancel, which picks nothing) runs the script again at 1.
@@ -285,11 +283,11 @@ bool AddCellarTreasure(CGame* pGame, CWorld* pWorld, CMapArea* pCellar)
     pDoorObject->m_nFlags |= kObjectOff;
     pDoorObject->m_nInitialFlags |= kObjectOff;
     pDoorObject->m_nState =
-        static_cast<uint16_t>(kDemoCellarDoorLock << kLockShift | kDemoCellarDoorTrap << kTrapShift);
+        static_cast<uint16_t>(kDemoCellarDoorLock << kDoorLockShift | kDemoCellarDoorTrap << kTrapShift);
     pDoorCell->m_pBlock = pDoor;
     pDoorCell->m_pOverlay = pDoorLeaf;
     pDoorCell->m_nBlockObject = pDoorObject->m_nId;
-    pDoorCell->m_nBlockOption = kOpenerKey | kFireTrapType;
+    pDoorCell->m_nBlockOption = kDoorOpenerKey | kFireTrapType;
 
     if (!AddChest(pGame, pCellar, kDemoPickChestId, kPickChestX, kPickChestY, kSouth,
                   {{kDemoLockpickId, 2}, {kDemoAntidoteId, 1}}) ||

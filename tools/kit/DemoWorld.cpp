@@ -254,11 +254,11 @@ bool AddKeeper(CGame* pGame, CMapArea* pMap)
 
     CMonsterType* pKeeper = new CMonsterType;
     pKeeper->GetId().SetName("demo_keeper");
-    pKeeper->SetBaseType(pGame->m_MonsterTypeTable.FindBaseMonsterType("bres_cyclops"));
+    pKeeper->SetBaseType(pGame->m_MonsterTypeTable.FindBaseMonsterType("bres_man"));
     pKeeper->SetName("Old Keeper");
     pKeeper->SetNpcTypeId("demo_keeper");
     pKeeper->m_nStats[kStatHitPoints] = 50;
-    // A cyclops by body, but he talks and trades rather than fights.
+    // A man who talks and trades rather than fights.
     pKeeper->m_nFlags &= static_cast<uint8_t>(~kMonsterTypeAggressive);
     pGame->m_MonsterTypeTable.AddMonsterType(pKeeper);
     return AddKeeperShop(pGame, pMap, pNpc, pMap->CreateMonster(pKeeper, kRoomAFirstX + 1, kRoomFirstY + 1));
@@ -296,8 +296,9 @@ bool BuildKeep(CGame* pGame, CWorld* pWorld, const DemoTypes& types)
     pDoorCell->m_pBlock = types.pDoor;
     pDoorCell->m_pOverlay = types.pDoorLeaf;
     pDoorCell->m_nBlockObject = pDoor->m_nId;
-    // Locked at level 1 until the lever is pulled.
-    pDoor->m_nState = 1 << 6;
+    // Locked at level 1 until the lever is pulled; a key door whose key nobody has.
+    pDoorCell->m_nBlockOption = kDoorOpenerKey;
+    pDoor->m_nState = 1 << kDoorLockShift;
 
     CMapCell* pLeverCell = pMap->GetCell(kLeverX, kRoomFirstY - 1);
     pLeverCell->m_pWalls[kSouth] = types.pLever;

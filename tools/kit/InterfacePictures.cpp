@@ -49,6 +49,8 @@ constexpr CaptionButton kCaptionButtons[] = {
     {272, 48, 24, "Fix"},    {415, 48, 20, "Info"},   {417, 48, 20, "Doll"},  {276, 64, 24, "Close"},
     {280, 70, 24, "Repair"}, {319, 56, 24, "Close"},  {321, 56, 24, "Cast"},
 };
+// The spell book's school tabs (records kFirstSchoolTabRecord on), normal and pressed for each school.
+constexpr int kFirstSchoolTabSlot = 241;
 // The power indicator and its bar.
 constexpr int kPowerSlot = 461;
 constexpr int kPowerBarSlot = 462;
@@ -135,6 +137,7 @@ enum class Look
     MapMark,
     DollBody,
     DollMark,
+    SchoolTab,
 };
 
 Look LookOfSlot(int nSlot, int& nPiece)
@@ -175,6 +178,11 @@ Look LookOfSlot(int nSlot, int& nPiece)
             nPiece = static_cast<int>(i) * 2 + (nSlot - kCaptionButtons[i].nSlot);
             return Look::CaptionButton;
         }
+    }
+    if (nSlot >= kFirstSchoolTabSlot && nSlot < kFirstSchoolTabSlot + 2 * kSchoolTabs)
+    {
+        nPiece = nSlot - kFirstSchoolTabSlot;
+        return Look::SchoolTab;
     }
     if (nSlot == kPowerSlot)
         return Look::Power;
@@ -645,6 +653,8 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         painter.drawRect(QRect(1, 1, kMapMarkSide - 2, kMapMarkSide - 2));
         return image;
     }
+    case Look::SchoolTab:
+        return DrawSchoolTab(nPiece / 2 + 1, nPiece % 2 == 1);
     case Look::DollBody:
         return DrawDollBody();
     case Look::DollMark:
@@ -684,7 +694,8 @@ std::vector<PictureRecord> BuildInterfacePictures()
                                 look != Look::FrameCentre && look != Look::BarCap &&
                                 look != Look::BarMiddle && look != Look::CaptionButton &&
                                 look != Look::Power && look != Look::PowerBar && look != Look::PageArrow &&
-                                look != Look::ScrollBar && look != Look::DollBody && look != Look::Background;
+                                look != Look::ScrollBar && look != Look::DollBody &&
+                                look != Look::SchoolTab && look != Look::Background;
             records.push_back({nRecord, ToPalPicture(image, bKeyed)});
         }
     }

@@ -85,6 +85,14 @@ void AddFrontPictures(std::vector<PictureRecord>& records, const QImage& emblem)
 // for another record.
 bool DrawGlyphButton(uint16_t nRecord, QImage& image);
 
+// SchoolTabs.cpp: the spell book's tabs, one for each spell school 1..6 and one for magic items, each a
+// normal picture and a pressed one after it from kFirstSchoolTabRecord on; every tab shows its school's
+// sign, which its pressed picture keeps.
+constexpr uint16_t kFirstSchoolTabRecord = 3310;
+constexpr int kSchoolTabs = 7;
+constexpr int kSchoolTabSide = 24;
+QImage DrawSchoolTab(int nSchool, bool bPressed);
+
 // CardPictures.cpp: the card game's pictures, which the card game loads by record rather than through the
 // interface picture slots. Cards are kCardWidth x kCardHeight; a card's picture sits in its front frame at
 // (kCardArtX, kCardArtY), and a marker slot shows a card's picture.
@@ -125,6 +133,10 @@ std::vector<uint8_t> BuildModTune(int nVariant);
 int WriteInterfaceDatabase(CGame* pGame);
 // BaseWorlds.cpp: builds "bmus", "bsnd", "bres" and "base" in the game and saves each; 1 on success.
 int WriteBaseWorlds(CGame* pGame);
+// The kinds of the base monster types that are neither undead nor city people: a person's body, or a
+// creature's.
+constexpr uint8_t kMonsterKindHumanoid = 1;
+constexpr uint8_t kMonsterKindCreature = 2;
 // DemoWorld.cpp: builds the demo world on the base worlds (which the game must hold) and saves it.
 int WriteDemoWorld(CGame* pGame);
 

@@ -217,6 +217,35 @@ QImage DrawPerson(int nWidth, int nHeight, QColor clothes, QColor skin, int nVie
     return image;
 }
 
+QImage DrawPersonPose(int nWidth, int nHeight, QColor clothes, QColor skin, int nPose)
+{
+    constexpr int kFront = 2;
+    constexpr int kStanding = 1;
+    const bool bBlow = nPose == 3 || nPose == 4;
+    const QImage person = DrawPerson(nWidth, nHeight, clothes, skin, kFront, kStanding);
+    QImage image = NewCanvas(nWidth, nHeight, kClear);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Walking (and idling) the figure sways from one side to the other; hurt, it reels further.
+    const int nSway = nPose == 0 ? -nWidth / 24 : nPose == 2 ? nWidth / 24 : nPose == 5 ? -nWidth / 12 : 0;
+    painter.drawImage(nSway, 0, person);
+    if (bBlow)
+    {
+        // The arm out from the shoulder, further and higher at the blow's end, the fist inside the picture.
+        const int nReach = nPose == 3 ? nWidth / 12 : nWidth / 8;
+        const int nArm = nWidth / 12;
+        const int nFist = nWidth / 10;
+        const int nShoulderY = nHeight / 3 + (nPose == 3 ? nHeight / 24 : 0);
+        painter.setPen(clothes.darker(200));
+        painter.setBrush(clothes);
+        painter.drawRect(QRect(nWidth * 3 / 4 - 1, nShoulderY, nReach, nArm));
+        painter.setPen(skin.darker(180));
+        painter.setBrush(skin);
+        painter.drawEllipse(QRect(nWidth * 3 / 4 + nReach - 2, nShoulderY, nFist, nFist));
+    }
+    return image;
+}
+
 QImage DrawFace(QColor skin, QColor hair, bool bHidden)
 {
     QImage image = NewCanvas(64, 64, QColor(40, 36, 48));

@@ -25,6 +25,9 @@ QImage DrawCreature(int nWidth, int nHeight, QColor colour, int nPose);
 // A transparent sprite of a person seen from the back (view 0), the side (1, facing right) or the front (2),
 // in the walking step 0..2 (1 standing).
 QImage DrawPerson(int nWidth, int nHeight, QColor clothes, QColor skin, int nView, int nStep);
+// A person seen from the front in a monster's pose 0..5: swaying to either side (0, 2) round the standing
+// pose (1) as it walks or idles, a blow with the arm out (3, 4) and a stagger when hurt (5).
+QImage DrawPersonPose(int nWidth, int nHeight, QColor clothes, QColor skin, int nPose);
 // A face of 64 x 64: skin colour, hair colour, and whether the face is hidden in shadow.
 QImage DrawFace(QColor skin, QColor hair, bool bHidden);
 // A door leaf of the size given, planks and iron bands; a keyed sprite.

@@ -18,6 +18,12 @@ class CWorld;
 namespace kit
 {
 
+// A door's lock level in tens lies in bits 6-9 of its object's state word; bits 2-3 of the door cell's
+// block option say how it opens, here with a key. Only a door that opens with a key keeps a lock: the
+// editor's properties dialog clears the lock of any other.
+constexpr int kDoorLockShift = 6;
+constexpr uint8_t kDoorOpenerKey = 1 << 2;
+
 // A new world of the game with its header values.
 CWorld* NewWorld(CGame* pGame, const char* pId, const char* pName, const char* pFileName,
                  uint8_t nConnectedCity);
