@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -182,6 +183,11 @@ struct TownEventCase
     TownEvent event;
     int nHour; // of the light, or when the rest begins
 };
+
+void PrintTo(const TownEventCase& c, std::ostream* pOut)
+{
+    *pOut << c.pName;
+}
 
 class DemoTownRebuild : public DemoTownWalk, public testing::WithParamInterface<TownEventCase>
 {
