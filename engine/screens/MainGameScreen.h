@@ -976,6 +976,12 @@ public:
     CSavedPersonState* FindSavedPersonState(const CMonsterInstance* pMonster);
     // Puts back the person's saved place in its cell and shifts the record so that its cell is (x, y).
     void RebasePersonWalk(CPersonWalk* pWalk, int x, int y);
+    // After the window is loaded again: each walk follows its person to the cell the window shows it in;
+    // the walks of people the window no longer shows end.
+    void RebasePersonWalks();
+    // A person with a walk gets back the place and flags in its cell that its last step left it with, and
+    // the picture they show.
+    void PutBackPersonState(CMonsterInstance* pMonster, CCreatureState& state);
     // Takes the shown people out of the window (with bClearLists emptying both lists first) and puts them
     // back from their maps.
     void RemovePeople(int bClearLists);

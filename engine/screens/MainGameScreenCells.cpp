@@ -414,6 +414,7 @@ void CMainGameScreen::BuildCell(int x, int y)
         pState->Clear();
         if (pMonster->m_pType)
             pMonster->m_pType->InitSprite(pMap, pMonster, pState, &m_pGame->m_MonsterRulesHost);
+        PutBackPersonState(pMonster, *pState);
         pView->m_creatures[nSlot] = pMonster->m_nViewSlot;
     }
 

@@ -116,6 +116,61 @@ bool MayStepInto(CMainGameScreen& screen, CMonsterInstance& monster, const CMapA
     return pObject && !(pObject->m_nFlags & kObjectVisible);
 }
 
+void KeepState(const CCreatureState& state, CSavedPersonState& kept)
+{
+    kept.m_x = state.m_nX;
+    kept.m_y = state.m_nY;
+    kept.m_flags = state.m_nFlags;
+}
+
+void PutBackState(const CSavedPersonState& kept, CCreatureState& state)
+{
+    state.m_nX = kept.m_x;
+    state.m_nY = kept.m_y;
+    state.m_nFlags = kept.m_flags;
+}
+
+// Calls visit(x, y, person) for each shown person in the window cells x0..x1, y0..y1 (inside the window),
+// rows from top to bottom, a cell's first slot before its second.
+template <class TVisit>
+void ForEachShownPerson(CMainGameScreen& screen, int x0, int y0, int x1, int y1, TVisit visit)
+{
+    for (int y = y0; y <= y1; ++y)
+    {
+        for (int x = x0; x <= x1; ++x)
+        {
+            const CMapCell* pCell = screen.GetCell(x, y);
+            if (!pCell)
+                continue;
+            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+            {
+                CMonsterInstance* pMonster = nId ? screen.FindMonsterAt(x, y, nId) : nullptr;
+                if (IsPeople(pMonster) && !IsHiddenPerson(screen, x, y, *pMonster))
+                    visit(x, y, *pMonster);
+            }
+        }
+    }
+}
+
+// Drops the records that were not seen, and clears the flag of the others.
+void DropUnseenWalks(CGameArray<CPersonWalk>& walks)
+{
+    for (int i = walks.GetCount() - 1; i >= 0; --i)
+    {
+        CPersonWalk* pWalk = walks.GetAt(i);
+        if (pWalk->m_seen)
+            pWalk->m_seen = 0;
+        else
+            delete walks.RemoveAt(i);
+    }
+}
+
+void ClearSeen(CGameArray<CPersonWalk>& walks)
+{
+    for (int i = 0; i < walks.GetCount(); ++i)
+        walks.GetAt(i)->m_seen = 0;
+}
+
 // The record of the monster whether or not it matches the window.
 CPersonWalk* FindRecord(const CGameArray<CPersonWalk>& walks, const CMonsterInstance* pMonster)
 {
@@ -155,56 +210,38 @@ void CMainGameScreen::RefreshPeople()
 
 void CMainGameScreen::RefreshPersonWalks()
 {
-    for (int i = 0; i < m_personWalks.GetCount(); ++i)
-        m_personWalks.GetAt(i)->m_seen = 0;
-
+    ClearSeen(m_personWalks);
     const int nLast = kWindowSize - 1;
-    for (int y = std::max(m_playerY - kPeopleRange, 0); y <= std::min(m_playerY + kPeopleRange, nLast); ++y)
-    {
-        for (int x = std::max(m_playerX - kPeopleRange, 0); x <= std::min(m_playerX + kPeopleRange, nLast);
-             ++x)
-        {
-            const CMapCell* pCell = GetCell(x, y);
-            if (!pCell)
-                continue;
-            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
-            {
-                CMonsterInstance* pMonster = nId ? FindMonsterAt(x, y, nId) : nullptr;
-                if (!IsPeople(pMonster) || IsHiddenPerson(*this, x, y, *pMonster))
-                    continue;
-                if (std::abs(x - m_playerX) <= kAmbientRange && std::abs(y - m_playerY) <= kAmbientRange &&
-                    (!m_ambientObject || PeopleRandom(*this, 100) > 50))
-                {
-                    m_ambientObject = pMonster->m_pType;
-                    m_ambientObjectX = x;
-                    m_ambientObjectY = y;
-                }
-                if (CPersonWalk* pWalk = FindRecord(m_personWalks, pMonster))
-                {
-                    pWalk->m_seen = 1;
-                    RebasePersonWalk(pWalk, x, y);
-                    continue;
-                }
-                auto* pWalk = new CPersonWalk;
-                pWalk->m_monster = pMonster;
-                pWalk->m_map = GetMapAt(x, y);
-                pWalk->m_startX = pWalk->m_x = static_cast<int8_t>(x);
-                pWalk->m_startY = pWalk->m_y = static_cast<int8_t>(y);
-                pWalk->m_seen = 1;
-                if (!m_personWalks.Add(pWalk))
-                    delete pWalk;
-            }
-        }
-    }
-
-    for (int i = m_personWalks.GetCount() - 1; i >= 0; --i)
-    {
-        CPersonWalk* pWalk = m_personWalks.GetAt(i);
-        if (pWalk->m_seen)
-            pWalk->m_seen = 0;
-        else
-            delete m_personWalks.RemoveAt(i);
-    }
+    ForEachShownPerson(*this, std::max(m_playerX - kPeopleRange, 0), std::max(m_playerY - kPeopleRange, 0),
+                       std::min(m_playerX + kPeopleRange, nLast), std::min(m_playerY + kPeopleRange, nLast),
+                       [&](int x, int y, CMonsterInstance& monster)
+                       {
+                           if (std::abs(x - m_playerX) <= kAmbientRange &&
+                               std::abs(y - m_playerY) <= kAmbientRange &&
+                               (!m_ambientObject || PeopleRandom(*this, 100) > 50))
+                           {
+                               m_ambientObject = monster.m_pType;
+                               m_ambientObjectX = x;
+                               m_ambientObjectY = y;
+                           }
+                           if (CPersonWalk* pWalk = FindRecord(m_personWalks, &monster))
+                           {
+                               pWalk->m_seen = 1;
+                               RebasePersonWalk(pWalk, x, y);
+                               return;
+                           }
+                           auto* pWalk = new CPersonWalk;
+                           pWalk->m_monster = &monster;
+                           pWalk->m_map = GetMapAt(x, y);
+                           pWalk->m_startX = pWalk->m_x = static_cast<int8_t>(x);
+                           pWalk->m_startY = pWalk->m_y = static_cast<int8_t>(y);
+                           pWalk->m_seen = 1;
+                           if (const CCreatureState* pState = GetCreatureState(&monster))
+                               KeepState(*pState, pWalk->m_kept);
+                           if (!m_personWalks.Add(pWalk))
+                               delete pWalk;
+                       });
+    DropUnseenWalks(m_personWalks);
     m_savedPeople.RemoveAll();
     for (int i = 0; i < m_personWalks.GetCount(); ++i)
     {
@@ -214,6 +251,31 @@ void CMainGameScreen::RefreshPersonWalks()
         ChoosePersonAction(pWalk);
         pWalk->m_seen = 1;
     }
+}
+
+void CMainGameScreen::RebasePersonWalks()
+{
+    ClearSeen(m_personWalks);
+    ForEachShownPerson(*this, 0, 0, kWindowSize - 1, kWindowSize - 1,
+                       [&](int x, int y, CMonsterInstance& monster)
+                       {
+                           if (CPersonWalk* pWalk = FindRecord(m_personWalks, &monster))
+                           {
+                               pWalk->m_seen = 1;
+                               RebasePersonWalk(pWalk, x, y);
+                           }
+                       });
+    DropUnseenWalks(m_personWalks);
+}
+
+void CMainGameScreen::PutBackPersonState(CMonsterInstance* pMonster, CCreatureState& state)
+{
+    const CPersonWalk* pWalk = FindPersonWalk(pMonster);
+    if (!pWalk)
+        return;
+    PutBackState(pWalk->m_kept, state);
+    if (pMonster->m_pType && m_pGame)
+        pMonster->m_pType->RefreshSprite(pWalk->m_map, pMonster, &state, &m_pGame->m_MonsterRulesHost);
 }
 
 CPersonWalk* CMainGameScreen::FindPersonWalk(const CMonsterInstance* pMonster)
@@ -284,6 +346,8 @@ int CMainGameScreen::RunPeopleStep()
             DebugHalt("CMainGameScreen::RunPeopleStep: a walk in an unknown state");
             break;
         }
+        if (const CCreatureState* pState = GetCreatureState(&monster))
+            KeepState(*pState, pWalk->m_kept);
     }
     return m_personWalks.GetCount();
 }
@@ -596,9 +660,7 @@ void CMainGameScreen::SavePeopleStates()
             continue;
         auto* pSaved = new CSavedPersonState;
         pSaved->m_monster = pWalk->m_monster;
-        pSaved->m_x = pState->m_nX;
-        pSaved->m_y = pState->m_nY;
-        pSaved->m_flags = pState->m_nFlags;
+        KeepState(*pState, *pSaved);
         if (!m_savedPeople.Add(pSaved))
             delete pSaved;
     }
@@ -622,9 +684,8 @@ void CMainGameScreen::RebasePersonWalk(CPersonWalk* pWalk, int x, int y)
     CCreatureState* pState = pSaved ? GetCreatureState(pWalk->m_monster) : nullptr;
     if (pState)
     {
-        pState->m_nX = pSaved->m_x;
-        pState->m_nY = pSaved->m_y;
-        pState->m_nFlags = pSaved->m_flags;
+        PutBackState(*pSaved, *pState);
+        KeepState(*pState, pWalk->m_kept);
     }
     const int ox = pWalk->m_x - x;
     const int oy = pWalk->m_y - y;

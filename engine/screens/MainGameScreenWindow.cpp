@@ -456,6 +456,7 @@ void CMainGameScreen::LoadWindow()
         static constexpr int32_t kWholeMap[8] = {0, 0, 0, 0, kWindowSize, kWindowSize, 0, 0};
         CopyMapToWindow(m_pViewMap, kWholeMap);
     }
+    RebasePersonWalks();
 
     MarkWindowTypesUsed();
     UpdateSky(1);

@@ -16,6 +16,16 @@ enum EPersonState : uint8_t
 // No side quarter is passed through while turning.
 constexpr uint8_t kPersonNoTurnVia = 255;
 
+// A person's place and flags inside its cell, kept across a rebuild of the window.
+class CSavedPersonState
+{
+public:
+    CMonsterInstance* m_monster = nullptr; // not owned
+    uint16_t m_x = 0;
+    uint16_t m_y = 0;
+    uint16_t m_flags = 0;
+};
+
 // The walk of one of the peaceful people of a town near the party.
 class CPersonWalk
 {
@@ -36,14 +46,6 @@ public:
     uint8_t m_facingGoal = 0;             // 0 north, 1 west, 2 south, 3 east
     uint8_t m_turnVia = kPersonNoTurnVia; // the side quarter shown while a turn passes through it
     uint8_t m_turnTicks = 0;              // steps left on m_turnVia
-};
-
-// A person's place and flags inside its cell, kept across a rebuild of the window.
-class CSavedPersonState
-{
-public:
-    CMonsterInstance* m_monster = nullptr; // not owned
-    uint16_t m_x = 0;
-    uint16_t m_y = 0;
-    uint16_t m_flags = 0;
+    // The person's place and flags in its cell after its last step; the middle of the cell before one.
+    CSavedPersonState m_kept{nullptr, 0x8000, 0x8000, 0};
 };

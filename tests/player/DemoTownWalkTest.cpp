@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -145,5 +149,215 @@ TEST_F(DemoTownWalk, TownsfolkKeepToOpenCellsOfTheirMapAndStandStillWhileThePart
     EXPECT_GT(nMoved, 0) << "nobody walked to another cell";
     EXPECT_EQ(DebugHaltCount(), 0);
 }
+
+// What the play screen shows of a person: whether it has a walk, the walk's steps, and where it stands in
+// its map in 1/65536 cell.
+struct ShownPerson
+{
+    bool bWalk = false;
+    bool bNear = false; // within seven cells of the party, where people have walks
+    int nStepX = 0;
+    int nStepY = 0;
+    int64_t x = 0;
+    int64_t y = 0;
+};
+using ShownPeople = std::map<const CMonsterInstance*, ShownPerson>;
+
+constexpr int kCellUnits = 65536;
+constexpr int kCellMiddle = 0x8000;
+constexpr int kWellOffMiddle = 0x4000; // further from the middle than any walking step takes a person
+constexpr int kPeopleRange = 7;
+constexpr uint16_t kCommandRest = 547;
+
+// What happens to the town while its people walk.
+enum TownEvent
+{
+    kHour,     // the light of the hour
+    kRest,     // the party rests into the night
+    kReload,   // the window is loaded again where the party stands
+    kCrossing, // the party crosses into the map south
+};
+struct TownEventCase
+{
+    const char* pName;
+    TownEvent event;
+    int nHour; // of the light, or when the rest begins
+};
+
+void PrintTo(const TownEventCase& c, std::ostream* pOut)
+{
+    *pOut << c.pName;
+}
+
+class DemoTownRebuild : public DemoTownWalk, public testing::WithParamInterface<TownEventCase>
+{
+protected:
+    ShownPeople Shown()
+    {
+        ShownPeople shown;
+        for (const CMonsterInstance* pPerson : m_people)
+        {
+            const CCreatureState* pState = m_pScreen->GetCreatureState(pPerson);
+            int x = 0;
+            int y = 0;
+            if (!pState || !m_pScreen->MapToWindow(m_pTown, pPerson->m_nX, pPerson->m_nY, x, y))
+                continue;
+            const CPersonWalk* pWalk = m_pScreen->FindPersonWalk(pPerson);
+            ShownPerson& person = shown[pPerson];
+            person.bWalk = pWalk != nullptr;
+            person.bNear = std::abs(x - m_pScreen->m_playerX) <= kPeopleRange &&
+                           std::abs(y - m_pScreen->m_playerY) <= kPeopleRange;
+            person.nStepX = pWalk ? pWalk->m_stepX : 0;
+            person.nStepY = pWalk ? pWalk->m_stepY : 0;
+            person.x = int64_t{pPerson->m_nX} * kCellUnits + pState->m_nX;
+            person.y = int64_t{pPerson->m_nY} * kCellUnits + pState->m_nY;
+        }
+        return shown;
+    }
+
+    static bool WalksWellOffTheMiddle(const ShownPeople& shown)
+    {
+        for (const auto& [pPerson, person] : shown)
+        {
+            const int64_t dx = person.x % kCellUnits - kCellMiddle;
+            const int64_t dy = person.y % kCellUnits - kCellMiddle;
+            if (person.bWalk && person.bNear &&
+                (std::abs(dx) > kWellOffMiddle || std::abs(dy) > kWellOffMiddle))
+                return true;
+        }
+        return false;
+    }
+
+    // Each person near the party that had a walk still has it and stands where it stood, give or take the
+    // steps its walk made in nPeopleSteps steps of the people; the number of people looked at.
+    static int ExpectWalksGoOn(const ShownPeople& before, const ShownPeople& after, int nPeopleSteps,
+                               const std::string& when)
+    {
+        int nLooked = 0;
+        for (const auto& [pPerson, was] : before)
+        {
+            const auto now = after.find(pPerson);
+            if (!was.bWalk || now == after.end() || !now->second.bNear)
+                continue;
+            ++nLooked;
+            const ShownPerson& is = now->second;
+            EXPECT_TRUE(is.bWalk) << when << ": a person's walk started again";
+            const int64_t nMostX =
+                int64_t{nPeopleSteps} * std::max(std::abs(was.nStepX), std::abs(is.nStepX));
+            const int64_t nMostY =
+                int64_t{nPeopleSteps} * std::max(std::abs(was.nStepY), std::abs(is.nStepY));
+            EXPECT_LE(std::abs(is.x - was.x), nMostX) << when << ": a person jumped from x " << was.x;
+            EXPECT_LE(std::abs(is.y - was.y), nMostY) << when << ": a person jumped from y " << was.y;
+        }
+        return nLooked;
+    }
+
+    // The party at the town's cell facing the direction, a step ahead taken so that the people near have
+    // walks, then time for them to walk off the middles of their cells.
+    void StartWalks(int x, int y, int nFacing)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            StartPlay(kTownMap, x + kSurfaceWindowOffset, y + kSurfaceWindowOffset, nFacing));
+        m_pGame->OnKey(kKeyForward);
+        ASSERT_TRUE(m_pScreen->m_moving && !m_pScreen->m_bumping) << "the first step did not go";
+        for (int nTick = 0; nTick < 400 && (m_pScreen->m_moving || !WalksWellOffTheMiddle(Shown())); ++nTick)
+            TickBy(kTickMs);
+        ASSERT_TRUE(WalksWellOffTheMiddle(Shown())) << "nobody near walks off the middle of a cell";
+    }
+
+    void SetClock(int nHour)
+    {
+        const uint32_t nDayStart = m_pScreen->GetMinutes() / (24 * 60) * (24 * 60);
+        m_pScreen->m_gameMinutes = nDayStart + static_cast<uint32_t>(nHour * 60);
+    }
+};
+
+// A rebuild of the town's cells (the light of the hour, a rest, a reload of the window where it is) and a
+// crossing into the next map leave every person near the party walking on from where its walk has it.
+TEST_P(DemoTownRebuild, PeopleWalkOnFromWhereTheyStand)
+{
+    const TownEventCase& c = GetParam();
+    const std::string when = c.pName;
+    if (c.event == kCrossing)
+    {
+        // One of the townsfolk near the town's south edge, where the map south shows it.
+        const CMonsterInstance* pNewcomer = m_pTown->CreateMonster(m_people[0]->m_pType, 12, 17);
+        ASSERT_NE(pNewcomer, nullptr);
+        m_people.push_back(pNewcomer);
+        ASSERT_NO_FATAL_FAILURE(StartWalks(12, 19, 180));
+    }
+    else
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWalks(10, 7, 0));
+    }
+    const ShownPeople before = Shown();
+    switch (c.event)
+    {
+    case kHour:
+        SetClock(c.nHour);
+        --m_pScreen->m_gameMinutes;
+        m_pGame->OnKey(kKeyForward);
+        ASSERT_TRUE(m_pScreen->m_moving && !m_pScreen->m_bumping) << "the step did not go";
+        ASSERT_EQ(m_pScreen->GetHour(), static_cast<uint32_t>(c.nHour));
+        EXPECT_GT(ExpectWalksGoOn(before, Shown(), 0, when), 0);
+        break;
+    case kRest:
+    {
+        SetClock(c.nHour);
+        Player().GiveItemsAnnounced("base_bread", 1, 0, nullptr);
+        Player().GiveItemsAnnounced("base_waterskin", 1, 0, nullptr);
+        m_pScreen->OnCommand(kCommandRest);
+        for (int nTick = 0; nTick < 20 && m_pScreen->m_popupState != kPopupRestPrompt; ++nTick)
+            TickBy(kTickMs);
+        ASSERT_EQ(m_pScreen->m_popupState, kPopupRestPrompt);
+        TickBy(kTickMs);
+        const ShownPeople asked = Shown();
+        m_pGame->OnKey(kKeyUse);
+        ASSERT_EQ(m_pScreen->m_popupState, kPopupRest) << "the rest did not begin";
+        ASSERT_TRUE(m_pScreen->IsNight());
+        EXPECT_GT(ExpectWalksGoOn(asked, Shown(), 0, when), 0);
+        break;
+    }
+    case kReload:
+        Player().MoveToPosition(m_pScreen->m_playerX - kSurfaceWindowOffset,
+                                m_pScreen->m_playerY - kSurfaceWindowOffset);
+        TickBy(kTickMs);
+        ASSERT_EQ(m_pScreen->m_events.GetCount(), 0) << "the party was not put where it stands";
+        EXPECT_GT(ExpectWalksGoOn(before, Shown(), 1, when), 0);
+        break;
+    case kCrossing:
+    {
+        m_pGame->OnKey(kKeyForward);
+        ASSERT_TRUE(m_pScreen->m_moving && !m_pScreen->m_bumping) << "the step did not go";
+        ShownPeople last = before;
+        bool bCrossed = false;
+        for (int nTick = 0; nTick < kMoveTicks && !bCrossed; ++nTick)
+        {
+            TickBy(kTickMs);
+            bCrossed = m_pGame->m_pCurrentWorld->GetCurrentMap() != m_pTown;
+            const ShownPeople now = Shown();
+            const int nLooked = ExpectWalksGoOn(last, now, 1, when + " at tick " + std::to_string(nTick));
+            if (bCrossed)
+            {
+                EXPECT_GT(nLooked, 0) << "nobody near walked across the crossing";
+            }
+            last = now;
+        }
+        ASSERT_TRUE(bCrossed) << "the party did not cross into the map south";
+        break;
+    }
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, DemoTownRebuild,
+                         testing::Values(TownEventCase{"LightOfSix", kHour, 6},
+                                         TownEventCase{"LightOfEight", kHour, 8},
+                                         TownEventCase{"LightOfTwenty", kHour, 20},
+                                         TownEventCase{"LightOfTwentyTwo", kHour, 22},
+                                         TownEventCase{"RestIntoTheNight", kRest, 15},
+                                         TownEventCase{"WindowLoadedWhereItIs", kReload, 0},
+                                         TownEventCase{"CrossingIntoTheMapSouth", kCrossing, 0}),
+                         [](const testing::TestParamInfo<TownEventCase>& info) { return info.param.pName; });
 
 } // namespace
