@@ -1,5 +1,5 @@
-// The demo world's doors and trap as the starter kit designed them fit the editor's rules: opening the
-// properties dialog on one and closing it with Ok changes nothing.
+// The demo world's doors, trap and stairs as the starter kit designed them fit the editor's rules: opening
+// the properties dialog on one and closing it with Ok changes nothing.
 #include "editor/MainFrame.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
@@ -34,9 +34,9 @@ protected:
     }
 };
 
-TEST_F(DemoObjectProperties, LocksAndTrapsComeThroughTheDialogUnchanged)
+TEST_F(DemoObjectProperties, LocksTrapsAndStairsComeThroughTheDialogUnchanged)
 {
-    for (const char* pId : {"demo_door", "demo_cellardoor", "demo_trap"})
+    for (const char* pId : {"demo_door", "demo_cellardoor", "demo_trap", "demo_keepstairs", "demo_cellarstairs"})
     {
         SCOPED_TRACE(pId);
         CMapArea* pMap = nullptr;
@@ -62,7 +62,7 @@ TEST_F(DemoObjectProperties, LocksAndTrapsComeThroughTheDialogUnchanged)
 
         EXPECT_EQ(pObject->m_nState, nState) << "the lock and trap levels";
         EXPECT_EQ(pObject->m_nFlags, nFlags);
-        EXPECT_EQ(pObject->GetTarget() ? pObject->GetTarget() : "", target) << "the key";
+        EXPECT_EQ(pObject->GetTarget() ? pObject->GetTarget() : "", target) << "the key or the destination";
         EXPECT_EQ(pCell->m_nBlockOption, nBlockOption) << "the opener and the trap's effect";
     }
 }

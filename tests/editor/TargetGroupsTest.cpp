@@ -21,7 +21,7 @@ constexpr int kArrival = 1570;
 
 using TargetGroupTest = SettingGroupFixture;
 
-TEST_F(TargetGroupTest, TargetAndQuestionAreJoinedWithAHash)
+TEST_F(TargetGroupTest, TargetAndQuestionAreJoinedWithAHashWhenThereIsAQuestion)
 {
     struct Case
     {
@@ -32,7 +32,7 @@ TEST_F(TargetGroupTest, TargetAndQuestionAreJoinedWithAHash)
     CMapObject* pObject = AddObject();
     Open(SettingGroup::Target, AddType(kKindHole, "mine_hole", "Hole"), pObject);
     for (const Case& c : {Case{"base_x01", "Go down?", "base_x01#Go down?"},
-                          Case{"base_x01", "", "base_x01#"}, Case{"", "Go down?", "#Go down?"}})
+                          Case{"base_x01", "", "base_x01"}, Case{"", "Go down?", "#Go down?"}})
     {
         Control<CEditBox>(kTarget)->setText(c.pTarget);
         Control<CEditBox>(kQuestion)->setText(c.pQuestion);

@@ -129,7 +129,8 @@ void CTargetGroup::OnTargetChange()
     m_pCheck->setEnabled(!target.empty());
     const std::string question = m_pQuestion->GetWindowText();
     CGameString joined;
-    CMapObjectType::JoinTarget(target.c_str(), question.c_str(), joined);
+    // No question, no "#": a target with one asks before the move, and a hole's falls.
+    CMapObjectType::JoinTarget(target.c_str(), question.empty() ? nullptr : question.c_str(), joined);
     pObject->SetTarget(joined.GetString());
     MapChanged();
 }
