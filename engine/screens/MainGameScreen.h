@@ -360,7 +360,7 @@ public:
     CItemPile* CreateItemPileAt(int x, int y);
     // 0 when the window cell is missing or holds a pile already (the pile then lies nowhere, 255, 255).
     int PlaceItemPile(CMapArea* pMap, CItemPile* pPile, int mx, int my);
-    // Writes the window cell back into the map it came from.
+    // Writes the window cell back into the map it came from; the editor's map view repaints it.
     void StoreCell(int x, int y);
     // Clears each corner bit of an 8-neighbour mask unless both edge bits beside it are set.
     static int ReduceCorners(int nMask);

@@ -1,6 +1,7 @@
 #include "engine/screens/MainGameScreen.h"
 
 #include "engine/base/Utilities.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -280,6 +281,9 @@ void CMainGameScreen::StoreCell(int x, int y)
     }
     if (CMapCell* pTarget = pMap->GetCell(mx, my))
         *pTarget = *pCell;
+    // The editor's map view shows the cell as play left it.
+    if (g_pEditorHost)
+        g_pEditorHost->InvalidatePosition(x, y, 0);
 }
 
 namespace

@@ -6,11 +6,10 @@
 #include "engine/world/ItemTypeTable.h"
 #include "tests/editor/DesignedWorldFixture.h"
 #include "tests/support/ModalWaits.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QApplication>
-#include <QPaintEvent>
 #include <QPushButton>
-#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -419,22 +418,6 @@ TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
     expectHomeOnce("after clearing, a save and a reload", 0);
 }
 
-// Collects the regions the map view paints.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget* pWidget) { pWidget->installEventFilter(this); }
-    QRegion m_painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Paint)
-            m_painted += static_cast<QPaintEvent*>(pEvent)->region();
-        return false;
-    }
-};
-
 TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItWalkedTo)
 {
     // The map view's cell east of the party, where the monster walks to.
@@ -468,7 +451,7 @@ TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItW
     QApplication::processEvents();
     ASSERT_TRUE(m_pFrame->m_mapView.rect().contains(WalkedToRect()));
 
-    PaintRecorder recorder(&m_pFrame->m_mapView);
+    testing_support::PaintRecorder recorder(&m_pFrame->m_mapView);
     m_pFrame->OnUndo();
     QApplication::processEvents();
     EXPECT_TRUE(recorder.m_painted.contains(WalkedToRect()));
