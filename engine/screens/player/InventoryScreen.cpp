@@ -179,13 +179,24 @@ int CInventoryScreen::OnTimer(uint32_t nTick)
     return CGameScreen::OnTimer(nTick);
 }
 
+uint32_t CInventoryScreen::PageBelowModal() const
+{
+    if (m_nPage == kInventoryPageFaces || m_nPage == kInventoryPageName)
+        return m_nRememberedPage;
+    if (m_nPage >= kInventoryPageBook && m_nPage <= kInventoryLastPage)
+        return kInventoryPageItems;
+    return m_nPage;
+}
+
+void CInventoryScreen::OnChildFormClosed()
+{
+    m_nPage = PageBelowModal();
+}
+
 void CInventoryScreen::Reposition()
 {
     const uint32_t nPage = m_nPage;
-    if (nPage == kInventoryPageFaces || nPage == kInventoryPageName)
-        m_nPage = m_nRememberedPage;
-    else if (nPage >= kInventoryPageBook && nPage <= kInventoryLastPage)
-        m_nPage = kInventoryPageItems;
+    m_nPage = PageBelowModal();
     const uint32_t nBuiltPage = m_nPage;
     const int nSelected = m_grid.m_nSelected;
     Refresh();

@@ -351,9 +351,13 @@ public:
 protected:
     // The millisecond tick count of taps and message times.
     virtual uint32_t Now() const;
+    // Back to the page below the closed form.
+    void OnChildFormClosed() override;
 
 private:
     bool IsSmallKind() const; // device kind 3
+    // The page a modal page is shown over (the remembered page, or the items page); a page as it is.
+    uint32_t PageBelowModal() const;
     void PlaceFrameControls();
     bool Place(CGameWidget& widget, int nKey) { return PlaceWidget(widget, m_nLayoutFormId, nKey); }
     void SetPictures(CGameButton& button, uint16_t nRecord, uint16_t nHotKey, int bKeyed);
