@@ -70,9 +70,17 @@ protected:
         return pItem;
     }
 
-    // Two taps on the backpack cell of the item type, a tick apart: the item is used or worn.
-    void DoubleTap(const char* pTypeId)
+    // On the status page, a tap on its widget.
+    void TapOnStatusPage(const CGameWidget& widget)
     {
+        ASSERT_TRUE(Tap(ByCommand(kStatusTab)));
+        Tick();
+        ASSERT_TRUE(Tap(&widget));
+    }
+    // An item of the type in the backpack, and two taps on its cell a tick apart: it is used or worn.
+    void UseFromBackpack(const char* pTypeId)
+    {
+        Give(pTypeId);
         ASSERT_TRUE(Tap(ByCommand(kItemsTab)));
         Tick();
         ASSERT_TRUE(TapCellOf(kGridKey, pTypeId)) << pTypeId;
@@ -81,8 +89,8 @@ protected:
         Tick();
     }
 
-    // A sword in each hand and a short sword in the backpack, which asks which hand should take it.
-    void TwoSwordsAndAShortSword()
+    // A sword in each hand, and a type of short sword: wielding one asks which hand should take it.
+    void FillHandsAndMakeAShortSword()
     {
         auto* pType = new CItemType;
         pType->SetOwner(m_pGame);
@@ -94,7 +102,6 @@ protected:
         m_pGame->m_ItemTypeTable.AddItemType(pType);
         Player().m_pEquipment[kSlotMainHand] = Give("base_longsword");
         Player().m_pEquipment[kSlotOffHand] = Give(kit::kDemoNotchedSwordId);
-        Give(kShortSwordId);
     }
 
     // File > Load of the world from the history: the world is reset and loaded again.
@@ -122,42 +129,20 @@ TEST_F(PlayDemoInventory, AFormClosedByAWorldLoadLeavesTheInventoryOnThePageBelo
         std::function<void()> open;
     } cases[] = {
         {"face selection", kInventoryPageFaces, kInventoryPageStatus, &inventory.m_faceForm,
-         [&]
-         {
-             ASSERT_TRUE(Tap(ByCommand(kStatusTab)));
-             Tick();
-             ASSERT_TRUE(Tap(&inventory.m_portrait));
-         }},
+         [&] { TapOnStatusPage(inventory.m_portrait); }},
         {"name keyboard", kInventoryPageName, kInventoryPageStatus, &inventory.m_nameKeyboard,
-         [&]
-         {
-             ASSERT_TRUE(Tap(ByCommand(kStatusTab)));
-             Tick();
-             ASSERT_TRUE(Tap(&inventory.m_nameLabel));
-         }},
+         [&] { TapOnStatusPage(inventory.m_nameLabel); }},
         {"book reader", kInventoryPageBook, kInventoryPageItems, &inventory.m_bookForm,
-         [&]
-         {
-             Give(kit::kDemoBookId);
-             DoubleTap(kit::kDemoBookId);
-         }},
+         [&] { UseFromBackpack(kit::kDemoBookId); }},
         {"alchemy", kInventoryPageAlchemy, kInventoryPageItems, &inventory.m_alchemyForm,
-         [&]
-         {
-             Give(kit::kDemoMortarId);
-             DoubleTap(kit::kDemoMortarId);
-         }},
+         [&] { UseFromBackpack(kit::kDemoMortarId); }},
         {"repair", kInventoryPageRepair, kInventoryPageItems, &inventory.m_repairForm,
-         [&]
-         {
-             Give(kit::kDemoHammerId);
-             DoubleTap(kit::kDemoHammerId);
-         }},
+         [&] { UseFromBackpack(kit::kDemoHammerId); }},
         {"hand question", kInventoryPageHand, kInventoryPageItems, &inventory.m_handQuestion,
          [&]
          {
-             TwoSwordsAndAShortSword();
-             DoubleTap(kShortSwordId);
+             FillHandsAndMakeAShortSword();
+             UseFromBackpack(kShortSwordId);
          }},
     };
     for (const auto& c : cases)
