@@ -845,8 +845,8 @@ public:
     // Attack animation and hand sway (MainGameScreenHands.cpp).
     void StartAttack();
     int RunAttack(CGameAction* pAction);
-    // The player holds nothing any more (a reset or loaded player): the hands' animations end and the view
-    // draws no hands.
+    // The player holds nothing any more (a reset or loaded player), or holds other items than those the
+    // hands were drawn with: the hands' animations end and the view draws no hands until the next strike.
     void ClearHands();
     void BeginHandSway();
     void HandSwayStep();

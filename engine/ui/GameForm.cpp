@@ -268,5 +268,7 @@ void CGameForm::CloseChildForms()
     {
         m_pModal = nullptr;
         pChild->CloseForm();
+        OnChildFormClosed();
+        Invalidate();
     }
 }

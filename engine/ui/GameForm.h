@@ -65,7 +65,8 @@ public:
     void ShowModal(CGameForm* pChild);
     // Drops the modal child and restarts the input tick; the form is not invalidated.
     void EndModal();
-    // Closes the modal child, and with it the forms below it; this form is left without one.
+    // Closes the modal child, and with it the forms below it; this form is left without one, goes back to
+    // the state it had before the child opened (OnChildFormClosed) and is repainted.
     void CloseChildForms();
     // The form closes: its child forms close and it lets go of the records it was set up with, so that it
     // shows nothing of them until it is set up again.
@@ -90,4 +91,9 @@ public:
     CSurface* m_pSurface = nullptr;
     CGameFont* m_pFont = nullptr;
     CPdbFile* m_pDataDb = nullptr; // the interface database "VelmoranData"
+
+protected:
+    // The modal child was closed from outside (CloseChildForms), not by its own command: a form whose state
+    // names the child goes back to its state from before the child opened.
+    virtual void OnChildFormClosed() {}
 };

@@ -9,10 +9,10 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/EnchantItemForm.h"
-#include "engine/ui/ButtonWidgets.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "tests/editor/DemoPlayFixture.h"
+#include "tests/editor/ScreenTaps.h"
 #include "tests/support/ModalWaits.h"
 
 #include <QApplication>
@@ -30,9 +30,11 @@ constexpr const char* kEnchanter = "demo_enchanter";
 constexpr uint16_t kOk = 25; // Ok of the item selection and of the enchanting dialog
 constexpr int kWaitTicks = 100;
 
-class PlayDemoEnchanter : public testing_support::DemoPlayTickedFixture
+class PlayDemoEnchanter : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
+    PlayDemoEnchanter() : ScreenTaps(m_pGame) {}
+
     CNpcType* Enchanter() const { return m_pGame->m_npcTypes.FindById(kEnchanter); }
     CConversationScreen* Talk() const
     {
@@ -40,46 +42,20 @@ protected:
     }
     CEnchantItemForm& Selection() const { return Talk()->m_enchantItemForm; }
 
-    // The form that takes the input now: the current screen or the last of its modal children.
-    CGameForm* TopForm() const
-    {
-        CGameForm* pForm = m_pGame->m_pCurrentScreen;
-        while (pForm && pForm->m_pModal)
-            pForm = pForm->m_pModal;
-        return pForm;
-    }
-
     // The test player dialog's own tick of the game.
     void DialogTicks(int nTicks)
     {
         for (int i = 0; i < nTicks && g_pTestPlayerDlg; ++i)
             g_pTestPlayerDlg->OnTimer();
     }
-    void TapAt(int x, int y)
-    {
-        m_pGame->OnPen(x, y, 1, 0);
-        m_pGame->OnPen(x, y, 0, 0);
-        DialogTicks(2);
-    }
-    // Taps the visible button of the top form that sends the command; false when there is none.
+    // Taps the button of the top form that sends the command, then lets the dialog tick; false when there
+    // is none.
     bool PressCommand(uint16_t nCommand)
     {
-        CGameForm* pForm = TopForm();
-        for (int i = pForm ? pForm->m_controls.GetCount() - 1 : -1; i >= 0; --i)
-        {
-            CGameWidget* pWidget = pForm->m_controls.GetAt(i);
-            const auto* pButton = dynamic_cast<CGameButton*>(pWidget);
-            const auto* pBullet = dynamic_cast<CGameBulletItem*>(pWidget);
-            const uint32_t nSent = pButton   ? pButton->m_nCommand
-                                   : pBullet ? pBullet->m_nCommand
-                                             : pWidget->m_nId;
-            if (pWidget->IsVisible() && pWidget->IsEnabled() && nSent == nCommand)
-            {
-                TapAt(pWidget->m_nX + pWidget->m_nWidth / 2, pWidget->m_nY + pWidget->m_nHeight / 2);
-                return true;
-            }
-        }
-        return false;
+        if (!Tap(ByCommand(nCommand)))
+            return false;
+        DialogTicks(2);
+        return true;
     }
 
     // An item of the first type the enchanter can enchant, in the backpack.
@@ -110,6 +86,7 @@ protected:
         const CGameListBox& list = Selection().m_list;
         ASSERT_GT(list.m_items.GetCount(), 0) << "the item to enchant is listed";
         TapAt(list.m_nX + list.m_nWidth / 2, list.m_nY + list.m_nRowHeight / 2);
+        DialogTicks(2);
         ASSERT_TRUE(PressCommand(kOk));
         ASSERT_EQ(TopForm(), &Selection().m_enchantForm) << "Ok shows the enchanting dialog";
         EXPECT_EQ(Selection().m_enchantForm.m_pEnchanter, Enchanter());

@@ -11,14 +11,13 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
 #include "engine/screens/player/ShopScreen.h"
-#include "engine/ui/ButtonWidgets.h"
-#include "engine/ui/ItemGrid.h"
 #include "engine/ui/LabelWidgets.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
+#include "tests/editor/ScreenTaps.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
@@ -53,9 +52,11 @@ constexpr int kTakeKey = 306;
 constexpr int kDropKey = 307;
 constexpr int kCloseKey = 330;
 
-class PlayDemoKeepShop : public testing_support::DemoPlayFixture
+class PlayDemoKeepShop : public testing_support::DemoPlayFixture, protected testing_support::ScreenTaps
 {
 protected:
+    PlayDemoKeepShop() : ScreenTaps(m_pGame) {}
+
     void SetUp() override
     {
         DemoPlayFixture::SetUp();
@@ -64,73 +65,6 @@ protected:
         ASSERT_NE(m_pGame->m_pSaveManager, nullptr);
         // Every purchase goes through at once, without the Yes/No confirmation.
         m_pGame->m_Prefs.m_nBuySellConfirmation = 0;
-    }
-
-    CGameScreen* Current() const { return m_pGame->m_pCurrentScreen; }
-    bool IsCurrent(uint32_t nScreen) const { return Current() && Current() == m_pGame->GetScreen(nScreen); }
-
-    // The visible control of the current screen placed from the layout key, or giving the command.
-    CGameWidget* Control(const std::function<bool(CGameWidget*)>& match) const
-    {
-        CGameScreen* pScreen = Current();
-        for (int i = 0; pScreen && i < pScreen->m_controls.GetCount(); ++i)
-        {
-            CGameWidget* pWidget = pScreen->m_controls.GetAt(i);
-            if (pWidget && pWidget->IsVisible() && match(pWidget))
-                return pWidget;
-        }
-        return nullptr;
-    }
-    CGameWidget* ByKey(int nKey) const
-    {
-        return Control([&](CGameWidget* p) { return p->m_nId == nKey; });
-    }
-    CGameWidget* ByCommand(uint32_t nCommand) const
-    {
-        return Control(
-            [&](CGameWidget* p)
-            {
-                if (auto* pButton = dynamic_cast<CGameButton*>(p))
-                    return pButton->m_nCommand == nCommand;
-                if (auto* pBullet = dynamic_cast<CGameBulletItem*>(p))
-                    return pBullet->m_nCommand == nCommand;
-                return false;
-            });
-    }
-
-    // A tap of the pen: down and up at the point.
-    void TapAt(int x, int y)
-    {
-        m_pGame->OnPen(x, y, 1, 0);
-        m_pGame->OnPen(x, y, 0, 0);
-    }
-    // A tap in the middle of the widget; false when there is none.
-    bool Tap(const CGameWidget* pWidget)
-    {
-        if (!pWidget)
-            return false;
-        TapAt(pWidget->m_nX + pWidget->m_nWidth / 2, pWidget->m_nY + pWidget->m_nHeight / 2);
-        return true;
-    }
-
-    // Taps the grid's cell of the item type on its first page; false when the grid does not show it.
-    bool TapCellOf(const char* pTypeId)
-    {
-        auto* pGrid = dynamic_cast<CGameItemGrid*>(ByKey(kGridKey));
-        if (!pGrid || pGrid->m_nColumns <= 0)
-            return false;
-        for (int i = 0; i < pGrid->m_cells.GetCount() && i < pGrid->CellsPerPage(); ++i)
-        {
-            const CGameGridCell* pCell = pGrid->m_cells.GetAt(i);
-            if (!pCell->m_pType || pCell->m_pType->GetId().GetName() != std::string(pTypeId))
-                continue;
-            TapAt(pGrid->m_nCellOriginX + (i % pGrid->m_nColumns) * pGrid->m_nCellWidth +
-                      pGrid->m_nCellWidth / 2,
-                  pGrid->m_nCellOriginY + (i / pGrid->m_nColumns) * pGrid->m_nCellHeight +
-                      pGrid->m_nCellHeight / 2);
-            return pGrid->m_nSelected == i;
-        }
-        return false;
     }
 
     // What the talk with the keeper showed, step by step.
@@ -166,8 +100,8 @@ protected:
             talk.nStock = pShop->m_pStock && pLoaf ? pShop->m_pStock->CountItemsOfType(pLoaf) : -1;
             if (pShop->m_grid.m_cells.GetCount() > 0)
                 talk.nPrice = pShop->m_grid.m_cells.GetAt(0)->m_nValue;
-            talk.bBought =
-                TapCellOf(kLoaf) && Tap(ByKey(kShopBuyKey)) && RunUntil([&] { return Loaves() == 1; });
+            talk.bBought = TapCellOf(kGridKey, kLoaf) && Tap(ByKey(kShopBuyKey)) &&
+                           RunUntil([&] { return Loaves() == 1; });
             NextTicks();
             talk.bBack = Tap(ByKey(kShopExitKey)) && RunUntil([&] { return IsCurrent(kScreenConversation); });
         }
@@ -253,7 +187,7 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     auto* pInventory = static_cast<CInventoryScreen*>(Current());
     ASSERT_NE(pInventory->m_pContainer, nullptr) << "no pile on the party's cell";
     const CItemType* pLoafType = m_pGame->m_ItemTypeTable.FindItemType(kLoaf);
-    ASSERT_TRUE(TapCellOf(kLoaf)) << "the backpack grid does not show the loaf";
+    ASSERT_TRUE(TapCellOf(kGridKey, kLoaf)) << "the backpack grid does not show the loaf";
     ASSERT_TRUE(Tap(ByKey(kDropKey)));
     ASSERT_TRUE(RunUntil([&] { return Loaves() == 0; })) << "the loaf was not dropped";
     EXPECT_EQ(pInventory->m_pContainer->CountItemsOfType(pLoafType), 1);
@@ -261,7 +195,7 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     // Take: the first press shows the pile, the second takes the selected loaf.
     ASSERT_TRUE(Tap(ByKey(kTakeKey)));
     ASSERT_TRUE(RunUntil([&] { return pInventory->m_bPileView == 1; }));
-    ASSERT_TRUE(TapCellOf(kLoaf)) << "the pile's grid does not show the loaf";
+    ASSERT_TRUE(TapCellOf(kGridKey, kLoaf)) << "the pile's grid does not show the loaf";
     ASSERT_TRUE(Tap(ByKey(kTakeKey)));
     ASSERT_TRUE(RunUntil([&] { return Loaves() == 1; })) << "the loaf was not taken back";
     EXPECT_EQ(pInventory->m_pContainer->CountItemsOfType(pLoafType), 0);

@@ -78,6 +78,10 @@ public:
     // Set by Open and cleared by Close; kept in memory only.
     int32_t m_bOpenFlag = 0;
 
+protected:
+    // A question or message closed from outside: the screen waits for none.
+    void OnChildFormClosed() override { m_nDialogState = kLoadSaveDialogNone; }
+
 private:
     void DeleteHeader(int nSlot);
     void ReadHeader(int nSlot);

@@ -66,6 +66,10 @@ public:
     // Owned; menu pictures 1..4, loaded by Open when missing and kept across Close.
     CPicture* m_apMenuPictures[kMainMenuPictureCount] = {};
 
+protected:
+    // The message closed from outside: the menu waits for none.
+    void OnChildFormClosed() override { m_nDialogState = kMainMenuDialogNone; }
+
 private:
     void Place(CGameWidget& widget, int nKey);
     void LoadPictures();

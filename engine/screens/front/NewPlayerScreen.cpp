@@ -94,12 +94,15 @@ void CNewPlayerScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32
 
 void CNewPlayerScreen::Close()
 {
+    m_bReady = 0;
+    CGameScreen::Close();
+}
+
+void CNewPlayerScreen::OnChildFormClosed()
+{
     if (m_nPopupState == kNewPlayerPopupRace)
         m_raceForm.ReleasePictures();
     m_nPopupState = kNewPlayerPopupNone;
-    m_pModal = nullptr;
-    m_bReady = 0;
-    CGameScreen::Close();
 }
 
 void CNewPlayerScreen::Draw()

@@ -104,6 +104,10 @@ public:
     CGameButton m_create;
     CGameButton m_back;
 
+protected:
+    // A popup closed from outside: its choice is not taken, and the race pictures go.
+    void OnChildFormClosed() override;
+
 private:
     void Place(CGameWidget& widget, int nKey);
     void CollectFaces();

@@ -107,6 +107,10 @@ public:
     CKeyChoice m_keyChoices[kKeyRows][kMaxKeyChoices];
     int32_t m_keyChoiceCounts[kKeyRows] = {};
 
+protected:
+    // A page closed from outside: the screen shows no page.
+    void OnChildFormClosed() override { m_nPageState = 0; }
+
 private:
     void Place(CGameWidget& widget, int nKey) { PlaceWidget(widget, kLayoutFormSettings, nKey); }
     int32_t* KeyTable() const;

@@ -86,6 +86,10 @@ public:
     CGameTextBox m_textBox;
     CMessageBoxForm m_messageBox;
 
+protected:
+    // A question or message closed from outside: the screen waits for none.
+    void OnChildFormClosed() override { m_nDialogState = kDialogNone; }
+
 private:
     // Lists the world databases of the data folder, each active unless its world slot is disabled.
     void ScanDataFolder();

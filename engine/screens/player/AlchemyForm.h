@@ -109,6 +109,8 @@ public:
 protected:
     // 0..n-1 from the game's generator.
     virtual int Random(int n);
+    // The question or message closed from outside: the form waits for none.
+    void OnChildFormClosed() override { m_nModalState = kAlchemyModalNone; }
 
 private:
     bool Place(CGameWidget& widget, int nKey) { return PlaceWidget(widget, kLayoutFormAlchemy, nKey); }

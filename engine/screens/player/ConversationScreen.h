@@ -113,6 +113,10 @@ public:
     CGameTextBox m_messageText;
     CMessageBoxForm m_messageForm;
 
+protected:
+    // A service form or message closed from outside: the talk waits for none.
+    void OnChildFormClosed() override { m_nModalState = kModalNone; }
+
 private:
     struct CTopicEntry
     {

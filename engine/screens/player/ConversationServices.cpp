@@ -20,7 +20,6 @@ void CConversationScreen::AttachServiceForms()
 void CConversationScreen::CloseForm()
 {
     CGameScreen::CloseForm();
-    m_nModalState = kModalNone;
     for (CGameForm* pForm : ServiceForms())
         pForm->CloseForm();
 }

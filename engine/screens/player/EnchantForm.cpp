@@ -100,7 +100,6 @@ void CEnchantForm::CloseForm()
     m_effectForm.CloseForm();
     m_pEnchanter = nullptr;
     m_pItem = nullptr;
-    m_nState = 0;
 }
 
 void CEnchantForm::Build()

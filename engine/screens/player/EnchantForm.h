@@ -75,6 +75,10 @@ public:
     CGameTextBox m_messageText;
     CMessageBoxForm m_messageForm;
 
+protected:
+    // An entry dialog or message closed from outside: the form waits for none.
+    void OnChildFormClosed() override { m_nState = 0; }
+
 private:
     void Build();
     void Add();

@@ -92,7 +92,6 @@ void CEnchantItemForm::CloseForm()
     m_rechargeForm.CloseForm();
     m_pEnchanter = nullptr;
     m_pSelectedItem = nullptr;
-    m_nState = 0;
 }
 
 void CEnchantItemForm::Build()

@@ -58,6 +58,10 @@ public:
     CGameTextBox m_messageText;
     CMessageBoxForm m_messageForm;
 
+protected:
+    // A dialog or message closed from outside: back to the list.
+    void OnChildFormClosed() override { m_nState = 0; }
+
 private:
     // The backpack item of the selected row; null without one.
     CItem* SelectedItem() const;

@@ -5,7 +5,9 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/ItemPile.h"
 
 #include <algorithm>
 
@@ -81,6 +83,19 @@ uint32_t CInventoryScreen::Now() const
     return GetTicks();
 }
 
+std::array<const CItemType*, 2> CInventoryScreen::HandTypes() const
+{
+    std::array<const CItemType*, 2> types{};
+    const CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
+    const int slots[2] = {kSlotMainHand, kSlotOffHand};
+    for (size_t i = 0; pPlayer && i < types.size(); ++i)
+    {
+        const CItem* pItem = pPlayer->m_pEquipment[slots[i]];
+        types[i] = pItem ? pItem->m_pType : nullptr;
+    }
+    return types;
+}
+
 bool CInventoryScreen::IsSmallKind() const
 {
     return m_pGame && m_pGame->m_nDeviceKind == 3;
@@ -115,6 +130,7 @@ void CInventoryScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32
     m_pValue3 = pValue3;
     m_pContainer = static_cast<CItemPile*>(pValue2);
     m_bPileView = nValue1 == 0 ? 1 : 0;
+    m_handTypes = HandTypes();
     if (m_bPileView)
         m_nPage = kInventoryPageItems;
     m_nFilter = 0;
@@ -129,6 +145,9 @@ void CInventoryScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32
 void CInventoryScreen::Close()
 {
     CGameScreen::Close();
+    CMainGameScreen* pMain = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    if (pMain && HandTypes() != m_handTypes)
+        pMain->ClearHands();
 }
 
 void CInventoryScreen::Resume()
@@ -179,13 +198,24 @@ int CInventoryScreen::OnTimer(uint32_t nTick)
     return CGameScreen::OnTimer(nTick);
 }
 
+uint32_t CInventoryScreen::PageBelowModal() const
+{
+    if (m_nPage == kInventoryPageFaces || m_nPage == kInventoryPageName)
+        return m_nRememberedPage;
+    if (m_nPage >= kInventoryPageBook && m_nPage <= kInventoryLastPage)
+        return kInventoryPageItems;
+    return m_nPage;
+}
+
+void CInventoryScreen::OnChildFormClosed()
+{
+    m_nPage = PageBelowModal();
+}
+
 void CInventoryScreen::Reposition()
 {
     const uint32_t nPage = m_nPage;
-    if (nPage == kInventoryPageFaces || nPage == kInventoryPageName)
-        m_nPage = m_nRememberedPage;
-    else if (nPage >= kInventoryPageBook && nPage <= kInventoryLastPage)
-        m_nPage = kInventoryPageItems;
+    m_nPage = PageBelowModal();
     const uint32_t nBuiltPage = m_nPage;
     const int nSelected = m_grid.m_nSelected;
     Refresh();

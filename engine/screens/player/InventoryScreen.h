@@ -16,6 +16,7 @@
 #include "engine/ui/TextBox.h"
 #include "engine/ui/TextPanel.h"
 
+#include <array>
 #include <cstdint>
 
 class CGame;
@@ -80,6 +81,8 @@ public:
     // Value 1: 0 opens in pile view on the pile of value 2 (and on the items page); value 2: the pile to
     // take from and drop into, or null; value 3 is kept; value 4 is not used.
     void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
+    // When the items in the hands changed meanwhile, the play view stops drawing the hands it drew with
+    // the items before, until the next strike draws them anew.
     void Close() override;
     void Resume() override;
 
@@ -347,13 +350,21 @@ public:
     CAlchemyForm m_alchemyForm;
     CRepairForm m_repairForm;
     CFaceForm m_faceForm;
+    // The types of the items in the right and the left hand when the screen opened; null for an empty hand.
+    std::array<const CItemType*, 2> m_handTypes{};
 
 protected:
     // The millisecond tick count of taps and message times.
     virtual uint32_t Now() const;
+    // Back to the page below the closed form.
+    void OnChildFormClosed() override;
 
 private:
     bool IsSmallKind() const; // device kind 3
+    // The types of the items in the player's right and left hand.
+    std::array<const CItemType*, 2> HandTypes() const;
+    // The page a modal page is shown over (the remembered page, or the items page); a page as it is.
+    uint32_t PageBelowModal() const;
     void PlaceFrameControls();
     bool Place(CGameWidget& widget, int nKey) { return PlaceWidget(widget, m_nLayoutFormId, nKey); }
     void SetPictures(CGameButton& button, uint16_t nRecord, uint16_t nHotKey, int bKeyed);

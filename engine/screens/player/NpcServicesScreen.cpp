@@ -117,7 +117,6 @@ void CNpcServicesScreen::Close()
 void CNpcServicesScreen::CloseForm()
 {
     CGameScreen::CloseForm();
-    m_nModalState = kNpcModalNone;
     for (CGameForm* pForm : ServiceForms())
         pForm->CloseForm();
 }

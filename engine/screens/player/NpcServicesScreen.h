@@ -106,6 +106,8 @@ public:
 protected:
     // The sound table's play call; tests record it.
     virtual void PlayScreenSound(const char* pSoundId, int nVolume);
+    // A service form or message closed from outside: the screen waits for none.
+    void OnChildFormClosed() override { m_nModalState = kNpcModalNone; }
 
 private:
     void Place(CGameWidget& widget, int nKey) { PlaceWidget(widget, kLayoutFormNpcServices, nKey); }

@@ -95,7 +95,6 @@ void CRechargeWandForm::CloseForm()
     m_pEnchanter = nullptr;
     m_pWand = nullptr;
     m_pEntry = nullptr;
-    m_nState = 0;
 }
 
 void CRechargeWandForm::Reposition()

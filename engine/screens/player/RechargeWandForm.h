@@ -42,6 +42,10 @@ public:
     CGameTextBox m_messageText;
     CMessageBoxForm m_messageForm;
 
+protected:
+    // A message closed from outside: the form is idle.
+    void OnChildFormClosed() override { m_nState = 0; }
+
 private:
     void ShowMessage(const char* pText);
     void Recharge();

@@ -573,6 +573,12 @@ void CShopScreen::Reposition()
         ShowPricePrompt();
 }
 
+void CShopScreen::OnChildFormClosed()
+{
+    if (m_nPromptState == kShopPromptBuy || m_nPromptState == kShopPromptSell)
+        m_nPromptState = kShopPromptNone;
+}
+
 void CShopScreen::Redraw()
 {
     if (m_pGame && m_pGame->m_pCurrentScreen == this)

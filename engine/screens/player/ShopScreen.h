@@ -108,6 +108,10 @@ public:
     CGameTextBox m_confirmText;
     CMessageBoxForm m_confirmForm;
 
+protected:
+    // The confirmation box closed from outside: nothing is bought or sold.
+    void OnChildFormClosed() override;
+
 private:
     bool Place(CGameWidget& widget, uint16_t nKey) { return PlaceWidget(widget, kLayoutFormShop, nKey); }
     // The selected cell after one of its items left: gone with the last one, else the next item.

@@ -1,0 +1,176 @@
+// The play screen's inventory played through the editor: a form that it shows over one of its pages and
+// that a world load closes from outside leaves the inventory on that page, whose commands work.
+#include "editor/MainFrame.h"
+#include "editor/dialogs/WorldHistoryDlg.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/InventoryScreen.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/World.h"
+#include "tests/editor/DemoPlayFixture.h"
+#include "tests/editor/ScreenTaps.h"
+#include "tests/support/DebugHalts.h"
+#include "tests/support/ModalWaits.h"
+#include "tools/kit/Kit.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+constexpr int kNorth = 0;
+constexpr int kButtonLoadSelected = 1506; // the world history's "Load selected"
+constexpr int kInventoryCommand = 36;     // the play screen's inventory command
+constexpr int kGridKey = 274;
+constexpr uint32_t kItemsTab = 325;
+constexpr uint32_t kStatusTab = 326;
+// A button of the inventory's frame whose command goes on to the page's handler.
+constexpr uint32_t kFrameButton329 = 329;
+constexpr uint8_t kShortSword = 1;
+constexpr const char* kShortSwordId = "test_shortsword";
+
+class PlayDemoInventory : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
+{
+protected:
+    PlayDemoInventory() : ScreenTaps(m_pGame) {}
+
+    CInventoryScreen& Inventory() const
+    {
+        return *static_cast<CInventoryScreen*>(m_pGame->GetScreen(kScreenInventory));
+    }
+    CPlayer& Player() const { return *m_pGame->GetPlayer(); }
+
+    // The party in room A of the keep, away from the cyclops, with the play screen's inventory open on it.
+    void OpenInventory()
+    {
+        m_pFrame->SetActiveMap(m_pKeep, true);
+        m_pFrame->SetActivePosition(12, 12);
+        m_pFrame->MoveTestPartyHere();
+        m_pScreen->m_facing = kNorth;
+        NextTicks();
+        const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
+        ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
+        m_pGame->SwitchScreen(static_cast<uint32_t>(nSwitch));
+        ASSERT_TRUE(IsCurrent(kScreenInventory));
+        NextTicks();
+    }
+
+    CItem* Give(const char* pTypeId)
+    {
+        CItem* pItem = m_pGame->m_ItemTypeTable.CreateItemById(pTypeId, 100);
+        EXPECT_NE(pItem, nullptr) << pTypeId;
+        if (pItem)
+            Player().m_backpack.AddItem(pItem);
+        return pItem;
+    }
+
+    // On the status page, a tap on its widget.
+    void TapOnStatusPage(const CGameWidget& widget)
+    {
+        ASSERT_TRUE(Tap(ByCommand(kStatusTab)));
+        Tick();
+        ASSERT_TRUE(Tap(&widget));
+    }
+    // An item of the type in the backpack, and two taps on its cell a tick apart: it is used or worn.
+    void UseFromBackpack(const char* pTypeId)
+    {
+        Give(pTypeId);
+        ASSERT_TRUE(Tap(ByCommand(kItemsTab)));
+        Tick();
+        ASSERT_TRUE(TapCellOf(kGridKey, pTypeId)) << pTypeId;
+        Tick();
+        ASSERT_TRUE(TapCellOf(kGridKey, pTypeId)) << pTypeId;
+        Tick();
+    }
+
+    // A sword in each hand, and a type of short sword: wielding one asks which hand should take it.
+    void FillHandsAndMakeAShortSword()
+    {
+        auto* pType = new CItemType;
+        pType->SetOwner(m_pGame);
+        pType->GetId().SetName(kShortSwordId);
+        pType->SetName("Short Sword");
+        pType->SetBaseType("base_longswordbase");
+        pType->m_nCategory = kItemCategoryWeapon;
+        pType->m_nSubtype = kShortSword;
+        m_pGame->m_ItemTypeTable.AddItemType(pType);
+        Player().m_pEquipment[kSlotMainHand] = Give("base_longsword");
+        Player().m_pEquipment[kSlotOffHand] = Give(kit::kDemoNotchedSwordId);
+    }
+
+    // File > Load of the world from the history: the world is reset and loaded again.
+    void LoadWorldAgain()
+    {
+        testing_support::WhenModal<CWorldHistoryDlg>(
+            [](CWorldHistoryDlg* pDialog)
+            { pDialog->findChild<QPushButton*>(QString::number(kButtonLoadSelected))->click(); });
+        m_pFrame->OnFileLoad();
+        ASSERT_NE(m_pFrame->m_pWorld, nullptr);
+        m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+        ASSERT_NE(m_pKeep, nullptr);
+    }
+};
+
+TEST_F(PlayDemoInventory, AFormClosedByAWorldLoadLeavesTheInventoryOnThePageBelowIt)
+{
+    CInventoryScreen& inventory = Inventory();
+    const struct
+    {
+        const char* pName;
+        uint32_t nPage;      // the page value while the form is open
+        uint32_t nPageBelow; // the page it is shown over
+        const CGameForm* pForm;
+        std::function<void()> open;
+    } cases[] = {
+        {"face selection", kInventoryPageFaces, kInventoryPageStatus, &inventory.m_faceForm,
+         [&] { TapOnStatusPage(inventory.m_portrait); }},
+        {"name keyboard", kInventoryPageName, kInventoryPageStatus, &inventory.m_nameKeyboard,
+         [&] { TapOnStatusPage(inventory.m_nameLabel); }},
+        {"book reader", kInventoryPageBook, kInventoryPageItems, &inventory.m_bookForm,
+         [&] { UseFromBackpack(kit::kDemoBookId); }},
+        {"alchemy", kInventoryPageAlchemy, kInventoryPageItems, &inventory.m_alchemyForm,
+         [&] { UseFromBackpack(kit::kDemoMortarId); }},
+        {"repair", kInventoryPageRepair, kInventoryPageItems, &inventory.m_repairForm,
+         [&] { UseFromBackpack(kit::kDemoHammerId); }},
+        {"hand question", kInventoryPageHand, kInventoryPageItems, &inventory.m_handQuestion,
+         [&]
+         {
+             FillHandsAndMakeAShortSword();
+             UseFromBackpack(kShortSwordId);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        ASSERT_NO_FATAL_FAILURE(OpenInventory());
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        ASSERT_EQ(inventory.m_nPage, c.nPage);
+        ASSERT_EQ(TopForm(), c.pForm);
+
+        ASSERT_NO_FATAL_FAILURE(LoadWorldAgain());
+        EXPECT_EQ(inventory.m_pModal, nullptr);
+        EXPECT_EQ(inventory.m_nPage, c.nPageBelow) << "the page left when the form closed";
+
+        // Back to play, and the inventory opened again shows the page below the form and takes commands.
+        if (IsCurrent(kScreenInventory))
+            m_pGame->SwitchScreen(kScreenBack);
+        ASSERT_NO_FATAL_FAILURE(OpenInventory());
+        EXPECT_EQ(inventory.m_nPage, c.nPageBelow);
+        const CGameWidget* pShown = c.nPageBelow == kInventoryPageStatus
+                                        ? static_cast<const CGameWidget*>(&inventory.m_portrait)
+                                        : &inventory.m_grid;
+        EXPECT_TRUE(pShown->IsVisible()) << "the page's controls are shown";
+        ASSERT_TRUE(Tap(ByCommand(kFrameButton329)));
+        Tick();
+        testing_support::ExpectDebugHalts(0, testing::Message() << "a command went astray");
+        m_pGame->SwitchScreen(kScreenBack);
+    }
+}
+
+} // namespace
