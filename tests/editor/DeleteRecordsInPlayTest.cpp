@@ -186,12 +186,10 @@ protected:
         EXPECT_EQ(m_pGame->m_ItemTypeTable.FindItemType(pTypeId), nullptr) << pTypeId << " was not deleted";
     }
 
-    void PutParty(CMapArea* pMap, int x, int y)
+    // The party on the map facing north, and a moment of play.
+    void StandAt(CMapArea* pMap, int x, int y)
     {
-        m_pFrame->SetActiveMap(pMap, true);
-        m_pFrame->SetActivePosition(x, y);
-        m_pFrame->MoveTestPartyHere();
-        m_pScreen->m_facing = kNorth;
+        PutParty(pMap, x, y, kNorth);
         NextTicks();
     }
     // The next case starts from the world as loaded.
@@ -287,7 +285,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
          [this]
          {
              GiveItem("demo_loaf");
-             PutParty(m_pKeep, kPartyX, kPartyY);
+             StandAt(m_pKeep, kPartyX, kPartyY);
              m_pGame->SwitchScreen(static_cast<uint32_t>(m_pScreen->OnCommand(kInventoryCommand)));
              ASSERT_EQ(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenInventory));
              NextTicks();
@@ -306,7 +304,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
                  pPlayer->m_backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_notchedsword"));
              ASSERT_NE(pSword, nullptr);
              pPlayer->Equip(pSword, 0);
-             PutParty(m_pKeep, kPartyX, kPartyY);
+             StandAt(m_pKeep, kPartyX, kPartyY);
              m_pFrame->SendTestKey(kKeyAttack);
              NextTicks();
              ASSERT_GT(m_pScreen->m_actions.GetCount(), 0) << "no blow under way";
@@ -322,7 +320,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
          [this]
          {
              GiveItem("demo_loaf");
-             PutParty(m_pKeep, kPartyX, kPartyY);
+             StandAt(m_pKeep, kPartyX, kPartyY);
              CItemPile& backpack = m_pGame->GetPlayer()->m_backpack;
              CItem* pLoaf = backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_loaf"));
              ASSERT_NE(pLoaf, nullptr);
@@ -340,7 +338,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
         {"in a container that play filled, then opened", "demo_lockpick",
          [this]
          {
-             PutParty(m_pFrame->m_pWorld->FindMap("demo_cellar"), kPickChestX, kPickChestY + 1);
+             StandAt(m_pFrame->m_pWorld->FindMap("demo_cellar"), kPickChestX, kPickChestY + 1);
              ASSERT_NE(PickChestPile(), nullptr);
              ASSERT_GT(
                  PickChestPile()->CountItemsOfType(m_pGame->m_ItemTypeTable.FindItemType("demo_lockpick")), 0)
@@ -365,8 +363,8 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
 
 TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsEffectsEnd)
 {
-    // An ability and a disease of the demo world that strengthen the player's hit points.
-    const auto addBundle = [](CEffectBundle* pBundle, const char* pId, int nUsage)
+    // An ability or a disease of the demo world that strengthens the player's hit points.
+    const auto addBundle = [](auto* pBundle, auto& table, const char* pId, int nUsage)
     {
         pBundle->GetId().SetName(pId);
         pBundle->SetName(pId + 5);
@@ -374,6 +372,8 @@ TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsE
         pEffect->m_nKind = kEffectFortifyHp;
         pEffect->m_nMagnitudeBase = 5;
         pBundle->AddEffect(pEffect);
+        table.Add(pBundle);
+        return pBundle;
     };
     struct Case
     {
@@ -388,22 +388,10 @@ TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsE
         {"demo_firebolt", kListSpells, kSpells, [this] { return FireBolt(); },
          [](const CPlayer& player) { return player.KnowsSpell("demo_firebolt"); }},
         {"demo_toughness", kListAbilities, kAbilities,
-         [&]
-         {
-             CAbility* pAbility = new CAbility;
-             addBundle(pAbility, "demo_toughness", kUsageAbility);
-             m_pGame->m_abilities.Add(pAbility);
-             return pAbility;
-         },
+         [&] { return addBundle(new CAbility, m_pGame->m_abilities, "demo_toughness", kUsageAbility); },
          [](const CPlayer& player) { return player.HasAbility("demo_toughness"); }},
         {"demo_swelling", kListDiseases, kDiseases,
-         [&]
-         {
-             CDisease* pDisease = new CDisease;
-             addBundle(pDisease, "demo_swelling", kUsageDisease);
-             m_pGame->m_diseases.Add(pDisease);
-             return pDisease;
-         },
+         [&] { return addBundle(new CDisease, m_pGame->m_diseases, "demo_swelling", kUsageDisease); },
          [](const CPlayer& player) { return player.HasDisease("demo_swelling"); }},
     };
     for (const Case& c : cases)
@@ -442,7 +430,7 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
     const auto castFireBolt = [this]
     {
         GiveRecord(kListSpells, "demo_firebolt");
-        PutParty(m_pKeep, kPartyX, kPartyY);
+        StandAt(m_pKeep, kPartyX, kPartyY);
         m_pGame->GetPlayer()->m_nMana = 100;
         m_pScreen->CastFromSpellBook(FireBolt());
     };
@@ -486,7 +474,7 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
              CPlayer* pPlayer = m_pGame->GetPlayer();
              pPlayer->Equip(
                  pPlayer->m_backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_notchedsword")), 0);
-             PutParty(m_pKeep, kPartyX, kPartyY);
+             StandAt(m_pKeep, kPartyX, kPartyY);
              m_pFrame->SendTestKey(kKeyAttack);
          },
          [this](const CGameAction& action)
@@ -530,7 +518,7 @@ TEST_F(DeleteRecordsInPlay, PlaysOwnMonstersOfADeletedTypeGoWhileOnesThatTheDesi
                                    QComboBox* pBase = Ctl<QComboBox>(pDlg, kBaseMonsterTypeId);
                                    pBase->setCurrentIndex(pBase->findText(QString::fromStdString(baseId)));
                                }};
-    PutParty(m_pKeep, kPartyX, kPartyY);
+    StandAt(m_pKeep, kPartyX, kPartyY);
     const struct
     {
         const char* pName;
