@@ -34,12 +34,14 @@
 #include "engine/world/ZaredTable.h"
 
 #include <cstdint>
+#include <functional>
 
 template <class T> class CGameArray;
 
 class CCardTable;
 class CConversationScreen;
 class CFileSystem;
+class CGameAction;
 class CGameFont;
 class CGameWidget;
 class CMemBlock;
@@ -138,6 +140,19 @@ public:
     // Every screen's forms close (CGameForm::CloseForm), and the play screen's popup with its forms, so that
     // none of them shows or keeps a record that goes.
     void CloseScreenForms();
+    // Play lets go of a record that the editor is about to delete, so that nothing of play reads it
+    // afterwards: the items of an item type leave the player and every pile of every map; the player
+    // forgets a spell, an ability or a disease, and the effects that came from it end; play's own monsters
+    // of a monster type go (those the designer placed are the editor's to keep); the play screen's
+    // actions that hold the record end. The screens' forms close and a screen of the player's possessions
+    // goes back to play.
+    void ReleaseRecord(const CItemType& type);
+    void ReleaseRecord(const CSpell& spell);
+    void ReleaseRecord(const CAbility& ability);
+    void ReleaseRecord(const CDisease& disease);
+    void ReleaseRecord(const CMonsterType& type);
+    void ReleaseRecord(const CSpellAnim& anim);
+    void ReleaseRecord(const CFpsItem& set);
     void Redraw(bool bDrawScreen);
     // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
     virtual void FormatAmount(uint32_t nValue, CGameString& text) const;
@@ -240,6 +255,12 @@ public:
     uint8_t m_bMainZaredSolved = 0; // the player has solved the zared "base_main"
 
 private:
+    // Ends the play screen's actions and forgets its last attack where the test picks them; then the view
+    // draws no hands, which may have shown what ended.
+    void EndPlayActions(const std::function<bool(const CGameAction&)>& holds);
+    // After a release: the forms close, a screen of the player's possessions goes back to play, and the
+    // play screen's view is built again.
+    void CloseScreensOverPlay();
     // The next screen for SwitchScreen; null when the id names none.
     CGameScreen* ScreenForSwitch(uint32_t nId) const;
     // Loads the interface pictures and sounds into the empty places; notes the first record missing.

@@ -234,6 +234,8 @@ public:
     // Deletes the timed entries (used items, spells, other) of the list of the effect kind.
     void RemoveTemporaryEffects(int nEffectKind);
     void RemoveEffectsOfSource(int nSourceKind);
+    // Deletes the entries that came from the record (an item type, spell, disease or ability).
+    void RemoveEffectsFrom(const void* pSource);
     void ClearEffects();
     // The lasting entries again from the equipment, abilities and diseases.
     void RebuildEquipmentEffects();
@@ -270,6 +272,14 @@ public:
     int ManaDrainHit(int nAmount);
     void DiseaseHit(const char* pDiseaseId);
     void XpDrainHit();
+
+    // The player lets go of a record that is about to be deleted: every stack of the item type leaves
+    // (taken off first), the spell leaves every school, the ability and the disease leave; the effects
+    // that came from the record end.
+    void ReleaseItemType(const CItemType* pType);
+    void ReleaseSpell(const CSpell* pSpell);
+    void ReleaseAbility(const CAbility* pAbility);
+    void ReleaseDisease(const CDisease* pDisease);
 
     // Abilities and diseases are records of the world's tables; unknown ids do nothing.
     void AddAbility(const char* pId, int bShow);

@@ -277,6 +277,13 @@ void CPlayer::RemoveEffectsOfSource(int nSourceKind)
                       { return effect.m_nSourceKind == nSourceKind; });
 }
 
+void CPlayer::RemoveEffectsFrom(const void* pSource)
+{
+    for (int nList = 1; nList < kPlayerEffectListCount; ++nList)
+        DeleteEntries(GetEffectList(nList),
+                      [pSource](const CPlayerEffect& effect) { return effect.m_pSource == pSource; });
+}
+
 void CPlayer::ClearEffects()
 {
     for (int nList = 1; nList < kPlayerEffectListCount; ++nList)
@@ -557,6 +564,14 @@ void CPlayer::RemoveAbility(const char* pId, int bShow)
     RefreshList();
 }
 
+void CPlayer::ReleaseAbility(const CAbility* pAbility)
+{
+    while (m_abilities.IndexOf(pAbility) >= 0)
+        m_abilities.Remove(pAbility);
+    RebuildAbilityEffects();
+    RefreshList();
+}
+
 bool CPlayer::HasAbility(const char* pId) const
 {
     return IndexOfId(m_abilities, pId) >= 0;
@@ -596,6 +611,14 @@ void CPlayer::CureDisease(const char* pId, int bShow)
             ShowMessageText();
         }
     }
+    RefreshList();
+}
+
+void CPlayer::ReleaseDisease(const CDisease* pDisease)
+{
+    while (m_diseases.IndexOf(pDisease) >= 0)
+        m_diseases.Remove(pDisease);
+    RebuildDiseaseEffects();
     RefreshList();
 }
 

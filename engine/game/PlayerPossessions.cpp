@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace
@@ -374,6 +375,12 @@ void CPlayer::RemoveItemsOfType(const CItemType* pType, int nCount)
         ++nRemoved;
     }
     RefreshTestPlayerField(ETestPlayerField::List);
+}
+
+void CPlayer::ReleaseItemType(const CItemType* pType)
+{
+    RemoveItemsOfType(pType, std::numeric_limits<int>::max());
+    RemoveEffectsFrom(pType);
 }
 
 int CPlayer::CountItems(const char* pItemTypeId) const

@@ -793,6 +793,17 @@ void CPlayer::ForgetSpell(const char* pId, int bNotify)
     RefreshTestPlayerField(ETestPlayerField::List);
 }
 
+void CPlayer::ReleaseSpell(const CSpell* pSpell)
+{
+    for (CGameArray<CSpell>* pSpells : m_pSpellsBySchool)
+    {
+        while (pSpells && pSpells->IndexOf(pSpell) >= 0)
+            pSpells->Remove(pSpell);
+    }
+    RemoveEffectsFrom(pSpell);
+    RefreshTestPlayerField(ETestPlayerField::List);
+}
+
 bool CPlayer::KnowsSpell(const char* pId) const
 {
     const CSpell* pSpell = m_pGame ? m_pGame->m_spells.FindById(pId) : nullptr;

@@ -15,6 +15,7 @@
 #include "engine/world/MapCell.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -848,6 +849,9 @@ public:
     // The player holds nothing any more (a reset or loaded player), or holds other items than those the
     // hands were drawn with: the hands' animations end and the view draws no hands until the next strike.
     void ClearHands();
+    // Ends the pending actions that the test picks (a hand's animation, a missile or a spell in flight), and
+    // forgets the last attack when the test picks it; true when something ended.
+    bool EndActions(const std::function<bool(const CGameAction&)>& ends);
     void BeginHandSway();
     void HandSwayStep();
     void EndHandSway() {}

@@ -502,13 +502,13 @@ int CMainGameScreen::RunAttack(CGameAction* pAction)
     return !pAction->m_mainRunning && !pAction->m_secondMode ? 1 : 0;
 }
 
-void CMainGameScreen::ClearHands()
+bool CMainGameScreen::EndActions(const std::function<bool(const CGameAction&)>& ends)
 {
     bool bEnded = false;
     for (int i = m_actions.GetCount() - 1; i >= 0; --i)
     {
         CGameAction* pAction = m_actions.GetAt(i);
-        if (pAction->m_type != kActionAttack && pAction->m_type != kActionCastHands)
+        if (!ends(*pAction))
             continue;
         m_actions.RemoveAt(i);
         delete pAction;
@@ -517,6 +517,18 @@ void CMainGameScreen::ClearHands()
     // A step running now stops at the list's change.
     if (bEnded)
         ++m_actionListResets;
+    if (ends(m_attackTemplate))
+    {
+        m_attackTemplate = CGameAction();
+        bEnded = true;
+    }
+    return bEnded;
+}
+
+void CMainGameScreen::ClearHands()
+{
+    EndActions([](const CGameAction& action)
+               { return action.m_type == kActionAttack || action.m_type == kActionCastHands; });
     m_view.m_bLeftMirrored = 0;
     m_view.m_nRightPicture = 0;
     m_view.m_nRightPalette = 0;

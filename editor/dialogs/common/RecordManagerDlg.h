@@ -4,6 +4,7 @@
 #include "editor/dialogs/common/WorldFilter.h"
 #include "engine/base/GameArray.h"
 #include "engine/base/GameString.h"
+#include "engine/game/Game.h"
 
 #include <QString>
 
@@ -166,7 +167,14 @@ protected:
     {
         return RecordIdOf(*static_cast<const TRecord*>(pRecord));
     }
-    void RemoveRecord(void* pRecord) override { m_table.Remove(static_cast<TRecord*>(pRecord)); }
+    // Play lets go of the record first, where play can hold a record of the kind.
+    void RemoveRecord(void* pRecord) override
+    {
+        TRecord* pGoing = static_cast<TRecord*>(pRecord);
+        if constexpr (requires(CGame& game, const TRecord& record) { game.ReleaseRecord(record); })
+            m_pGame->ReleaseRecord(*pGoing);
+        m_table.Remove(pGoing);
+    }
 
     TTable& m_table;
 };

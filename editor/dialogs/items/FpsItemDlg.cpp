@@ -585,7 +585,9 @@ const CNamedRef& CManageFpsItemsDlg::GetRecordId(const void* pRecord) const
 
 void CManageFpsItemsDlg::RemoveRecord(void* pRecord)
 {
-    Items().RemoveFpsItem(static_cast<CFpsItem*>(pRecord));
+    CFpsItem* pSet = static_cast<CFpsItem*>(pRecord);
+    m_pGame->ReleaseRecord(*pSet);
+    Items().RemoveFpsItem(pSet);
 }
 
 QString CManageFpsItemsDlg::GetColumnText(const void* pRecord, int nColumn) const

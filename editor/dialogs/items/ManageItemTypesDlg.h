@@ -15,7 +15,12 @@ public:
     CItemType* GetAt(int nIndex) const { return m_table.GetItemTypeAt(nIndex); }
     CItemType* FindById(const char* pId) const { return m_table.FindItemType(pId); }
     void Add(CItemType* pType) { m_table.AddItemType(pType); }
-    void Remove(CItemType* pType) { m_table.RemoveItemType(pType); }
+    // Play's random choice of items follows at once: play runs on while the manager is up.
+    void Remove(CItemType* pType)
+    {
+        m_table.RemoveItemType(pType);
+        m_table.BuildCategoryIndex();
+    }
 
 private:
     CItemTypeTable& m_table;

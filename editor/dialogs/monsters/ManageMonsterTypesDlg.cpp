@@ -210,7 +210,9 @@ std::string CManageMonsterTypesDlg::FindMapUsing(const CMonsterType* pType) cons
             const CMapArea* pMap = pWorld->GetMapAt(m);
             for (int i = 0; pMap && i < pMap->m_Monsters.GetCount(); ++i)
             {
-                if (pMap->m_Monsters.GetAt(i)->m_pType == pType)
+                // Play's own monsters of the type go with it (CGame::ReleaseRecord).
+                const CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
+                if (pMonster->m_pType == pType && !(pMonster->m_nFlags & kMonsterSpawned))
                     return TextOrEmpty(pMap->GetId().GetName());
             }
         }

@@ -41,7 +41,8 @@ protected:
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:
-    // The id of a map of a loaded world on which a monster of the type stands; empty when none.
+    // The id of a map of a loaded world that holds a monster of the type that the designer placed; empty
+    // when none.
     std::string FindMapUsing(const CMonsterType* pType) const;
 
     CAutoWidthComboBox* m_pBaseCombo;
