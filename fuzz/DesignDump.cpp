@@ -53,15 +53,16 @@ std::string Entries(const CItemPile* pPile)
 {
     if (!pPile)
         return "none";
-    std::string text = "[";
+    std::ostringstream out;
+    out << '[';
     for (int i = 0; i < pPile->GetEntryCount(); ++i)
     {
         const CItemEntry* pEntry = pPile->GetEntry(i);
-        text += (i ? " " : "") + Text(pEntry->GetItemType()) + "/style" +
-                std::to_string(pEntry->m_nAutoStyle) + "x" + std::to_string(pEntry->m_nCount) + "@" +
-                std::to_string(pEntry->m_nChance) + "%c" + std::to_string(pEntry->m_nCondition);
+        out << (i ? " " : "") << Text(pEntry->GetItemType()) << "/style" << int(pEntry->m_nAutoStyle) << 'x'
+            << int(pEntry->m_nCount) << '@' << int(pEntry->m_nChance) << "%c" << int(pEntry->m_nCondition);
     }
-    return text + "] flags " + std::to_string(pPile->m_nFlags & ~kPileFilled);
+    out << "] flags " << (pPile->m_nFlags & ~kPileFilled);
+    return out.str();
 }
 
 std::string PileEntries(const CMapArea& map, unsigned nId)
@@ -87,21 +88,25 @@ std::string DescribeMonsterId(const CMapArea& map, unsigned nId)
     return pMonster ? DescribeMonster(map, *pMonster) : "missing " + std::to_string(nId);
 }
 
-template <class TCell> std::string Sides(const TCell& cell)
+// A type with its palette: "type/palette".
+std::string Part(const CMapObjectType* pType, const CPalette* pPalette)
 {
-    std::string text;
-    for (int nSide = 0; nSide < 4; ++nSide)
-        text += " " + TypeName(cell.m_pWalls[nSide]) + "/" + PaletteName(cell.m_pWallPalettes[nSide]) + "+" +
-                TypeName(cell.m_pWallLines[nSide]) + "/" + PaletteName(cell.m_pWallLinePalettes[nSide]);
-    return text;
+    return TypeName(pType).append("/").append(PaletteName(pPalette));
 }
 
-template <class TCell> std::string CellObjects(const CMapArea& map, const TCell& cell)
+template <class TCell> void WriteSides(std::ostream& out, const TCell& cell)
 {
-    std::string text = " object " + ObjectName(map, cell.m_nBlockObject) + " faces";
+    out << " sides";
+    for (int nSide = 0; nSide < 4; ++nSide)
+        out << ' ' << Part(cell.m_pWalls[nSide], cell.m_pWallPalettes[nSide]) << '+'
+            << Part(cell.m_pWallLines[nSide], cell.m_pWallLinePalettes[nSide]);
+}
+
+template <class TCell> void WriteObjects(std::ostream& out, const CMapArea& map, const TCell& cell)
+{
+    out << " object " << ObjectName(map, cell.m_nBlockObject) << " faces";
     for (uint8_t nObject : cell.m_faceObjects)
-        text += " " + ObjectName(map, nObject);
-    return text;
+        out << ' ' << ObjectName(map, nObject);
 }
 
 bool IsBlankBase(const CMapCell& cell)
@@ -128,7 +133,6 @@ void DumpCells(const CMapArea& map, std::vector<std::string>& lines)
     {
         for (int x = 0; x < map.GetWidth(); ++x)
         {
-            const std::string at = std::to_string(x) + "," + std::to_string(y);
             const CMapCell& cell = *map.GetCell(x, y);
             if (!IsBlankBase(cell))
             {
@@ -138,26 +142,31 @@ void DumpCells(const CMapArea& map, std::vector<std::string>& lines)
                     if (nId)
                         monsters.push_back(DescribeMonsterId(map, nId));
                 std::sort(monsters.begin(), monsters.end());
-                std::string line =
-                    "  cell " + at + " floor " + TypeName(cell.m_pFloor) + "/" +
-                    PaletteName(cell.m_pFloorPalette) + "/" + TypeName(cell.m_pFloorMask) + " road " +
-                    TypeName(cell.m_pRoad) + "/" + PaletteName(cell.m_pRoadPalette) + "/" +
-                    TypeName(cell.m_pRoadMask) + " block " + TypeName(cell.m_pBlock) + "/" +
-                    PaletteName(cell.m_pBlockPalette) + " option " + std::to_string(cell.m_nBlockOption) +
-                    " overlay " + TypeName(cell.m_pOverlay) + "/" + PaletteName(cell.m_pOverlayPalette) +
-                    " sides" + Sides(cell) + CellObjects(map, cell) + " pile " +
-                    PileEntries(map, cell.m_nItemPile);
+                std::ostringstream out;
+                out << "  cell " << x << ',' << y << " floor " << Part(cell.m_pFloor, cell.m_pFloorPalette)
+                    << '/' << TypeName(cell.m_pFloorMask) << " road "
+                    << Part(cell.m_pRoad, cell.m_pRoadPalette) << '/' << TypeName(cell.m_pRoadMask)
+                    << " block " << Part(cell.m_pBlock, cell.m_pBlockPalette) << " option "
+                    << int(cell.m_nBlockOption) << " overlay "
+                    << Part(cell.m_pOverlay, cell.m_pOverlayPalette);
+                WriteSides(out, cell);
+                WriteObjects(out, map, cell);
+                out << " pile " << PileEntries(map, cell.m_nItemPile);
                 for (const std::string& monster : monsters)
-                    line += " monster " + monster;
-                lines.push_back(line);
+                    out << " monster " << monster;
+                lines.push_back(out.str());
             }
             const CMapCellHigh& high = *map.GetHighCell(x, y);
             if (!IsBlankHigh(high))
-                lines.push_back("  high " + at + " floor " + TypeName(high.m_pFloor) + "/" +
-                                PaletteName(high.m_pFloorPalette) + " block " + TypeName(high.m_pBlock) +
-                                "/" + PaletteName(high.m_pBlockPalette) + " overlay " +
-                                TypeName(high.m_pOverlay) + "/" + PaletteName(high.m_pOverlayPalette) +
-                                " sides" + Sides(high) + CellObjects(map, high));
+            {
+                std::ostringstream out;
+                out << "  high " << x << ',' << y << " floor " << Part(high.m_pFloor, high.m_pFloorPalette)
+                    << " block " << Part(high.m_pBlock, high.m_pBlockPalette) << " overlay "
+                    << Part(high.m_pOverlay, high.m_pOverlayPalette);
+                WriteSides(out, high);
+                WriteObjects(out, map, high);
+                lines.push_back(out.str());
+            }
         }
     }
 }
@@ -176,11 +185,12 @@ void DumpSorted(const char* pKind, const CGameArray<T>& list, TDescribe describe
 
 void DumpMap(const CMapArea& map, std::vector<std::string>& lines)
 {
-    lines.push_back("map " + NameOf(map.GetId()) + " \"" + Text(map.m_pTitle) + "\" flags " +
-                    std::to_string(map.m_nFlags) + " size " + std::to_string(map.GetWidth()) + "x" +
-                    std::to_string(map.GetHeight()) + " floor " + TypeName(map.m_pFloorType) + "/" +
-                    PaletteName(map.m_pFloorPalette) + " ceiling " + TypeName(map.m_pCeilingType) + "/" +
-                    PaletteName(map.m_pCeilingPalette));
+    std::ostringstream header;
+    header << "map " << NameOf(map.GetId()) << " \"" << Text(map.m_pTitle) << "\" flags " << map.m_nFlags
+           << " size " << map.GetWidth() << 'x' << map.GetHeight() << " floor "
+           << Part(map.m_pFloorType, map.m_pFloorPalette) << " ceiling "
+           << Part(map.m_pCeilingType, map.m_pCeilingPalette);
+    lines.push_back(header.str());
     if (!map.m_pCells || !map.m_pHighCells)
         return;
     DumpCells(map, lines);
@@ -201,8 +211,11 @@ void DumpMap(const CMapArea& map, std::vector<std::string>& lines)
         [&](const CMonsterInstance& monster) { return DescribeMonster(map, monster); }, lines);
     DumpSorted(
         "pile", map.m_ItemPiles,
-        [&](const CItemPile& pile) {
-            return "at " + std::to_string(pile.m_nX) + "," + std::to_string(pile.m_nY) + " " + Entries(&pile);
+        [&](const CItemPile& pile)
+        {
+            std::ostringstream out;
+            out << "at " << int(pile.m_nX) << ',' << int(pile.m_nY) << ' ' << Entries(&pile);
+            return out.str();
         },
         lines);
 }
