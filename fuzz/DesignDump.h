@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/base/NamedRef.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class CGame;
+class CMapArea;
+class CMonsterInstance;
+class CWorld;
+
+// The canonical dump of a world: what the designer made, by content, a line per map, non-empty cell,
+// object, monster and pile, and the ids of the world's item and monster types. Per-map numbers of monsters
+// and piles are left out, and their lines are sorted: play takes such numbers for the monsters it summons
+// and the piles it drops, and a monster that crosses a surface border gets a new one, so the same design
+// can number them differently. Objects are named by their IDs, which are unique in the world.
+namespace fuzz
+{
+
+// The id of a record, map or object; "-" for none.
+std::string NameOf(const CNamedRef& id);
+
+template <class T> void SortById(std::vector<T*>& records)
+{
+    std::sort(records.begin(), records.end(),
+              [](const T* a, const T* b) { return NameOf(a->GetId()) < NameOf(b->GetId()); });
+}
+
+// The world's maps in the order of their ids.
+std::vector<CMapArea*> SortedMaps(const CWorld& world);
+
+// A monster as the dump shows it: type, home, where it stands, hit points, flags, object and pile.
+std::string DescribeMonster(const CMapArea& map, const CMonsterInstance& monster);
+
+std::string DumpWorld(const CWorld& world, const CGame& game);
+
+// The first line at which two dumps differ, with the map it belongs to and a few lines of each from there;
+// empty when they are equal.
+std::string DescribeDifference(const std::string& expected, const std::string& actual);
+
+} // namespace fuzz

@@ -1,0 +1,1215 @@
+#include "fuzz/DesignPlaySupport.h"
+
+#include "editor/Controls/XListCtrl.h"
+#include "editor/MainFrame.h"
+#include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/items/SelectItemTypeDlg.h"
+#include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/imaging/Picture.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/LockPickForm.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/World.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <utility>
+
+namespace fuzz
+{
+
+namespace
+{
+
+// Every step has its parameter bytes whatever it is, so that the run alone reads the same steps as the run
+// with play.
+constexpr size_t kStepBytes = kDesignPlayStepBytes;
+constexpr size_t kMaxSteps = 600;
+
+enum Op : uint8_t
+{
+    // Editor commands, in both runs.
+    kOpPlaceMonster,
+    kOpPlaceObject,
+    kOpClear,
+    kOpRowDelete,
+    kOpCopy,
+    kOpPaste,
+    kOpUndo,
+    kOpProperties,
+    kOpRecords,
+    kOpNewMap,
+    kOpDeleteMap,
+    kOpHostileAtEdge,
+    // Play, in the run with play only.
+    kOpKeys,
+    kOpTicks,
+    kOpMoveParty,
+    kOpFight,
+    kOpKill,
+    kOpPickLock,
+    kOpTakeItems,
+    kOpDropItem,
+    kOpSummon,
+    kOpLeadAcross,
+    kOpCount
+};
+
+constexpr const char* kOpNames[kOpCount] = {
+    "place monster", "place object", "clear",      "row delete", "copy",       "paste",
+    "undo",          "properties",   "records",    "new map",    "delete map", "hostile at edge",
+    "keys",          "ticks",        "move party", "fight",      "kill",       "pick lock",
+    "take items",    "drop item",    "summon",     "lead across"};
+
+bool IsPlay(uint8_t nOp)
+{
+    return nOp >= kOpKeys;
+}
+
+// How often a designer who edits while the party plays does each.
+constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1,
+                                                  3, 12, 5, 6, 4, 2, 3, 3, 2, 2, 4};
+
+constexpr uint32_t kClockStart = 1000000;
+constexpr uint32_t kTickMs = 50; // the window's tick
+constexpr uint32_t kPlaySeed = 2026;
+constexpr int kSurfaceWindowOffset = 7;
+constexpr int kMaxStepTicks = 12;
+// The townsfolk's walks keep the play screen busy all the time: a key waits a few ticks only, unless it
+// leads a monster.
+constexpr int kMaxReadyTicks = 4;
+// Choices of PressKey.
+constexpr uint8_t kForwardKey = 0;
+constexpr uint8_t kAttackKey = 6;
+constexpr int kFacingNorth = 0;
+constexpr int kFacingWest = 90;
+constexpr int kFacingSouth = 180;
+constexpr int kFacingEast = 270;
+// A map keeps at most this many monsters; summons stop short of it.
+constexpr int kMaxSummonedMonsters = 240;
+// How long a dialog that a step answers may stay up before it is closed by force.
+constexpr int kModalGiveUpMs = 2000;
+
+constexpr const char* kDemoWorldFile = "VelmoranDemo.pdb";
+constexpr const char* kFirstSurfaceMap = "demo_s0101";
+constexpr const char* kSecondSurfaceMap = "demo_s0201";
+
+// Control ids of the dialogs that the steps use.
+constexpr int kOkId = 1;
+constexpr int kItemListAdd = 1028;
+constexpr int kItemListRemove = 1030;
+constexpr int kItemListClone = 1037;
+constexpr int kItemTypeClassId = 1089;
+constexpr int kItemTypeSubtypeId = 1090;
+constexpr int kItemTypeListId = 1083;
+constexpr int kItemTypeDeleteId = 1098;
+constexpr int kItemTypeCloneId = 1099;
+constexpr int kMonsterBaseTypeId = 1062;
+constexpr int kMonsterTypeListId = 1012;
+constexpr int kMonsterTypeDeleteId = 1015;
+constexpr int kMonsterTypeCloneId = 1016;
+// The property combos a step may change: lock and trap levels, open method, trap type and aggression.
+constexpr int kPropertyCombos[] = {1388, 1397, 1382, 1398, 1586, 1579, 1580};
+
+struct Step
+{
+    uint8_t nOp;
+    uint8_t a, b, c, d, e;
+};
+
+std::vector<Step> DecodeSteps(const uint8_t* pData, size_t nSize)
+{
+    std::vector<Step> steps;
+    for (size_t i = 0; i < nSize && steps.size() < kMaxSteps; i += kStepBytes)
+    {
+        uint8_t bytes[kStepBytes] = {};
+        std::copy(pData + i, pData + std::min(nSize, i + kStepBytes), bytes);
+        steps.push_back(
+            {static_cast<uint8_t>(bytes[0] % kOpCount), bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]});
+    }
+    return steps;
+}
+
+template <class T> T PickFrom(const std::vector<T>& list, int n)
+{
+    return list[static_cast<size_t>(n) % list.size()];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Modal dialogs. A step that opens a dialog queues what a user does in it; the answers run from a polling
+// timer inside the dialog's own loop, so that a click that opens another dialog is posted and that dialog's
+// loop runs too. A dialog that no answer expects (play's item lists, talks and scenes) is closed as a user
+// would close it; one that will not close is closed by force after a while.
+
+class ModalAnswers
+{
+public:
+    using Answer = std::function<void(QDialog*)>;
+
+    explicit ModalAnswers(std::vector<std::string>& log) : m_log(log)
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    }
+
+    // Answers for the dialogs of the next step, in the order they come up.
+    void Expect(const char* pClass, Answer answer) { m_answers.push_back({pClass, std::move(answer)}); }
+    void Start()
+    {
+        m_pLast = nullptr;
+        m_timer.start();
+    }
+    // After the step: answers that no dialog took are dropped and noted.
+    void Stop()
+    {
+        m_timer.stop();
+        for (const auto& [className, answer] : m_answers)
+            Note("no " + className + " came up");
+        m_answers.clear();
+    }
+
+    static void Post(QDialog* pDlg, int nId)
+    {
+        if (auto* pButton = pDlg->findChild<QPushButton*>(QString::number(nId)))
+            QTimer::singleShot(0, pButton, &QPushButton::click);
+    }
+
+private:
+    void Note(const std::string& text)
+    {
+        if (!m_log.empty())
+            m_log.back() += "; " + text;
+    }
+
+    void Poll()
+    {
+        auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!pDlg || m_bAnswering)
+            return;
+        const std::string className = pDlg->metaObject()->className();
+        if (pDlg != m_pLast)
+        {
+            m_pLast = pDlg;
+            m_shown.start();
+        }
+        else if (m_shown.elapsed() > kModalGiveUpMs)
+        {
+            Note(className + " closed by force");
+            pDlg->QDialog::done(QDialog::Rejected);
+            m_pLast = nullptr;
+            return;
+        }
+        m_bAnswering = true;
+        if (!m_answers.empty() && m_answers.front().first == className)
+        {
+            Answer answer = std::move(m_answers.front().second);
+            m_answers.erase(m_answers.begin());
+            answer(pDlg);
+        }
+        else if (std::none_of(m_answers.begin(), m_answers.end(),
+                              [&](const auto& entry) { return entry.first == className; }))
+            CloseAsUser(pDlg, className);
+        m_bAnswering = false;
+    }
+
+    // What play opens: the test player dialog's upper Ok, or Esc.
+    void CloseAsUser(QDialog* pDlg, const std::string& className)
+    {
+        if (pDlg->property("designPlayClosing").toBool())
+            return;
+        pDlg->setProperty("designPlayClosing", true);
+        Note("closed " + className);
+        if (qobject_cast<CTestPlayerDlg*>(pDlg))
+            Post(pDlg, test_player_dlg::kUpperOkId);
+        else
+            QTimer::singleShot(0, pDlg, &QDialog::reject);
+    }
+
+    std::vector<std::string>& m_log;
+    std::vector<std::pair<std::string, Answer>> m_answers;
+    QTimer m_timer;
+    QDialog* m_pLast = nullptr;
+    QElapsedTimer m_shown;
+    bool m_bAnswering = false;
+};
+
+// A position of a map that the steps come back to: where the loaded design has things, and where earlier
+// steps placed them. Both runs keep the same list.
+struct Mark
+{
+    std::string mapId;
+    int x;
+    int y;
+};
+
+struct Place
+{
+    CMapArea* pMap = nullptr;
+    int x = 0;
+    int y = 0;
+    int nLevel = 1;
+    int nSide = -1;
+};
+
+// Chooses the entry of a dialog's combo with the data word, as the user does.
+void SelectComboData(QDialog* pDlg, int nId, uintptr_t nData)
+{
+    if (auto* pCombo = pDlg->findChild<QComboBox*>(QString::number(nId)))
+        ComboSelectByData(pCombo, nData);
+}
+
+// One run of the steps on a copy of the demo world.
+class DesignRun
+{
+public:
+    DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, DesignPlayOutcome& outcome)
+        : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_outcome(outcome),
+          m_modals(bPlay ? outcome.steps : m_quietLog)
+    {
+    }
+
+    // False when the world did not load or a step left the editor without a map.
+    bool Run(const std::string& path, const std::vector<Step>& steps);
+
+private:
+    CGame& Game() const { return *m_frame.m_pGame; }
+    CMainGameScreen* Screen() const { return Game().GetMainGameScreen(); }
+    CWorld* World() const { return m_frame.m_pWorld; }
+
+    void Log(const std::string& text)
+    {
+        if (m_bPlay)
+            m_outcome.steps.push_back(text);
+    }
+    void Note(const std::string& text)
+    {
+        if (m_bPlay && !m_outcome.steps.empty())
+            m_outcome.steps.back() += "; " + text;
+    }
+    // Notes the first engine debug halt; the run goes on, so that the worlds are compared too.
+    void CheckHalt(const std::string& when)
+    {
+        if (DebugHaltCount() == 0 || !m_outcome.halt.empty())
+            return;
+        m_outcome.halt =
+            std::string(m_bPlay ? "run with play, " : "run alone, ") + when + ": " + DebugHaltLastMessage();
+        Note("engine debug halt: " + std::string(DebugHaltLastMessage()));
+    }
+
+    void MarkDesign();
+    Place Decode(const Step& step) const;
+    std::string Describe(const Place& place) const;
+    void GoTo(const Place& place);
+    void AddMark(const Place& place);
+
+    void ApplyEditor(const Step& step);
+    void ApplyPlay(const Step& step);
+    void PlaceMonster(const Step& step, CMonsterType* pType, const Place& place);
+    void PlaceObject(const Step& step);
+    void RowDelete(const Step& step);
+    void Properties(const Step& step);
+    void AnswerProperties(QDialog* pDlg, const Step& step);
+    void ChangeRecords(const Step& step);
+    void DeleteMap(const Step& step);
+    void HostileAtEdge(const Step& step);
+
+    std::vector<CMonsterType*> MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const;
+    std::vector<CMapObjectType*> PlaceableTypes() const;
+    std::vector<CItemType*> WorldItemTypes(bool bUnused) const;
+    std::vector<CMonsterType*> WorldMonsterTypes(bool bUnused) const;
+
+    // Play.
+    void Tick();
+    void TickUntilStill();
+    void TickUntilReady(int nMaxTicks);
+    void AnswerPopups();
+    void PressKey(uint8_t nChoice, int nReadyTicks = kMaxReadyTicks);
+    bool IsFree(int x, int y) const;
+    bool MovePartyTo(int x, int y);
+    void Fight(const Step& step);
+    void Kill(const Step& step);
+    void PickLock(const Step& step);
+    void TakeItems(const Step& step);
+    void DropItem(const Step& step);
+    void Summon(const Step& step);
+    void LeadAcross(const Step& step);
+
+    CMainFrame& m_frame;
+    bool m_bPlay;
+    std::set<size_t>& m_undoResets;
+    DesignPlayOutcome& m_outcome;
+    std::vector<std::string> m_quietLog;
+    ModalAnswers m_modals;
+    std::vector<Mark> m_marks;
+    std::string m_lastMapId; // the map of the last edit
+};
+
+void DesignRun::MarkDesign()
+{
+    m_marks.clear();
+    for (const CMapArea* pMap : SortedMaps(*World()))
+    {
+        const std::string mapId = NameOf(pMap->GetId());
+        for (int y = 0; pMap->m_pCells && y < pMap->GetHeight(); ++y)
+        {
+            for (int x = 0; x < pMap->GetWidth(); ++x)
+            {
+                const CMapCell& cell = *pMap->GetCell(x, y);
+                const CMapCellHigh& high = *pMap->GetHighCell(x, y);
+                bool bThings =
+                    cell.m_nBlockObject || cell.m_nItemPile || cell.m_nMonster1 || high.m_nBlockObject;
+                for (int nSide = 0; nSide < 4; ++nSide)
+                    bThings = bThings || cell.m_faceObjects[nSide] || high.m_faceObjects[nSide];
+                if (bThings)
+                    m_marks.push_back({mapId, x, y});
+            }
+        }
+    }
+}
+
+Place DesignRun::Decode(const Step& step) const
+{
+    // The designer mostly stays on the map of the last edit, where the undo history goes on.
+    CMapArea* pLast = World()->FindMap(m_lastMapId.c_str());
+    const bool bStay = pLast && (step.a & 0x40);
+    Place place;
+    std::vector<Mark> marks = m_marks;
+    if (bStay)
+        std::erase_if(marks, [&](const Mark& mark) { return mark.mapId != m_lastMapId; });
+    if ((step.a & 0x80) && !marks.empty())
+    {
+        const Mark mark = PickFrom(marks, step.b | step.c << 8);
+        place.pMap = World()->FindMap(mark.mapId.c_str());
+        place.x = mark.x;
+        place.y = mark.y;
+    }
+    if (!place.pMap)
+    {
+        place.pMap = bStay || (step.a & 0x20) ? pLast : nullptr;
+        if (!place.pMap)
+            place.pMap = PickFrom(SortedMaps(*World()), step.a);
+        place.x = step.b % std::max(1, static_cast<int>(place.pMap->GetWidth()));
+        place.y = step.c % std::max(1, static_cast<int>(place.pMap->GetHeight()));
+    }
+    place.nLevel = (step.d & 0x0C) == 0x0C ? 2 : 1;
+    place.nSide = (step.d & 0x10) ? step.d & 3 : -1;
+    return place;
+}
+
+std::string DesignRun::Describe(const Place& place) const
+{
+    return NameOf(place.pMap->GetId()) + " (" + std::to_string(place.x) + "," + std::to_string(place.y) +
+           ") level " + std::to_string(place.nLevel) + " side " + std::to_string(m_frame.m_nActiveWallSide);
+}
+
+// The designer picks the map in the map list, the level by its button and the position in the map view;
+// a side, with a shift-click, only on a wall block.
+void DesignRun::GoTo(const Place& place)
+{
+    m_lastMapId = NameOf(place.pMap->GetId());
+    if (m_frame.m_pMap != place.pMap)
+        m_frame.SetActiveMap(place.pMap, false);
+    if (place.nLevel != m_frame.m_nActiveLevel)
+    {
+        if (place.nLevel == 1)
+            m_frame.OnLevel1();
+        else
+            m_frame.OnLevel2();
+    }
+    m_frame.SetActivePosition(place.x, place.y);
+    const CMapObjectType* pBlock = nullptr;
+    if (m_frame.m_pActiveBaseCell)
+        pBlock = m_frame.m_pActiveBaseCell->m_pBlock;
+    else if (m_frame.m_pActiveHighCell)
+        pBlock = m_frame.m_pActiveHighCell->m_pBlock;
+    m_frame.m_nActiveWallSide = pBlock && (pBlock->m_nTypeFlags & kTypeFlagWall) ? place.nSide : -1;
+    m_frame.UpdatePositionInfo();
+}
+
+void DesignRun::AddMark(const Place& place)
+{
+    m_marks.push_back({NameOf(place.pMap->GetId()), place.x, place.y});
+}
+
+std::vector<CMonsterType*> DesignRun::MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const
+{
+    const CMonsterTypeTable& table = Game().m_MonsterTypeTable;
+    std::vector<CMonsterType*> types;
+    for (int i = 0; i < table.GetMonsterTypeCount(); ++i)
+    {
+        CMonsterType* pType = table.GetMonsterTypeAt(i);
+        const CBaseMonsterType* pBase = pType ? table.FindBaseMonsterType(pType->GetBaseTypeId()) : nullptr;
+        // A monster is drawn from its base type's pictures.
+        if (pBase && pBase->GetSlotCount() > 0 && pick(*pType))
+            types.push_back(pType);
+    }
+    SortById(types);
+    return types;
+}
+
+std::vector<CMapObjectType*> DesignRun::PlaceableTypes() const
+{
+    constexpr int kFamilyDefaultFloor = 1;
+    constexpr int kFamilyCeiling = 2;
+    const CMapObjectTypes& table = Game().m_MapObjectTypes;
+    std::vector<CMapObjectType*> types;
+    for (int i = 0; i < table.GetCount(); ++i)
+    {
+        CMapObjectType* pType = table.GetAt(i);
+        const int nFamily = pType ? m_frame.GetKindFamily(pType->m_nKind) : 0;
+        if (nFamily != 0 && nFamily != kFamilyDefaultFloor && nFamily != kFamilyCeiling &&
+            pType->GetPictureKilobytes(&Game()) > 0)
+            types.push_back(pType);
+    }
+    SortById(types);
+    return types;
+}
+
+void DesignRun::PlaceMonster(const Step& step, CMonsterType* pType, const Place& place)
+{
+    GoTo(place);
+    Log(std::string(kOpNames[step.nOp]) + " " + NameOf(pType->GetId()) + " on " + Describe(place));
+    m_frame.SelectMonsterType(pType);
+    m_frame.PlaceSelectedType();
+    AddMark(place);
+}
+
+void DesignRun::PlaceObject(const Step& step)
+{
+    const std::vector<CMapObjectType*> types = PlaceableTypes();
+    const Place place = Decode(step);
+    GoTo(place);
+    if (types.empty())
+        return Log("place object: no type");
+    CMapObjectType* pType = PickFrom(types, step.e | (step.d >> 5) << 8);
+    Log("place object " + NameOf(pType->GetId()) + " on " + Describe(place));
+    m_frame.SelectTypeOfPart(pType, nullptr, nullptr, -1);
+    m_frame.PlaceSelectedType();
+    AddMark(place);
+}
+
+// A Del of a position row, called as its button calls it: the button is enabled by what the panel shows,
+// which is what play left on the position, while the command is the designer's on the position.
+void DesignRun::RowDelete(const Step& step)
+{
+    const Place place = Decode(step);
+    GoTo(place);
+    const std::function<void()> rows[] = {
+        [this] { m_frame.OnFloorDelete(); },  [this] { m_frame.OnRoadDelete(); },
+        [this] { m_frame.OnBlockDelete(); },  [this] { m_frame.OnExtraDelete(); },
+        [this] { m_frame.OnWallDelete(0); },  [this] { m_frame.OnWallDelete(1); },
+        [this] { m_frame.OnWallDelete(2); },  [this] { m_frame.OnWallDelete(3); },
+        [this] { m_frame.OnMonsterDelete(); }};
+    const int nRow = step.e % static_cast<int>(std::size(rows));
+    Log("row delete " + std::to_string(nRow) + " on " + Describe(place));
+    rows[nRow]();
+}
+
+// The dialog's preview ticks the game on a wall-clock timer: it stops, so that both runs play the same.
+void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
+{
+    auto* pProperties = static_cast<CMapObjectPropertiesDlg*>(pDlg);
+    if (pProperties->m_pTimer)
+        pProperties->m_pTimer->stop();
+    const int nAction = (step.e >> 1) % 4;
+    if (nAction == 0)
+    {
+        // A property combo of the kind: a level, a method, an aggression.
+        std::vector<QComboBox*> combos;
+        for (int nId : kPropertyCombos)
+        {
+            auto* pCombo = pDlg->findChild<QComboBox*>(QString::number(nId));
+            if (pCombo && pCombo->isEnabled() && pCombo->count() > 1)
+                combos.push_back(pCombo);
+        }
+        if (!combos.empty())
+        {
+            QComboBox* pCombo = PickFrom(combos, step.e >> 3);
+            const int nIndex = (step.d >> 5) % pCombo->count();
+            Note("combo " + pCombo->objectName().toStdString() + " to " + std::to_string(nIndex));
+            pCombo->setCurrentIndex(nIndex);
+            emit pCombo->activated(nIndex);
+        }
+        ModalAnswers::Post(pDlg, kOkId);
+        return;
+    }
+    const int nButton = nAction == 1 ? kItemListClone : nAction == 2 ? kItemListRemove : kItemListAdd;
+    auto* pButton = pDlg->findChild<QPushButton*>(QString::number(nButton));
+    if (!pButton || !pButton->isEnabled())
+    {
+        ModalAnswers::Post(pDlg, kOkId);
+        return;
+    }
+    Note("item list " + pButton->text().toStdString());
+    if (nButton == kItemListAdd)
+    {
+        // An entry of a named item type that the design holds; a random one would hand play items of
+        // types that a record step could delete.
+        std::vector<CItemType*> types;
+        const CItemTypeTable& table = Game().m_ItemTypeTable;
+        for (int i = 0; i < table.GetItemTypeCount(); ++i)
+            if (CItemType* pType = table.GetItemTypeAt(i);
+                pType && NameOf(pType->GetId()).rfind("base_", 0) == 0)
+                types.push_back(pType);
+        SortById(types);
+        CItemType* pChosen = types.empty() ? nullptr : PickFrom(types, step.d);
+        m_modals.Expect(
+            "CSelectItemTypeDlg",
+            [this, pChosen](QDialog* pSelect)
+            {
+                auto* pList = pSelect->findChild<CXListCtrl*>(QString::number(select_item_type_dlg::kListId));
+                bool bChosen = false;
+                if (pChosen && pList)
+                {
+                    SelectComboData(pSelect, select_item_type_dlg::kClassId, pChosen->m_nCategory);
+                    SelectComboData(pSelect, select_item_type_dlg::kSubclassId, pChosen->m_nSubtype);
+                    for (int nRow = 0; nRow < pList->GetItemCount() && !bChosen; ++nRow)
+                    {
+                        if (pList->GetItemData(nRow) == reinterpret_cast<uintptr_t>(pChosen))
+                        {
+                            pList->SetCurSel(nRow);
+                            bChosen = true;
+                        }
+                    }
+                }
+                Note(bChosen ? "added " + NameOf(pChosen->GetId()) : std::string("nothing to add"));
+                if (bChosen)
+                    ModalAnswers::Post(pSelect, kOkId);
+                else
+                    QTimer::singleShot(0, pSelect, &QDialog::reject);
+            });
+        m_modals.Expect("CMapObjectPropertiesDlg",
+                        [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
+    }
+    else
+        m_modals.Expect("CMapObjectPropertiesDlg",
+                        [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
+    QTimer::singleShot(0, pButton, &QPushButton::click);
+}
+
+void DesignRun::Properties(const Step& step)
+{
+    const Place place = Decode(step);
+    GoTo(place);
+    const bool bMonster = step.e & 1;
+    Log(std::string("properties of the ") + (bMonster ? "monster" : "position") + " on " + Describe(place));
+    m_modals.Expect("CMapObjectPropertiesDlg", [this, step](QDialog* pDlg) { AnswerProperties(pDlg, step); });
+    if (bMonster)
+        m_frame.OnMonsterEdit();
+    else
+        m_frame.EditPlacedObject(m_frame.m_nActiveWallSide);
+}
+
+// The item types of the world; with bUnused only those that no pile of the design names.
+std::vector<CItemType*> DesignRun::WorldItemTypes(bool bUnused) const
+{
+    std::set<std::string> named;
+    for (const CMapArea* pMap : SortedMaps(*World()))
+    {
+        for (int i = 0; bUnused && i < pMap->m_ItemPiles.GetCount(); ++i)
+        {
+            const CItemPile* pPile = pMap->m_ItemPiles.GetAt(i);
+            for (int j = 0; j < pPile->GetEntryCount(); ++j)
+                if (const char* pTypeId = pPile->GetEntry(j)->GetItemType())
+                    named.insert(pTypeId);
+        }
+    }
+    std::vector<CItemType*> types;
+    const CItemTypeTable& table = Game().m_ItemTypeTable;
+    for (int i = 0; i < table.GetItemTypeCount(); ++i)
+    {
+        CItemType* pType = table.GetItemTypeAt(i);
+        const std::string id = pType ? NameOf(pType->GetId()) : "-";
+        if (pType && id.rfind(World()->GetPrefix(), 0) == 0 && !named.count(id))
+            types.push_back(pType);
+    }
+    SortById(types);
+    return types;
+}
+
+// The monster types of the world; with bUnused only those that no monster of the design has (play
+// summons only base types).
+std::vector<CMonsterType*> DesignRun::WorldMonsterTypes(bool bUnused) const
+{
+    std::set<const CMonsterType*> used;
+    for (const CMapArea* pMap : SortedMaps(*World()))
+        for (int i = 0; bUnused && i < pMap->m_Monsters.GetCount(); ++i)
+            used.insert(pMap->m_Monsters.GetAt(i)->m_pType);
+    const std::string prefix = World()->GetPrefix();
+    return MonsterTypes([&](const CMonsterType& type)
+                        { return NameOf(type.GetId()).rfind(prefix, 0) == 0 && !used.count(&type); });
+}
+
+// In a record manager: the filter combos on the record and its row, then Clone, or Delete (answered Yes),
+// and Ok. A record is deleted only while the design does not use it; a clone is used by nothing.
+void DesignRun::ChangeRecords(const Step& step)
+{
+    const bool bItem = step.e & 1;
+    const bool bClone = step.e & 2;
+    const std::vector<CItemType*> items = bItem ? WorldItemTypes(!bClone) : std::vector<CItemType*>();
+    const std::vector<CMonsterType*> monsters =
+        bItem ? std::vector<CMonsterType*>() : WorldMonsterTypes(!bClone);
+    const std::string what =
+        std::string(bClone ? "clone " : "delete ") + (bItem ? "item" : "monster") + " type";
+    if (items.empty() && monsters.empty())
+        return Log(what + ": none");
+    const void* pRecord = nullptr;
+    std::function<void(QDialog*)> filter;
+    if (bItem)
+    {
+        CItemType* pType = PickFrom(items, step.b);
+        pRecord = pType;
+        Log(what + " " + NameOf(pType->GetId()));
+        filter = [pType](QDialog* pDlg)
+        {
+            SelectComboData(pDlg, kItemTypeClassId, pType->m_nCategory);
+            SelectComboData(pDlg, kItemTypeSubtypeId, pType->m_nSubtype);
+        };
+    }
+    else
+    {
+        CMonsterType* pType = PickFrom(monsters, step.b);
+        pRecord = pType;
+        Log(what + " " + NameOf(pType->GetId()));
+        const CBaseMonsterType* pBase = Game().m_MonsterTypeTable.FindBaseMonsterType(pType->GetBaseTypeId());
+        filter = [pBase](QDialog* pDlg)
+        { SelectComboData(pDlg, kMonsterBaseTypeId, reinterpret_cast<uintptr_t>(pBase)); };
+    }
+    const int nListId = bItem ? kItemTypeListId : kMonsterTypeListId;
+    const int nButtonId = bItem ? (bClone ? kItemTypeCloneId : kItemTypeDeleteId)
+                                : (bClone ? kMonsterTypeCloneId : kMonsterTypeDeleteId);
+    m_modals.Expect(bItem ? "CManageItemTypesDlg" : "CManageMonsterTypesDlg",
+                    [this, filter, pRecord, nListId, nButtonId](QDialog* pDlg)
+                    {
+                        filter(pDlg);
+                        auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(nListId));
+                        auto* pButton = pDlg->findChild<QPushButton*>(QString::number(nButtonId));
+                        bool bFound = false;
+                        for (int nRow = 0; pList && nRow < pList->GetItemCount() && !bFound; ++nRow)
+                        {
+                            bFound = pList->GetItemData(nRow) == reinterpret_cast<uintptr_t>(pRecord);
+                            if (bFound)
+                                pList->SetCurSel(nRow);
+                        }
+                        if (!bFound || !pButton || !pButton->isEnabled())
+                            Note("not offered");
+                        else
+                            pButton->click();
+                        QTimer::singleShot(0, pDlg, &QDialog::accept);
+                    });
+    if (bItem)
+        m_frame.OnManageItemTypes();
+    else
+        m_frame.OnManageMonsterTypes();
+}
+
+void DesignRun::DeleteMap(const Step& step)
+{
+    std::vector<CMapArea*> maps;
+    for (CMapArea* pMap : SortedMaps(*World()))
+        if (!pMap->IsSurface())
+            maps.push_back(pMap);
+    // The demo's own maps go rarely; the new ones often.
+    std::erase_if(maps, [&](const CMapArea* pMap)
+                  { return step.c % 8 != 0 && NameOf(pMap->GetId()).find("newmap") == std::string::npos; });
+    if (maps.empty())
+        return Log("delete map: none");
+    CMapArea* pMap = PickFrom(maps, step.b);
+    Log("delete map " + NameOf(pMap->GetId()));
+    if (m_frame.m_pMap != pMap)
+        m_frame.SetActiveMap(pMap, false);
+    m_frame.OnMapDelete();
+    std::erase_if(m_marks, [&](const Mark& mark) { return !World()->FindMap(mark.mapId.c_str()); });
+}
+
+// A hostile monster a step or two from the first surface map's east border, where the party can lead it
+// into the neighbour.
+void DesignRun::HostileAtEdge(const Step& step)
+{
+    const std::vector<CMonsterType*> types =
+        MonsterTypes([](const CMonsterType& type) { return type.IsAggressive() && !type.IsCityNpc(); });
+    Place place;
+    place.pMap = World()->FindMap(kFirstSurfaceMap);
+    if (!place.pMap || types.empty())
+        return Log("hostile at edge: no map or type");
+    place.x = kSurfaceMapSize - 1 - step.b % 2;
+    place.y = step.c % kSurfaceMapSize;
+    PlaceMonster(step, PickFrom(types, step.e), place);
+}
+
+void DesignRun::ApplyEditor(const Step& step)
+{
+    switch (step.nOp)
+    {
+    case kOpPlaceMonster:
+    {
+        const std::vector<CMonsterType*> types = MonsterTypes([](const CMonsterType&) { return true; });
+        if (types.empty())
+            return Log("place monster: no type");
+        PlaceMonster(step, PickFrom(types, step.e | (step.d >> 5) << 8), Decode(step));
+        break;
+    }
+    case kOpPlaceObject:
+        PlaceObject(step);
+        break;
+    case kOpClear:
+    case kOpCopy:
+    case kOpPaste:
+    {
+        const Place place = Decode(step);
+        GoTo(place);
+        Log(std::string(kOpNames[step.nOp]) + " on " + Describe(place));
+        if (step.nOp == kOpClear)
+            m_frame.ClearPosition(true);
+        else if (step.nOp == kOpCopy)
+            m_frame.OnCopy();
+        else
+            m_frame.OnPaste();
+        break;
+    }
+    case kOpRowDelete:
+        RowDelete(step);
+        break;
+    case kOpUndo:
+        Log("undo of " + std::to_string(m_frame.m_undoStack.GetCount()));
+        m_frame.OnUndo();
+        break;
+    case kOpProperties:
+        Properties(step);
+        break;
+    case kOpRecords:
+        ChangeRecords(step);
+        break;
+    case kOpNewMap:
+        Log("new map");
+        m_frame.OnMapNew();
+        break;
+    case kOpDeleteMap:
+        DeleteMap(step);
+        break;
+    case kOpHostileAtEdge:
+        HostileAtEdge(step);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Play: the window's tick on the virtual clock, the main window's keys and the game's own steps.
+
+void DesignRun::Tick()
+{
+    platform::AdvanceVirtualClock(kTickMs);
+    m_frame.OnTimer(0);
+    QApplication::processEvents();
+}
+
+void DesignRun::TickUntilStill()
+{
+    for (int i = 0; i < kMaxStepTicks; ++i)
+    {
+        Tick();
+        const CMainGameScreen* pScreen = Screen();
+        if (!pScreen || (!pScreen->m_moving && !pScreen->m_turning))
+            return;
+    }
+}
+
+// A key that comes while the play screen is busy (a step, the creatures' turns, a message) is dropped: a
+// player waits for it, for a while.
+void DesignRun::TickUntilReady(int nMaxTicks)
+{
+    for (int i = 0; i < nMaxTicks && Screen() && Screen()->IsBusy(); ++i)
+    {
+        AnswerPopups();
+        Tick();
+    }
+}
+
+// Play's messages close with the use key once they have been up for a tick.
+void DesignRun::AnswerPopups()
+{
+    for (int i = 0; i < 3 && Screen() && Screen()->m_popupForm; ++i)
+    {
+        Tick();
+        m_frame.SendTestKey(kKeyUse);
+        Tick();
+    }
+}
+
+// The main window's walk keys W, S, Q, E, A and D, then the test buttons' strike and use.
+void DesignRun::PressKey(uint8_t nChoice, int nReadyTicks)
+{
+    static constexpr int kMoveKeys[] = {Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E, Qt::Key_A, Qt::Key_D};
+    static constexpr const char* kKeyNames[] = {"W", "S", "Q", "E", "A", "D", "attack", "use"};
+    const int nKey = nChoice % std::size(kKeyNames);
+    Note(kKeyNames[nKey]);
+    TickUntilReady(nReadyTicks);
+    if (nKey < static_cast<int>(std::size(kMoveKeys)))
+        m_frame.OnKeyDown(kMoveKeys[nKey], Qt::NoModifier);
+    else
+        m_frame.SendTestKey(nKey == kAttackKey ? kKeyAttack : kKeyUse);
+    TickUntilStill();
+}
+
+// A map position of the party's map where the party may stand: a floor without a wall or a creature.
+bool DesignRun::IsFree(int x, int y) const
+{
+    const CMapArea* pMap = m_frame.m_pMap;
+    const CMapCell* pCell = pMap ? pMap->GetCell(x, y) : nullptr;
+    return pCell && !pMap->BlocksMovement(pCell) && !pCell->m_nMonster1 && !pCell->m_nMonster2 &&
+           !pMap->IsWallAt(1, x, y);
+}
+
+// Moves the test party as the designer does: the position in the map view, then Enter.
+bool DesignRun::MovePartyTo(int x, int y)
+{
+    if (!IsFree(x, y))
+        return false;
+    m_frame.SetActivePosition(x, y);
+    m_frame.MoveTestPartyHere();
+    Note("party to " + std::to_string(x) + "," + std::to_string(y));
+    return true;
+}
+
+void DesignRun::Fight(const Step& step)
+{
+    const CMapArea* pMap = m_frame.m_pMap;
+    if (!pMap || pMap->m_Monsters.GetCount() == 0)
+        return;
+    const CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(step.b % pMap->m_Monsters.GetCount());
+    if (pMonster->m_nX >= pMap->GetWidth() || pMonster->m_nY >= pMap->GetHeight())
+        return;
+    static constexpr int kSteps[4][3] = {
+        {0, 1, kFacingNorth}, {1, 0, kFacingWest}, {0, -1, kFacingSouth}, {-1, 0, kFacingEast}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& side = kSteps[(i + step.c) % 4];
+        const int x = pMonster->m_nX + side[0];
+        const int y = pMonster->m_nY + side[1];
+        if (!MovePartyTo(x, y))
+            continue;
+        const int nOffset = pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+        m_frame.PutTestParty(x + nOffset, y + nOffset, side[2]);
+        for (int nBlow = 0; nBlow < step.d % 4 + 1; ++nBlow)
+            PressKey(kAttackKey);
+        return;
+    }
+}
+
+// A blow kills the monster: its object goes off and the play screen takes it away.
+void DesignRun::Kill(const Step& step)
+{
+    CMapArea* pMap = m_frame.m_pMap;
+    if (!pMap || pMap->IsSurface() || pMap->m_Monsters.GetCount() == 0 || !Screen())
+        return;
+    CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(step.b % pMap->m_Monsters.GetCount());
+    if (pMonster->m_nX >= pMap->GetWidth() || pMonster->m_nY >= pMap->GetHeight())
+        return;
+    Note("kills " + DescribeMonster(*pMap, *pMonster));
+    pMonster->m_nHp = 0;
+    if (CMapObject* pObject = pMap->FindMapObject(pMonster->m_nLinkedObject))
+        pObject->m_nFlags |= kObjectOff;
+    Screen()->RemoveKilledCreature(pMap, pMonster->m_nId, pMonster->m_nX, pMonster->m_nY);
+}
+
+// A lockpick that succeeds takes the lock off the object.
+void DesignRun::PickLock(const Step& step)
+{
+    CMapArea* pMap = m_frame.m_pMap;
+    std::vector<CMapObject*> locked;
+    for (int i = 0; pMap && i < pMap->m_MapObjects.GetCount(); ++i)
+        if (pMap->m_MapObjects.GetAt(i)->m_nState & kLockLevelBits)
+            locked.push_back(pMap->m_MapObjects.GetAt(i));
+    if (locked.empty())
+        return;
+    CMapObject* pObject = PickFrom(locked, step.b);
+    Note("picks " + NameOf(*pObject));
+    pObject->m_nState &= static_cast<uint16_t>(~kLockLevelBits);
+}
+
+// The items of a pile or container go to the backpack, as the item list's Take all does.
+void DesignRun::TakeItems(const Step& step)
+{
+    CMapArea* pMap = m_frame.m_pMap;
+    std::vector<CItemPile*> piles;
+    for (int i = 0; pMap && i < pMap->m_ItemPiles.GetCount(); ++i)
+        if (pMap->m_ItemPiles.GetAt(i)->GetItemCount() > 0)
+            piles.push_back(pMap->m_ItemPiles.GetAt(i));
+    if (piles.empty())
+        return;
+    CItemPile* pPile = PickFrom(piles, step.b);
+    Note("takes " + std::to_string(pPile->GetItemCount()) + " items");
+    Game().GetPlayer()->m_backpack.MoveItemsFrom(pPile);
+}
+
+// An item of the backpack that the player does not wear goes onto the party's cell.
+void DesignRun::DropItem(const Step& step)
+{
+    CPlayer* pPlayer = Game().GetPlayer();
+    CItemPile& backpack = pPlayer->m_backpack;
+    std::vector<CItem*> loose;
+    for (int i = 0; i < backpack.GetItemCount(); ++i)
+    {
+        CItem* pItem = backpack.GetItem(i);
+        if (std::find(std::begin(pPlayer->m_pEquipment), std::end(pPlayer->m_pEquipment), pItem) ==
+            std::end(pPlayer->m_pEquipment))
+            loose.push_back(pItem);
+    }
+    if (loose.empty() || !Screen())
+        return;
+    CItemPile* pPile = Screen()->CreateItemPileAt(Screen()->m_playerX, Screen()->m_playerY);
+    if (!pPile)
+        return;
+    CItem* pItem = PickFrom(loose, step.b);
+    Note("drops " + (pItem->m_pType ? NameOf(pItem->m_pType->GetId()) : std::string("-")));
+    backpack.DetachItem(pItem);
+    pPile->AddItem(pItem);
+}
+
+// A script's createmonster next to the party: a base world's monster, made during play.
+void DesignRun::Summon(const Step& step)
+{
+    CMapArea* pMap = m_frame.m_pMap;
+    const std::vector<CMonsterType*> types =
+        MonsterTypes([](const CMonsterType& type)
+                     { return NameOf(type.GetId()).rfind("base_", 0) == 0 && !type.IsCityNpc(); });
+    if (!pMap || !Screen() || types.empty() || pMap->m_Monsters.GetCount() >= kMaxSummonedMonsters)
+        return;
+    const int nOffset = pMap->IsSurface() ? kSurfaceWindowOffset : 0;
+    const int x = Screen()->m_playerX - nOffset + (step.c % 3) - 1;
+    const int y = Screen()->m_playerY - nOffset + (step.d % 3) - 1;
+    if (!IsFree(x, y) || (x == Screen()->m_playerX - nOffset && y == Screen()->m_playerY - nOffset))
+        return;
+    CMonsterType* pType = PickFrom(types, step.b);
+    Note("summons " + NameOf(pType->GetId()) + " at " + std::to_string(x) + "," + std::to_string(y));
+    pMap->CreateSpawnedMonster(pType, x, y);
+}
+
+// The party walks east over the first surface map's border, or stands on the neighbour's west edge, and
+// strikes into the air a few times: the creatures take their turns as the party acts, and the hostile
+// ones near the border follow it.
+void DesignRun::LeadAcross(const Step& step)
+{
+    const CMapArea* pMap = m_frame.m_pMap;
+    if (!pMap || !Screen())
+        return;
+    const std::string mapId = NameOf(pMap->GetId());
+    const int y = step.b % kSurfaceMapSize;
+    if (mapId == kFirstSurfaceMap)
+    {
+        if (!MovePartyTo(kSurfaceMapSize - 1, y))
+            return;
+        m_frame.PutTestParty(kSurfaceMapSize - 1 + kSurfaceWindowOffset, y + kSurfaceWindowOffset,
+                             kFacingEast);
+        // Over the border and a step or two on, so that a follower has to cross too.
+        for (int i = 0; i < 2 + step.d % 2; ++i)
+            PressKey(kForwardKey, kMaxStepTicks);
+    }
+    else if (mapId != kSecondSurfaceMap || !MovePartyTo(1 + step.d % 2, y))
+        return;
+    Note("on " + NameOf(m_frame.m_pMap->GetId()));
+    for (int i = 0; i < 3 + step.c % 6; ++i)
+        PressKey(kAttackKey, kMaxStepTicks);
+}
+
+void DesignRun::ApplyPlay(const Step& step)
+{
+    Log(kOpNames[step.nOp]);
+    // The designer keeps the party alive, as the test player dialog lets him.
+    CPlayer* pPlayer = Game().GetPlayer();
+    pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
+    switch (step.nOp)
+    {
+    case kOpKeys:
+        for (uint8_t nKey : {step.a, step.b, step.c, step.d})
+            PressKey(nKey);
+        break;
+    case kOpTicks:
+        for (int i = 0; i <= step.b % 8; ++i)
+            Tick();
+        break;
+    case kOpMoveParty:
+        if (const CMapArea* pMap = m_frame.m_pMap)
+            MovePartyTo(step.b % pMap->GetWidth(), step.c % pMap->GetHeight());
+        break;
+    case kOpFight:
+        Fight(step);
+        break;
+    case kOpKill:
+        Kill(step);
+        break;
+    case kOpPickLock:
+        PickLock(step);
+        break;
+    case kOpTakeItems:
+        TakeItems(step);
+        break;
+    case kOpDropItem:
+        DropItem(step);
+        break;
+    case kOpSummon:
+        Summon(step);
+        break;
+    case kOpLeadAcross:
+        LeadAcross(step);
+        break;
+    default:
+        break;
+    }
+    AnswerPopups();
+}
+
+bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
+{
+    // The window's own timer would tick on the wall clock; the steps tick it themselves.
+    m_frame.m_pTimer->stop();
+    platform::SetVirtualClock(kClockStart);
+    if (!m_frame.LoadWorld(QString::fromStdString(path)) || !m_frame.m_pMap)
+    {
+        m_outcome.halt = "the demo world does not load from " + path;
+        return false;
+    }
+    Game().m_pRandom->Seed(kPlaySeed);
+    CheckHalt("loading");
+    MarkDesign();
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const Step& step = steps[i];
+        m_modals.Start();
+        if (IsPlay(step.nOp))
+        {
+            if (m_bPlay)
+            {
+                const int nUndo = m_frame.m_undoStack.GetCount();
+                ApplyPlay(step);
+                // Play that took the party to another map took the editor there, which ends the undo
+                // history; the run alone ends it at the same step.
+                if (m_frame.m_undoStack.GetCount() < nUndo)
+                    m_undoResets.insert(i);
+            }
+            else if (m_undoResets.count(i))
+                m_frame.ClearUndo();
+        }
+        else
+        {
+            // A command that draws from a generator draws the same in both runs.
+            std::srand(static_cast<unsigned>(i + 1));
+            Game().m_pRandom->Seed(static_cast<uint32_t>(kPlaySeed + i));
+            ApplyEditor(step);
+        }
+        m_modals.Stop();
+        CheckHalt("step " + std::to_string(i) + " (" + kOpNames[step.nOp] + ")");
+        if (!World() || !m_frame.m_pMap)
+        {
+            m_outcome.halt = "step " + std::to_string(i) + " left the editor without a world or map";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder, const uint8_t* pData,
+                                size_t nSize)
+{
+    namespace fs = std::filesystem;
+    DesignPlayOutcome outcome;
+    platform::SetMessageBoxHandler(
+        [](std::string_view, std::string_view, platform::MessageKind kind)
+        {
+            const bool bQuestion = kind == platform::MessageKind::Question ||
+                                   kind == platform::MessageKind::YesNo ||
+                                   kind == platform::MessageKind::YesNoCancel;
+            return bQuestion ? platform::MessageButton::Yes : platform::MessageButton::Ok;
+        });
+    DebugHaltReset();
+    const std::vector<Step> steps = DecodeSteps(pData, nSize);
+    const fs::path demo = fs::path(dataFolder) / kDemoWorldFile;
+    std::set<size_t> undoResets;
+    // With play first: the run alone ends the undo history where play's map changes ended it.
+    for (const bool bPlay : {true, false})
+    {
+        const fs::path path = fs::path(dataFolder) / (bPlay ? "DesignPlayed.pdb" : "DesignAlone.pdb");
+        if (frame.m_pWorld)
+            frame.CloseWorld();
+        std::error_code error;
+        fs::copy_file(demo, path, fs::copy_options::overwrite_existing, error);
+        DesignRun run(frame, bPlay, undoResets, outcome);
+        const bool bDone = run.Run(path.string(), steps);
+        if (bDone && frame.SaveWorld())
+        {
+            // The run alone is reset too: what the designer sets as an object's or a monster's current
+            // state (in the properties dialog) is where play starts, and Test > Reset takes it back to the
+            // default in both runs.
+            frame.OnTestReset();
+            (bPlay ? outcome.reset : outcome.alone) = DumpWorld(*frame.m_pWorld, *frame.m_pGame);
+            frame.CloseWorld();
+            if (frame.LoadWorld(QString::fromStdString(path.string())))
+                (bPlay ? outcome.savedPlayed : outcome.savedAlone) =
+                    DumpWorld(*frame.m_pWorld, *frame.m_pGame);
+        }
+        if (frame.m_pWorld)
+            frame.CloseWorld();
+        if (!bDone)
+            break;
+    }
+    platform::StopVirtualClock();
+    platform::SetMessageBoxHandler({});
+    return outcome;
+}
+
+Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
+{
+    std::mt19937 generator(nSeed);
+    int nTotal = 0;
+    for (int nWeight : kOpWeights)
+        nTotal += nWeight;
+    Bytes bytes;
+    for (int i = 0; i < nSteps; ++i)
+    {
+        int nPick = static_cast<int>(generator() % static_cast<unsigned>(nTotal));
+        uint8_t nOp = 0;
+        while (nPick >= kOpWeights[nOp])
+            nPick -= kOpWeights[nOp++];
+        // A monster put near the border is led across it at once.
+        const int nRepeat = nOp == kOpHostileAtEdge ? 2 : 1;
+        for (int r = 0; r < nRepeat; ++r)
+        {
+            bytes.push_back(r ? uint8_t{kOpLeadAcross} : nOp);
+            for (size_t j = 1; j < kStepBytes; ++j)
+                bytes.push_back(static_cast<uint8_t>(generator()));
+        }
+    }
+    return bytes;
+}
+
+} // namespace fuzz

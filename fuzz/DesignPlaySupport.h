@@ -1,0 +1,42 @@
+#pragma once
+#include "fuzz/DesignDump.h"
+#include "fuzz/FuzzTarget.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+
+// The designer's round trip against test play: the same editor commands are applied to the demo world
+// twice, once alone and once with test play between them. Both runs must save the same world, and Test >
+// Reset must give the same world in memory after both. An input's bytes choose the commands and the play;
+// the round trip test makes them from a seed, the fuzz target takes the fuzzer's.
+namespace fuzz
+{
+
+// Every step of an input takes this many bytes: an operation and its parameters.
+constexpr size_t kDesignPlayStepBytes = 6;
+
+// What the two runs of an input left.
+struct DesignPlayOutcome
+{
+    std::string savedAlone;         // the world that the run alone saved, loaded again
+    std::string savedPlayed;        // the world that the run with play saved, loaded again
+    std::string alone;              // the world in memory after the run alone and Test > Reset
+    std::string reset;              // the world in memory after the run with play and Test > Reset
+    std::vector<std::string> steps; // what each step of the run with play did
+    std::string halt; // the first engine debug halt with the run and step it came in; empty when none
+};
+
+// Runs the input's steps on a copy of the demo world of the data folder, first with play, then alone, in
+// the editor given; the editor ends without a world. Messages are answered Yes or Ok meanwhile.
+DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder, const uint8_t* pData,
+                                size_t nSize);
+
+// The bytes of an input of nSteps steps drawn from the seed, editor commands and play mixed as a designer
+// who edits while the party plays.
+Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps);
+
+} // namespace fuzz

@@ -1,0 +1,55 @@
+// The designer's round trip against test play: the same editor commands on the demo world, once alone and
+// once with the party playing between them, save the same world, and Test > Reset after the play gives
+// the world that Test > Reset gives without it. Each seed makes a few hundred steps of editing and play.
+#include "editor/MainFrame.h"
+#include "engine/base/Utilities.h"
+#include "fuzz/DesignPlaySupport.h"
+#include "tests/support/KitData.h"
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace
+{
+
+constexpr int kSteps = 250;
+
+class DesignRoundTrip : public testing::TestWithParam<uint32_t>
+{
+};
+
+std::string StepLog(const fuzz::DesignPlayOutcome& outcome)
+{
+    std::string log = "steps of the run with play:\n";
+    for (size_t i = 0; i < outcome.steps.size(); ++i)
+        log += std::to_string(i) + " " + outcome.steps[i] + "\n";
+    return log;
+}
+
+TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGivesItBack)
+{
+    testing_support::InstallKitData();
+    CMainFrame frame;
+    const fuzz::Bytes input = fuzz::MakeDesignPlayInput(GetParam(), kSteps);
+    const fuzz::DesignPlayOutcome outcome =
+        fuzz::RunDesignPlay(frame, testing_support::DataFolder(), input.data(), input.size());
+
+    // The halt is reported here with the step it came in.
+    EXPECT_EQ(outcome.halt, "");
+    DebugHaltReset();
+    EXPECT_NE(outcome.savedAlone, "");
+    EXPECT_NE(outcome.alone, "");
+    EXPECT_EQ(fuzz::DescribeDifference(outcome.savedAlone, outcome.savedPlayed), "")
+        << "the world saved with play differs from the one saved without";
+    EXPECT_EQ(fuzz::DescribeDifference(outcome.alone, outcome.reset), "")
+        << "Test > Reset after play does not give the world without play";
+    if (HasFailure())
+        ADD_FAILURE() << StepLog(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DesignRoundTrip, testing::Values(1u, 2u, 3u, 4u));
+
+} // namespace
