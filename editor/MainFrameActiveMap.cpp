@@ -54,12 +54,18 @@ void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
         m_nActiveY = 0;
         m_nActiveWallSide = -1;
     }
-    if (m_pWorld && pMap && pMap != m_pWorld->GetCurrentMap())
+    const bool bOtherGameMap = m_pWorld && pMap && pMap != m_pWorld->GetCurrentMap();
+    if (bOtherGameMap)
         m_pWorld->SetCurrentMap(pMap);
     if (pMap)
     {
         if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        {
+            // The creatures of the map play leaves end their turns, as on the party's way to another map.
+            if (bOtherGameMap)
+                pScreen->ClearCreatureTurns();
             pScreen->LoadWindow();
+        }
         SetActivePosition(m_nActiveX, m_nActiveY);
     }
     FillObjectFamilies(true);

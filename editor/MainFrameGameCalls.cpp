@@ -6,6 +6,7 @@
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/World.h"
 
 #include <QSignalBlocker>
 
@@ -89,5 +90,8 @@ void CMainFrame::DetachGameWnd(platform::DisplayTarget* pHost)
 
 void CMainFrame::InvalidatePosition(int x, int y, int nRadius)
 {
+    // Play stores cells while a world change replaces the map on show, too.
+    if (!m_pWorld || m_pWorld->m_Maps.IndexOf(m_pMap) < 0)
+        return;
     m_mapView.InvalidatePartyPosition(x, y, nRadius);
 }
