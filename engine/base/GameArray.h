@@ -182,6 +182,16 @@ public:
         NewTable(m_nStep);
     }
 
+    // Deletes the elements that the test picks, whatever the owns flag says; the others keep their order.
+    template <class TPick> void DeleteWhere(TPick pick)
+    {
+        for (int i = m_nCount - 1; i >= 0; --i)
+        {
+            if (pick(*m_pItems[i]))
+                delete RemoveAt(i);
+        }
+    }
+
     // A new table of one grow step; no element is deleted.
     void Reset() { NewTable(m_nStep); }
 

@@ -254,13 +254,8 @@ namespace
 // Deletes the list's entries that the test picks (called with a const CPlayerEffect&).
 template <class TTest> void DeleteEntries(CGameArray<CPlayerEffect>* pList, TTest test)
 {
-    for (int i = 0; pList && i < pList->GetCount();)
-    {
-        if (test(*pList->GetAt(i)))
-            delete pList->RemoveAt(i);
-        else
-            ++i;
-    }
+    if (pList)
+        pList->DeleteWhere(test);
 }
 } // namespace
 

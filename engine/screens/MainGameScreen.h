@@ -361,6 +361,8 @@ public:
     CItemPile* CreateItemPileAt(int x, int y);
     // 0 when the window cell is missing or holds a pile already (the pile then lies nowhere, 255, 255).
     int PlaceItemPile(CMapArea* pMap, CItemPile* pPile, int mx, int my);
+    // A pile not yet filled on a visit takes the items of its entries.
+    void FillPileOnVisit(CItemPile* pPile);
     // Writes the window cell back into the map it came from; the editor's map view repaints it.
     void StoreCell(int x, int y);
     // Clears each corner bit of an 8-neighbour mask unless both edge bits beside it are set.
@@ -565,8 +567,8 @@ public:
     CWorld* m_pViewWorld = nullptr; // the world of the shown map
     uint32_t m_gameMinutes = 0;
     bool m_bStampVisits = true; // copying a map into the window sets its last visit; off while a save loads
-    int m_nWeatherCloud = 0;                            // 0..100
-    int m_nWeatherRain = 0;                             // 0..999
+    int m_nWeatherCloud = 0;    // 0..100
+    int m_nWeatherRain = 0;     // 0..999
     CGameString m_SkyId{CGameString::kDefaultGrowStep}; // the sky type of the weather; empty for the default
     uint16_t m_creatureNumber = 1;
     uint16_t m_pileNumber = 1;
@@ -995,6 +997,8 @@ public:
     // Percent: 100, or 60 when the party's stealth is below the person's guard, less 5 per person around.
     int GetStealChance(int nPeopleAround);
     void TrySteal();
+    // The steal prompt forgets its person, map and object.
+    void ForgetStealTarget();
     CGameArray<CPersonWalk> m_personWalks{4};       // owned
     CGameArray<CSavedPersonState> m_savedPeople{4}; // owned
     CMapArea* m_stealMap = nullptr;                 // the person of the steal prompt, its map and object

@@ -2,7 +2,6 @@
 
 #include "engine/game/Game.h"
 #include "engine/world/ItemPile.h"
-#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapDesign.h"
@@ -10,21 +9,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace
-{
-
-// Deletes the elements of the owned list that the test picks.
-template <class T, class TPick> void DeleteWhere(CGameArray<T>& list, TPick pick)
-{
-    for (int i = list.GetCount() - 1; i >= 0; --i)
-    {
-        if (pick(*list.GetAt(i)))
-            delete list.RemoveAt(i);
-    }
-}
-
-} // namespace
 
 void CMainGameScreen::ForgetCreature(const CMapArea* pMap, const CMonsterInstance* pMonster)
 {
@@ -42,12 +26,11 @@ void CMainGameScreen::ForgetCreature(const CMapArea* pMap, const CMonsterInstanc
 
 void CMainGameScreen::DropCreatureHolds(const CMonsterInstance* pMonster)
 {
-    DeleteWhere(m_creatureTurns,
-                [pMonster](const CCreatureTurn& turn) { return turn.m_monster == pMonster; });
-    DeleteWhere(m_personWalks, [pMonster](const CPersonWalk& walk) { return walk.m_monster == pMonster; });
-    DeleteWhere(m_savedPeople,
-                [pMonster](const CSavedPersonState& saved) { return saved.m_monster == pMonster; });
-    DeleteWhere(m_events, [pMonster](const CGameEvent& event) { return event.m_pCreature == pMonster; });
+    m_creatureTurns.DeleteWhere([pMonster](const CCreatureTurn& turn) { return turn.m_monster == pMonster; });
+    m_personWalks.DeleteWhere([pMonster](const CPersonWalk& walk) { return walk.m_monster == pMonster; });
+    m_savedPeople.DeleteWhere([pMonster](const CSavedPersonState& saved)
+                              { return saved.m_monster == pMonster; });
+    m_events.DeleteWhere([pMonster](const CGameEvent& event) { return event.m_pCreature == pMonster; });
     // A missile in flight flies on without its shooter, which the hits allow for. A target panel keeps what
     // it copied of the creature until the next update.
     for (int i = 0; i < m_actions.GetCount(); ++i)
@@ -60,18 +43,21 @@ void CMainGameScreen::DropCreatureHolds(const CMonsterInstance* pMonster)
         }
     }
     if (m_stealTarget == pMonster)
-    {
-        m_stealTarget = nullptr;
-        m_stealMap = nullptr;
-        m_stealObject = nullptr;
-    }
+        ForgetStealTarget();
+}
+
+void CMainGameScreen::ForgetStealTarget()
+{
+    m_stealTarget = nullptr;
+    m_stealMap = nullptr;
+    m_stealObject = nullptr;
 }
 
 void CMainGameScreen::ForgetMapObject(const CMapObject* pObject)
 {
     if (!pObject)
         return;
-    DeleteWhere(m_events, [pObject](const CGameEvent& event) { return event.m_pObject == pObject; });
+    m_events.DeleteWhere([pObject](const CGameEvent& event) { return event.m_pObject == pObject; });
     if (m_trapObject.pObject == pObject)
         m_trapObject = CTrapObject();
     if (m_stealObject == pObject)
@@ -86,17 +72,13 @@ void CMainGameScreen::ForgetMap(const CMapArea* pMap)
         DropCreatureHolds(pMap->m_Monsters.GetAt(i));
     for (int i = 0; i < pMap->m_MapObjects.GetCount(); ++i)
         ForgetMapObject(pMap->m_MapObjects.GetAt(i));
-    DeleteWhere(m_creatureTurns, [pMap](const CCreatureTurn& turn) { return turn.m_map == pMap; });
-    DeleteWhere(m_personWalks, [pMap](const CPersonWalk& walk) { return walk.m_map == pMap; });
-    DeleteWhere(m_events, [pMap](const CGameEvent& event) { return event.m_pMap == pMap; });
+    m_creatureTurns.DeleteWhere([pMap](const CCreatureTurn& turn) { return turn.m_map == pMap; });
+    m_personWalks.DeleteWhere([pMap](const CPersonWalk& walk) { return walk.m_map == pMap; });
+    m_events.DeleteWhere([pMap](const CGameEvent& event) { return event.m_pMap == pMap; });
     if (m_trapObject.pMap == pMap)
         m_trapObject = CTrapObject();
     if (m_stealMap == pMap)
-    {
-        m_stealTarget = nullptr;
-        m_stealMap = nullptr;
-        m_stealObject = nullptr;
-    }
+        ForgetStealTarget();
     if (m_transitionMap == pMap)
         m_transitionMap = nullptr;
     // The window shows no more of the map; the editor loads it again from the world's current map.
@@ -151,22 +133,14 @@ void CMainGameScreen::TakeBackPosition(CMapArea* pMap, int mx, int my, const CSt
     }
     int wx = 0;
     int wy = 0;
-    if (!IsWindowMap(pMap) || !CopyCellToWindow(pMap, mx, my) || !MapToWindow(pMap, mx, my, wx, wy))
+    if (!CopyCellToWindow(pMap, mx, my) || !MapToWindow(pMap, mx, my, wx, wy))
     {
         for (CMonsterInstance* pMonster : returning)
             pMap->PlaceMonster(pMonster, mx, my);
         return;
     }
     // The piles of the position fill as on a visit.
-    auto fill = [&](uint8_t nPile)
-    {
-        CItemPile* pPile = pMap->FindItemPile(nPile);
-        if (pPile && !(pPile->m_nFlags & kPileFilled) && m_pGame)
-        {
-            m_pGame->m_ItemTypeTable.FillContainer(pPile);
-            pPile->m_nFlags |= kPileFilled;
-        }
-    };
+    auto fill = [&](uint8_t nPile) { FillPileOnVisit(pMap->FindItemPile(nPile)); };
     auto fillObject = [&](uint8_t nObject)
     {
         if (const CMapObject* pObject = pMap->FindMapObject(nObject))

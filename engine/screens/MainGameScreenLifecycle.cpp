@@ -360,9 +360,7 @@ void CMainGameScreen::Reset()
     m_personWalks.RemoveAll();
     m_savedPeople.RemoveAll();
     ClearTargets();
-    m_stealMap = nullptr;
-    m_stealObject = nullptr;
-    m_stealTarget = nullptr;
+    ForgetStealTarget();
     m_trapObject = CTrapObject();
     m_transitionTarget.Assign("");
     m_transitionWorld = nullptr;

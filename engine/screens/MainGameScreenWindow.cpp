@@ -394,6 +394,15 @@ bool InRect(int x, int y, const int32_t* row)
 }
 } // namespace
 
+void CMainGameScreen::FillPileOnVisit(CItemPile* pPile)
+{
+    if (pPile && !(pPile->m_nFlags & kPileFilled) && m_pGame)
+    {
+        m_pGame->m_ItemTypeTable.FillContainer(pPile);
+        pPile->m_nFlags |= kPileFilled;
+    }
+}
+
 void CMainGameScreen::CopyMapToWindow(CMapArea* pMap, const int32_t* row)
 {
     // From its first visit on, the map's save-game delta carries its monsters, piles and effects.
@@ -411,11 +420,7 @@ void CMainGameScreen::CopyMapToWindow(CMapArea* pMap, const int32_t* row)
         CItemPile* pPile = pMap->m_ItemPiles.GetAt(i);
         if (!pPile)
             continue;
-        if (!(pPile->m_nFlags & kPileFilled) && m_pGame)
-        {
-            m_pGame->m_ItemTypeTable.FillContainer(pPile);
-            pPile->m_nFlags |= kPileFilled;
-        }
+        FillPileOnVisit(pPile);
         if (InRect(pPile->m_nX, pPile->m_nY, row))
             PlaceItemPile(pMap, pPile, pPile->m_nX, pPile->m_nY);
     }

@@ -534,11 +534,7 @@ void CMapArea::DeleteAllItemPiles()
 
 void CMapArea::DeleteTemporaryItemPiles()
 {
-    for (int i = m_ItemPiles.GetCount() - 1; i >= 0; --i)
-    {
-        if (!(m_ItemPiles.GetAt(i)->m_nFlags & kPilePersistent))
-            delete m_ItemPiles.RemoveAt(i);
-    }
+    m_ItemPiles.DeleteWhere([](const CItemPile& pile) { return !(pile.m_nFlags & kPilePersistent); });
 }
 
 bool CMapArea::PlaceItemPile(CItemPile* pPile, int x, int y)
