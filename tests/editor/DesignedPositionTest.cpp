@@ -421,12 +421,7 @@ TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
 TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItWalkedTo)
 {
     // The map view's cell east of the party, where the monster walks to.
-    auto WalkedToRect = [&]
-    {
-        const CMapView& view = m_pFrame->m_mapView;
-        const int n = view.m_nCellSize;
-        return QRect((kPartyX + 1 - view.m_nScrollColumn) * n, (kCorridorY - view.m_nScrollRow) * n, n, n);
-    };
+    auto WalkedToRect = [&] { return CellRect(kPartyX + 1, kCorridorY); };
     m_pFrame->resize(1600, 1000);
     m_pFrame->show();
     m_pFrame->PutTestParty(kPartyX, kCorridorY, kFacingEast);
