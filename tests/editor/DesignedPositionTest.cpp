@@ -34,13 +34,20 @@ protected:
     // reload and after Test > Reset.
     void ExpectCyclopsAsPlaced(int nHomeX, int nHomeY)
     {
-        for (const char* pWhen : {"in the editor", "after Test > Reset", "after a save and a reload"})
+        const struct
         {
-            SCOPED_TRACE(pWhen);
-            if (std::string(pWhen) == "after Test > Reset")
-                m_pFrame->OnTestReset();
-            else if (std::string(pWhen) == "after a save and a reload")
-                SaveAndReload();
+            const char* pWhen;
+            std::function<void()> step;
+            bool bFromHome; // play starts again from the design
+        } steps[] = {
+            {"in the editor", [] {}, false},
+            {"after Test > Reset", [&] { m_pFrame->OnTestReset(); }, true},
+            {"after a save and a reload", [&] { SaveAndReload(); }, true},
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.pWhen);
+            step.step();
             NextTicks();
             const CMonsterInstance* pCyclops = Cyclops();
             ASSERT_NE(pCyclops, nullptr);
@@ -48,7 +55,7 @@ protected:
             EXPECT_EQ(pCyclops->m_nHomeY, nHomeY);
             EXPECT_EQ(CountMonstersHomedAt(Keep(), nHomeX, nHomeY), 1);
             EXPECT_EQ(CountMonstersNamedBy(Keep(), pCyclops->m_nId), 1);
-            if (std::string(pWhen) != "in the editor")
+            if (step.bFromHome)
             {
                 EXPECT_EQ(pCyclops->m_nX, nHomeX);
                 EXPECT_EQ(pCyclops->m_nHp, pCyclops->GetMaxHp());
@@ -421,12 +428,7 @@ TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
 TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItWalkedTo)
 {
     // The map view's cell east of the party, where the monster walks to.
-    auto WalkedToRect = [&]
-    {
-        const CMapView& view = m_pFrame->m_mapView;
-        const int n = view.m_nCellSize;
-        return QRect((kPartyX + 1 - view.m_nScrollColumn) * n, (kCorridorY - view.m_nScrollRow) * n, n, n);
-    };
+    auto WalkedToRect = [&] { return CellRect(kPartyX + 1, kCorridorY); };
     m_pFrame->resize(1600, 1000);
     m_pFrame->show();
     m_pFrame->PutTestParty(kPartyX, kCorridorY, kFacingEast);

@@ -14,6 +14,7 @@
 #include "tests/editor/DemoPlayFixture.h"
 
 #include <QLabel>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,14 @@ protected:
         for (int i = 0; i < pMap->m_Monsters.GetCount(); ++i)
             nCount += pMap->m_Monsters.GetAt(i)->m_nHomeX == x && pMap->m_Monsters.GetAt(i)->m_nHomeY == y;
         return nCount;
+    }
+
+    // Where the map view draws the map position.
+    QRect CellRect(int x, int y) const
+    {
+        const CMapView& view = m_pFrame->m_mapView;
+        const int n = view.m_nCellSize;
+        return QRect((x - view.m_nScrollColumn) * n, (y - view.m_nScrollRow) * n, n, n);
     }
 
     // The map size line of the panel's map statistics.

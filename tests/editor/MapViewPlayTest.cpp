@@ -10,16 +10,7 @@
 namespace
 {
 
-class MapViewPlay : public testing_support::DesignedWorldFixture
-{
-protected:
-    QRect CellRect(int x, int y) const
-    {
-        const CMapView& view = m_pFrame->m_mapView;
-        const int n = view.m_nCellSize;
-        return QRect((x - view.m_nScrollColumn) * n, (y - view.m_nScrollRow) * n, n, n);
-    }
-};
+using MapViewPlay = testing_support::DesignedWorldFixture;
 
 TEST_F(MapViewPlay, ACreatureThatWalksIsRepaintedWhereItWasAndWhereItGoes)
 {

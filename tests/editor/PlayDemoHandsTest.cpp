@@ -27,7 +27,6 @@ namespace
 {
 
 constexpr int kNorth = 0;
-constexpr int kButtonLoadSelected = 1506; // the world history's "Load selected"
 // A loaf lies on this cell of the keep's room A.
 constexpr int kLoafX = 14;
 constexpr int kLoafY = 12;
@@ -100,20 +99,14 @@ protected:
     void StrikeWithASword()
     {
         CPlayer* pPlayer = m_pGame->GetPlayer();
-        CItem* pSword = m_pGame->m_ItemTypeTable.CreateItemById("base_longsword", 100);
+        CItem* pSword = m_pGame->m_ItemTypeTable.CreateItemById(kSword, 100);
         ASSERT_NE(pSword, nullptr);
         pPlayer->m_backpack.AddItem(pSword);
         pPlayer->Equip(pSword, 0);
         ASSERT_EQ(pPlayer->m_pEquipment[kSlotMainHand], pSword);
-        m_pFrame->SetActiveMap(m_pKeep, true);
-        m_pFrame->SetActivePosition(12, 12);
-        m_pFrame->MoveTestPartyHere();
-        m_pScreen->m_facing = kNorth;
+        PutParty(m_pKeep, 12, 12, kNorth);
         NextTicks();
-        m_pFrame->SendTestKey(kKeyAttack);
-        ASSERT_TRUE(RunUntil([&] { return m_pScreen->m_actions.GetCount() == 0; }))
-            << "the blow does not end";
-        ASSERT_NE(m_pScreen->m_view.m_nRightPicture, 0) << "the sword is drawn after the blow";
+        Strike();
     }
 };
 
@@ -129,7 +122,7 @@ TEST_F(PlayDemoHands, AWorldLoadOrATestResetTakesTheSwordOutOfTheView)
          {
              testing_support::WhenModal<CWorldHistoryDlg>(
                  [](CWorldHistoryDlg* pDialog)
-                 { pDialog->findChild<QPushButton*>(QString::number(kButtonLoadSelected))->click(); });
+                 { pDialog->findChild<QPushButton*>(QString::number(kIdLoadSelected))->click(); });
              frame.OnFileLoad();
          }},
         {"Test > Reset", [](CMainFrame& frame) { frame.OnTestReset(); }},
@@ -159,10 +152,7 @@ TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce
     CItem* pSword = m_pGame->m_ItemTypeTable.CreateItemById(kSword, 100);
     ASSERT_NE(pSword, nullptr);
     pPlayer->m_backpack.AddItem(pSword);
-    m_pFrame->SetActiveMap(m_pKeep, true);
-    m_pFrame->SetActivePosition(kLoafX, kLoafY);
-    m_pFrame->MoveTestPartyHere();
-    m_pScreen->m_facing = kNorth;
+    PutParty(m_pKeep, kLoafX, kLoafY, kNorth);
     NextTicks();
     ASSERT_NO_FATAL_FAILURE(Strike());
     const CFpsItem* pFists = m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet);

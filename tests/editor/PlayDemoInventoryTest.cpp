@@ -25,8 +25,7 @@ namespace
 {
 
 constexpr int kNorth = 0;
-constexpr int kButtonLoadSelected = 1506; // the world history's "Load selected"
-constexpr int kInventoryCommand = 36;     // the play screen's inventory command
+constexpr int kInventoryCommand = 36; // the play screen's inventory command
 constexpr int kGridKey = 274;
 constexpr uint32_t kItemsTab = 325;
 constexpr uint32_t kStatusTab = 326;
@@ -49,10 +48,7 @@ protected:
     // The party in room A of the keep, away from the cyclops, with the play screen's inventory open on it.
     void OpenInventory()
     {
-        m_pFrame->SetActiveMap(m_pKeep, true);
-        m_pFrame->SetActivePosition(12, 12);
-        m_pFrame->MoveTestPartyHere();
-        m_pScreen->m_facing = kNorth;
+        PutParty(m_pKeep, 12, 12, kNorth);
         NextTicks();
         const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
         ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
@@ -109,7 +105,7 @@ protected:
     {
         testing_support::WhenModal<CWorldHistoryDlg>(
             [](CWorldHistoryDlg* pDialog)
-            { pDialog->findChild<QPushButton*>(QString::number(kButtonLoadSelected))->click(); });
+            { pDialog->findChild<QPushButton*>(QString::number(kIdLoadSelected))->click(); });
         m_pFrame->OnFileLoad();
         ASSERT_NE(m_pFrame->m_pWorld, nullptr);
         m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
