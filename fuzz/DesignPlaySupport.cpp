@@ -20,6 +20,7 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/RecordTable.h"
 #include "engine/world/World.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -284,6 +285,14 @@ void SelectComboData(QDialog* pDlg, int nId, uintptr_t nData)
         ComboSelectByData(pCombo, nData);
 }
 
+// Makes the list's row of the record current, as the user clicks it; false when the list does not show it.
+bool SelectRowOf(CXListCtrl* pList, const void* pRecord)
+{
+    const auto nData = reinterpret_cast<uintptr_t>(pRecord);
+    ListSelectByData(pList, nData);
+    return ListGetSelData(pList, 0) == nData;
+}
+
 // One run of the steps on a copy of the demo world.
 class DesignRun
 {
@@ -340,6 +349,7 @@ private:
     void HostileAtEdge(const Step& step);
 
     std::vector<CMonsterType*> MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const;
+    std::vector<CItemType*> ItemTypes(const std::function<bool(const CItemType&)>& pick) const;
     std::vector<CMapObjectType*> PlaceableTypes() const;
     std::vector<CItemType*> WorldItemTypes(bool bUnused) const;
     std::vector<CMonsterType*> WorldMonsterTypes(bool bUnused) const;
@@ -473,6 +483,17 @@ std::vector<CMonsterType*> DesignRun::MonsterTypes(const std::function<bool(cons
     return types;
 }
 
+std::vector<CItemType*> DesignRun::ItemTypes(const std::function<bool(const CItemType&)>& pick) const
+{
+    const CItemTypeTable& table = Game().m_ItemTypeTable;
+    std::vector<CItemType*> types;
+    for (int i = 0; i < table.GetItemTypeCount(); ++i)
+        if (CItemType* pType = table.GetItemTypeAt(i); pType && pick(*pType))
+            types.push_back(pType);
+    SortById(types);
+    return types;
+}
+
 std::vector<CMapObjectType*> DesignRun::PlaceableTypes() const
 {
     constexpr int kFamilyDefaultFloor = 1;
@@ -571,13 +592,8 @@ void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
     {
         // An entry of a named item type that the design holds; a random one would hand play items of
         // types that a record step could delete.
-        std::vector<CItemType*> types;
-        const CItemTypeTable& table = Game().m_ItemTypeTable;
-        for (int i = 0; i < table.GetItemTypeCount(); ++i)
-            if (CItemType* pType = table.GetItemTypeAt(i);
-                pType && NameOf(pType->GetId()).rfind("base_", 0) == 0)
-                types.push_back(pType);
-        SortById(types);
+        const std::vector<CItemType*> types =
+            ItemTypes([](const CItemType& type) { return type.GetId().HasPrefix(kBaseWorldPrefix); });
         CItemType* pChosen = types.empty() ? nullptr : PickFrom(types, step.d);
         m_modals.Expect(
             "CSelectItemTypeDlg",
@@ -589,14 +605,7 @@ void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
                 {
                     SelectComboData(pSelect, select_item_type_dlg::kClassId, pChosen->m_nCategory);
                     SelectComboData(pSelect, select_item_type_dlg::kSubclassId, pChosen->m_nSubtype);
-                    for (int nRow = 0; nRow < pList->GetItemCount() && !bChosen; ++nRow)
-                    {
-                        if (pList->GetItemData(nRow) == reinterpret_cast<uintptr_t>(pChosen))
-                        {
-                            pList->SetCurSel(nRow);
-                            bChosen = true;
-                        }
-                    }
+                    bChosen = SelectRowOf(pList, pChosen);
                 }
                 Note(bChosen ? "added " + NameOf(pChosen->GetId()) : std::string("nothing to add"));
                 if (bChosen)
@@ -604,12 +613,8 @@ void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
                 else
                     QTimer::singleShot(0, pSelect, &QDialog::reject);
             });
-        m_modals.Expect("CMapObjectPropertiesDlg",
-                        [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
     }
-    else
-        m_modals.Expect("CMapObjectPropertiesDlg",
-                        [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
+    m_modals.Expect("CMapObjectPropertiesDlg", [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
     QTimer::singleShot(0, pButton, &QPushButton::click);
 }
 
@@ -640,17 +645,8 @@ std::vector<CItemType*> DesignRun::WorldItemTypes(bool bUnused) const
                     named.insert(pTypeId);
         }
     }
-    std::vector<CItemType*> types;
-    const CItemTypeTable& table = Game().m_ItemTypeTable;
-    for (int i = 0; i < table.GetItemTypeCount(); ++i)
-    {
-        CItemType* pType = table.GetItemTypeAt(i);
-        const std::string id = pType ? NameOf(pType->GetId()) : "-";
-        if (pType && id.rfind(World()->GetPrefix(), 0) == 0 && !named.count(id))
-            types.push_back(pType);
-    }
-    SortById(types);
-    return types;
+    return ItemTypes([&](const CItemType& type)
+                     { return type.GetId().IsInWorld(World()) && !named.count(NameOf(type.GetId())); });
 }
 
 // The monster types of the world; with bUnused only those that no monster of the design has (play
@@ -661,9 +657,8 @@ std::vector<CMonsterType*> DesignRun::WorldMonsterTypes(bool bUnused) const
     for (const CMapArea* pMap : SortedMaps(*World()))
         for (int i = 0; bUnused && i < pMap->m_Monsters.GetCount(); ++i)
             used.insert(pMap->m_Monsters.GetAt(i)->m_pType);
-    const std::string prefix = World()->GetPrefix();
     return MonsterTypes([&](const CMonsterType& type)
-                        { return NameOf(type.GetId()).rfind(prefix, 0) == 0 && !used.count(&type); });
+                        { return type.GetId().IsInWorld(World()) && !used.count(&type); });
 }
 
 // In a record manager: the filter combos on the record and its row, then Clone, or Delete (answered Yes),
@@ -710,14 +705,7 @@ void DesignRun::ChangeRecords(const Step& step)
                         filter(pDlg);
                         auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(nListId));
                         auto* pButton = pDlg->findChild<QPushButton*>(QString::number(nButtonId));
-                        bool bFound = false;
-                        for (int nRow = 0; pList && nRow < pList->GetItemCount() && !bFound; ++nRow)
-                        {
-                            bFound = pList->GetItemData(nRow) == reinterpret_cast<uintptr_t>(pRecord);
-                            if (bFound)
-                                pList->SetCurSel(nRow);
-                        }
-                        if (!bFound || !pButton || !pButton->isEnabled())
+                        if (!pList || !SelectRowOf(pList, pRecord) || !pButton || !pButton->isEnabled())
                             Note("not offered");
                         else
                             pButton->click();
@@ -1000,7 +988,7 @@ void DesignRun::Summon(const Step& step)
     CMapArea* pMap = m_frame.m_pMap;
     const std::vector<CMonsterType*> types =
         MonsterTypes([](const CMonsterType& type)
-                     { return NameOf(type.GetId()).rfind("base_", 0) == 0 && !type.IsCityNpc(); });
+                     { return type.GetId().HasPrefix(kBaseWorldPrefix) && !type.IsCityNpc(); });
     if (!pMap || !Screen() || types.empty() || pMap->m_Monsters.GetCount() >= kMaxSummonedMonsters)
         return;
     const int nOffset = pMap->IsSurface() ? kSurfaceWindowOffset : 0;
