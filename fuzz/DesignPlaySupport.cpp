@@ -1175,6 +1175,14 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     return outcome;
 }
 
+std::string StepLog(const DesignPlayOutcome& outcome)
+{
+    std::string log;
+    for (size_t i = 0; i < outcome.steps.size(); ++i)
+        log += std::to_string(i) + " " + outcome.steps[i] + "\n";
+    return log;
+}
+
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
 {
     std::mt19937 generator(nSeed);
