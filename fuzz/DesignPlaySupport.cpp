@@ -172,8 +172,10 @@ class ModalAnswers
 {
 public:
     using Answer = std::function<void(QDialog*)>;
+    using Noter = std::function<void(const std::string&)>;
 
-    explicit ModalAnswers(std::vector<std::string>& log) : m_log(log)
+    // What the answers do and the dialogs they close go to note, as remarks on the step.
+    explicit ModalAnswers(Noter note) : m_note(std::move(note))
     {
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
@@ -191,7 +193,7 @@ public:
     {
         m_timer.stop();
         for (const auto& [className, answer] : m_answers)
-            Note("no " + className + " came up");
+            m_note("no " + className + " came up");
         m_answers.clear();
     }
 
@@ -202,12 +204,6 @@ public:
     }
 
 private:
-    void Note(const std::string& text)
-    {
-        if (!m_log.empty())
-            m_log.back() += "; " + text;
-    }
-
     void Poll()
     {
         auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -221,7 +217,7 @@ private:
         }
         else if (m_shown.elapsed() > kModalGiveUpMs)
         {
-            Note(className + " closed by force");
+            m_note(className + " closed by force");
             pDlg->QDialog::done(QDialog::Rejected);
             m_pLast = nullptr;
             return;
@@ -245,14 +241,14 @@ private:
         if (pDlg->property("designPlayClosing").toBool())
             return;
         pDlg->setProperty("designPlayClosing", true);
-        Note("closed " + className);
+        m_note("closed " + className);
         if (qobject_cast<CTestPlayerDlg*>(pDlg))
             Post(pDlg, test_player_dlg::kUpperOkId);
         else
             QTimer::singleShot(0, pDlg, &QDialog::reject);
     }
 
-    std::vector<std::string>& m_log;
+    Noter m_note;
     std::vector<std::pair<std::string, Answer>> m_answers;
     QTimer m_timer;
     QDialog* m_pLast = nullptr;
@@ -299,7 +295,7 @@ class DesignRun
 public:
     DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, DesignPlayOutcome& outcome)
         : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_outcome(outcome),
-          m_modals(bPlay ? outcome.steps : m_quietLog)
+          m_modals([this](const std::string& text) { Note(text); })
     {
     }
 
@@ -374,7 +370,6 @@ private:
     bool m_bPlay;
     std::set<size_t>& m_undoResets;
     DesignPlayOutcome& m_outcome;
-    std::vector<std::string> m_quietLog;
     ModalAnswers m_modals;
     std::vector<Mark> m_marks;
     std::string m_lastMapId; // the map of the last edit
