@@ -229,9 +229,8 @@ std::string RecordIds(const char* pKind, const CWorld& world, int nCount,
     for (int i = 0; i < nCount; ++i)
     {
         const TRecord* pRecord = at(i);
-        const std::string id = pRecord ? NameOf(pRecord->GetId()) : "-";
-        if (id.rfind(world.GetPrefix(), 0) == 0)
-            ids.push_back(id);
+        if (pRecord && pRecord->GetId().IsInWorld(&world))
+            ids.push_back(NameOf(pRecord->GetId()));
     }
     std::sort(ids.begin(), ids.end());
     std::string text = std::string("records ") + pKind;

@@ -24,9 +24,7 @@ constexpr size_t kMaxInputSteps = 40;
 
 [[noreturn]] void Finding(const std::string& what, const fuzz::DesignPlayOutcome& outcome)
 {
-    std::fprintf(stderr, "design_play: %s\n", what.c_str());
-    for (size_t i = 0; i < outcome.steps.size(); ++i)
-        std::fprintf(stderr, "%zu %s\n", i, outcome.steps[i].c_str());
+    std::fprintf(stderr, "design_play: %s\n%s", what.c_str(), fuzz::StepLog(outcome).c_str());
     std::fflush(stderr);
     std::abort();
 }

@@ -20,6 +20,7 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/RecordTable.h"
 #include "engine/world/World.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -171,8 +172,10 @@ class ModalAnswers
 {
 public:
     using Answer = std::function<void(QDialog*)>;
+    using Noter = std::function<void(const std::string&)>;
 
-    explicit ModalAnswers(std::vector<std::string>& log) : m_log(log)
+    // What the answers do and the dialogs they close go to note, as remarks on the step.
+    explicit ModalAnswers(Noter note) : m_note(std::move(note))
     {
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
@@ -190,7 +193,7 @@ public:
     {
         m_timer.stop();
         for (const auto& [className, answer] : m_answers)
-            Note("no " + className + " came up");
+            m_note("no " + className + " came up");
         m_answers.clear();
     }
 
@@ -201,12 +204,6 @@ public:
     }
 
 private:
-    void Note(const std::string& text)
-    {
-        if (!m_log.empty())
-            m_log.back() += "; " + text;
-    }
-
     void Poll()
     {
         auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -220,7 +217,7 @@ private:
         }
         else if (m_shown.elapsed() > kModalGiveUpMs)
         {
-            Note(className + " closed by force");
+            m_note(className + " closed by force");
             pDlg->QDialog::done(QDialog::Rejected);
             m_pLast = nullptr;
             return;
@@ -244,14 +241,14 @@ private:
         if (pDlg->property("designPlayClosing").toBool())
             return;
         pDlg->setProperty("designPlayClosing", true);
-        Note("closed " + className);
+        m_note("closed " + className);
         if (qobject_cast<CTestPlayerDlg*>(pDlg))
             Post(pDlg, test_player_dlg::kUpperOkId);
         else
             QTimer::singleShot(0, pDlg, &QDialog::reject);
     }
 
-    std::vector<std::string>& m_log;
+    Noter m_note;
     std::vector<std::pair<std::string, Answer>> m_answers;
     QTimer m_timer;
     QDialog* m_pLast = nullptr;
@@ -284,13 +281,21 @@ void SelectComboData(QDialog* pDlg, int nId, uintptr_t nData)
         ComboSelectByData(pCombo, nData);
 }
 
+// Makes the list's row of the record current, as the user clicks it; false when the list does not show it.
+bool SelectRowOf(CXListCtrl* pList, const void* pRecord)
+{
+    const auto nData = reinterpret_cast<uintptr_t>(pRecord);
+    ListSelectByData(pList, nData);
+    return ListGetSelData(pList, 0) == nData;
+}
+
 // One run of the steps on a copy of the demo world.
 class DesignRun
 {
 public:
     DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, DesignPlayOutcome& outcome)
         : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_outcome(outcome),
-          m_modals(bPlay ? outcome.steps : m_quietLog)
+          m_modals([this](const std::string& text) { Note(text); })
     {
     }
 
@@ -340,6 +345,7 @@ private:
     void HostileAtEdge(const Step& step);
 
     std::vector<CMonsterType*> MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const;
+    std::vector<CItemType*> ItemTypes(const std::function<bool(const CItemType&)>& pick) const;
     std::vector<CMapObjectType*> PlaceableTypes() const;
     std::vector<CItemType*> WorldItemTypes(bool bUnused) const;
     std::vector<CMonsterType*> WorldMonsterTypes(bool bUnused) const;
@@ -364,7 +370,6 @@ private:
     bool m_bPlay;
     std::set<size_t>& m_undoResets;
     DesignPlayOutcome& m_outcome;
-    std::vector<std::string> m_quietLog;
     ModalAnswers m_modals;
     std::vector<Mark> m_marks;
     std::string m_lastMapId; // the map of the last edit
@@ -473,6 +478,17 @@ std::vector<CMonsterType*> DesignRun::MonsterTypes(const std::function<bool(cons
     return types;
 }
 
+std::vector<CItemType*> DesignRun::ItemTypes(const std::function<bool(const CItemType&)>& pick) const
+{
+    const CItemTypeTable& table = Game().m_ItemTypeTable;
+    std::vector<CItemType*> types;
+    for (int i = 0; i < table.GetItemTypeCount(); ++i)
+        if (CItemType* pType = table.GetItemTypeAt(i); pType && pick(*pType))
+            types.push_back(pType);
+    SortById(types);
+    return types;
+}
+
 std::vector<CMapObjectType*> DesignRun::PlaceableTypes() const
 {
     constexpr int kFamilyDefaultFloor = 1;
@@ -571,13 +587,8 @@ void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
     {
         // An entry of a named item type that the design holds; a random one would hand play items of
         // types that a record step could delete.
-        std::vector<CItemType*> types;
-        const CItemTypeTable& table = Game().m_ItemTypeTable;
-        for (int i = 0; i < table.GetItemTypeCount(); ++i)
-            if (CItemType* pType = table.GetItemTypeAt(i);
-                pType && NameOf(pType->GetId()).rfind("base_", 0) == 0)
-                types.push_back(pType);
-        SortById(types);
+        const std::vector<CItemType*> types =
+            ItemTypes([](const CItemType& type) { return type.GetId().HasPrefix(kBaseWorldPrefix); });
         CItemType* pChosen = types.empty() ? nullptr : PickFrom(types, step.d);
         m_modals.Expect(
             "CSelectItemTypeDlg",
@@ -589,14 +600,7 @@ void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
                 {
                     SelectComboData(pSelect, select_item_type_dlg::kClassId, pChosen->m_nCategory);
                     SelectComboData(pSelect, select_item_type_dlg::kSubclassId, pChosen->m_nSubtype);
-                    for (int nRow = 0; nRow < pList->GetItemCount() && !bChosen; ++nRow)
-                    {
-                        if (pList->GetItemData(nRow) == reinterpret_cast<uintptr_t>(pChosen))
-                        {
-                            pList->SetCurSel(nRow);
-                            bChosen = true;
-                        }
-                    }
+                    bChosen = SelectRowOf(pList, pChosen);
                 }
                 Note(bChosen ? "added " + NameOf(pChosen->GetId()) : std::string("nothing to add"));
                 if (bChosen)
@@ -604,12 +608,8 @@ void DesignRun::AnswerProperties(QDialog* pDlg, const Step& step)
                 else
                     QTimer::singleShot(0, pSelect, &QDialog::reject);
             });
-        m_modals.Expect("CMapObjectPropertiesDlg",
-                        [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
     }
-    else
-        m_modals.Expect("CMapObjectPropertiesDlg",
-                        [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
+    m_modals.Expect("CMapObjectPropertiesDlg", [](QDialog* pAgain) { ModalAnswers::Post(pAgain, kOkId); });
     QTimer::singleShot(0, pButton, &QPushButton::click);
 }
 
@@ -640,17 +640,8 @@ std::vector<CItemType*> DesignRun::WorldItemTypes(bool bUnused) const
                     named.insert(pTypeId);
         }
     }
-    std::vector<CItemType*> types;
-    const CItemTypeTable& table = Game().m_ItemTypeTable;
-    for (int i = 0; i < table.GetItemTypeCount(); ++i)
-    {
-        CItemType* pType = table.GetItemTypeAt(i);
-        const std::string id = pType ? NameOf(pType->GetId()) : "-";
-        if (pType && id.rfind(World()->GetPrefix(), 0) == 0 && !named.count(id))
-            types.push_back(pType);
-    }
-    SortById(types);
-    return types;
+    return ItemTypes([&](const CItemType& type)
+                     { return type.GetId().IsInWorld(World()) && !named.count(NameOf(type.GetId())); });
 }
 
 // The monster types of the world; with bUnused only those that no monster of the design has (play
@@ -661,9 +652,8 @@ std::vector<CMonsterType*> DesignRun::WorldMonsterTypes(bool bUnused) const
     for (const CMapArea* pMap : SortedMaps(*World()))
         for (int i = 0; bUnused && i < pMap->m_Monsters.GetCount(); ++i)
             used.insert(pMap->m_Monsters.GetAt(i)->m_pType);
-    const std::string prefix = World()->GetPrefix();
     return MonsterTypes([&](const CMonsterType& type)
-                        { return NameOf(type.GetId()).rfind(prefix, 0) == 0 && !used.count(&type); });
+                        { return type.GetId().IsInWorld(World()) && !used.count(&type); });
 }
 
 // In a record manager: the filter combos on the record and its row, then Clone, or Delete (answered Yes),
@@ -710,14 +700,7 @@ void DesignRun::ChangeRecords(const Step& step)
                         filter(pDlg);
                         auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(nListId));
                         auto* pButton = pDlg->findChild<QPushButton*>(QString::number(nButtonId));
-                        bool bFound = false;
-                        for (int nRow = 0; pList && nRow < pList->GetItemCount() && !bFound; ++nRow)
-                        {
-                            bFound = pList->GetItemData(nRow) == reinterpret_cast<uintptr_t>(pRecord);
-                            if (bFound)
-                                pList->SetCurSel(nRow);
-                        }
-                        if (!bFound || !pButton || !pButton->isEnabled())
+                        if (!pList || !SelectRowOf(pList, pRecord) || !pButton || !pButton->isEnabled())
                             Note("not offered");
                         else
                             pButton->click();
@@ -1000,7 +983,7 @@ void DesignRun::Summon(const Step& step)
     CMapArea* pMap = m_frame.m_pMap;
     const std::vector<CMonsterType*> types =
         MonsterTypes([](const CMonsterType& type)
-                     { return NameOf(type.GetId()).rfind("base_", 0) == 0 && !type.IsCityNpc(); });
+                     { return type.GetId().HasPrefix(kBaseWorldPrefix) && !type.IsCityNpc(); });
     if (!pMap || !Screen() || types.empty() || pMap->m_Monsters.GetCount() >= kMaxSummonedMonsters)
         return;
     const int nOffset = pMap->IsSurface() ? kSurfaceWindowOffset : 0;
@@ -1185,6 +1168,14 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     platform::StopVirtualClock();
     platform::SetMessageBoxHandler({});
     return outcome;
+}
+
+std::string StepLog(const DesignPlayOutcome& outcome)
+{
+    std::string log;
+    for (size_t i = 0; i < outcome.steps.size(); ++i)
+        log += std::to_string(i) + " " + outcome.steps[i] + "\n";
+    return log;
 }
 
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)

@@ -35,6 +35,9 @@ struct DesignPlayOutcome
 DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder, const uint8_t* pData,
                                 size_t nSize);
 
+// What each step of the run with play did, a numbered line each.
+std::string StepLog(const DesignPlayOutcome& outcome);
+
 // The bytes of an input of nSteps steps drawn from the seed, editor commands and play mixed as a designer
 // who edits while the party plays.
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps);

@@ -21,14 +21,6 @@ class DesignRoundTrip : public testing::TestWithParam<uint32_t>
 {
 };
 
-std::string StepLog(const fuzz::DesignPlayOutcome& outcome)
-{
-    std::string log = "steps of the run with play:\n";
-    for (size_t i = 0; i < outcome.steps.size(); ++i)
-        log += std::to_string(i) + " " + outcome.steps[i] + "\n";
-    return log;
-}
-
 TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGivesItBack)
 {
     testing_support::InstallKitData();
@@ -47,7 +39,7 @@ TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGi
     EXPECT_EQ(fuzz::DescribeDifference(outcome.alone, outcome.reset), "")
         << "Test > Reset after play does not give the world without play";
     if (HasFailure())
-        ADD_FAILURE() << StepLog(outcome);
+        ADD_FAILURE() << "steps of the run with play:\n" << fuzz::StepLog(outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DesignRoundTrip, testing::Values(1u, 2u, 3u, 4u));
