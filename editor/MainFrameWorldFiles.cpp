@@ -107,11 +107,16 @@ void CMainFrame::CloseWorld()
         pScreen->LoadWindow();
     m_pWorld = nullptr;
     m_pMap = nullptr;
+    m_pActiveBaseCell = nullptr;
+    m_pActiveHighCell = nullptr;
     ClearUndo();
     FreeCopyBuffer();
     SetModified(false);
     m_mapView.update();
-    // Nothing of the closed world stays on show: no map counts, no last frame of its view.
+    // Nothing of the closed world stays on show, also behind a message or dialog that follows: no map in
+    // the list, no cell in the panel, no map counts, no last frame of its view.
+    FillMapCombo();
+    UpdatePositionInfo();
     UpdateMapInfo();
     if (CSurface* pSurface = m_pGame->m_pSurface)
     {

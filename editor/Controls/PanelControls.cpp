@@ -41,6 +41,17 @@ bool PaintDisabledPanelControl(QWidget* pWidget)
     return true;
 }
 
+// The font condensed until the text fits the room, down to a still readable width.
+QFont CondensedToFit(QFont fitted, const QString& text, int nRoom)
+{
+    const int nNaturalStretch = fitted.stretch() > 0 ? fitted.stretch() : int(QFont::Unstretched);
+    for (int nStretch = nNaturalStretch - kStretchStep;
+         nStretch >= kMinStretch && QFontMetrics(fitted).horizontalAdvance(text) > nRoom;
+         nStretch -= kStretchStep)
+        fitted.setStretch(nStretch);
+    return fitted;
+}
+
 // Paints an enabled combo box whose chosen entry is too wide for the box, with the entry condensed until it
 // fits, down to a still readable width; every other combo box paints itself.
 class CFittedComboText : public QObject
@@ -67,14 +78,9 @@ public:
                 ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pCombo)
                 .width() -
             kTextMargin;
-        QFont fitted = pCombo->font();
-        if (QFontMetrics(fitted).horizontalAdvance(option.currentText) <= nRoom)
+        if (pCombo->fontMetrics().horizontalAdvance(option.currentText) <= nRoom)
             return false;
-        const int nNaturalStretch = fitted.stretch() > 0 ? fitted.stretch() : int(QFont::Unstretched);
-        for (int nStretch = nNaturalStretch - kStretchStep;
-             nStretch >= kMinStretch && QFontMetrics(fitted).horizontalAdvance(option.currentText) > nRoom;
-             nStretch -= kStretchStep)
-            fitted.setStretch(nStretch);
+        const QFont fitted = CondensedToFit(pCombo->font(), option.currentText, nRoom);
         QStylePainter painter(pCombo);
         painter.setPen(pCombo->palette().color(QPalette::Text));
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
@@ -141,10 +147,33 @@ void CPanelComboBox::paintEvent(QPaintEvent* event)
         CAutoWidthComboBox::paintEvent(event);
 }
 
+bool CPanelStatic::FittedText(QFont& font, QString& shown) const
+{
+    font = this->font();
+    shown = text();
+    const int nRoom = contentsRect().width();
+    if (wordWrap() || shown.contains('\n') || fontMetrics().horizontalAdvance(shown) <= nRoom)
+        return false;
+    font = CondensedToFit(font, shown, nRoom);
+    shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, nRoom);
+    return true;
+}
+
 void CPanelStatic::paintEvent(QPaintEvent* event)
 {
-    if (!PaintDisabledPanelControl(this))
+    if (PaintDisabledPanelControl(this))
+        return;
+    QFont font;
+    QString shown;
+    if (!FittedText(font, shown))
+    {
         QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), shown);
 }
 
 void CColorSwatch::paintEvent(QPaintEvent*)

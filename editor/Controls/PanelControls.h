@@ -49,12 +49,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A static text of the panel. A single line wider than the control is drawn condensed and, where still too
+// wide, cut with an ellipsis, inside the control.
 class CPanelStatic : public QLabel
 {
     Q_OBJECT
 
 public:
     using QLabel::QLabel;
+
+    // The font and text it draws; false when they are its own.
+    bool FittedText(QFont& font, QString& shown) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

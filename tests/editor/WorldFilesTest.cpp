@@ -222,6 +222,59 @@ TEST_F(WorldFiles, AFailedLoadLeavesAnEmptyMapInfoAndABlankView)
     }
 }
 
+// Once a world is closed, the question or message that follows (the new world's properties, a file that
+// is no world) stands over an empty panel: no map of the closed world in the list, no cell of it in the rows.
+TEST_F(WorldFiles, WhatFollowsTheCloseOfAWorldStandsOverAnEmptyPanel)
+{
+    ASSERT_TRUE(testing_support::WriteFileBytes(DataPath("Garbage.pdb"), std::vector<uint8_t>(300, 0x41)));
+    const CPositionRow* const rows[] = {&frame->m_rowFloor,   &frame->m_rowBlock,   &frame->m_rowWall[0],
+                                        &frame->m_rowWall[1], &frame->m_rowWall[2], &frame->m_rowWall[3],
+                                        &frame->m_rowMonster};
+    std::vector<std::string> seen;
+    const auto lookAtThePanel = [&](const std::string& when)
+    {
+        std::string panel = frame->m_cbMap->currentText().toStdString();
+        for (const CPositionRow* pRow : rows)
+            panel += "|" + pRow->pValue->text().toStdString() + (pRow->pDel->isEnabled() ? "+del" : "");
+        seen.push_back(when + ": " + panel);
+    };
+    const std::string empty = "(none)|||||||";
+    // The keep's cell at the cyclops's home shows a floor, walls and the monster.
+    const auto openTheKeep = [&]
+    {
+        ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
+        frame->SetActiveMap(frame->m_pWorld->FindMap("demo_keep"), true);
+        frame->SetActivePosition(23, 12);
+        seen.clear();
+        lookAtThePanel("open");
+        ASSERT_NE(seen.back(), "open: " + empty);
+        seen.clear();
+    };
+
+    openTheKeep();
+    WhenModal<CWorldPropertiesDlg>(
+        [&](CWorldPropertiesDlg* pDialog)
+        {
+            lookAtThePanel("new world's properties");
+            pDialog->findChild<QPushButton*>("2")->click();
+        });
+    frame->FindMenuItem(130)->trigger();
+    lookAtThePanel("cancelled");
+    EXPECT_EQ(seen, (Texts{"new world's properties: " + empty, "cancelled: " + empty}));
+
+    openTheKeep();
+    responder.WhileShown([&](const testing_support::RecordedMessage& message)
+                         { lookAtThePanel(message.text); });
+    WhenModal<CWorldHistoryDlg>(
+        [](CWorldHistoryDlg* pDialog)
+        { pDialog->findChild<QPushButton*>(QString::number(kIdLoadOther))->click(); });
+    WhenModal<QFileDialog>(
+        [](QFileDialog* pFiles)
+        { testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath("Garbage.pdb"))); });
+    frame->FindMenuItem(132)->trigger();
+    EXPECT_EQ(seen, Texts{"Not exists or not a world file.: " + empty});
+}
+
 TEST_F(WorldFiles, FailedSaveKeepsTheWorldModifiedAndTheOldFile)
 {
     ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));

@@ -32,6 +32,8 @@ platform::MessageButton MessageBoxResponder::Respond(std::string_view text, std:
                                                      platform::MessageKind kind)
 {
     m_messages.push_back({std::string(text), std::string(caption), kind});
+    if (m_look)
+        m_look(m_messages.back());
     if (m_answers.empty())
         return kind == platform::MessageKind::Question || kind == platform::MessageKind::YesNo ||
                        kind == platform::MessageKind::YesNoCancel

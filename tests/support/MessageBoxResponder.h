@@ -2,6 +2,7 @@
 #include "platform/MessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // Answers for the next messages, in the order queued.
     void QueueAnswer(platform::MessageButton answer);
 
+    // Runs while each message is on show, before it is answered: what stands behind a message.
+    void WhileShown(std::function<void(const RecordedMessage&)> look) { m_look = std::move(look); }
+
     const std::vector<RecordedMessage>& Messages() const { return m_messages; }
 
     // The texts of the messages so far, in order.
@@ -40,6 +44,7 @@ private:
 
     std::vector<RecordedMessage> m_messages;
     std::deque<platform::MessageButton> m_answers;
+    std::function<void(const RecordedMessage&)> m_look;
 };
 
 } // namespace testing_support
