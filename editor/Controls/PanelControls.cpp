@@ -20,7 +20,11 @@ constexpr int kSortKeyRole = Qt::UserRole + 0x100;
 // How far the closed box condenses an entry that is too wide for it, in percent of the normal width,
 // and the room the style keeps around the text.
 constexpr int kMinStretch = 60;
+// A static text condenses less: past that it is cut with an ellipsis.
+constexpr int kMinStaticStretch = 75;
 constexpr int kStretchStep = 2;
+constexpr int kMinSpacing = 90;
+constexpr int kSpacingStep = 2;
 constexpr int kTextMargin = 6;
 
 // The main window's background colour; the palette's window colour while there is no main window.
@@ -41,14 +45,24 @@ bool PaintDisabledPanelControl(QWidget* pWidget)
     return true;
 }
 
-// The font condensed until the text fits the room, down to a still readable width.
-QFont CondensedToFit(QFont fitted, const QString& text, int nRoom)
+// Whether the text's ink, drawn from the left edge, ends before the room's last column, which its edge
+// smoothing may still touch.
+bool InkFits(const QFont& font, const QString& text, int nRoom)
+{
+    return QFontMetrics(font).boundingRect(text).right() < nRoom - 1;
+}
+
+// The font condensed until the text fits the room, down to a still readable width: a narrower face first,
+// then letters set a little closer.
+QFont CondensedToFit(QFont fitted, const QString& text, int nRoom, int nMinStretch)
 {
     const int nNaturalStretch = fitted.stretch() > 0 ? fitted.stretch() : int(QFont::Unstretched);
     for (int nStretch = nNaturalStretch - kStretchStep;
-         nStretch >= kMinStretch && QFontMetrics(fitted).horizontalAdvance(text) > nRoom;
-         nStretch -= kStretchStep)
+         nStretch >= nMinStretch && !InkFits(fitted, text, nRoom); nStretch -= kStretchStep)
         fitted.setStretch(nStretch);
+    for (int nSpacing = 100 - kSpacingStep; nSpacing >= kMinSpacing && !InkFits(fitted, text, nRoom);
+         nSpacing -= kSpacingStep)
+        fitted.setLetterSpacing(QFont::PercentageSpacing, nSpacing);
     return fitted;
 }
 
@@ -80,7 +94,7 @@ public:
             kTextMargin;
         if (pCombo->fontMetrics().horizontalAdvance(option.currentText) <= nRoom)
             return false;
-        const QFont fitted = CondensedToFit(pCombo->font(), option.currentText, nRoom);
+        const QFont fitted = CondensedToFit(pCombo->font(), option.currentText, nRoom, kMinStretch);
         QStylePainter painter(pCombo);
         painter.setPen(pCombo->palette().color(QPalette::Text));
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
@@ -152,10 +166,11 @@ bool CPanelStatic::FittedText(QFont& font, QString& shown) const
     font = this->font();
     shown = text();
     const int nRoom = contentsRect().width();
-    if (wordWrap() || shown.contains('\n') || fontMetrics().horizontalAdvance(shown) <= nRoom)
+    if (wordWrap() || shown.contains('\n') || InkFits(font, shown, nRoom))
         return false;
-    font = CondensedToFit(font, shown, nRoom);
-    shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, nRoom);
+    font = CondensedToFit(font, shown, nRoom, kMinStaticStretch);
+    for (int nWidth = nRoom; nWidth > 0 && !InkFits(font, shown, nRoom); --nWidth)
+        shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, nWidth);
     return true;
 }
 

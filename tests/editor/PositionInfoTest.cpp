@@ -4,6 +4,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 
+#include <QImage>
 #include <QLabel>
 
 using testing_support::MapEditFixture;
@@ -102,6 +103,44 @@ TEST_F(PositionInfo, BlockRowTexts)
     Cell()->m_pBlock = pSound;
     m_pFrame->UpdatePositionInfo();
     EXPECT_EQ(States(m_pFrame->m_rowBlock), "1111100");
+}
+
+// A text wider than its box is drawn inside it: the "Monster:" label, a pixel too wide for its box, with its
+// letters a little closer, and a long block row condensed and cut with an ellipsis. The row keeps the whole
+// text.
+TEST_F(PositionInfo, TextsWiderThanTheirBoxesAreDrawnInsideThem)
+{
+    CMapObjectType* pShelf = AddType(kKindTable, "mine_shelf", "Tall shelf of ancient books and scrolls");
+    CMapObject* pObject = m_pMap->CreateMapObject(kObjectClassObject, kX, kY);
+    pObject->SetName("mine_library_shelf");
+    Cell()->m_pBlock = pShelf;
+    Cell()->m_nBlockObject = pObject->m_nId;
+    Cell()->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
+    m_pFrame->OnSize(1024, 768);
+    m_pFrame->UpdatePositionInfo();
+    const QString whole = "Tall shelf of ancient books and scrolls +obj(mine_library_shelf), +items";
+    EXPECT_EQ(Value(m_pFrame->m_rowBlock), whole);
+
+    CPanelStatic* const statics[] = {m_pFrame->m_rowMonster.pLabel, m_pFrame->m_rowBlock.pValue};
+    for (CPanelStatic* pStatic : statics)
+    {
+        const std::string text = pStatic->text().toStdString();
+        // Nothing is cut at the box's right edge: its last column is all background.
+        const QImage image = pStatic->grab().toImage();
+        for (int y = 1; y < image.height(); ++y)
+            EXPECT_EQ(image.pixel(image.width() - 1, y), image.pixel(image.width() - 1, 0))
+                << text << " y=" << y;
+        QFont font;
+        QString shown;
+        EXPECT_TRUE(pStatic->FittedText(font, shown)) << text;
+        EXPECT_LT(QFontMetrics(font).boundingRect(shown).right(), pStatic->contentsRect().width()) << text;
+    }
+    QFont font;
+    QString shown;
+    m_pFrame->m_rowMonster.pLabel->FittedText(font, shown);
+    EXPECT_EQ(shown, "Monster:");
+    m_pFrame->m_rowBlock.pValue->FittedText(font, shown);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))) << shown.toStdString();
 }
 
 TEST_F(PositionInfo, WallRowShowsFaceLineAndLinePalette)

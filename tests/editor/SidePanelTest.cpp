@@ -1,11 +1,7 @@
 #include "editor/Controls/PanelControls.h"
 #include "editor/GameHostWnd.h"
 #include "editor/MainFrame.h"
-#include "engine/world/MapArea.h"
-#include "engine/world/World.h"
-#include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
-#include "tests/support/TestFolders.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -376,39 +372,4 @@ TEST(PanelControls, ASwatchShowsTheColourItIsGiven)
     swatch.m_crColor = 0xFF0000;
     swatch.update();
     EXPECT_TRUE(IsFilledWith(Grab(&swatch), 0xFF0000));
-}
-
-// Every row of every cell of the demo's maps shows its text inside its box, however long the names of the
-// block and its object are: condensed, and cut with an ellipsis where that is not enough.
-TEST_F(SidePanel, TheRowsShowTheTextsOfEveryCellOfTheDemoInsideTheirBoxes)
-{
-    testing_support::InstallKitData();
-    ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(testing_support::DataPath("VelmoranDemo.pdb"))));
-    m_pFrame->resize(1024, 768);
-    int nTooWide = 0;
-    for (int i = 0; i < m_pFrame->m_pWorld->GetMapCount(); ++i)
-    {
-        CMapArea* pMap = m_pFrame->m_pWorld->GetMapAt(i);
-        m_pFrame->SetActiveMap(pMap, true);
-        for (int y = 0; y < pMap->GetHeight(); ++y)
-        {
-            for (int x = 0; x < pMap->GetWidth(); ++x)
-            {
-                m_pFrame->SetActivePosition(x, y);
-                for (const CPositionRow* pRow : Rows())
-                {
-                    const CPanelStatic* pValue = pRow->pValue;
-                    const int nRoom = pValue->contentsRect().width();
-                    nTooWide += pValue->fontMetrics().horizontalAdvance(pValue->text()) > nRoom;
-                    QFont font;
-                    QString shown;
-                    pValue->FittedText(font, shown);
-                    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), nRoom)
-                        << pMap->m_Id.GetName() << " " << x << "," << y << ": " << shown.toStdString();
-                }
-            }
-        }
-    }
-    // The demo has such texts: the check above is not idle.
-    EXPECT_GT(nTooWide, 0);
 }
