@@ -485,6 +485,9 @@ public:
     int FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int& nWallSide, int bToPlayer);
     // Whether a creature is kept out of the window cell by the party: its cell, and while a step has not yet
     // crossed into it, the cell the step goes to.
+    // The side of the wall block's cell that a thing moving in nDir strikes, when a face shows there; else
+    // -1.
+    int GetStruckWallSide(const CMapCell* pCell, int x, int y, int nDir) const;
     int IsPartyCell(int x, int y) const;
 
     // Creature turns (MainGameScreenCreatureTurns.cpp).
