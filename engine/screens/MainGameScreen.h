@@ -369,7 +369,7 @@ public:
     static int ReduceCorners(int nMask);
     // Puts the creature into a free slot of its window cell, else of a free neighbour in the same map;
     // 1 also when the position lies outside the window, 0 when no cell takes it. bApart keeps it off the
-    // party's cell.
+    // party's cell and off the cell a step of the party goes into.
     int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my, int bApart = 0);
     // Takes the creature out of its window cell; slot 1 moves up when slot 0 empties.
     void RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster);
@@ -384,7 +384,8 @@ public:
     void ForgetMap(const CMapArea* pMap);
     // After an editor command on the map position as designed (CMapDesign::PutPositionInPlace), play takes
     // it back: the window gets the position's cells, its designed piles fill again, what stood aside comes
-    // back where there is room, no creature stays on the party's cell, and the view is built again.
+    // back where there is room, no creature stays on the party's cell (nor on the cell its step goes into),
+    // and the view is built again.
     void TakeBackPosition(CMapArea* pMap, int mx, int my, const CStoodAside& stood);
     // The window cells of the map position get its base and high cell, and its creatures view numbers; 0
     // when the window does not show it.
