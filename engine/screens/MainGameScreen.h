@@ -972,6 +972,9 @@ public:
     // The record of the person; null when it has none or its record no longer matches the window.
     CPersonWalk* FindPersonWalk(const CMonsterInstance* pMonster);
     void RemovePersonWalk(const CMonsterInstance* pMonster);
+    // The same, the walks of the people in view made first when the person has none; null for a person
+    // out of view or hidden.
+    CPersonWalk* GetPersonWalk(const CMonsterInstance* pMonster);
     // The person stops, waits a while and turns toward the party; nothing without a record.
     void MakePersonFacePlayer(CMonsterInstance* pMonster);
     void ChoosePersonAction(CPersonWalk* pWalk);
@@ -996,7 +999,7 @@ public:
     // back from their maps.
     void RemovePeople(int bClearLists);
     void PlacePeople();
-    // Event 19, for a person with a walk record only.
+    // Event 19, for a person in view, whose walk record it needs.
     void QueueStealEvent(CMapArea* pMap, CMonsterInstance* pPerson, CMapObject* pObject);
     // Percent: 100, or 60 when the party's stealth is below the person's guard, less 5 per person around.
     int GetStealChance(int nPeopleAround);
