@@ -235,7 +235,8 @@ public:
 
     // Adds to the game clock and updates what depends on the time.
     virtual void PassTime(int nDays, int nHours, int nMinutes);
-    // Recomputes the sky picture and the light level.
+    // Recomputes the sky picture and the light level. With nFlag the people of a dungeon map are placed
+    // again, the creatures and piles of the window numbered again and the view built with the new numbers.
     virtual void UpdateSky(int nFlag);
     virtual int GetWeatherCloud() const { return m_nWeatherCloud; }
     // Stores the sky id (empty allowed) and the level clamped to 0..100, then updates the sky.
@@ -484,11 +485,11 @@ public:
     // reaches the party's cell before anything stops it.
     int CastRay(int x, int y, int nDir, int& rx, int& ry, int bToPlayer);
     int FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int& nWallSide, int bToPlayer);
-    // Whether a creature is kept out of the window cell by the party: its cell, and while a step has not yet
-    // crossed into it, the cell the step goes to.
     // The side of the wall block's cell that a thing moving in nDir strikes, when a face shows there; else
     // -1.
     int GetStruckWallSide(const CMapCell* pCell, int x, int y, int nDir) const;
+    // Whether a creature is kept out of the window cell by the party: its cell, and while a step has not yet
+    // crossed into it, the cell the step goes to.
     int IsPartyCell(int x, int y) const;
 
     // Creature turns (MainGameScreenCreatureTurns.cpp).
@@ -971,10 +972,10 @@ public:
     void RefreshPersonWalks();
     // The record of the person; null when it has none or its record no longer matches the window.
     CPersonWalk* FindPersonWalk(const CMonsterInstance* pMonster);
-    void RemovePersonWalk(const CMonsterInstance* pMonster);
     // The same, the walks of the people in view made first when the person has none; null for a person
     // out of view or hidden.
     CPersonWalk* GetPersonWalk(const CMonsterInstance* pMonster);
+    void RemovePersonWalk(const CMonsterInstance* pMonster);
     // The person stops, waits a while and turns toward the party; nothing without a record.
     void MakePersonFacePlayer(CMonsterInstance* pMonster);
     void ChoosePersonAction(CPersonWalk* pWalk);
