@@ -157,8 +157,6 @@ void CMainFrame::OnDayTimeChange()
     const bool bNight = m_cbTime->currentData().toInt() == kTimeNight;
     pScreen->m_gameMinutes = (nDay - 1) * kMinutesPerDay + (bNight ? kNightMinutes : kDayMinutes);
     pScreen->UpdateSky(1);
-    pScreen->RebuildCells();
-    pScreen->UpdateCreatureViews(0);
 }
 
 void CMainFrame::OnTestReset()

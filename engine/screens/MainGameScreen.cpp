@@ -108,7 +108,6 @@ void CMainGameScreen::PassTime(int nDays, int nHours, int nMinutes)
         OnDayChanged();
     UpdateWeather(1);
     UpdateSky(1);
-    RebuildCells();
     if (g_pEditorHost)
         g_pEditorHost->UpdateDayTime();
 }

@@ -235,7 +235,8 @@ public:
 
     // Adds to the game clock and updates what depends on the time.
     virtual void PassTime(int nDays, int nHours, int nMinutes);
-    // Recomputes the sky picture and the light level.
+    // Recomputes the sky picture and the light level. With nFlag the people of a dungeon map are placed
+    // again, the creatures and piles of the window numbered again and the view built with the new numbers.
     virtual void UpdateSky(int nFlag);
     virtual int GetWeatherCloud() const { return m_nWeatherCloud; }
     // Stores the sky id (empty allowed) and the level clamped to 0..100, then updates the sky.
@@ -369,7 +370,7 @@ public:
     static int ReduceCorners(int nMask);
     // Puts the creature into a free slot of its window cell, else of a free neighbour in the same map;
     // 1 also when the position lies outside the window, 0 when no cell takes it. bApart keeps it off the
-    // party's cell.
+    // party's cell and off the cell a step of the party goes into.
     int PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, int mx, int my, int bApart = 0);
     // Takes the creature out of its window cell; slot 1 moves up when slot 0 empties.
     void RemoveCreature(CMapArea* pMap, CMonsterInstance* pMonster);
@@ -384,7 +385,8 @@ public:
     void ForgetMap(const CMapArea* pMap);
     // After an editor command on the map position as designed (CMapDesign::PutPositionInPlace), play takes
     // it back: the window gets the position's cells, its designed piles fill again, what stood aside comes
-    // back where there is room, no creature stays on the party's cell, and the view is built again.
+    // back where there is room, no creature stays on the party's cell (nor on the cell its step goes into),
+    // and the view is built again.
     void TakeBackPosition(CMapArea* pMap, int mx, int my, const CStoodAside& stood);
     // The window cells of the map position get its base and high cell, and its creatures view numbers; 0
     // when the window does not show it.
@@ -483,6 +485,9 @@ public:
     // reaches the party's cell before anything stops it.
     int CastRay(int x, int y, int nDir, int& rx, int& ry, int bToPlayer);
     int FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int& nWallSide, int bToPlayer);
+    // The side of the wall block's cell that a thing moving in nDir strikes, when a face shows there; else
+    // -1.
+    int GetStruckWallSide(const CMapCell* pCell, int x, int y, int nDir) const;
     // Whether a creature is kept out of the window cell by the party: its cell, and while a step has not yet
     // crossed into it, the cell the step goes to.
     int IsPartyCell(int x, int y) const;
@@ -967,6 +972,9 @@ public:
     void RefreshPersonWalks();
     // The record of the person; null when it has none or its record no longer matches the window.
     CPersonWalk* FindPersonWalk(const CMonsterInstance* pMonster);
+    // The same, the walks of the people in view made first when the person has none; null for a person
+    // out of view or hidden.
+    CPersonWalk* GetPersonWalk(const CMonsterInstance* pMonster);
     void RemovePersonWalk(const CMonsterInstance* pMonster);
     // The person stops, waits a while and turns toward the party; nothing without a record.
     void MakePersonFacePlayer(CMonsterInstance* pMonster);
@@ -992,7 +1000,7 @@ public:
     // back from their maps.
     void RemovePeople(int bClearLists);
     void PlacePeople();
-    // Event 19, for a person with a walk record only.
+    // Event 19, for a person in view, whose walk record it needs.
     void QueueStealEvent(CMapArea* pMap, CMonsterInstance* pPerson, CMapObject* pObject);
     // Percent: 100, or 60 when the party's stealth is below the person's guard, less 5 per person around.
     int GetStealChance(int nPeopleAround);

@@ -334,10 +334,7 @@ void CMainGameScreen::PassHours(int nHours)
         OnDayChanged();
     UpdateWeather(1);
     if (GetDay() != nDay || IsNight() != bNight)
-    {
         UpdateSky(1);
-        RebuildCells();
-    }
 }
 
 void CMainGameScreen::OnClockChanged()
@@ -356,14 +353,12 @@ void CMainGameScreen::OnClockChanged()
     case 6:
     case 20:
         UpdateSky(1);
-        RebuildCells();
         break;
     case 8:
     case 22:
         UpdateSky(1);
         if (g_pEditorHost)
             g_pEditorHost->UpdateDayTime();
-        RebuildCells();
         break;
     default:
         break;

@@ -162,8 +162,8 @@ void CMainGameScreen::TakeBackPosition(CMapArea* pMap, int mx, int my, const CSt
         if (!pMonster)
             continue;
         fill(pMonster->m_nItemPile);
-        // The party and a creature never share a cell.
-        if (wx == m_playerX && wy == m_playerY)
+        // The party and a creature never share a cell, nor the one a step of the party goes into.
+        if (IsPartyCell(wx, wy))
         {
             pMap->ReleaseMonster(pMonster);
             returning.push_back(pMonster);

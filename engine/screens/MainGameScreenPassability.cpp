@@ -9,11 +9,22 @@ constexpr int kRayCells = 7;
 constexpr int32_t kCellCentre = 0x8000;
 constexpr uint8_t kWebTorn = 0x02; // a web's flag bit 1
 
-bool IsShown(const CMapObject* pObject)
+// Only an object that the map holds with its visible flag clear hides its part; a part whose id names no
+// object of the map is drawn, and so it counts.
+bool Hides(const CMapObject* pObject)
 {
-    return pObject && (pObject->m_nFlags & kObjectVisible) != 0;
+    return pObject && (pObject->m_nFlags & kObjectVisible) == 0;
 }
 } // namespace
+
+int CMainGameScreen::GetStruckWallSide(const CMapCell* pCell, int x, int y, int nDir) const
+{
+    const int nSide = (nDir + 2) & 3;
+    if (!pCell->m_pWalls[nSide])
+        return -1;
+    const uint8_t nFaceId = pCell->m_faceObjects[nSide];
+    return nFaceId && Hides(FindMapObjectAt(x, y, nFaceId)) ? -1 : nSide;
+}
 
 int CMainGameScreen::IsCellBlocking(CMapCell* pCell, int x, int y, int nDir, int& nWallSide, int bSolidOnly)
 {
@@ -26,21 +37,13 @@ int CMainGameScreen::IsCellBlocking(CMapCell* pCell, int x, int y, int nDir, int
     if (!pBlock)
         return 0;
     CMapObject* pObject = pCell->m_nBlockObject ? FindMapObjectAt(x, y, pCell->m_nBlockObject) : nullptr;
-    if (pCell->m_nBlockObject && !IsShown(pObject))
+    if (Hides(pObject))
         return 0;
     switch (pBlock->m_nKind)
     {
     case kKindWall:
-    {
-        const int nSide = (nDir + 2) & 3;
-        if (pCell->m_pWalls[nSide])
-        {
-            const uint8_t nFaceId = pCell->m_faceObjects[nSide];
-            if (nFaceId == 0 || IsShown(FindMapObjectAt(x, y, nFaceId)))
-                nWallSide = nSide;
-        }
+        nWallSide = GetStruckWallSide(pCell, x, y, nDir);
         return 1;
-    }
     case kKindTable:
     case kKindTeleport:
     case kKindStand:
@@ -103,15 +106,10 @@ int CMainGameScreen::FindRayTarget(int x, int y, int nDir, int& rx, int& ry, int
 {
     if (!CastRay(x, y, nDir, rx, ry, bToPlayer))
         return 0;
-    nWallSide = -1;
     const CMapCell* pCell = GetCell(rx, ry);
-    if (pCell && pCell->m_pBlock && pCell->m_pBlock->m_nKind == kKindWall)
-    {
-        const int nSide = (nDir + 2) & 3;
-        const uint8_t nFaceId = pCell->m_faceObjects[nSide];
-        if (pCell->m_pWalls[nSide] && (nFaceId == 0 || IsShown(FindMapObjectAt(rx, ry, nFaceId))))
-            nWallSide = nSide;
-    }
+    nWallSide = pCell && pCell->m_pBlock && pCell->m_pBlock->m_nKind == kKindWall
+                    ? GetStruckWallSide(pCell, rx, ry, nDir)
+                    : -1;
     return 1;
 }
 

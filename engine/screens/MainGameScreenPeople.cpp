@@ -286,6 +286,15 @@ CPersonWalk* CMainGameScreen::FindPersonWalk(const CMonsterInstance* pMonster)
     return pWalk && FindPersonSlot(*this, *pWalk) >= 0 ? pWalk : nullptr;
 }
 
+CPersonWalk* CMainGameScreen::GetPersonWalk(const CMonsterInstance* pMonster)
+{
+    // A person in view has no walk yet until the party's next step or arrival makes one: when the party was
+    // put here, or the people were placed again.
+    if (pMonster && !FindPersonWalk(pMonster))
+        RefreshPersonWalks();
+    return FindPersonWalk(pMonster);
+}
+
 void CMainGameScreen::RemovePersonWalk(const CMonsterInstance* pMonster)
 {
     for (int i = 0; i < m_personWalks.GetCount(); ++i)
@@ -749,7 +758,7 @@ void CMainGameScreen::PlacePeople()
 
 void CMainGameScreen::QueueStealEvent(CMapArea* pMap, CMonsterInstance* pPerson, CMapObject* pObject)
 {
-    if (!FindPersonWalk(pPerson))
+    if (!GetPersonWalk(pPerson))
         return;
     auto pEvent = std::make_unique<CGameEvent>();
     pEvent->m_type = kGameEventSteal;

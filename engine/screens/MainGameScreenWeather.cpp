@@ -171,7 +171,12 @@ void CMainGameScreen::UpdateSky(int bRenumber)
     m_view.m_nFogStart = m_fogStart * kDesignUnitsPerCell;
     m_view.m_nViewDistance = m_viewDistance * kDesignUnitsPerCell;
     if (bRenumber)
+    {
+        // The view cells name creatures and piles by their numbers: they are built again with the new ones.
         NumberViewEntities();
+        RebuildCells();
+        UpdateCreatureViews(0);
+    }
 }
 
 void CMainGameScreen::SetWeatherCloud(const char* pSkyId, int nLevel)

@@ -555,7 +555,7 @@ int CMainGameScreen::PlaceCreature(CMapArea* pMap, CMonsterInstance* pMonster, i
         pMonster->m_nY = static_cast<uint8_t>(nMapY);
         StoreCell(x, y);
     };
-    auto isParty = [&](int x, int y) { return bApart && x == m_playerX && y == m_playerY; };
+    auto isParty = [&](int x, int y) { return bApart && IsPartyCell(x, y); };
     if ((pCell->m_nMonster1 == 0 || pCell->m_nMonster2 == 0) && !isParty(wx, wy))
     {
         take(pCell, wx, wy, mx, my);

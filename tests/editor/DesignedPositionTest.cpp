@@ -425,6 +425,48 @@ TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
     expectHomeOnce("after clearing, a save and a reload", 0);
 }
 
+// Until a step of the party has crossed into the next cell, that cell is the party's too: a monster placed
+// there from the palette, as the key is pressed or a tick later, stands beside it when the step ends.
+TEST_F(DesignedPosition, AMonsterPlacedOnTheCellThePartyStepsIntoStandsAside)
+{
+    // Room A of the keep, the party stepping north.
+    constexpr int x = 12;
+    constexpr int y = 12;
+    constexpr int kFacingNorth = 0;
+    for (int nTicks : {0, 1})
+    {
+        SCOPED_TRACE(std::to_string(nTicks) + " ticks into the step");
+        m_pFrame->PutTestParty(x, y, kFacingNorth);
+        ASSERT_TRUE(RunUntil([&] { return IsStill() && !m_pScreen->IsBusy(); }));
+        m_pFrame->SendTestKey(kKeyForward);
+        NextTicks(nTicks);
+        ASSERT_TRUE(m_pScreen->m_moving && !m_pScreen->m_bumping && At(x, y)) << "the step has crossed";
+        PlaceMonster(x, y - 1);
+        const CMonsterInstance* pPlaced = MonsterHomedAt(Keep(), x, y - 1);
+        ASSERT_NE(pPlaced, nullptr);
+
+        ASSERT_TRUE(RunUntil([&] { return IsStill(); }));
+        ASSERT_TRUE(At(x, y - 1)) << "the step did not end in the cell ahead";
+        const CMapCell* pCell = m_pScreen->GetCell(x, y - 1);
+        EXPECT_EQ(pCell->m_nMonster1, 0) << "a creature in the party's cell";
+        EXPECT_EQ(pCell->m_nMonster2, 0) << "a second creature in the party's cell";
+        EXPECT_FALSE(pPlaced->m_nX == x && pPlaced->m_nY == y - 1) << "the monster stands with the party";
+        EXPECT_FALSE(pPlaced->m_nX == x && pPlaced->m_nY == y) << "the monster stands where the party was";
+        int wx = 0;
+        int wy = 0;
+        ASSERT_TRUE(m_pScreen->MapToWindow(Keep(), pPlaced->m_nX, pPlaced->m_nY, wx, wy));
+        const CMapCell* pStands = m_pScreen->GetCell(wx, wy);
+        EXPECT_TRUE(pStands->m_nMonster1 == pPlaced->m_nId || pStands->m_nMonster2 == pPlaced->m_nId)
+            << "the window does not show the monster where it stands";
+        ExpectEveryCellNamesAMonsterOfItsMap(Keep());
+
+        m_pFrame->OnUndo();
+        ASSERT_EQ(MonsterHomedAt(Keep(), x, y - 1), nullptr);
+        m_pFrame->OnTestReset();
+        NextTicks();
+    }
+}
+
 TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItWalkedTo)
 {
     // The map view's cell east of the party, where the monster walks to.

@@ -161,4 +161,48 @@ TEST_F(SpellFormDemo, AScrollReadFromTheBookIsUsedUpAndClosingCastsNothing)
     EXPECT_EQ(Player().m_nMana, nMana);
 }
 
+// A wall of the keep's corridor whose cell names an object that the map does not hold is drawn and stops the
+// party's step; the sparks of a scroll read from the book stop at it too and leave the cyclops behind it
+// unharmed.
+TEST_F(SpellFormDemo, AWallWhoseObjectIsMissingStopsTheSparksAsItStopsTheParty)
+{
+    CMapArea* pKeep = m_pGame->m_pCurrentWorld->FindMap("demo_keep");
+    ASSERT_NE(pKeep, nullptr);
+    uint8_t nMissing = 255;
+    while (nMissing > 0 && pKeep->FindMapObject(nMissing))
+        --nMissing;
+    ASSERT_GT(nMissing, 0);
+    constexpr int kWallX = 20;
+    constexpr int kPartyX = kWallX - 1;
+    CMapCell* pCell = pKeep->GetCell(kWallX, 12);
+    ASSERT_EQ(pCell->m_pBlock, nullptr);
+    pCell->m_pBlock = m_pGame->m_MapObjectTypes.FindType("bres_wall");
+    ASSERT_NE(pCell->m_pBlock, nullptr);
+    pCell->m_nBlockObject = nMissing;
+    Enter("demo_keep", kPartyX, 12, kEast);
+    m_pGame->SwitchScreen(kScreenMainGame);
+    const CViewSprite* pWall = m_pScreen->SpriteRecord(m_pScreen->GetViewCell(kWallX, 12)->m_nSprite);
+    ASSERT_TRUE(pWall && pWall->m_nKind != 0) << "the wall is not drawn";
+
+    m_pScreen->OnKey(kKeyForward);
+    EXPECT_EQ(m_pScreen->m_bumping, 1) << "the party walks into the wall";
+
+    for (int i = 0; i < 20 && m_pScreen->IsBusy(); ++i)
+        TickBy(50);
+    const CMonsterInstance* pCyclops = Cyclops();
+    ASSERT_NE(pCyclops, nullptr);
+    ASSERT_GT(pCyclops->m_nX, kWallX);
+    const int nHp = pCyclops->m_nHp;
+    CItemType* pScrollType = m_pGame->m_ItemTypeTable.FindItemType("base_sparkscroll");
+    ASSERT_NE(pScrollType, nullptr);
+    Player().GiveItems(pScrollType, 1);
+    m_pScreen->OnCommand(kSpellCommand);
+    ASSERT_EQ(m_pScreen->m_popupForm, m_pScreen->m_spellForm);
+    m_pScreen->m_spellForm->OnKey(1004);
+    ASSERT_EQ(m_pScreen->m_spellForm->m_nSchool, kSpellBookMagicItems);
+    m_pScreen->OnKey(kSpellKey);
+    RunActions();
+    EXPECT_EQ(Cyclops()->m_nHp, nHp) << "the sparks went through the wall";
+}
+
 } // namespace

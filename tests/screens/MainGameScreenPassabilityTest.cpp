@@ -26,12 +26,15 @@ protected:
         screen.m_playerY = 20;
     }
 
-    // A block of the kind in the window cell, with a map object of the flags when nFlags >= 0.
+    // A block of the kind in the window cell, with a map object of the flags when nFlags >= 0, naming an
+    // object that the map does not hold for kMissing.
     CMapObject* PutBlock(int x, int y, int nKind, int nFlags)
     {
         CMapCell* pCell = screen.GetCell(x, y);
         const std::string id = "test_block" + std::to_string(++nTypes);
         pCell->m_pBlock = f.Type(nKind, id.c_str());
+        if (nFlags == kMissing)
+            pCell->m_nBlockObject = kMissingId;
         if (nFlags < 0)
             return nullptr;
         CMapObject* pObject = map->CreateMapObject(kObjectClassObject, x, y);
@@ -49,6 +52,9 @@ protected:
         return nResult;
     }
 
+    static constexpr int kMissing = -2;
+    static constexpr uint8_t kMissingId = 200;
+
     WindowFixture f;
     CMainGameScreen& screen = *f.screen;
     CMapArea* map = nullptr;
@@ -60,7 +66,7 @@ TEST_F(MainGameScreenPassability, BlocksByKindObjectVisibilityAndSolidMode)
     struct Case
     {
         int nKind;
-        int nFlags; // -1: the block has no map object
+        int nFlags; // -1: the block has no map object; kMissing: one that the map does not hold
         int want;
         int wantSolid;
     };
@@ -70,10 +76,19 @@ TEST_F(MainGameScreenPassability, BlocksByKindObjectVisibilityAndSolidMode)
         {kKindDoor, kObjectOff, 0, 0}, // a hidden door never blocks
         {kKindDoor, closed, 1, 1},     // a closed door blocks through its type
         {kKindDoor, shown, 0, 1},      // an open door only in solid mode
-        {kKindTable, shown, 1, 1},      {kKindTeleport, -1, 1, 1},    {kKindStair, -1, 1, 1},
+        {kKindTable, shown, 1, 1},
+        {kKindTeleport, -1, 1, 1},
+        {kKindStair, -1, 1, 1},
         {kKindWeb, shown, 1, 1},        // an unbroken web
         {kKindWeb, shown | 0x02, 0, 0}, // a torn one
-        {kKindWeb, -1, 0, 0},           {kKindWallOfForce, -1, 0, 1}, {kKindFloorDecor, -1, 0, 1},
+        {kKindWeb, -1, 0, 0},
+        {kKindWallOfForce, -1, 0, 1},
+        {kKindFloorDecor, -1, 0, 1},
+        // A block naming an object that the map does not hold is drawn and counts by its kind.
+        {kKindWall, kMissing, 1, 1},
+        {kKindTable, kMissing, 1, 1},
+        {kKindWeb, kMissing, 0, 0},
+        {kKindWallOfForce, kMissing, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -105,6 +120,10 @@ TEST_F(MainGameScreenPassability, WallReportsTheStruckFaceWhenItIsShown)
     pCell->m_faceObjects[kNorth] = pFace->m_nId;
     EXPECT_EQ(Blocking(4, 4, kSouth, 0, &nSide), 1);
     EXPECT_EQ(nSide, -1) << "a hidden face";
+    pCell->m_faceObjects[kNorth] = kMissingId;
+    EXPECT_EQ(Blocking(4, 4, kSouth, 0, &nSide), 1);
+    EXPECT_EQ(nSide, kNorth) << "a face naming an object that the map does not hold";
+    pCell->m_faceObjects[kNorth] = pFace->m_nId;
 
     int rx = 0;
     int ry = 0;

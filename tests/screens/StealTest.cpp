@@ -250,7 +250,7 @@ TEST_F(Steal, AnswerYesTriesTheTheftAnswerNoTurnsThePersonToTheParty)
 TEST_F(Steal, UsingAPersonFromBehindOffersTheTheftOtherwiseItTurnsToTalk)
 {
     CMonsterInstance* pFacing = AddPerson(11, 20, 3); // not facing the party's way
-    CMonsterInstance* pNoWalk = AddPerson(9, 20, 0);  // facing the party's way, without a record
+    CMonsterInstance* pNoWalk = AddPerson(9, 20, 0);  // facing the party's way, without a record yet
     Enter();
     auto* pWalkFacing = new CPersonWalk;
     pWalkFacing->m_monster = pFacing;
@@ -264,8 +264,11 @@ TEST_F(Steal, UsingAPersonFromBehindOffersTheTheftOtherwiseItTurnsToTalk)
     EXPECT_EQ(screen->IsEventQueued(kGameEventSteal), 1);
     screen->m_events.RemoveAll();
 
+    // A person in view whose walk the party's next step would make gets it at once.
     pNoWalk->m_pType->OnUse(w.map, pNoWalk, nullptr, &host);
-    EXPECT_EQ(screen->IsEventQueued(kGameEventSteal), 0);
+    EXPECT_EQ(screen->IsEventQueued(kGameEventSteal), 1);
+    EXPECT_NE(screen->FindPersonWalk(pNoWalk), nullptr);
+    screen->m_events.RemoveAll();
 
     pFacing->m_pType->OnUse(w.map, pFacing, nullptr, &host);
     EXPECT_EQ(screen->IsEventQueued(kGameEventSteal), 0);
