@@ -148,6 +148,8 @@ public:
     int OnKey(uint16_t nKey) override;
     int OnPen(int x, int y, int bDown, int bMove) override;
     int OnCommand(uint16_t nCommand) override;
+    // The popup form too is shown over the screen.
+    bool ShowsForm(const CGameForm& form) const override;
     // 1 while a turn, a step or a popup runs.
     int IsBusy();
     // Starts a step (or a bump against what blocks) in the direction 0..3; -1 does nothing.

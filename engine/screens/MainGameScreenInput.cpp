@@ -219,6 +219,11 @@ int CMainGameScreen::TryMove(int nDir)
     return nResult;
 }
 
+bool CMainGameScreen::ShowsForm(const CGameForm& form) const
+{
+    return CGameScreen::ShowsForm(form) || m_popupForm == &form;
+}
+
 int CMainGameScreen::OnPen(int x, int y, int bDown, int bMove)
 {
     CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;

@@ -107,8 +107,8 @@ int CGameForm::OnPen(int x, int y, int bDown, int bMove)
         if (const uint16_t nCommand = pWidget->OnPen(x, y, bDown, bMove))
         {
             const int nResult = OnCommand(nCommand);
-            const CGameForm* pCurrent = m_pGame ? m_pGame->m_pCurrentScreen : nullptr;
-            if (pCurrent && (pCurrent == this || pCurrent == m_pParent))
+            // A form that the command closed draws nothing more: its place belongs to the form below now.
+            if (IsOnCurrentScreen())
                 Draw();
             return nResult;
         }
@@ -135,6 +135,14 @@ int CGameForm::OnTimer(uint32_t nTick)
     }
     Draw();
     return 0;
+}
+
+bool CGameForm::IsOnCurrentScreen() const
+{
+    const CGameForm* pCurrent = m_pGame ? m_pGame->m_pCurrentScreen : nullptr;
+    if (!pCurrent)
+        return false;
+    return pCurrent == this || (pCurrent == m_pParent && m_pParent->ShowsForm(*this));
 }
 
 void CGameForm::Reset()

@@ -71,6 +71,11 @@ public:
     // The form closes: its child forms close and it lets go of the records it was set up with, so that it
     // shows nothing of them until it is set up again.
     virtual void CloseForm() { CloseChildForms(); }
+    // Whether the form is shown over this one now: as its modal child. Screens that show forms over
+    // themselves in another way answer for those too.
+    virtual bool ShowsForm(const CGameForm& form) const { return m_pModal == &form; }
+    // Whether the form is on the game's current screen: that screen itself, or a form it shows.
+    bool IsOnCurrentScreen() const;
 
     uint8_t m_bReady = 0; // set by concrete forms once built; they draw only while it is set
     CGameForm* m_pModal = nullptr;

@@ -83,3 +83,10 @@ TEST_F(ControlSettingsFormTest, ChoicesAreStoredOnlyByTheSettingsScreensBack)
     EXPECT_EQ(f.Tap(f.screen->m_back), kScreenBack);
     EXPECT_EQ(SettingsFixture::Stored("ControlsPos"), 1);
 }
+
+TEST_F(ControlSettingsFormTest, TheTitleIsLightGreyAsTheLabelsAndTheScreensTitleAre)
+{
+    Show();
+    EXPECT_GT(PixelsDrawnIn(page.m_title, settings_testing::kLabelColour), 0);
+    EXPECT_EQ(PixelsDrawnIn(page.m_title, 0xFFFFFF), 0);
+}

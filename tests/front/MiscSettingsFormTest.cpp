@@ -85,3 +85,10 @@ TEST_F(MiscSettingsFormTest, AutosavingOffStopsTheAutosaveOnTheWayToAConversatio
     }
     EXPECT_EQ(pConversation->nOpened, 2);
 }
+
+TEST_F(MiscSettingsFormTest, TheTitleIsLightGreyAsTheLabelsAndTheScreensTitleAre)
+{
+    Show();
+    EXPECT_GT(PixelsDrawnIn(page.m_title, settings_testing::kLabelColour), 0);
+    EXPECT_EQ(PixelsDrawnIn(page.m_title, 0xFFFFFF), 0);
+}

@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/SoundManager.h"
 #include "engine/imaging/Picture.h"
+#include "engine/imaging/Surface.h"
 #include "engine/screens/front/SettingsScreen.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/FormTestHelpers.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +23,9 @@
 
 namespace settings_testing
 {
+
+// The light grey of the settings labels, packed 0x00BBGGRR.
+constexpr uint32_t kLabelColour = 0xC8C8C8;
 
 // A sound kit that also notes the master sound volume at each play.
 class VolumeNotingKit : public testing_support::RecordingSoundKit
@@ -83,7 +88,8 @@ inline std::vector<uint16_t> SettingsKeys()
 }
 
 // The settings screen of a game started on a complete interface database, with forms 46, 50 and 53 laid
-// out for the device kinds (3, 4 and 14 unless given), a recording sound kit, and the display surface in the orientation.
+// out for the device kinds (3, 4 and 14 unless given), a recording sound kit, and the display surface in the
+// orientation.
 class SettingsFixture
 {
 public:
@@ -104,13 +110,15 @@ public:
         {
             std::vector<testing_support::LayoutItemSpec> items = GridItems(keys);
             // The page bullets' names wrap in a grid cell and would reach into the cells below them: they get
-            // a row of their own under the grid.
+            // a row of their own under the grid. A page's title gets one too, wide enough to show it.
             for (testing_support::LayoutItemSpec& item : items)
             {
                 if (item.key == kSettingsCommandControlPage)
                     item = {item.key, 0, 280, 200, 20};
                 else if (item.key == kSettingsCommandMiscPage)
                     item = {item.key, 240, 280, 200, 20};
+                else if (item.key == 16 && nForm != kLayoutFormSettings)
+                    item = {item.key, 0, 240, 480, 30};
             }
             testing_support::FormEntrySpec form{nForm, {}};
             for (uint16_t nKind : layoutKinds)
@@ -158,6 +166,17 @@ protected:
     {
         f.Open();
         f.screen->ShowPage(m_nPage);
+    }
+
+    // The pixels in the packed colour when the widget alone is drawn on a cleared surface.
+    int PixelsDrawnIn(CGameWidget& widget, uint32_t nColour)
+    {
+        CSurface& surface = *f.game.m_pSurface;
+        surface.Clear(0);
+        widget.Draw();
+        const uint16_t n565 = RgbTo565(nColour & 0xFF, nColour >> 8 & 0xFF, nColour >> 16 & 0xFF);
+        const uint16_t* pPixels = surface.GetBackBuffer();
+        return static_cast<int>(std::count(pPixels, pPixels + surface.m_nWidth * surface.m_nHeight, n565));
     }
 
     SettingsFixture f;

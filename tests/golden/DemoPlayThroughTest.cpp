@@ -44,6 +44,7 @@
 #include "tests/support/TextFitChecks.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/PartyKeys.h"
+#include "tests/support/ShownForms.h"
 #include "tools/kit/Kit.h"
 
 #include <QApplication>
@@ -58,6 +59,9 @@
 
 namespace
 {
+
+using testing_support::CommandOf;
+using testing_support::FindCommand;
 
 constexpr int kNorth = 0;
 constexpr int kWest = 90;
@@ -212,30 +216,7 @@ protected:
         CGameForm* pForm = m_pGame->m_pCurrentScreen;
         if (pForm == m_pScreen && m_pScreen->m_popupForm)
             pForm = m_pScreen->m_popupForm;
-        while (pForm && pForm->m_pModal)
-            pForm = pForm->m_pModal;
-        return pForm;
-    }
-    static uint32_t CommandOf(CGameWidget* pWidget)
-    {
-        if (auto* pButton = dynamic_cast<CGameButton*>(pWidget))
-            return pButton->m_nCommand;
-        if (auto* pText = dynamic_cast<CGameTextButton*>(pWidget))
-            return pText->m_nCommand;
-        if (auto* pBullet = dynamic_cast<CGameBulletItem*>(pWidget))
-            return pBullet->m_nCommand;
-        return pWidget->m_nId;
-    }
-    // The visible, enabled widget of the form that sends the command; null when none does.
-    static CGameWidget* FindCommand(CGameForm* pForm, uint32_t nCommand)
-    {
-        for (int i = pForm ? pForm->m_controls.GetCount() - 1 : -1; i >= 0; --i)
-        {
-            CGameWidget* pWidget = pForm->m_controls.GetAt(i);
-            if (pWidget->IsVisible() && pWidget->IsEnabled() && CommandOf(pWidget) == nCommand)
-                return pWidget;
-        }
-        return nullptr;
+        return testing_support::TopFormOf(pForm);
     }
     void Tap(const CGameWidget& widget)
     {
@@ -261,7 +242,7 @@ protected:
         for (int i = pForm ? pForm->m_controls.GetCount() - 1 : -1; i >= 0; --i)
         {
             CGameWidget* pWidget = pForm->m_controls.GetAt(i);
-            if (pWidget->IsVisible() && pWidget->IsEnabled() && (CommandOf(pWidget) & nBits))
+            if (pWidget->IsVisible() && pWidget->IsEnabled() && (CommandOf(*pWidget) & nBits))
             {
                 Tap(*pWidget);
                 Ticks(2);
@@ -415,14 +396,34 @@ protected:
     void ExpectNothingStale(const std::string& where)
     {
         Ticks(2);
-        uint16_t* pPixels = m_pGame->m_pSurface->GetBackBuffer();
-        const std::vector<uint16_t> shown(pPixels, pPixels + kSurfaceWidth * kSurfaceHeight);
-        m_pGame->m_pCurrentScreen->Invalidate();
-        m_pGame->m_pCurrentScreen->Draw();
-        int nStale = 0;
-        for (int i = 0; i < kSurfaceWidth * kSurfaceHeight; ++i)
-            nStale += shown[static_cast<size_t>(i)] != pPixels[i];
-        EXPECT_EQ(nStale, 0) << where << ": pixels that a fresh drawing does not show";
+        testing_support::ExpectNothingStale(*m_pGame, where);
+    }
+    // The form or screen that the first command opens is left with the second, as a player cancels it:
+    // the screen below shows again as it was before, and nothing of what closed stays drawn, also a while
+    // later.
+    void OpenAndCancel(uint32_t nOpen, uint32_t nCancel, const std::string& where)
+    {
+        Ticks(2);
+        const CGameForm* pBelow = TopForm();
+        const std::vector<uint16_t> before = testing_support::ShownPixels(*m_pGame);
+        if (!PressCommand(nOpen))
+            return;
+        const CGameForm* pOpened = TopForm();
+        if (pOpened == pBelow)
+        {
+            ADD_FAILURE() << where << ": nothing opened";
+            return;
+        }
+        const testing_support::SurfaceArea area{pOpened->m_nX, pOpened->m_nY, pOpened->m_nWidth,
+                                                pOpened->m_nHeight};
+        Ticks(4);
+        PressCommand(nCancel);
+        EXPECT_EQ(TopForm(), pBelow) << where << ": the screen below takes the input again";
+        Ticks(40);
+        const std::vector<uint16_t> after = testing_support::ShownPixels(*m_pGame);
+        EXPECT_EQ(testing_support::CountChangedPixels(before, after, area), 0)
+            << where << ": pixels of the closed place that the screen below did not show before";
+        ExpectNothingStale(where);
     }
     // The reader's title and text stand clearly apart from its page.
     void ExpectBookReadable(const std::string& where)
@@ -477,6 +478,8 @@ protected:
                             PressCommand(CConversationScreen::kCmdTopic);
                             Ticks(10);
                             Look("KeeperAnswer");
+                            OpenAndCancel(CConversationScreen::kCmdBuySell, kShopKeyExit,
+                                          "the keeper's shop");
                             PressCommand(CConversationScreen::kCmdBuySell);
                             Look("KeeperShop");
                             const uint32_t nGold = Player().m_nGold;
@@ -670,6 +673,7 @@ protected:
               [&]
               {
                   Look("GamblerTavern");
+                  OpenAndCancel(kNpcCommandCards, kCardSetupCancel, "the gambler's bet");
                   PressCommand(kNpcCommandCards);
                   Look("CardSetup");
                   PressCommand(kCardSetupMax);
@@ -696,17 +700,20 @@ protected:
               [&]
               {
                   Look("TrainerTalk");
+                  OpenAndCancel(CConversationScreen::kCmdTraining, kTrainingCommandClose, "the training");
                   PressCommand(CConversationScreen::kCmdTraining);
                   Look("Training");
                   PressCommand(kTrainingCommandTrain);
                   Look("Trained");
                   PressCommand(kTrainingCommandClose);
+                  ExpectNothingStale("the training after a lesson");
                   PressCommand(CConversationScreen::kCmdGoodbye);
               });
         Visit(kit::kDemoSmithId,
               [&]
               {
                   Look("SmithTalk");
+                  OpenAndCancel(CConversationScreen::kCmdRepair, kSmithCommandClose, "the smith's repair");
                   PressCommand(CConversationScreen::kCmdRepair);
                   Look("SmithRepair");
                   PressCommand(kSmithCommandClose);
@@ -716,6 +723,8 @@ protected:
               [&]
               {
                   Look("EnchanterTalk");
+                  OpenAndCancel(CConversationScreen::kCmdEnchant, kEnchantItemClosed,
+                                "the enchanter's selection");
                   PressCommand(CConversationScreen::kCmdEnchant);
                   Look("Enchanting");
                   // The sword's enchantments, and a new entry for it, each left again.
@@ -726,6 +735,7 @@ protected:
                   PressCommand(kEnchantBack);
                   PressCommand(kEnchantBack);
                   PressCommand(kEnchantItemClosed);
+                  ExpectNothingStale("the enchanter's selection after its entries");
                   PressCommand(CConversationScreen::kCmdGoodbye);
               });
 
@@ -808,6 +818,7 @@ protected:
                   PressCommand(CConversationScreen::kCmdRepair);
                   Look("SmithRepairSword");
                   PressCommand(kSmithCommandClose);
+                  ExpectNothingStale("the smith's repair of the sword");
                   PressCommand(CConversationScreen::kCmdGoodbye);
               });
         ExpectNoReports("the player's screens");

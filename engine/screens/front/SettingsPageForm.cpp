@@ -7,7 +7,7 @@ namespace
 
 constexpr int kTitleFace = 2;
 constexpr int kTextFace = 1;
-constexpr uint32_t kTitleColour = 0xFFFFFF;
+// The title and the labels alike, as on the settings screen itself.
 constexpr uint32_t kLabelColour = 0xC8C8C8;
 constexpr uint32_t kBackground = 0x161616;
 constexpr uint32_t kBulletColour = 0x50A0A0;
@@ -32,7 +32,7 @@ void CSettingsPageForm::Setup()
     SetBackgroundPicture(m_pGame ? m_pGame->m_pFormBackground : nullptr);
 
     PlaceWidget(*page.pTitleLabel, m_nLayoutFormId, kKeyTitle);
-    page.pTitleLabel->Setup(page.pTitle, kLabelCentred, kTitleFace, kTitleColour, kBackground);
+    page.pTitleLabel->Setup(page.pTitle, kLabelCentred, kTitleFace, kLabelColour, kBackground);
     for (const CQuestion& q : page.questions)
     {
         PlaceWidget(*q.pLabel, m_nLayoutFormId, q.nKey);
