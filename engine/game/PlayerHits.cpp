@@ -265,13 +265,20 @@ void Wear(CPlayer& player, CItem* pStack, int nAmount, const char* pBrokeText)
     pType->DamageItem(pStack, nAmount);
     if (!pType->IsBroken(pStack))
         return;
+    const bool bHeld =
+        player.m_pEquipment[kSlotMainHand] == pStack || player.m_pEquipment[kSlotOffHand] == pStack;
     player.Unequip(pStack);
     RefreshStatus(player.m_pGame);
     CGameString name;
     pType->FormatName(pStack, &name, false);
     player.m_messageText.Format(pBrokeText, name.GetString());
-    if (CMainGameScreen* pScreen = ScreenOf(player.m_pGame))
-        pScreen->QueueMessage(player.m_messageText.GetString(), 1, nullptr);
+    CMainGameScreen* pScreen = ScreenOf(player.m_pGame);
+    if (!pScreen)
+        return;
+    pScreen->QueueMessage(player.m_messageText.GetString(), 1, nullptr);
+    // The hand that held it shows what it holds now.
+    if (bHeld)
+        pScreen->ShowHandsAtRest();
 }
 } // namespace
 

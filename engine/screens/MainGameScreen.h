@@ -856,8 +856,11 @@ public:
     void StartAttack();
     int RunAttack(CGameAction* pAction);
     // The player holds nothing any more (a reset or loaded player), or holds other items than those the
-    // hands were drawn with: the hands' animations end and the view draws no hands until the next strike.
+    // hands were drawn with: the hands' animations end and the view draws no hands.
     void ClearHands();
+    // The hands show what the player holds, at once, as a blow with it ends: after a change in the
+    // inventory, a cast, or a held item that broke. Pending actions stay.
+    void ShowHandsAtRest();
     // Ends the pending actions that the test picks (a hand's animation, a missile or a spell in flight), and
     // forgets the last attack when the test picks it; true when something ended.
     bool EndActions(const std::function<bool(const CGameAction&)>& ends);

@@ -43,6 +43,11 @@ int16_t FramePicture(const CFpsItem* pSet, int nFrame)
     return static_cast<int16_t>(actions::SetFrameIndex(pSet, nFrame));
 }
 
+const CFpsItem* FindSet(const CGame* pGame, const char* pId)
+{
+    return pGame ? pGame->m_ItemTypeTable.FindFpsItem(pId) : nullptr;
+}
+
 int PierceFrame(const CFpsItem* pSet)
 {
     return pSet ? pSet->m_nPierceFrame : -1;
@@ -53,11 +58,12 @@ uint16_t PaletteIndex(const CPalette* pPalette)
     return pPalette ? pPalette->m_nIndex : 0;
 }
 
-// The item's picture set and palette through its base item type; a missing base type is a failure, a
-// missing set or palette gives none.
-void ItemPictures(const CGame* pGame, const CItem* pItem, const CFpsItem*& pSet, const CPalette*& pPalette)
+// The item's picture set and palette through its base item type; a missing base type is a failure when the
+// text names it, a missing set or palette gives none.
+void ItemPictures(const CGame* pGame, const CItem* pItem, const char* pMissingBaseText, const CFpsItem*& pSet,
+                  const CPalette*& pPalette)
 {
-    pSet = actions::BaseItemSet(pGame, pItem, "CMainGameScreen::StartAttack: the item has no base item type");
+    pSet = actions::BaseItemSet(pGame, pItem, pMissingBaseText);
     pPalette = nullptr;
     if (!pGame || !pItem || !pItem->m_pType)
         return;
@@ -74,6 +80,96 @@ uint8_t ChooseSlash(const CFpsItem* pSet, bool bMayToss, CRandom* pRandom)
     if (pSet->m_nSlash && bMayToss)
         return pRandom && pRandom->Random(100) < 50 ? 1 : 0;
     return 0;
+}
+
+// The frame at which a slash turns back: it always reaches its strike frame, even with fewer pictures, and
+// turns within the frame counter's range, however many pictures it has.
+int SlashTurnFrame(int n)
+{
+    return std::min(std::max(n, kSlashStrikeFrame) + 1, kLastFrame);
+}
+
+// The frame of the main hand's set that its frame counter f shows.
+int MainHandPicture(const CGameAction& action, int f)
+{
+    if (action.m_isCrossbow)
+        return 2;
+    return action.m_mainSlash || action.m_isThrown ? f : PierceFrame(action.m_mainSet);
+}
+
+// The hands of a blow with the items held: the picture sets, palettes and kinds, the main hand at its first
+// frame, the left hand still (mode 2) or swinging a second weapon (mode 1). A blow (bBlow) reports a weapon
+// without its base item type and tosses a coin for a weapon that may slash or pierce; the hands at rest
+// report nothing and pierce.
+void ChooseBlowHands(const CGame* pGame, CGameAction& action, CItem* pWeapon, CItem* pAmmunition,
+                     CItem* pLeft, bool bBlow)
+{
+    const char* pMissingBaseText =
+        bBlow ? "CMainGameScreen::StartAttack: the item has no base item type" : nullptr;
+    CRandom* pRandom = bBlow && pGame ? pGame->m_pRandom : nullptr;
+    const uint8_t nKind = pWeapon && pWeapon->m_pType ? pWeapon->m_pType->m_nSubtype : 0;
+    const bool bBow = nKind == kWeaponShortBow || nKind == kWeaponLongBow;
+    const bool bCrossbow = nKind == kWeaponCrossbow;
+    const bool bThrown = nKind == kWeaponThrowing;
+    action.m_mainItem = pWeapon;
+    action.m_mainFrame = 0;
+    action.m_mainReturning = 0;
+    action.m_mainTick = 0;
+    action.m_mainRunning = 1;
+    if (!pWeapon)
+    {
+        action.m_mainSet = FindSet(pGame, kFistSet);
+        action.m_mainSlash = 1;
+    }
+    else if (bThrown)
+    {
+        action.m_mainSet = FindSet(pGame, kThrowSet);
+        action.m_isThrown = 1;
+    }
+    else
+    {
+        ItemPictures(pGame, pWeapon, pMissingBaseText, action.m_mainSet, action.m_mainPalette);
+        if (bBow || bCrossbow)
+        {
+            ItemPictures(pGame, pAmmunition, pMissingBaseText, action.m_secondSet, action.m_secondPalette);
+            action.m_isBow = bBow ? 1 : 0;
+            action.m_isCrossbow = bCrossbow ? 1 : 0;
+        }
+        else
+        {
+            action.m_mainSlash = ChooseSlash(action.m_mainSet, true, pRandom);
+        }
+        if (!action.m_mainSlash)
+            action.m_mainFrame = static_cast<int8_t>(PierceFrame(action.m_mainSet));
+    }
+    if (bBow || bCrossbow)
+    {
+        action.m_secondMode = 0;
+        return;
+    }
+
+    action.m_secondItem = pLeft;
+    action.m_secondTick = 0;
+    if (!pLeft)
+    {
+        action.m_secondSet = FindSet(pGame, kFistSet);
+        action.m_secondMirrored = 1;
+        action.m_secondMode = 2;
+        return;
+    }
+    ItemPictures(pGame, pLeft, pMissingBaseText, action.m_secondSet, action.m_secondPalette);
+    const bool bLeftWeapon = pLeft->m_pType && pLeft->m_pType->m_nCategory == kItemCategoryWeapon;
+    if (!bLeftWeapon || bThrown)
+    {
+        action.m_secondMode = 2;
+        action.m_secondMirrored = bLeftWeapon ? 1 : 0;
+        return;
+    }
+    action.m_secondMode = 1;
+    action.m_secondMirrored = 1;
+    action.m_secondSlash = ChooseSlash(action.m_secondSet, !action.m_mainSlash, pRandom);
+    if (!action.m_secondSlash)
+        action.m_secondFrame = static_cast<int8_t>(PierceFrame(action.m_secondSet));
 }
 
 // The step is due: kHandStepMs have passed since the stamp (a stamp ahead of now waits for it).
@@ -177,8 +273,7 @@ void RunMainHandFrame(CMainGameScreen& screen, CGameAction& action, int n)
 
     if (f < n)
     {
-        const int nFrame = bCrossbow ? 2 : bSlash || bThrown ? f : PierceFrame(pSet);
-        view.m_nRightPicture = FramePicture(pSet, nFrame);
+        view.m_nRightPicture = FramePicture(pSet, MainHandPicture(action, f));
         view.m_nRightPalette = PaletteIndex(action.m_mainPalette);
     }
 
@@ -238,6 +333,115 @@ void RunMainHandFrame(CMainGameScreen& screen, CGameAction& action, int n)
     }
 
     action.m_mainFrame = static_cast<int8_t>(f + (bReturning ? -1 : 1));
+}
+// The still left hand (a fist, a shield, or a weapon beside a throw) sinks a little with the main hand's
+// frame.
+void PoseStillLeftHand(CViewDescriptor& view, const CGameAction& action, int n)
+{
+    const CFpsItem* pSet = action.m_secondSet;
+    const int f = action.m_mainFrame;
+    int b = 0;
+    int c = 0;
+    int d = 0;
+    int h = 0;
+    if (action.m_secondItem)
+    {
+        const bool bWeapon =
+            action.m_secondItem->m_pType && action.m_secondItem->m_pType->m_nCategory == kItemCategoryWeapon;
+        h = bWeapon ? 100 : 70;
+        b = 10;
+        c = 5;
+        d = 80;
+    }
+    else
+    {
+        b = 50;
+        c = 20;
+        d = kFullOverlay - (pSet ? pSet->m_nSlideY : 0);
+        h = kFullOverlay - (pSet ? pSet->m_nSlideX : 0);
+    }
+    const uint16_t nHeight = static_cast<uint16_t>(d - (n ? f * b / n : 0));
+    view.m_nLeftHeight = static_cast<int16_t>(nHeight > kFullOverlay ? kFullOverlay : nHeight);
+    view.m_nLeftWidth = static_cast<int16_t>(h - (n ? f * c / n : 0));
+    view.UpdateOverlayScale();
+    view.m_bLeftMirrored = action.m_secondMirrored;
+    view.m_nLeftPicture = FramePicture(pSet, 0);
+    view.m_nLeftPalette = PaletteIndex(action.m_secondPalette);
+}
+
+// One step of a second weapon's swing: it rises past its last frame, turns, and ends back at its set's
+// default frame; true when it has ended (and drew nothing).
+bool StepSecondSwing(CViewDescriptor& view, CGameAction& action)
+{
+    const CFpsItem* pSet = action.m_secondSet;
+    const int m2 = FrameCount(pSet);
+    if (!action.m_secondReturning && action.m_secondFrame > std::min(m2 + 1, kLastFrame - 1))
+    {
+        action.m_secondReturning = 1;
+        action.m_secondFrame = static_cast<int8_t>(action.m_secondFrame - 2);
+    }
+    const int nDefault = pSet ? pSet->m_nDefaultFrame : 0;
+    if (action.m_secondReturning && (action.m_secondFrame <= nDefault || action.m_secondFrame <= 0))
+        return true;
+    const int f = action.m_secondFrame;
+    if (action.m_secondSlash)
+    {
+        view.m_nLeftHeight =
+            static_cast<int16_t>(action.m_secondReturning && action.m_secondItem ? 80 : kFullOverlay);
+        view.m_nLeftWidth = static_cast<int16_t>(kFullOverlay - (pSet ? pSet->m_nSlideX : 0));
+    }
+    else
+    {
+        const int m = std::min(m2, f);
+        view.m_nLeftHeight = static_cast<int16_t>((m2 ? m * 60 / m2 : 0) + 40);
+        view.m_nLeftWidth = static_cast<int16_t>((m2 ? m * 20 / m2 : 0) + 80);
+    }
+    view.UpdateOverlayScale();
+    if (f < m2)
+    {
+        view.m_nLeftPicture = FramePicture(pSet, action.m_secondSlash ? f : PierceFrame(pSet));
+        view.m_nLeftPalette = PaletteIndex(action.m_secondPalette);
+        view.m_bLeftMirrored = action.m_secondMirrored;
+    }
+    action.m_secondFrame = static_cast<int8_t>(f + (action.m_secondReturning ? -1 : 1));
+    return false;
+}
+
+// The player still holds what the blow swings: its weapon in the right hand, and beside a weapon that does
+// not shoot, its item in the left.
+bool HoldsBlowItems(const CPlayer* pPlayer, const CGameAction& action)
+{
+    if (!pPlayer)
+        return true;
+    if (pPlayer->m_pEquipment[kSlotMainHand] != action.m_mainItem)
+        return false;
+    return action.m_isBow || action.m_isCrossbow ||
+           pPlayer->m_pEquipment[kSlotOffHand] == action.m_secondItem;
+}
+
+// The main hand as its blow leaves it: the way back from the turn to the end, without a strike or a shot; the
+// view stays where it is.
+void PoseMainHandAtRest(CMainGameScreen& screen, CGameAction& action)
+{
+    const CFpsItem* pSet = action.m_mainSet;
+    const int n = FrameCount(pSet);
+    const int nStart = action.m_mainFrame;
+    const int nTurn = action.m_mainSlash ? SlashTurnFrame(n) : std::max(nStart, kPierceStrikeFrame);
+    // The way up leaves the last picture it reached drawn.
+    const int nTop = std::min(nTurn - 1, n - 1);
+    if (nTop >= nStart)
+    {
+        screen.m_view.m_nRightPicture = FramePicture(pSet, MainHandPicture(action, nTop));
+        screen.m_view.m_nRightPalette = PaletteIndex(action.m_mainPalette);
+    }
+    const int32_t nCameraX = screen.m_cameraOffsetX;
+    const int32_t nCameraY = screen.m_cameraOffsetY;
+    action.m_mainReturning = 1;
+    action.m_mainFrame = static_cast<int8_t>(nTurn);
+    while (!MainHandEnds(action))
+        RunMainHandFrame(screen, action, n);
+    screen.m_cameraOffsetX = nCameraX;
+    screen.m_cameraOffsetY = nCameraY;
 }
 } // namespace
 
@@ -301,69 +505,11 @@ void CMainGameScreen::StartAttack()
             return;
     }
 
-    CRandom* pRandom = m_pGame->m_pRandom;
-    pAction->m_mainFrame = 0;
-    pAction->m_mainReturning = 0;
-    pAction->m_mainTick = 0;
-    pAction->m_mainRunning = 1;
-    if (!pWeapon)
-    {
-        pAction->m_mainSet = m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet);
-        pAction->m_mainSlash = 1;
-    }
-    else if (bThrown)
-    {
-        pAction->m_mainSet = m_pGame->m_ItemTypeTable.FindFpsItem(kThrowSet);
-        pAction->m_isThrown = 1;
-    }
-    else
-    {
-        ItemPictures(m_pGame, pWeapon, pAction->m_mainSet, pAction->m_mainPalette);
-        if (bBow || bCrossbow)
-        {
-            ItemPictures(m_pGame, pAmmunition, pAction->m_secondSet, pAction->m_secondPalette);
-            pAction->m_isBow = bBow ? 1 : 0;
-            pAction->m_isCrossbow = bCrossbow ? 1 : 0;
-            m_view.m_bUnscaled = bCrossbow ? 1 : 0;
-        }
-        else
-        {
-            pAction->m_mainSlash = ChooseSlash(pAction->m_mainSet, true, pRandom);
-        }
-        if (!pAction->m_mainSlash)
-            pAction->m_mainFrame = static_cast<int8_t>(PierceFrame(pAction->m_mainSet));
-    }
+    ChooseBlowHands(m_pGame, *pAction, pWeapon, pAmmunition, pPlayer->m_pEquipment[kSlotOffHand], true);
     if (bBow || bCrossbow)
-    {
-        pAction->m_secondMode = 0;
-        return;
-    }
-
-    CItem* pLeft = pPlayer->m_pEquipment[kSlotOffHand];
-    pAction->m_secondItem = pLeft;
-    if (!pLeft)
-    {
-        pAction->m_secondSet = m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet);
-        pAction->m_secondMirrored = 1;
-        pAction->m_secondMode = 2;
-        pAction->m_secondTick = 0;
-        return;
-    }
-    ItemPictures(m_pGame, pLeft, pAction->m_secondSet, pAction->m_secondPalette);
-    const bool bLeftWeapon = pLeft->m_pType && pLeft->m_pType->m_nCategory == kItemCategoryWeapon;
-    if (!bLeftWeapon || bThrown)
-    {
-        pAction->m_secondMode = 2;
-        pAction->m_secondMirrored = bLeftWeapon ? 1 : 0;
-        pAction->m_secondTick = 0;
-        return;
-    }
-    pAction->m_secondMode = 1;
-    pAction->m_secondMirrored = 1;
-    pAction->m_secondTick = GetTicks() + kSecondDelayMs;
-    pAction->m_secondSlash = ChooseSlash(pAction->m_secondSet, !pAction->m_mainSlash, pRandom);
-    if (!pAction->m_secondSlash)
-        pAction->m_secondFrame = static_cast<int8_t>(PierceFrame(pAction->m_secondSet));
+        m_view.m_bUnscaled = bCrossbow ? 1 : 0;
+    if (pAction->m_secondMode == 1)
+        pAction->m_secondTick = GetTicks() + kSecondDelayMs;
 }
 
 int CMainGameScreen::RunAttack(CGameAction* pAction)
@@ -371,8 +517,7 @@ int CMainGameScreen::RunAttack(CGameAction* pAction)
     if (!pAction)
         return 1;
     const uint32_t nNow = GetTicks();
-    const CFpsItem* pMainSet = pAction->m_mainSet;
-    const int n = FrameCount(pMainSet);
+    const int n = FrameCount(pAction->m_mainSet);
     const bool bBow = pAction->m_isBow != 0;
     const bool bCrossbow = pAction->m_isCrossbow != 0;
     const bool bThrown = pAction->m_isThrown != 0;
@@ -392,11 +537,10 @@ int CMainGameScreen::RunAttack(CGameAction* pAction)
             pAction->m_mainTick = nNow;
         bMainStep = true;
     }
-    if (bMainStep)
+    if (bMainStep && !pAction->m_mainReturning)
     {
         const int f = pAction->m_mainFrame;
-        const bool bReturning = pAction->m_mainReturning != 0;
-        if (!bReturning && ((bSlash && f == kSlashStrikeFrame) || (bPierce && f >= kPierceStrikeFrame)))
+        if ((bSlash && f == kSlashStrikeFrame) || (bPierce && f >= kPierceStrikeFrame))
         {
             const uint32_t nResets = m_actionListResets;
             AttackFacing(0, pAction);
@@ -404,10 +548,22 @@ int CMainGameScreen::RunAttack(CGameAction* pAction)
             if (nResets != m_actionListResets)
                 return 1;
         }
-        // A slash always reaches its strike frame, even with fewer pictures, and turns within the frame
-        // counter's range, however many pictures it has.
-        const int nSlashTurn = std::min(std::max(n, kSlashStrikeFrame) + 1, kLastFrame);
-        if (!bReturning && ((bSlash && f >= nSlashTurn) || (!bSlash && f >= kPierceStrikeFrame)))
+    }
+    // What the hands swing is no longer held (a weapon broke in the strike, the last knife has flown): the
+    // blow ends and the hands show what they hold.
+    if (!HoldsBlowItems(m_pGame ? m_pGame->GetPlayer() : nullptr, *pAction))
+    {
+        RefreshPlayerStatus(0, 0);
+        m_cameraOffsetX = 0;
+        m_cameraOffsetY = 0;
+        ShowHandsAtRest();
+        return 1;
+    }
+    if (bMainStep)
+    {
+        const int f = pAction->m_mainFrame;
+        if (!pAction->m_mainReturning &&
+            ((bSlash && f >= SlashTurnFrame(n)) || (!bSlash && f >= kPierceStrikeFrame)))
             pAction->m_mainReturning = 1;
         if (pAction->m_mainReturning && MainHandEnds(*pAction))
         {
@@ -425,81 +581,52 @@ int CMainGameScreen::RunAttack(CGameAction* pAction)
     }
 
     // The left hand.
-    const CFpsItem* pSecondSet = pAction->m_secondSet;
     if (pAction->m_secondMode == 2)
     {
-        const int f = pAction->m_mainFrame;
-        int b = 0;
-        int c = 0;
-        int d = 0;
-        int h = 0;
-        if (pAction->m_secondItem)
-        {
-            const bool bWeapon = pAction->m_secondItem->m_pType &&
-                                 pAction->m_secondItem->m_pType->m_nCategory == kItemCategoryWeapon;
-            h = bWeapon ? 100 : 70;
-            b = 10;
-            c = 5;
-            d = 80;
-        }
-        else
-        {
-            b = 50;
-            c = 20;
-            d = kFullOverlay - (pSecondSet ? pSecondSet->m_nSlideY : 0);
-            h = kFullOverlay - (pSecondSet ? pSecondSet->m_nSlideX : 0);
-        }
-        const uint16_t nHeight = static_cast<uint16_t>(d - (n ? f * b / n : 0));
-        m_view.m_nLeftHeight = static_cast<int16_t>(nHeight > kFullOverlay ? kFullOverlay : nHeight);
-        m_view.m_nLeftWidth = static_cast<int16_t>(h - (n ? f * c / n : 0));
-        m_view.UpdateOverlayScale();
-        m_view.m_bLeftMirrored = pAction->m_secondMirrored;
-        m_view.m_nLeftPicture = FramePicture(pSecondSet, 0);
-        m_view.m_nLeftPalette = PaletteIndex(pAction->m_secondPalette);
+        PoseStillLeftHand(m_view, *pAction, n);
     }
     else if (pAction->m_secondMode == 1 && StepDue(nNow, pAction->m_secondTick))
     {
-        const int m2 = FrameCount(pSecondSet);
         pAction->m_secondTick = nNow;
-        if (!pAction->m_secondReturning && pAction->m_secondFrame > std::min(m2 + 1, kLastFrame - 1))
-        {
-            pAction->m_secondReturning = 1;
-            pAction->m_secondFrame = static_cast<int8_t>(pAction->m_secondFrame - 2);
-        }
-        const int nDefault = pSecondSet ? pSecondSet->m_nDefaultFrame : 0;
-        if (pAction->m_secondReturning && (pAction->m_secondFrame <= nDefault || pAction->m_secondFrame <= 0))
+        if (StepSecondSwing(m_view, *pAction))
         {
             RefreshPlayerStatus(0, 0);
             pAction->m_secondMode = 0;
         }
-        else
-        {
-            const int f = pAction->m_secondFrame;
-            if (pAction->m_secondSlash)
-            {
-                m_view.m_nLeftHeight = static_cast<int16_t>(
-                    pAction->m_secondReturning && pAction->m_secondItem ? 80 : kFullOverlay);
-                m_view.m_nLeftWidth =
-                    static_cast<int16_t>(kFullOverlay - (pSecondSet ? pSecondSet->m_nSlideX : 0));
-            }
-            else
-            {
-                const int m = std::min(m2, f);
-                m_view.m_nLeftHeight = static_cast<int16_t>((m2 ? m * 60 / m2 : 0) + 40);
-                m_view.m_nLeftWidth = static_cast<int16_t>((m2 ? m * 20 / m2 : 0) + 80);
-            }
-            m_view.UpdateOverlayScale();
-            if (f < m2)
-            {
-                m_view.m_nLeftPicture =
-                    FramePicture(pSecondSet, pAction->m_secondSlash ? f : PierceFrame(pSecondSet));
-                m_view.m_nLeftPalette = PaletteIndex(pAction->m_secondPalette);
-                m_view.m_bLeftMirrored = pAction->m_secondMirrored;
-            }
-            pAction->m_secondFrame = static_cast<int8_t>(f + (pAction->m_secondReturning ? -1 : 1));
-        }
     }
     return !pAction->m_mainRunning && !pAction->m_secondMode ? 1 : 0;
+}
+
+void CMainGameScreen::ShowHandsAtRest()
+{
+    const CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
+    if (!pPlayer)
+        return;
+    CGameAction hands;
+    ChooseBlowHands(m_pGame, hands, pPlayer->m_pEquipment[kSlotMainHand], nullptr,
+                    pPlayer->m_pEquipment[kSlotOffHand], false);
+    m_view.m_nRightPicture = 0;
+    m_view.m_nRightPalette = 0;
+    m_view.m_nLeftPicture = 0;
+    m_view.m_nLeftPalette = 0;
+    m_view.m_bLeftMirrored = 0;
+    m_view.m_bAttached = 0;
+    m_view.m_bUnscaled = hands.m_isCrossbow;
+    PoseMainHandAtRest(*this, hands);
+    if (hands.m_secondMode == 2)
+    {
+        PoseStillLeftHand(m_view, hands, FrameCount(hands.m_mainSet));
+    }
+    else if (hands.m_secondMode == 1)
+    {
+        bool bEnded = false;
+        while (!bEnded)
+            bEnded = StepSecondSwing(m_view, hands);
+    }
+    else
+    {
+        DetachAmmunition(m_view, hands.m_isCrossbow);
+    }
 }
 
 bool CMainGameScreen::EndActions(const std::function<bool(const CGameAction&)>& ends)

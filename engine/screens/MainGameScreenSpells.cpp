@@ -385,6 +385,8 @@ int CMainGameScreen::RunCastAnimation(CGameAction* pAction)
     if (pAction->m_mainReturning && pAction->m_mainFrame == 0)
     {
         RefreshPlayerStatus(0, 0);
+        // The casting hands have sunk: the hands show what they hold again.
+        ShowHandsAtRest();
         return 1;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/Surface.h"
+#include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace testing_support
 {
@@ -46,6 +49,20 @@ protected:
     {
         const uint32_t nTick = m_pGame->m_nTick;
         RunUntil([&] { return m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
+    }
+
+    // The view's pixels in the game's last frame, row by row.
+    std::vector<uint16_t> ViewPixels() const
+    {
+        const CViewDescriptor& view = m_pScreen->m_view;
+        const uint16_t* pPixels = m_pGame->m_pSurface->GetBackBuffer();
+        std::vector<uint16_t> shown;
+        for (int y = view.m_nViewY; y < view.m_nViewY + view.m_nViewHeight; ++y)
+        {
+            const uint16_t* pRow = pPixels + y * kSurfaceWidth + view.m_nViewX;
+            shown.insert(shown.end(), pRow, pRow + view.m_nViewWidth);
+        }
+        return shown;
     }
 
     CGame* m_pGame = nullptr;

@@ -1,32 +1,41 @@
 // The hands in the play view follow the player: once a world load or Test > Reset has taken the player's
-// items, the sword it struck with is no longer drawn; a sword wielded or taken off in the inventory shows
-// in the hands from the next strike on.
+// items, the sword it struck with is no longer drawn; a sword wielded or taken off in the inventory, a cast
+// from the spell book and a sword that breaks in a blow leave the hands at rest at once with what they hold,
+// as a blow with it ends.
 #include "editor/MainFrame.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
-#include "engine/render/ViewDescriptor.h"
 #include "engine/screens/ActionSteps.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/SpellForm.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
 #include "platform/Clock.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
 #include "tests/support/ModalWaits.h"
+#include "tools/kit/Kit.h"
 
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace
 {
 
 constexpr int kNorth = 0;
+constexpr int kEast = 270;
+// The cyclops of room B stands east of this cell.
+constexpr int kBeforeCyclopsX = 22;
+constexpr int kBeforeCyclopsY = 12;
 // A loaf lies on this cell of the keep's room A.
 constexpr int kLoafX = 14;
 constexpr int kLoafY = 12;
@@ -53,13 +62,71 @@ protected:
         }
         return false;
     }
-    // One blow at the empty cell ahead; it ends with the hands still drawn.
+    // The attack key once the play screen takes it (a press while it is busy, in the creatures' turn after a
+    // blow, is dropped); the blow has started.
+    void StartBlow()
+    {
+        ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy(); })) << "play stays busy";
+        m_pFrame->SendTestKey(kKeyAttack);
+        ASSERT_GT(m_pScreen->m_actions.GetCount(), 0) << "no blow starts";
+    }
+    // One blow at the cell ahead; it ends with the hands still drawn.
     void Strike()
     {
-        m_pFrame->SendTestKey(kKeyAttack);
+        ASSERT_NO_FATAL_FAILURE(StartBlow());
         ASSERT_TRUE(RunUntil([&] { return m_pScreen->m_actions.GetCount() == 0; }))
             << "the blow does not end";
         ASSERT_NE(m_pScreen->m_view.m_nRightPicture, 0) << "the hand is drawn after the blow";
+        NextTicks();
+    }
+    // The hands as the view draws them: pictures, palettes, shown sizes and flags.
+    static auto Hands(const CViewDescriptor& v)
+    {
+        return std::make_tuple(v.m_nLeftPicture, v.m_nLeftPalette, v.m_nLeftShownHeight, v.m_nLeftShownWidth,
+                               v.m_bLeftMirrored, v.m_nRightPicture, v.m_nRightPalette, v.m_nRightShownHeight,
+                               v.m_nRightShownWidth, v.m_bAttached, v.m_bUnscaled);
+    }
+    // The view shown now is the one a blow with what the hands hold leaves: the hands at rest, nothing else
+    // of them.
+    void ExpectTheHandsAtRest()
+    {
+        const std::vector<uint16_t> shown = ViewPixels();
+        const auto hands = Hands(m_pScreen->m_view);
+        ASSERT_NO_FATAL_FAILURE(Strike());
+        EXPECT_EQ(hands, Hands(m_pScreen->m_view)) << "the hands are not as a blow leaves them";
+        const std::vector<uint16_t> afterBlow = ViewPixels();
+        ASSERT_EQ(shown.size(), afterBlow.size());
+        int nDifferent = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            nDifferent += shown[i] != afterBlow[i];
+        EXPECT_EQ(nDifferent, 0) << "pixels of the view that differ from the end of a blow";
+    }
+    // The spell learnt, chosen on its page of the play screen's spell book and cast with the book's button;
+    // then the ticks until the cast and its spell are over.
+    void CastFromTheSpellBook(const char* pSpellId)
+    {
+        const CSpell* pSpell = m_pGame->m_spells.FindById(pSpellId);
+        ASSERT_NE(pSpell, nullptr);
+        CPlayer* pPlayer = m_pGame->GetPlayer();
+        pPlayer->LearnSpell(pSpellId, 0);
+        pPlayer->m_nMana = 100;
+        m_pFrame->SendTestKey(kKeySpell);
+        NextTicks();
+        CSpellForm* pBook = m_pScreen->m_spellForm;
+        ASSERT_NE(pBook, nullptr);
+        ASSERT_EQ(m_pScreen->m_popupForm, pBook) << "the spell book is open";
+        ASSERT_TRUE(Tap(&pBook->m_tabs[pSpell->m_nSchool - 1]));
+        NextTicks();
+        const CGameListBox& list = pBook->m_list;
+        ASSERT_GT(list.m_items.GetCount(), 0) << "the spell's page lists it";
+        TapAt(list.m_nX + list.m_nWidth / 2, list.m_nY + list.m_nRowHeight / 2);
+        NextTicks();
+        ASSERT_EQ(pBook->GetSelectedSpell(), pSpell);
+        ASSERT_TRUE(Tap(&pBook->m_cast));
+        ASSERT_EQ(m_pScreen->m_popupForm, nullptr) << "the book closes on the cast";
+        ASSERT_TRUE(RunUntil([&] { return m_pScreen->m_actions.GetCount() == 0; }))
+            << "the cast does not end";
+        NextTicks();
     }
     // A press low in the view shows the loaf's cell in the test player dialog's inventory; there the backpack
     // (Drop switches the grid to it) and two taps on the sword wield it or take it off; Close ends the
@@ -144,8 +211,8 @@ TEST_F(PlayDemoHands, AWorldLoadOrATestResetTakesTheSwordOutOfTheView)
     }
 }
 
-// Wielded or taken off in the inventory, the sword leaves the hands drawn with what they held before as soon
-// as the inventory closes, and the next blow draws the hands with what they hold now.
+// Wielded or taken off in the inventory, the sword or the fists are drawn at rest as soon as the inventory
+// closes, as the next blow with them ends.
 TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce)
 {
     CPlayer* pPlayer = m_pGame->GetPlayer();
@@ -154,9 +221,8 @@ TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce
     pPlayer->m_backpack.AddItem(pSword);
     PutParty(m_pKeep, kLoafX, kLoafY, kNorth);
     NextTicks();
-    ASSERT_NO_FATAL_FAILURE(Strike());
+    EXPECT_EQ(m_pScreen->m_view.m_nRightPicture, 0) << "hands before any blow or change";
     const CFpsItem* pFists = m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet);
-    ASSERT_TRUE(RightHandShows(pFists)) << "bare fists strike";
 
     const struct
     {
@@ -172,11 +238,74 @@ TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce
         SCOPED_TRACE(step.pName);
         ASSERT_NO_FATAL_FAILURE(WieldOrTakeOffTheSword());
         ASSERT_EQ(pPlayer->m_pEquipment[kSlotMainHand], step.pHeld);
-        EXPECT_EQ(m_pScreen->m_view.m_nRightPicture, 0) << "the right hand shows what it held before";
-        EXPECT_EQ(m_pScreen->m_view.m_nLeftPicture, 0) << "the left hand shows what it held before";
-        ASSERT_NO_FATAL_FAILURE(Strike());
-        EXPECT_TRUE(RightHandShows(step.pSet)) << "the blow draws what the hand holds";
+        EXPECT_TRUE(RightHandShows(step.pSet)) << "the right hand shows what it holds";
+        EXPECT_NE(m_pScreen->m_view.m_nLeftPicture, 0) << "the left fist is drawn";
+        ExpectTheHandsAtRest();
     }
+}
+
+// A cast from the spell book leaves the hands at rest with what they hold, not slivers of the casting hands.
+TEST_F(PlayDemoHands, ACastFromTheSpellBookLeavesTheHandsAtRest)
+{
+    CPlayer* pPlayer = m_pGame->GetPlayer();
+    const struct
+    {
+        const char* pName;
+        bool bSword;
+    } cases[] = {{"fists", false}, {"a sword", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        if (c.bSword)
+        {
+            CItem* pSword = m_pGame->m_ItemTypeTable.CreateItemById(kSword, 100);
+            ASSERT_NE(pSword, nullptr);
+            pPlayer->m_backpack.AddItem(pSword);
+            pPlayer->Equip(pSword, 0);
+        }
+        // The bolt flies north to the bare wall.
+        PutParty(m_pKeep, 13, 12, kNorth);
+        NextTicks();
+        ASSERT_NO_FATAL_FAILURE(Strike());
+        ASSERT_NO_FATAL_FAILURE(CastFromTheSpellBook(kit::kDemoFireBoltId));
+        ExpectTheHandsAtRest();
+    }
+}
+
+// A sword that breaks in its blow's strike leaves the fists at rest at once, as a blow with them ends.
+TEST_F(PlayDemoHands, ASwordThatBreaksInABlowLeavesTheFistsAtRestAtOnce)
+{
+    PutParty(m_pKeep, kBeforeCyclopsX, kBeforeCyclopsY, kEast);
+    NextTicks();
+    ASSERT_NO_FATAL_FAILURE(Strike());
+    const auto fistsAtRest = Hands(m_pScreen->m_view);
+
+    CPlayer* pPlayer = m_pGame->GetPlayer();
+    CItem* pSword = m_pGame->m_ItemTypeTable.CreateItemById(kSword, 100);
+    ASSERT_NE(pSword, nullptr);
+    // The last tenth of its condition: the strike's wear breaks it.
+    pSword->m_nCondition = static_cast<uint16_t>((pSword->m_pType->m_nMaxCondition + 9) / 10);
+    pPlayer->m_backpack.AddItem(pSword);
+    pPlayer->Equip(pSword, 0);
+    ASSERT_EQ(pPlayer->m_pEquipment[kSlotMainHand], pSword);
+    pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
+
+    const CFpsItem* pSwordSet = actions::BaseItemSet(m_pGame, pSword, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartBlow());
+    bool bSwordDrawn = false;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            bSwordDrawn = bSwordDrawn || RightHandShows(pSwordSet);
+            return pPlayer->m_pEquipment[kSlotMainHand] == nullptr;
+        }))
+        << "the sword does not break";
+    EXPECT_TRUE(bSwordDrawn) << "the blow swings the sword";
+    EXPECT_EQ(Hands(m_pScreen->m_view), fistsAtRest) << "the hands in the tick the sword broke";
+    const CFpsItem* pFists = m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet);
+    NextTicks();
+    EXPECT_TRUE(RightHandShows(pFists)) << "the broken sword is still drawn";
+    EXPECT_EQ(Hands(m_pScreen->m_view), fistsAtRest);
 }
 
 } // namespace

@@ -1011,6 +1011,24 @@ TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
+TEST_F(DemoPlayThrough, ASwordWieldedInTheInventoryIsDrawnAtRestAsSoonAsItCloses)
+{
+    PutParty("demo_keep", 12, 13, kEast);
+    InTestPlayerDlg([&] { PressView(0.5, 0.9); }, [&] { TakeFromGrid("base_longsword"); });
+    PutParty("demo_keep", 12, 12, kEast);
+    if (const int nScreen = m_pScreen->OnCommand(kMainCommandInventory))
+        m_pGame->SwitchScreen(static_cast<uint32_t>(nScreen));
+    ASSERT_NE(Inventory(), nullptr) << "the inventory";
+    // Two taps on the sword wield it.
+    SelectInGrid("base_longsword");
+    SelectInGrid("base_longsword");
+    EXPECT_NE(Player().m_pEquipment[kSlotMainHand], nullptr) << "the sword is wielded";
+    PressCommand(kInventoryClose);
+    TickUntil([&] { return IsPlaying(); }, "play after the inventory");
+    Look("SwordAtRest");
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
 TEST_F(DemoPlayThrough, ALockPickedInPlayIsLockedAgainAfterTestResetAndAfterASaveAndAReload)
 {
     const int nKeepLock = Lock("demo_door");

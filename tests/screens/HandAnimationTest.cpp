@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr int kMaxSteps = 60;
+constexpr uint16_t kPerfectCondition = 1000; // an item type's maximum condition
 
 struct SetSpec
 {
@@ -104,8 +105,9 @@ protected:
         return pType;
     }
 
-    // A stack of the count in the backpack, worn in the slot.
-    CItem* Wear(CItemType* pType, int nSlot, uint16_t nCount = 1)
+    // A stack of the count in the backpack, worn in the slot; without a count, one item in perfect condition
+    // (a worn out one breaks at its first strike).
+    CItem* Wear(CItemType* pType, int nSlot, uint16_t nCount = kPerfectCondition)
     {
         CItem* pStack = pType->CreateItem(-1);
         pStack->m_nCondition = nCount;

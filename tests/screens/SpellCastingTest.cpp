@@ -346,7 +346,11 @@ TEST_F(SpellCasting, TheCastingHandsRiseReleaseOnceAndReturn)
         screen().RunActions();
         ++nRuns;
         nMaxHeight = std::max<int>(nMaxHeight, screen().m_view.m_nRightHeight);
-        EXPECT_EQ(screen().m_view.m_nLeftWidth, 96);
+        // Once the cast is over the hands are at rest.
+        if (CountActions(kActionCastHands) > 0)
+        {
+            EXPECT_EQ(screen().m_view.m_nLeftWidth, 96);
+        }
     }
     // Up over frames 0..7, the release at 8, down to 0.
     EXPECT_EQ(nRuns, 17);

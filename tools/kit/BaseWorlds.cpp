@@ -175,6 +175,26 @@ bool AddMonsterBase(CGame* pGame, const char* pId, const char* pName, const char
     return bMade;
 }
 
+// A spell animation of the kind with its frames drawn in code, each picture named after the animation and
+// the frame's number.
+bool AddSpellAnim(CGame* pGame, const char* pId, uint8_t nKind, int nFrames,
+                  const std::function<QImage(int)>& draw)
+{
+    CSpellAnim* pAnim = new CSpellAnim;
+    pAnim->GetId().SetName(pId);
+    pAnim->m_nType = nKind;
+    pAnim->AddName("");
+    bool bMade = true;
+    for (int i = 0; i < nFrames; ++i)
+    {
+        const std::string id = pId + std::to_string(i + 1);
+        bMade &= AddPicture(pGame, id.c_str(), draw(i), true);
+        pAnim->AddFrame(id.c_str());
+    }
+    pGame->m_spellAnims.Add(pAnim);
+    return bMade;
+}
+
 // The hands the attack and spell animations look up by id, and the sword's swing: frames drawn in code.
 bool AddHandSets(CGame* pGame)
 {
@@ -291,18 +311,9 @@ int BuildResourceWorld(CGame* pGame)
     AddType(pGame, kKindAnimation, "bres_animfire", "Fire",
             {"bres_flame1", "bres_flame2", "bres_flame3", "bres_flame4"});
 
-    // A spark that flies to its target and bursts there.
-    CSpellAnim* pSpark = new CSpellAnim;
-    pSpark->GetId().SetName("bres_spark");
-    pSpark->m_nType = kSpellAnimMoveAndTarget;
-    pSpark->AddName("");
-    for (int i = 0; i < 4; ++i)
-    {
-        const std::string id = "bres_spark" + std::to_string(i + 1);
-        bMade &= AddPicture(pGame, id.c_str(), DrawSpark(i), true);
-        pSpark->AddFrame(id.c_str());
-    }
-    pGame->m_spellAnims.Add(pSpark);
+    // A spark that flies to its target and bursts there, and the fire a fire trap sets off before the party.
+    bMade &= AddSpellAnim(pGame, "bres_spark", kSpellAnimMoveAndTarget, 4, DrawSpark);
+    bMade &= AddSpellAnim(pGame, kFireBurstAnimId, kSpellAnimTarget, kFireBurstFrames, DrawFireBurst);
 
     bMade &= AddHandSets(pGame);
 
@@ -483,7 +494,7 @@ int BuildBaseWorld(CGame* pGame)
     pFireTrap->GetId().SetName(kFireTrapSpellId);
     pFireTrap->m_pName = StrDup("Fireball");
     pFireTrap->m_pDescription = StrDup("A ball of fire bursts over the one who sets it off.");
-    pFireTrap->m_pTargetAnim = StrDup("bres_spark");
+    pFireTrap->m_pTargetAnim = StrDup(kFireBurstAnimId);
     pFireTrap->m_nSchool = kSchoolAttack;
     pFireTrap->m_nTargetMode = kSpellTargetTarget;
     CEffect* pFlame = (new CEffect)->InitForUsage(kUsageSpell);

@@ -180,6 +180,8 @@ constexpr int kDemoCellarDoorTrap = 1; // trap level
 // world.
 constexpr uint8_t kFireTrapType = 16;
 constexpr const char* kFireTrapSpellId = "base_spellfireball";
+// The fire that the fire trap's spell shows before the party.
+constexpr const char* kFireBurstAnimId = "bres_fireburst";
 constexpr const char* kDemoLockpickId = "demo_lockpick";
 constexpr const char* kDemoPickChestId = "demo_pickchest";
 constexpr const char* kDemoPotionChestId = "demo_potionchest";

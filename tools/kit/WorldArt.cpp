@@ -604,6 +604,33 @@ QImage DrawSpark(int nFrame)
     return image;
 }
 
+QImage DrawFireBurst(int nFrame)
+{
+    constexpr int kWidth = 112;
+    constexpr int kHeight = 144;
+    // How high the fire reaches, in percent of the picture, frame by frame.
+    static const int kReach[kFireBurstFrames] = {45, 80, 100, 90, 65, 35};
+    // The flames side by side, the middle one tallest and in front; each sways in its own phase.
+    static const struct
+    {
+        int nLeft;
+        int nWidth;
+        int nPercent; // of the fire's reach
+        int nPhase;
+    } kFlames[] = {{0, 52, 70, 1}, {60, 52, 80, 3}, {22, 68, 100, 0}};
+    QImage image = NewCanvas(kWidth, kHeight, kClear);
+    QPainter painter(&image);
+    const int nReach = kHeight * kReach[std::clamp(nFrame, 0, kFireBurstFrames - 1)] / 100;
+    for (const auto& flame : kFlames)
+    {
+        const int nHeight = nReach * flame.nPercent / 100;
+        // Scaled without smoothing, so that the keyed edges stay clean.
+        painter.drawImage(QRect(flame.nLeft, kHeight - nHeight, flame.nWidth, nHeight),
+                          DrawFlame((nFrame + flame.nPhase) % 4));
+    }
+    return image;
+}
+
 QImage DrawFpsHand(int nPose, int nFrame)
 {
     QImage image = NewCanvas(120, 120, kClear);

@@ -50,6 +50,10 @@ QImage DrawFlame(int nFrame);
 QImage DrawSteps(int nWidth, int nHeight, bool bDown, QColor stone);
 // A spark of a spell in flight or at its target, frame 0..3: a star of rays round a hot core.
 QImage DrawSpark(int nFrame);
+// The frames of a burst of fire.
+constexpr int kFireBurstFrames = 6;
+// A burst of fire, frame 0..5: three flames standing on the picture's bottom row leap up and die down.
+QImage DrawFireBurst(int nFrame);
 // A small item picture of a shape kind and colour, nSide square (the inventory's pictures are 50 x 50).
 QImage DrawItemIcon(int nKind, QColor colour, int nSide = 32);
 

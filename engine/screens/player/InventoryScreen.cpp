@@ -147,7 +147,10 @@ void CInventoryScreen::Close()
     CGameScreen::Close();
     CMainGameScreen* pMain = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
     if (pMain && HandTypes() != m_handTypes)
+    {
         pMain->ClearHands();
+        pMain->ShowHandsAtRest();
+    }
 }
 
 void CInventoryScreen::Resume()
