@@ -27,8 +27,10 @@ struct PictureParts
 };
 
 // False, as an internal consistency failure, for a picture without drawable data. A replacement palette is
-// taken when it holds at least as many colours as the picture's own palette or codebook.
-bool GetParts(const CPicture* pPicture, const CPalette* pPalette, PictureParts& parts)
+// taken when it holds at least as many colours as the picture's own palette or codebook. The watcher, when
+// there is one, learns of the picture to be drawn and whether the draw leaves out the colour key.
+bool GetParts(const CPicture* pPicture, const CPalette* pPalette, PictureParts& parts,
+              CPictureDrawWatcher* pWatcher, bool bKeyed)
 {
     if (!pPicture || !pPicture->m_pData || pPicture->m_nDataSize < kPictureHeaderSize)
     {
@@ -50,6 +52,8 @@ bool GetParts(const CPicture* pPicture, const CPalette* pPalette, PictureParts& 
     if (pPalette && pPalette->m_pColors && pPalette->m_nColorCount > 0 &&
         pPalette->m_nColorCount >= PictureBlobColourCount(pData))
         parts.pPalette = pPalette->m_pColors;
+    if (pWatcher)
+        pWatcher->OnPictureDrawn(pPicture, bKeyed);
     return true;
 }
 
@@ -291,21 +295,21 @@ void CSurface::DrawFrame(int x, int y, int w, int h, int t, uint16_t nColor)
 void CSurface::DrawPictureTiled(int x, int y, int w, int h, const CPicture* pPicture)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureTiled(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, w, h);
 }
 
 void CSurface::DrawPictureTiledKeyed(int x, int y, int w, int h, const CPicture* pPicture)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, true))
         m_pRenderer->DrawPictureTiledKeyed(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, w, h);
 }
 
 void CSurface::DrawPictureRotated(const CPicture* pPicture, int x, int y, int nDegrees)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureRotated(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType,
                                         uint32_t((nDegrees % 360 + 360) % 360) << 16);
 }
@@ -334,7 +338,7 @@ void CSurface::DrawPictureByName(const char* pId, int x, int y)
 void CSurface::DrawPictureWithPalette(const CPicture* pPicture, const CPalette* pPalette, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPicture(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 
@@ -353,7 +357,7 @@ void CSurface::DrawPictureByNameWithPalette(const char* pId, const char* pPalett
 void CSurface::DrawPictureKeyed(const CPicture* pPicture, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, true))
         m_pRenderer->DrawPictureKeyed(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 
@@ -371,7 +375,7 @@ void CSurface::DrawPictureKeyedByName(const char* pId, int x, int y)
 void CSurface::DrawPictureKeyedMirrored(const CPicture* pPicture, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, true))
         m_pRenderer->DrawPictureKeyedMirrored(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 
@@ -389,7 +393,7 @@ void CSurface::DrawPictureKeyedMirroredByName(const char* pId, int x, int y)
 void CSurface::DrawPictureBlended(const CPicture* pPicture, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureBlended(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 
@@ -401,7 +405,7 @@ void CSurface::DrawPictureScaled(const CPicture* pPicture, int x, int y, int w, 
 void CSurface::DrawPictureScaledKeyed(const CPicture* pPicture, int x, int y, int w, int h)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, true))
         m_pRenderer->DrawPictureScaledKeyed(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, 0, 0,
                                             p.nWidth, p.nHeight, w, h);
 }
@@ -410,7 +414,7 @@ void CSurface::DrawPictureScaledWithPalette(const CPicture* pPicture, const CPal
                                             int w, int h)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureScaled(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, 0, 0,
                                        p.nWidth, p.nHeight, w, h);
 }
@@ -419,7 +423,7 @@ void CSurface::DrawPictureRectScaledWithPalette(const CPicture* pPicture, const 
                                                 int y, int w, int h, int sx, int sy, int sw, int sh)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureScaled(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, sx, sy, sw,
                                        sh, w, h);
 }
@@ -427,7 +431,7 @@ void CSurface::DrawPictureRectScaledWithPalette(const CPicture* pPicture, const 
 void CSurface::DrawPictureRect(const CPicture* pPicture, int x, int y, int sx, int sy, int sw, int sh)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureRect(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, sx, sy, sw,
                                      sh);
 }
@@ -441,7 +445,7 @@ void CSurface::DrawPictureRectKeyedWithPalette(const CPicture* pPicture, const C
                                                int y, int sx, int sy, int sw, int sh)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, true))
         m_pRenderer->DrawPictureRectKeyed(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, sx, sy,
                                           sw, sh);
 }
@@ -449,7 +453,7 @@ void CSurface::DrawPictureRectKeyedWithPalette(const CPicture* pPicture, const C
 void CSurface::DrawPictureRectBlended(const CPicture* pPicture, int x, int y, int sx, int sy, int sw, int sh)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, nullptr, p))
+    if (m_pRenderer && GetParts(pPicture, nullptr, p, m_pDrawWatcher, false))
         m_pRenderer->DrawPictureRectBlended(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType, sx, sy,
                                             sw, sh);
 }
@@ -457,21 +461,21 @@ void CSurface::DrawPictureRectBlended(const CPicture* pPicture, int x, int y, in
 void CSurface::DrawPortrait20(const CPicture* pPicture, const CPalette* pPalette, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, false))
         m_pRenderer->DrawReduced20(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 
 void CSurface::DrawPortrait30(const CPicture* pPicture, const CPalette* pPalette, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, false))
         m_pRenderer->DrawReduced30(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 
 void CSurface::DrawPortrait40(const CPicture* pPicture, const CPalette* pPalette, int x, int y)
 {
     PictureParts p;
-    if (m_pRenderer && GetParts(pPicture, pPalette, p))
+    if (m_pRenderer && GetParts(pPicture, pPalette, p, m_pDrawWatcher, false))
         m_pRenderer->DrawReduced40(x, y, p.pPixels, p.pPalette, p.nWidth, p.nHeight, p.nType);
 }
 

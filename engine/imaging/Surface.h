@@ -55,6 +55,15 @@ public:
     std::vector<uint8_t> m_bits;
 };
 
+// Told of each picture the surface draws, and whether the draw leaves out the colour key: a check's way to
+// learn what the screens show.
+class CPictureDrawWatcher
+{
+public:
+    virtual ~CPictureDrawWatcher() = default;
+    virtual void OnPictureDrawn(const CPicture* pPicture, bool bKeyed) = 0;
+};
+
 // The game's 480 x 320 RGB565 drawing surface: fills and picture blits through the renderer, and
 // presenting into the editor window that shows the game.
 class CSurface : public CSurfaceBase
@@ -146,6 +155,7 @@ public:
     platform::Display* m_pFullDisplay = nullptr;    // owned; 480 x 320, a window showing the whole surface
     platform::Display* m_pPreviewDisplay = nullptr; // owned; 380 x 320, a second game view
     platform::DisplayTarget* m_pWindow = nullptr;   // the window of the display opened last
+    CPictureDrawWatcher* m_pDrawWatcher = nullptr;  // not owned; null unless a check watches the draws
 
 private:
     static platform::Display* CreateDisplay(platform::DisplayTarget* pWindow, int nWidth, int nHeight);

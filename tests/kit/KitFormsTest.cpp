@@ -218,13 +218,7 @@ TEST_F(KitForms, ListSelectionDrawsItsFrameListButtonsAndPageKeys)
     CListSelectForm form;
     form.Attach(&m_game);
     CGameListBox list;
-    list.Attach(&form);
-    list.SetFont(1, 0x161616, 0x94D6E7, nullptr);
-    for (int i = 0; i < 12; ++i)
-        list.AddItem(("key" + std::to_string(i)).c_str(), ("Row " + std::to_string(i)).c_str(), 0);
-    list.SetRect(0, 0, 160, 8 * 19);
-    list.UpdateLayout(0);
-    form.Setup(&list, "Take which?");
+    kit_testing::SetupListOfTwelve(form, list);
     ASSERT_EQ(form.m_bPaging, 1);
     form.Draw();
 
@@ -522,17 +516,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(KitForms::SetUp());
-        ASSERT_TRUE(kit::LoadWorlds(m_game, testing_support::DataFolder()));
+        ASSERT_NO_FATAL_FAILURE(kit_testing::EnterDemoKeep(m_game));
         m_pScreen = m_game.GetMainGameScreen();
-        CMapArea* pMap = m_game.m_pCurrentWorld->FindMap("demo_keep");
-        ASSERT_NE(pMap, nullptr);
-        m_pScreen->Reset();
-        m_game.m_pCurrentWorld->SetCurrentMap(pMap);
-        m_pScreen->m_playerX = 12;
-        m_pScreen->m_playerY = 12;
-        m_pScreen->m_facing = 0;
-        m_pScreen->LoadWindow();
-        m_pScreen->RenderView();
         m_game.m_pSurface->FillRect(0, 0, kSurfaceWidth, kSurfaceHeight, kUntouched);
         m_form.Attach(&m_game);
     }

@@ -5,7 +5,12 @@
 #include "engine/game/Game.h"
 #include "engine/game/InterfacePictureMap.h"
 #include "engine/imaging/Picture.h"
+#include "engine/screens/MainGameScreen.h"
 #include "engine/ui/LayoutTable.h"
+#include "engine/ui/ListBox.h"
+#include "engine/ui/ListSelectionForm.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +74,36 @@ inline void InstallGeneratedKit()
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           error);
     ASSERT_FALSE(error) << error.message();
+}
+
+// Loads the kit's worlds of the test's data folder into the game and puts the party in the demo keep's room
+// A at (12, 12), facing north, with its view drawn. Call it through ASSERT_NO_FATAL_FAILURE.
+inline void EnterDemoKeep(CGame& game)
+{
+    ASSERT_TRUE(kit::LoadWorlds(game, testing_support::DataFolder()));
+    CMainGameScreen* pScreen = game.GetMainGameScreen();
+    ASSERT_NE(pScreen, nullptr);
+    CMapArea* pMap = game.m_pCurrentWorld->FindMap("demo_keep");
+    ASSERT_NE(pMap, nullptr);
+    pScreen->Reset();
+    game.m_pCurrentWorld->SetCurrentMap(pMap);
+    pScreen->m_playerX = 12;
+    pScreen->m_playerY = 12;
+    pScreen->m_facing = 0;
+    pScreen->LoadWindow();
+    pScreen->RenderView();
+}
+
+// Sets the list selection form up with twelve rows, more than it shows at once; the list lives in the form.
+inline void SetupListOfTwelve(CListSelectForm& form, CGameListBox& list)
+{
+    list.Attach(&form);
+    list.SetFont(1, 0x161616, 0x94D6E7, nullptr);
+    for (int i = 0; i < 12; ++i)
+        list.AddItem(("key" + std::to_string(i)).c_str(), ("Row " + std::to_string(i)).c_str(), 0);
+    list.SetRect(0, 0, 160, 8 * 19);
+    list.UpdateLayout(0);
+    form.Setup(&list, "Take which?");
 }
 
 inline bool Overlap(const CLayoutItem& a, const CLayoutItem& b)

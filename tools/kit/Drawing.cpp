@@ -133,6 +133,44 @@ void DrawShape(QImage& image, const QRect& rect, int nKind, QColor colour)
     }
 }
 
+void DrawEdges(QPainter& painter, int nWidth, int nHeight, QColor topLeft, QColor bottomRight)
+{
+    const int nRight = nWidth - 1;
+    const int nBottom = nHeight - 1;
+    painter.setPen(topLeft);
+    painter.drawLine(0, 0, nRight, 0);
+    painter.drawLine(0, 0, 0, nBottom);
+    painter.setPen(bottomRight);
+    painter.drawLine(0, nBottom, nRight, nBottom);
+    painter.drawLine(nRight, 0, nRight, nBottom);
+}
+
+void DrawSword(QPainter& painter)
+{
+    painter.setPen(QPen(QColor(150, 155, 170), 3));
+    painter.drawLine(9, 14, 18, 5);
+    painter.setPen(QPen(QColor(160, 120, 40), 2));
+    painter.drawLine(5, 12, 11, 18);
+    painter.setPen(QPen(QColor(100, 60, 30), 2));
+    painter.drawLine(7, 16, 4, 19);
+}
+
+QImage DrawSignTile(int nSide, bool bPressed, const std::function<void(QPainter&)>& drawSign)
+{
+    const QColor face = bPressed ? QColor(168, 150, 110) : QColor(222, 206, 160);
+    QImage image = NewCanvas(nSide, nSide, face);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (bPressed)
+        DrawEdges(painter, nSide, nSide, face.darker(200), face.lighter(130));
+    else
+        DrawEdges(painter, nSide, nSide, face.lighter(130), face.darker(200));
+    const int d = bPressed ? 1 : 0;
+    painter.translate(d, d);
+    drawSign(painter);
+    return image;
+}
+
 void StampSerial(QImage& image, uint32_t nSerial)
 {
     // The opaque pixels from the bottom-right corner backwards, one bit each.

@@ -4,7 +4,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace kit
 {
@@ -37,6 +40,15 @@ void FillGradient(QImage& image, QColor top, QColor bottom);
 void DrawBevel(QImage& image, const QRect& rect, QColor face, int nDepth);
 // A small shape of kind 0..7 (circle, square, diamond, triangle, star, ring, cross, bar) in the rectangle.
 void DrawShape(QImage& image, const QRect& rect, int nKind, QColor colour);
+// Lines along the picture's four sides: the top and left ones in one colour, the bottom and right ones in
+// the other, raising or sinking what lies inside them.
+void DrawEdges(QPainter& painter, int nWidth, int nHeight, QColor topLeft, QColor bottomRight);
+// A sword on a 24 x 24 grid, its point up and to the right.
+void DrawSword(QPainter& painter);
+// A square tile of a light face with a one-pixel bevel, raised, or darker and sunk when pressed; the sign is
+// drawn on it with the painter's origin at the tile's corner, moved a pixel down and to the right when
+// pressed. Opaque all over.
+QImage DrawSignTile(int nSide, bool bPressed, const std::function<void(QPainter&)>& drawSign);
 // Marks the picture with the low 16 bits of nSerial as slight shifts of blue in its last 16 opaque pixels,
 // so that pictures drawn from the same recipe still differ.
 void StampSerial(QImage& image, uint32_t nSerial);

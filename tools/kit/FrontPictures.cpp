@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <array>
-
 namespace kit
 {
 
@@ -301,93 +299,6 @@ void AddFrontPictures(std::vector<PictureRecord>& records, const QImage& emblem)
     add(kLargeEmblemRecord,
         emblem.scaled(kLargeEmblemSide, kLargeEmblemSide, Qt::IgnoreAspectRatio, Qt::FastTransformation),
         true);
-}
-
-// Round buttons with a glyph, for the records whose slot would otherwise get a generic icon: the world
-// map's close, world and local map buttons, the potion form's close and drink, the lock picking's pick
-// and the settings' left and right arrows. Even records are normal, odd ones pressed, except the pairs
-// that start on an odd record.
-bool DrawGlyphButton(uint16_t nRecord, QImage& image)
-{
-    enum class Glyph
-    {
-        Close,
-        World,
-        LocalMap,
-        Drink,
-        Pick,
-        Left,
-        Right
-    };
-    struct Button
-    {
-        uint16_t nNormal;
-        Glyph glyph;
-    };
-    constexpr Button kButtons[] = {{3470, Glyph::Close}, {3472, Glyph::World}, {3474, Glyph::LocalMap},
-                                   {3480, Glyph::Close}, {3482, Glyph::Drink}, {3489, Glyph::Pick},
-                                   {4154, Glyph::Left},  {4156, Glyph::Right}};
-    const Button* pButton = nullptr;
-    for (const Button& button : kButtons)
-    {
-        if (nRecord == button.nNormal || nRecord == button.nNormal + 1)
-            pButton = &button;
-    }
-    if (!pButton)
-        return false;
-    const bool bPressed = nRecord != pButton->nNormal;
-    constexpr int kSide = 24;
-    image = NewCanvas(kSide, kSide, QColor(255, 255, 255, 0));
-    QPainter painter(&image);
-    const QColor face = bPressed ? QColor(150, 120, 70) : QColor(210, 180, 110);
-    painter.setPen(QColor(70, 50, 30));
-    painter.setBrush(face);
-    painter.drawEllipse(QRect(1, 1, kSide - 3, kSide - 3));
-    const int d = bPressed ? 1 : 0;
-    const QColor ink(40, 28, 16);
-    painter.setPen(QPen(ink, 2));
-    painter.setBrush(Qt::NoBrush);
-    switch (pButton->glyph)
-    {
-    case Glyph::Close:
-        painter.drawLine(8 + d, 8 + d, 15 + d, 15 + d);
-        painter.drawLine(15 + d, 8 + d, 8 + d, 15 + d);
-        break;
-    case Glyph::World:
-        painter.drawEllipse(QRect(6 + d, 6 + d, 11, 11));
-        painter.drawLine(6 + d, 11 + d, 17 + d, 11 + d);
-        painter.drawLine(11 + d, 6 + d, 11 + d, 17 + d);
-        break;
-    case Glyph::LocalMap:
-        painter.setPen(QPen(ink, 1));
-        painter.drawRect(QRect(6 + d, 6 + d, 11, 11));
-        painter.drawLine(6 + d, 11 + d, 17 + d, 11 + d);
-        painter.drawLine(11 + d, 6 + d, 11 + d, 17 + d);
-        break;
-    case Glyph::Drink:
-        painter.setBrush(QColor(190, 40, 40));
-        painter.drawEllipse(QRect(7 + d, 10 + d, 10, 9));
-        painter.drawLine(12 + d, 5 + d, 12 + d, 10 + d);
-        break;
-    case Glyph::Pick:
-        painter.drawLine(6 + d, 17 + d, 15 + d, 8 + d);
-        painter.drawLine(15 + d, 8 + d, 18 + d, 10 + d);
-        painter.drawEllipse(QRect(4 + d, 15 + d, 4, 4));
-        break;
-    case Glyph::Left:
-    case Glyph::Right:
-    {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        const bool bLeft = pButton->glyph == Glyph::Left;
-        const std::array<QPoint, 3> tip = {QPoint(bLeft ? 7 + d : 17 + d, 12 + d),
-                                           QPoint(bLeft ? 16 + d : 8 + d, 6 + d),
-                                           QPoint(bLeft ? 16 + d : 8 + d, 18 + d)};
-        painter.drawPolygon(tip.data(), 3);
-        break;
-    }
-    }
-    return true;
 }
 
 } // namespace kit

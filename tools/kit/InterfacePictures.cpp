@@ -17,7 +17,7 @@ namespace
 
 // Slots of the nine-piece frames; piece p of a frame is slot first + p, in the order top-left, left,
 // bottom-left, top, centre, bottom, top-right, right, bottom-right.
-constexpr int kFrameFirstSlots[] = {0, 15, 24, 33, 50, 67, 76, 85, 94, 103, 112, 121, 223, 232};
+constexpr int kFrameFirstSlots[] = {0, 15, 24, 33, 50, 67, 76, 85, 94, 103, 112, 121, 223, 232, 492};
 constexpr int kFramePieces = 9;
 // Button bars: left cap, middle, right cap; normal at 9-11, pressed at 12-14.
 constexpr int kFirstBarSlot = 9;
@@ -79,13 +79,10 @@ constexpr WallCodeRun kWallCodeRuns[] = {{3, 0xFFC08040},  {7, 0xFF80C0F0},  {11
 // top-left.
 constexpr int kFirstBorderSlot = 384;
 constexpr int kLastBorderSlot = 391;
-// The on-screen keyboard: its key bars (left cap, middle, right cap; normal at 255, pressed at 258), the
-// panel tile behind the keys at 261, and the cancel (142, 143 pressed) and accept (144, 145) buttons.
+// The on-screen keyboard: its key bars (left cap, middle, right cap; normal at 255, pressed at 258) and the
+// panel tile behind the keys at 261.
 constexpr int kFirstKeyBarSlot = 255;
 constexpr int kKeyPanelSlot = 261;
-constexpr int kFirstOkCancelSlot = 142;
-constexpr int kLastOkCancelSlot = 145;
-constexpr int kOkCancelSide = 24;
 // The scroll bars: four sets of three (vertical at 304 and plain at 307, horizontal at 310 and plain at
 // 313): the fill's leading cap, the fill (long enough for any bar), the far end's cap.
 constexpr int kFirstScrollSlot = 304;
@@ -126,12 +123,11 @@ enum class Look
     AutomapCell,
     Arrow,
     PageArrow,
-    Icon,
+    StandIn,
     Background,
     AutomapBorder,
     KeyBar,
     KeyPanel,
-    OkCancel,
     ScrollBar,
     PartyMarker,
     MapMark,
@@ -188,11 +184,6 @@ Look LookOfSlot(int nSlot, int& nPiece)
         return Look::Power;
     if (nSlot == kPowerBarSlot)
         return Look::PowerBar;
-    if (nSlot >= kFirstOkCancelSlot && nSlot <= kLastOkCancelSlot)
-    {
-        nPiece = nSlot - kFirstOkCancelSlot;
-        return Look::OkCancel;
-    }
     if (nSlot >= kFirstKeyBarSlot && nSlot < kKeyPanelSlot)
     {
         nPiece = nSlot - kFirstKeyBarSlot;
@@ -231,19 +222,20 @@ Look LookOfSlot(int nSlot, int& nPiece)
         nPiece = nSlot - kFirstAutomapSlot;
         return Look::AutomapCell;
     }
-    return Look::Icon;
+    return Look::StandIn;
 }
 
 // The frame sets that the item grids draw around and between their cells, and around the selected cell
 // inside it, are thin: so that the inventory's five rows and the shop's four rows fit on the screen, and
 // the selection leaves the cell's count or price line whole. A list draws its frame 3 pixels outside its
-// rows, and the conversation's separators are 4 pixels high: their sets are no thicker.
+// rows, and the conversation's separators are 4 pixels high: their sets are no thicker. The scene's picture
+// frame fills the 4-pixel margin the screen leaves around its picture.
 struct FrameThickness
 {
     uint32_t nFirstRecord;
     int nThickness;
 };
-constexpr FrameThickness kFrameThicknesses[] = {{3190, 2}, {3210, 2}, {3150, 3}, {3120, 4}};
+constexpr FrameThickness kFrameThicknesses[] = {{3190, 2}, {3210, 2}, {3150, 3}, {3120, 4}, {3550, 4}};
 constexpr int kFrameThickness = 8;
 
 int FrameThicknessOf(uint32_t nRecord)
@@ -453,9 +445,15 @@ const QColor kSpellPageColour(0x5A, 0x78, 0x96);
 constexpr uint16_t kPotionPanelRecord = 3144;
 const QColor kPotionPanelColour(0xE0, 0xC8, 0x9C);
 
+// The frame the scene screen draws around its picture, in the margin it leaves around it: a gilt moulding.
+constexpr uint16_t kPictureFrameRecord = 3550;
+const QColor kGilt(196, 156, 64);
+
 QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
 {
-    const QColor base = KitColour(nRecord, 120, 150);
+    const bool bPictureFrame =
+        nRecord >= kPictureFrameRecord && nRecord < kPictureFrameRecord + kFramePieces - 1;
+    const QColor base = bPictureFrame ? kGilt : KitColour(nRecord, 120, 150);
     switch (look)
     {
     case Look::FrameCorner:
@@ -556,11 +554,9 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         painter.drawPolygon(bDown ? down : up, 3);
         return image;
     }
-    case Look::Icon:
+    case Look::StandIn:
     {
-        QImage glyph;
-        if (DrawGlyphButton(nRecord, glyph))
-            return glyph;
+        // For a slot no screen draws: a shape told apart by the record's number.
         const int nSide = 24;
         QImage image = NewCanvas(nSide, nSide, QColor(255, 255, 255, 0));
         DrawShape(image, QRect(2, 2, nSide - 4, nSide - 4), nRecord % 8, KitColour(nRecord, 180, 220));
@@ -611,29 +607,6 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         painter.drawLine(0, 0, 15, 15);
         return image;
     }
-    case Look::OkCancel:
-    {
-        // A round button: cancel (0, 1) red with a cross, accept (2, 3) green with a tick; pressed sunk.
-        const bool bPressed = nPiece % 2 == 1;
-        const bool bAccept = nPiece >= 2;
-        const QColor colour = bAccept ? QColor(60, 160, 70) : QColor(180, 50, 40);
-        QImage image = NewCanvas(kOkCancelSide, kOkCancelSide, QColor(255, 255, 255, 0));
-        QPainter painter(&image);
-        painter.setPen(colour.darker(200));
-        painter.setBrush(bPressed ? colour.darker(140) : colour);
-        painter.drawEllipse(QRect(1, 1, kOkCancelSide - 3, kOkCancelSide - 3));
-        painter.setPen(QPen(QColor(250, 245, 225), 3));
-        const int d = bPressed ? 1 : 0;
-        if (bAccept)
-            painter.drawPolyline(
-                QPolygon({QPoint(6 + d, 12 + d), QPoint(10 + d, 16 + d), QPoint(17 + d, 7 + d)}));
-        else
-        {
-            painter.drawLine(7 + d, 7 + d, 16 + d, 16 + d);
-            painter.drawLine(16 + d, 7 + d, 7 + d, 16 + d);
-        }
-        return image;
-    }
     case Look::ScrollBar:
         return DrawScrollPiece(nPiece);
     case Look::PartyMarker:
@@ -673,7 +646,60 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
     return image;
 }
 
+bool HasClearPixels(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (qAlpha(image.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Pictures with a shape of their own keep the colour key around it; panels, frames, bars and keys fill
+// their rectangles.
+bool IsKeyedLook(Look look)
+{
+    switch (look)
+    {
+    case Look::FrameCorner:
+    case Look::FrameEdge:
+    case Look::FrameCentre:
+    case Look::BarCap:
+    case Look::BarMiddle:
+    case Look::CaptionButton:
+    case Look::Power:
+    case Look::PowerBar:
+    case Look::PageArrow:
+    case Look::ScrollBar:
+    case Look::DollBody:
+    case Look::SchoolTab:
+    case Look::Background:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+bool IsStandInPicture(uint16_t nRecord)
+{
+    for (const InterfacePictureRun& range : kInterfacePictureRuns)
+    {
+        if (nRecord >= range.nFirstRecord &&
+            nRecord <= range.nFirstRecord + range.nLastSlot - range.nFirstSlot)
+        {
+            int nPiece = 0;
+            return !HasButtonPicture(nRecord) && !HasMarkPicture(nRecord) &&
+                   LookOfSlot(range.nFirstSlot + nRecord - range.nFirstRecord, nPiece) == Look::StandIn;
+        }
+    }
+    return false;
+}
 
 std::vector<PictureRecord> BuildInterfacePictures()
 {
@@ -686,16 +712,15 @@ std::vector<PictureRecord> BuildInterfacePictures()
         for (int nSlot = range.nFirstSlot; nSlot <= range.nLastSlot; ++nSlot)
         {
             const uint16_t nRecord = static_cast<uint16_t>(range.nFirstRecord + nSlot - range.nFirstSlot);
+            // A button or a mark has a picture of its own; the other records take their slot's look.
+            const bool bOwn = HasButtonPicture(nRecord) || HasMarkPicture(nRecord);
             int nPiece = 0;
             const Look look = LookOfSlot(nSlot, nPiece);
-            QImage image = DrawPicture(look, nPiece, nRecord);
+            QImage image = HasButtonPicture(nRecord) ? DrawButtonPicture(nRecord)
+                           : HasMarkPicture(nRecord) ? DrawMarkPicture(nRecord)
+                                                     : DrawPicture(look, nPiece, nRecord);
+            const bool bKeyed = bOwn ? HasClearPixels(image) : IsKeyedLook(look);
             StampSerial(image, nRecord);
-            const bool bKeyed = look != Look::FrameCorner && look != Look::FrameEdge &&
-                                look != Look::FrameCentre && look != Look::BarCap &&
-                                look != Look::BarMiddle && look != Look::CaptionButton &&
-                                look != Look::Power && look != Look::PowerBar && look != Look::PageArrow &&
-                                look != Look::ScrollBar && look != Look::DollBody &&
-                                look != Look::SchoolTab && look != Look::Background;
             records.push_back({nRecord, ToPalPicture(image, bKeyed)});
         }
     }

@@ -76,14 +76,29 @@ struct PictureRecord
     std::vector<uint8_t> m_data;
 };
 std::vector<PictureRecord> BuildInterfacePictures();
+// True for an interface record the kit draws as a stand-in, a shape told apart by the record's number: what
+// it gives the slots that no screen of the game draws.
+bool IsStandInPicture(uint16_t nRecord);
 
 // FrontPictures.cpp: the pictures the front-end screens and the play screen's popups load by record: the
 // fire frames, race portraits, death, intro and scene frame pictures, and the main menu's emblem for the
 // other device kinds, drawn from the kit's emblem.
 void AddFrontPictures(std::vector<PictureRecord>& records, const QImage& emblem);
-// The round glyph buttons (close, world, local map, drink, pick, left and right) at their records; false
-// for another record.
-bool DrawGlyphButton(uint16_t nRecord, QImage& image);
+
+// ButtonPictures.cpp: the buttons with pictures of their own: the round buttons (back, OK, delete, the fast
+// arrows, the play screen's popups, the settings' arrows, the direction pad) and the inventory's item
+// filters, each with its pressed picture after it. Opaque, so that a screen may draw them with or without
+// the colour key. Drawing another record gives a null image.
+bool HasButtonPicture(uint16_t nRecord);
+QImage DrawButtonPicture(uint16_t nRecord);
+
+// MarkPictures.cpp: the marks and stand-ins with pictures of their own: the item grid's marks of worn,
+// wearable and barred items, an empty item slot and a marked one, the quest list's icons, the default
+// portrait, the view's wounds, the card game's hit marks, the missing picture's placeholder and the target
+// marker. Marks drawn with the colour key are keyed around their shape. Drawing another record gives a
+// null image.
+bool HasMarkPicture(uint16_t nRecord);
+QImage DrawMarkPicture(uint16_t nRecord);
 
 // SchoolTabs.cpp: the spell book's tabs, one for each spell school 1..6 and one for magic items, each a
 // normal picture and a pressed one after it from kFirstSchoolTabRecord on; every tab shows its school's

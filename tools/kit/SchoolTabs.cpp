@@ -33,13 +33,8 @@ void DrawSchoolSign(QPainter& painter, int nSchool)
         painter.fillRect(QRect(11, 6, 2, 10), QColor(200, 210, 235));
         break;
     case 3:
-        // Attack: a sword, point up and to the right.
-        painter.setPen(QPen(QColor(150, 155, 170), 3));
-        painter.drawLine(9, 14, 18, 5);
-        painter.setPen(QPen(QColor(160, 120, 40), 2));
-        painter.drawLine(5, 12, 11, 18);
-        painter.setPen(QPen(QColor(100, 60, 30), 2));
-        painter.drawLine(7, 16, 4, 19);
+        // Attack: a sword.
+        DrawSword(painter);
         break;
     case 4:
         // Mind: an open eye.
@@ -84,22 +79,9 @@ QImage DrawSchoolTab(int nSchool, bool bPressed)
 {
     // Drawn opaque, as the spell book shows its tabs: a light face, raised; pressed, darker and sunk with
     // its sign moved down and to the right.
-    const QColor face = bPressed ? QColor(168, 150, 110) : QColor(222, 206, 160);
-    QImage image = NewCanvas(kSchoolTabSide, kSchoolTabSide, face);
+    QImage image = DrawSignTile(kSchoolTabSide, bPressed,
+                                [nSchool](QPainter& painter) { DrawSchoolSign(painter, nSchool); });
     const int d = bPressed ? 1 : 0;
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        const int nLast = kSchoolTabSide - 1;
-        painter.setPen(bPressed ? face.darker(200) : face.lighter(130));
-        painter.drawLine(0, 0, nLast, 0);
-        painter.drawLine(0, 0, 0, nLast);
-        painter.setPen(bPressed ? face.lighter(130) : face.darker(200));
-        painter.drawLine(0, nLast, nLast, nLast);
-        painter.drawLine(nLast, 0, nLast, nLast);
-        painter.translate(d, d);
-        DrawSchoolSign(painter, nSchool);
-    }
     if (nSchool == kSchoolTabs)
         DrawShape(image, QRect(11 + d, 2 + d, 11, 11), 4, QColor(240, 200, 40));
     return image;

@@ -1,0 +1,605 @@
+// The interface pictures that the built screens draw on the starter kit: every screen and form of the game
+// shown on the demo, each of its picture buttons also pressed and, where it has one, disabled, while the
+// surface tells which pictures it draws. Each of them is a picture the kit made for its place, never one
+// of its stand-ins; a picture drawn without the colour key holds no key colour to show as white; and a
+// button's pressed picture keeps the outline of its normal one.
+#include "tools/kit/Kit.h"
+
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/InterfacePictureMap.h"
+#include "engine/game/Player.h"
+#include "engine/imaging/Picture.h"
+#include "engine/imaging/Surface.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/screens/TravelForm.h"
+#include "engine/screens/cards/CardGameScreen.h"
+#include "engine/screens/cards/CardSetupForm.h"
+#include "engine/screens/front/ClassForm.h"
+#include "engine/screens/front/ControlSettingsForm.h"
+#include "engine/screens/front/MiscSettingsForm.h"
+#include "engine/screens/front/RaceForm.h"
+#include "engine/screens/front/SkillForm.h"
+#include "engine/screens/player/AlchemyForm.h"
+#include "engine/screens/player/BookForm.h"
+#include "engine/screens/player/EnchantEffectForm.h"
+#include "engine/screens/player/EnchantForm.h"
+#include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/EnchantSpellForm.h"
+#include "engine/screens/player/FaceForm.h"
+#include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/LockPickForm.h"
+#include "engine/screens/player/MarkRecallForm.h"
+#include "engine/screens/player/PotionForm.h"
+#include "engine/screens/player/RechargeWandForm.h"
+#include "engine/screens/player/RepairForm.h"
+#include "engine/screens/player/RestForm.h"
+#include "engine/screens/player/SmithRepairForm.h"
+#include "engine/screens/player/SpellForm.h"
+#include "engine/screens/player/TrainingForm.h"
+#include "engine/screens/player/WorldMapForm.h"
+#include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/KeyboardForm.h"
+#include "engine/ui/ListBox.h"
+#include "engine/ui/ListSelectionForm.h"
+#include "engine/ui/MessageBoxForm.h"
+#include "engine/ui/ProgressForm.h"
+#include "engine/ui/TextBox.h"
+#include "engine/world/EffectList.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/SceneTable.h"
+#include "engine/world/World.h"
+#include "tests/kit/KitLayoutChecks.h"
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr uint16_t kKeyColour = 0xFFFF;
+constexpr int kEast = 270;
+constexpr uint8_t kAlignmentEvil = 2;
+constexpr uint16_t kInventoryTabQuests = 327;
+// The base world's quest.
+constexpr const char* kQuest = "base_main";
+
+// The pictures the surface draws, each with the names of the screens that drew it with and without the
+// colour key.
+class DrawnPictures : public CPictureDrawWatcher
+{
+public:
+    struct Draws
+    {
+        std::set<std::string> keyed;
+        std::set<std::string> unkeyed;
+    };
+    void OnPictureDrawn(const CPicture* pPicture, bool bKeyed) override
+    {
+        Draws& draws = m_draws[pPicture];
+        (bKeyed ? draws.keyed : draws.unkeyed).insert(m_screen);
+    }
+    std::string m_screen;
+    std::map<const CPicture*, Draws> m_draws;
+};
+
+// A picture button's normal picture and its pressed one, as a screen shows them.
+struct PressedPair
+{
+    const CPicture* pNormal;
+    const CPicture* pPressed;
+    std::string screen;
+};
+
+// The picture's pixels in RGB565, row by row; empty for a picture of no known kind.
+std::vector<uint16_t> Pixels565(const CPicture& picture)
+{
+    const uint8_t* pData = picture.m_pData;
+    if (!pData || !CheckPictureBlob(pData, picture.m_nDataSize) || PictureBlobType(pData) != kPictureKindPal)
+        return {};
+    const int nCount = PictureBlobWidth(pData) * PictureBlobHeight(pData);
+    const uint8_t* pIndices = PictureBlobPixels(pData);
+    const uint8_t* pPalette = PictureBlobPalette(pData);
+    std::vector<uint16_t> pixels;
+    for (int i = 0; i < nCount; ++i)
+        pixels.push_back(
+            static_cast<uint16_t>(pPalette[2 * pIndices[i]] | pPalette[2 * pIndices[i] + 1] << 8));
+    return pixels;
+}
+
+// The mean of red, green and blue over the pixels other than the colour key.
+double Lightness(const std::vector<uint16_t>& pixels)
+{
+    double nSum = 0;
+    int nCount = 0;
+    for (uint16_t n : pixels)
+    {
+        if (n == kKeyColour)
+            continue;
+        nSum += (n >> 11) * 255.0 / 31 + (n >> 5 & 63) * 255.0 / 63 + (n & 31) * 255.0 / 31;
+        nCount += 3;
+    }
+    return nCount ? nSum / nCount : 0.0;
+}
+
+// The game on the kit with the demo loaded, the party in the keep's room A facing north, and the surface
+// telling the test what it draws.
+class KitInterfacePictures : public kit_testing::KitLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(KitLayoutTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(kit_testing::EnterDemoKeep(m_game));
+        m_pScreen = m_game.GetMainGameScreen();
+        m_game.m_pSurface->m_pDrawWatcher = &m_drawn;
+        DebugHaltReset();
+    }
+    void TearDown() override
+    {
+        if (m_game.m_pSurface)
+            m_game.m_pSurface->m_pDrawWatcher = nullptr;
+        DebugHaltReset();
+    }
+
+    CItemType* Type(const char* pId) const { return m_game.m_ItemTypeTable.FindItemType(pId); }
+    CNpcType* Npc(const char* pId) const { return m_game.m_npcTypes.FindById(pId); }
+    // A new item of the type in the backpack.
+    CItem* Carry(const char* pTypeId)
+    {
+        CItemType* pType = Type(pTypeId);
+        EXPECT_NE(pType, nullptr) << pTypeId;
+        if (!pType)
+            return nullptr;
+        CItem* pItem = pType->CreateItem(-1);
+        m_game.GetPlayer()->m_backpack.AddItem(pItem);
+        return pItem;
+    }
+
+    // Draws the form, then each of its placed picture buttons in every look it has: normal, pressed and,
+    // where it has a picture for it, disabled; a button hidden or checked for now is drawn too, since the
+    // screen shows it so in another state. Every button is left as it was.
+    void DrawEveryLook(CGameForm& form)
+    {
+        form.Invalidate();
+        form.Draw();
+        for (int i = 0; i < form.m_controls.GetCount(); ++i)
+        {
+            auto* pButton = dynamic_cast<CGameButton*>(form.m_controls.GetAt(i));
+            if (!pButton || !pButton->m_bPictureMode || !pButton->m_ppPictures || !pButton->IsPlaced())
+                continue;
+            const uint16_t nState = pButton->m_nState;
+            pButton->Show(1);
+            pButton->Enable(1);
+            pButton->SetChecked(0);
+            pButton->SetPressed(0);
+            pButton->Draw();
+            pButton->SetPressed(1);
+            pButton->Draw();
+            pButton->SetPressed(0);
+            if (pButton->m_bDisabledPicture)
+            {
+                pButton->Enable(0);
+                pButton->Draw();
+            }
+            pButton->m_nState = nState;
+            pButton->Draw();
+            if (pButton->m_ppPictures[0] && pButton->m_ppPictures[1])
+                m_pairs.push_back({pButton->m_ppPictures[0], pButton->m_ppPictures[1], m_drawn.m_screen});
+        }
+    }
+    // A form of its own attached to the game under the play screen.
+    template <class TForm> TForm& NewForm()
+    {
+        auto pForm = std::make_unique<TForm>();
+        TForm& form = *pForm;
+        form.Attach(&m_game);
+        form.m_pParent = m_pScreen;
+        m_forms.push_back(std::move(pForm));
+        return form;
+    }
+    // The game's screen of the id opened with the hand-over values, drawn in every look, then closed.
+    void ShowScreen(uint32_t nId, int32_t nValue1, void* pValue2, void* pValue3,
+                    const std::function<void(CGameScreen&)>& more = nullptr)
+    {
+        CGameScreen* pScreen = m_game.GetScreen(nId);
+        ASSERT_NE(pScreen, nullptr) << nId;
+        pScreen->Open(nValue1, pValue2, pValue3, 0);
+        DrawEveryLook(*pScreen);
+        if (more)
+            more(*pScreen);
+        pScreen->Close();
+    }
+
+    // The interface record whose slot holds the picture; 0 for a picture of no slot.
+    uint16_t RecordOf(const CPicture* pPicture) const
+    {
+        for (const InterfacePictureRun& run : kInterfacePictureRuns)
+        {
+            for (int nSlot = run.nFirstSlot; nSlot <= run.nLastSlot; ++nSlot)
+            {
+                if (m_game.m_apUiPictures[nSlot] == pPicture)
+                    return static_cast<uint16_t>(run.nFirstRecord + nSlot - run.nFirstSlot);
+            }
+        }
+        return 0;
+    }
+
+    CMainGameScreen* m_pScreen = nullptr;
+    DrawnPictures m_drawn;
+    std::vector<PressedPair> m_pairs;
+    std::vector<std::unique_ptr<CGameForm>> m_forms;
+};
+
+std::string Names(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+TEST_F(KitInterfacePictures, EveryPictureTheScreensDrawIsMadeForItsPlace)
+{
+    CPlayer& player = *m_game.GetPlayer();
+    CItem* pHammer = Carry(kit::kDemoHammerId);
+    CItem* pMortar = Carry(kit::kDemoMortarId);
+    CItem* pWand = Carry(kit::kDemoWandId);
+    CItem* pSword = Carry(kit::kDemoNotchedSwordId);
+    for (const char* pId : {kit::kDemoLockpickId, kit::kDemoHealingDraughtId, kit::kDemoAntidoteId,
+                            kit::kDemoRedleafId, kit::kDemoBitterrootId, kit::kDemoBookId, "demo_loaf"})
+        Carry(pId);
+    // The item grid marks a worn sword, one the player may wear and one he may not (a sword for the evil
+    // alone).
+    CItem* pWorn = Carry("base_longsword");
+    CItem* pSpare = Carry("base_longsword");
+    ASSERT_FALSE(HasFailure());
+    player.Equip(pWorn, 0);
+    pSpare->m_nCondition /= 2;
+    pSword->m_pType->m_nAlignment = kAlignmentEvil;
+    CNpcType* pGambler = Npc(kit::kDemoGamblerId);
+    CNpcType* pTrainer = Npc(kit::kDemoTrainerId);
+    CNpcType* pEnchanter = Npc(kit::kDemoEnchanterId);
+    CNpcType* pKeeper = Npc("demo_keeper");
+    ASSERT_NE(pGambler, nullptr);
+    ASSERT_NE(pTrainer, nullptr);
+    ASSERT_NE(pEnchanter, nullptr);
+    ASSERT_NE(pKeeper, nullptr);
+
+    struct Case
+    {
+        const char* pName;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"play screen",
+         [&]
+         {
+             // Facing the cyclops, whose panel shows the target marker.
+             m_pScreen->m_playerX = 22;
+             m_pScreen->m_facing = kEast;
+             m_pScreen->LoadWindow();
+             m_pScreen->UpdateTargetInfo();
+             m_pScreen->Invalidate();
+             m_pScreen->Draw();
+             // The view draws its wound pictures over a wounded creature.
+             for (const CPicture* pWound : m_pScreen->m_view.m_pWoundPictures)
+                 m_drawn.OnPictureDrawn(pWound, true);
+         }},
+        {"direction pad",
+         [&]
+         {
+             m_pScreen->m_dpad.Place(190, 160);
+             m_pScreen->m_dpad.m_nState = CVirtualDPad::kOpen;
+             for (int nButton = 0; nButton <= CVirtualDPad::kButtonCount; ++nButton)
+             {
+                 m_pScreen->m_dpad.m_nPressedButton = nButton;
+                 m_pScreen->m_dpad.Draw();
+             }
+             m_pScreen->m_dpad.SetIdle();
+         }},
+        {"message box",
+         [&]
+         {
+             CMessageBoxForm& box = NewForm<CMessageBoxForm>();
+             CGameTextBox text;
+             PrepareMessage(&m_game, "The trap springs!", kMessageYes | kMessageNo, &text, &box, nullptr);
+             DrawEveryLook(box);
+         }},
+        {"list selection",
+         [&]
+         {
+             CListSelectForm form;
+             form.Attach(&m_game);
+             CGameListBox list;
+             kit_testing::SetupListOfTwelve(form, list);
+             DrawEveryLook(form);
+         }},
+        {"progress",
+         [&]
+         {
+             CProgressForm& form = NewForm<CProgressForm>();
+             form.Rebuild();
+             form.SetText("Opening the worlds");
+             form.Start(4);
+             form.Step();
+             DrawEveryLook(form);
+         }},
+        {"keyboard",
+         [&]
+         {
+             CKeyboardForm& form = NewForm<CKeyboardForm>();
+             form.Build();
+             form.SetText("Ann");
+             DrawEveryLook(form);
+         }},
+        {"lock picking",
+         [&]
+         {
+             CLockPickForm& form = NewForm<CLockPickForm>();
+             form.Setup();
+             form.Refresh();
+             DrawEveryLook(form);
+         }},
+        {"potions",
+         [&]
+         {
+             CPotionForm& form = NewForm<CPotionForm>();
+             form.Setup();
+             DrawEveryLook(form);
+         }},
+        {"world map",
+         [&]
+         {
+             CWorldMapForm& form = NewForm<CWorldMapForm>();
+             form.Setup();
+             DrawEveryLook(form);
+             form.OnCommand(kWorldMapLocal);
+             DrawEveryLook(form);
+         }},
+        {"mark and recall",
+         [&]
+         {
+             for (int bMark : {1, 0})
+             {
+                 CMarkRecallForm& form = NewForm<CMarkRecallForm>();
+                 form.Setup(bMark);
+                 DrawEveryLook(form);
+             }
+         }},
+        {"rest",
+         [&]
+         {
+             CRestForm& form = NewForm<CRestForm>();
+             form.Setup(nullptr);
+             DrawEveryLook(form);
+         }},
+        {"spell book",
+         [&]
+         {
+             CSpellForm& form = NewForm<CSpellForm>();
+             form.Setup();
+             DrawEveryLook(form);
+         }},
+        {"alchemy",
+         [&]
+         {
+             CAlchemyForm& form = NewForm<CAlchemyForm>();
+             form.Setup(pMortar);
+             DrawEveryLook(form);
+         }},
+        {"hammer repair",
+         [&]
+         {
+             CRepairForm& form = NewForm<CRepairForm>();
+             form.Setup(pHammer);
+             DrawEveryLook(form);
+         }},
+        {"book",
+         [&]
+         {
+             CBookForm& form = NewForm<CBookForm>();
+             form.SetText("A History", "Of the old keep and its keepers, page after page.");
+             form.Setup();
+             DrawEveryLook(form);
+         }},
+        {"face",
+         [&]
+         {
+             CFaceForm& form = NewForm<CFaceForm>();
+             form.Setup();
+             DrawEveryLook(form);
+         }},
+        {"training",
+         [&]
+         {
+             CTrainingForm& form = NewForm<CTrainingForm>();
+             form.Setup(pTrainer);
+             DrawEveryLook(form);
+         }},
+        {"smith repair",
+         [&]
+         {
+             CSmithRepairForm& form = NewForm<CSmithRepairForm>();
+             form.Setup(10);
+             DrawEveryLook(form);
+         }},
+        {"enchanting",
+         [&]
+         {
+             CEnchantItemForm& items = NewForm<CEnchantItemForm>();
+             items.Setup(pEnchanter, pEnchanter->m_nEnchantLevel, 0);
+             DrawEveryLook(items);
+             CEnchantForm& form = NewForm<CEnchantForm>();
+             form.Setup(pEnchanter, pSword, 100);
+             DrawEveryLook(form);
+             CRechargeWandForm& recharge = NewForm<CRechargeWandForm>();
+             recharge.Setup(pEnchanter, pWand);
+             DrawEveryLook(recharge);
+         }},
+        {"card bet",
+         [&]
+         {
+             CCardSetupForm& form = NewForm<CCardSetupForm>();
+             form.Setup(pGambler);
+             DrawEveryLook(form);
+         }},
+        {"travel",
+         [&]
+         {
+             CTravelForm& form = NewForm<CTravelForm>();
+             form.SetOwner(m_pScreen);
+             form.Show("Under sail", "demo_keep");
+             DrawEveryLook(form);
+             form.Close();
+         }},
+        {"race, class and skill",
+         [&]
+         {
+             CRaceForm& race = NewForm<CRaceForm>();
+             race.Setup(1);
+             DrawEveryLook(race);
+             CClassForm& classes = NewForm<CClassForm>();
+             classes.Setup();
+             DrawEveryLook(classes);
+             CSkillForm& skill = NewForm<CSkillForm>();
+             skill.Setup(1);
+             DrawEveryLook(skill);
+         }},
+        {"settings pages",
+         [&]
+         {
+             CControlSettingsForm& controls = NewForm<CControlSettingsForm>();
+             controls.Setup();
+             DrawEveryLook(controls);
+             CMiscSettingsForm& misc = NewForm<CMiscSettingsForm>();
+             misc.Setup();
+             DrawEveryLook(misc);
+         }},
+        {"inventory",
+         [&]
+         {
+             ShowScreen(kScreenInventory, 1, nullptr, nullptr,
+                        [&](CGameScreen& screen)
+                        {
+                            for (const uint16_t nTab :
+                                 {uint16_t{326}, kInventoryTabQuests, uint16_t{328}, uint16_t{325}})
+                            {
+                                screen.OnCommand(nTab);
+                                DrawEveryLook(screen);
+                            }
+                            // The quests page lists a quest open, failed and solved, each with its icon.
+                            player.AddZared(kQuest, 0);
+                            for (int nResult : {-1, 0, 1})
+                            {
+                                if (nResult >= 0)
+                                {
+                                    player.RemoveZared(kQuest, 0);
+                                    player.AddZared(kQuest, 0);
+                                    player.SetZaredResult(kQuest, nResult, 0);
+                                }
+                                screen.OnCommand(kInventoryTabQuests);
+                                DrawEveryLook(screen);
+                            }
+                        });
+         }},
+        {"conversation", [&] { ShowScreen(kScreenConversation, 0, pKeeper, nullptr); }},
+        {"services", [&] { ShowScreen(kScreenNpcServices, 0, pGambler, nullptr); }},
+        {"shop", [&] { ShowScreen(kScreenShop, 0, pKeeper, nullptr); }},
+        {"card game",
+         [&]
+         {
+             ShowScreen(kScreenCardGame, 10, pGambler, nullptr,
+                        [&](CGameScreen& screen)
+                        {
+                            auto& cards = static_cast<CCardGameScreen&>(screen);
+                            cards.FlashPlayerHit();
+                            cards.FlashOpponentHit();
+                            DrawEveryLook(cards);
+                        });
+         }},
+        {"scene", [&] { ShowScreen(kScreenScene, 0, m_game.m_scenes.FindById(kit::kDemoSceneId), nullptr); }},
+        {"death", [&] { ShowScreen(kScreenDeath, 0, nullptr, nullptr); }},
+        {"main menu", [&] { ShowScreen(kScreenMainMenu, 0, nullptr, nullptr); }},
+        {"load and save", [&] { ShowScreen(kScreenLoadSave, 0, nullptr, nullptr); }},
+        {"new player", [&] { ShowScreen(kScreenNewPlayer, 0, nullptr, nullptr); }},
+        {"settings", [&] { ShowScreen(kScreenSettings, 0, nullptr, nullptr); }},
+        {"additional worlds", [&] { ShowScreen(kScreenWorlds, 0, nullptr, nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_drawn.m_screen = c.pName;
+        c.show();
+        EXPECT_EQ(DebugHaltCount(), 0) << c.pName << ": " << DebugHaltLastMessage();
+        DebugHaltReset();
+    }
+
+    // The records drawn, with their pictures and the screens that drew them.
+    struct Drawn
+    {
+        const CPicture* pPicture;
+        DrawnPictures::Draws draws;
+    };
+    std::map<uint16_t, Drawn> records;
+    for (const auto& [pPicture, draws] : m_drawn.m_draws)
+    {
+        if (const uint16_t nRecord = RecordOf(pPicture))
+            records[nRecord] = {pPicture, draws};
+    }
+    // Among them the pictures a player meets on the scene window, the item filters, the bet box and the
+    // load and save screen.
+    for (uint16_t nRecord : {3550, 3557, 3250, 3251, 3252, 3291, 3334, 3336, 3326})
+        EXPECT_EQ(records.count(nRecord), 1u) << nRecord << " is not drawn";
+
+    for (const auto& [nRecord, drawn] : records)
+    {
+        const std::set<std::string>& keyed = drawn.draws.keyed;
+        const std::set<std::string>& unkeyed = drawn.draws.unkeyed;
+        EXPECT_FALSE(kit::IsStandInPicture(nRecord)) << "record " << nRecord << " on " << Names(keyed)
+                                                     << (keyed.empty() ? "" : "; ") << Names(unkeyed);
+        const std::vector<uint16_t> pixels = Pixels565(*drawn.pPicture);
+        EXPECT_FALSE(pixels.empty()) << nRecord;
+        if (!unkeyed.empty())
+        {
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kKeyColour), 0)
+                << "record " << nRecord << " shows white where it is drawn without the key on "
+                << Names(unkeyed);
+        }
+    }
+
+    // A pressed picture keeps its normal picture's size and outline, and is sunk: darker on the whole.
+    for (const PressedPair& pair : m_pairs)
+    {
+        const uint16_t nNormal = RecordOf(pair.pNormal);
+        const uint16_t nPressed = RecordOf(pair.pPressed);
+        if (!nNormal || !nPressed)
+            continue;
+        const std::string where =
+            std::to_string(nPressed) + " pressed of " + std::to_string(nNormal) + " on " + pair.screen;
+        EXPECT_EQ(pair.pNormal->GetWidth(), pair.pPressed->GetWidth()) << where;
+        EXPECT_EQ(pair.pNormal->GetHeight(), pair.pPressed->GetHeight()) << where;
+        const std::vector<uint16_t> normal = Pixels565(*pair.pNormal);
+        const std::vector<uint16_t> pressed = Pixels565(*pair.pPressed);
+        if (normal.size() != pressed.size())
+            continue;
+        int nOutlineDiffers = 0;
+        for (size_t i = 0; i < normal.size(); ++i)
+            nOutlineDiffers += (normal[i] == kKeyColour) != (pressed[i] == kKeyColour);
+        EXPECT_EQ(nOutlineDiffers, 0) << where << ": another outline";
+        EXPECT_LT(Lightness(pressed), Lightness(normal)) << where << ": not darker";
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
