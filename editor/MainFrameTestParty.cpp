@@ -163,6 +163,8 @@ void CMainFrame::OnTestReset()
 {
     if (!m_pWorld)
         return;
+    // No screen over play keeps showing the player or the maps that the reset changes.
+    m_pGame->ReturnToPlay();
     // Every map as designed: objects, monsters and piles, and nothing that play added.
     TakeDesignEdits();
     KeepMapDesigns();

@@ -1,5 +1,6 @@
-// Play in the demo keep: the party stands in front of the lever, and the input's bytes are a player's keys,
-// pen strokes, taps on the widgets shown, the play screen's commands and runs of ticks.
+// Play in the demo keep: the party stands in front of the lever with gold, items and a spell, and the input's
+// bytes are a player's keys, pen strokes, taps on the widgets shown, the play screen's commands, runs of
+// ticks and a world change, which may come while a screen stands over play.
 #include "fuzz/PlaySupport.h"
 
 namespace
@@ -22,6 +23,17 @@ std::vector<fuzz::Bytes> KeepSeeds()
         PlayInput().Command(fuzz::PlayCommandIndex(547)).Ticks(4).TapWidget(0).Ticks(16).m_bytes,
         PlayInput().Command(fuzz::PlayCommandIndex(535)).Ticks(2).PenDown(100, 100).PenUp(100, 100).m_bytes,
         PlayInput().Key(kMainMenu).Ticks(2).TapWidget(2).Ticks(4).TapWidget(0).m_bytes,
+        // The inventory's first cell tapped before and after the world changes.
+        PlayInput()
+            .Command(fuzz::PlayCommandIndex(36))
+            .Ticks(2)
+            .PenDown(17, 47)
+            .PenUp(17, 47)
+            .WorldChange()
+            .PenDown(17, 47)
+            .PenUp(17, 47)
+            .m_bytes,
+        PlayInput().Key(kMainMenu).Ticks(2).TapWidget(4).Ticks(2).WorldChange().TapWidget(0).Ticks(4).m_bytes,
     };
 }
 

@@ -43,6 +43,8 @@ enum EventOp : uint8_t
     kOpTapWidget,
     kOpCommand,
     kOpTicks,
+    // Only where the start allows it: the world is changed as the editor's File > Load changes it.
+    kOpWorldChange,
     kOpCount
 };
 
@@ -51,6 +53,8 @@ enum EventOp : uint8_t
 constexpr int kMaxEvents = 256;
 constexpr int kMaxTicks = 40;
 constexpr int kMaxTickRun = 16;
+// Loading the kit's worlds takes longer than a whole run of other events.
+constexpr int kMaxWorldChanges = 1;
 constexpr uint32_t kTickMilliseconds = 50;
 
 constexpr uint32_t kClockStart = 1000000;
@@ -67,8 +71,9 @@ struct StartPlace
     int x;
     int y;
     bool bNextToGambler; // the party stands south of the town's gambler, facing him
-    bool bTownKit;       // gold, items and a spell
+    bool bKit;           // gold, items and a spell
     uint32_t nScreen;
+    bool bWorldChanges; // the input may change the world
 };
 
 StartPlace PlaceOf(PlayStart start)
@@ -76,13 +81,13 @@ StartPlace PlaceOf(PlayStart start)
     switch (start)
     {
     case PlayStart::kTown:
-        return {"demo_s0201", 0, 0, true, true, kScreenMainGame};
+        return {"demo_s0201", 0, 0, true, true, kScreenMainGame, false};
     case PlayStart::kFrontEnd:
-        return {"demo_keep", 12, 10, false, false, kScreenIntro};
+        return {"demo_keep", 12, 10, false, false, kScreenIntro, false};
     case PlayStart::kDemoKeep:
         break;
     }
-    return {"demo_keep", 12, 10, false, false, kScreenMainGame};
+    return {"demo_keep", 12, 10, false, true, kScreenMainGame, true};
 }
 
 unsigned SlotOf(PlayStart start)
@@ -232,7 +237,7 @@ void PlaceParty(CGame& game, const StartPlace& place)
     }
 }
 
-void GiveTownKit(CGame& game)
+void GiveKit(CGame& game)
 {
     CPlayer* pPlayer = game.GetPlayer();
     pPlayer->m_nGold = 500;
@@ -252,6 +257,16 @@ void GiveTownKit(CGame& game)
     Finding("the player can learn none of the kit's spells");
 }
 
+// The world change of the editor's File > Load: every world goes, the kit's are loaded again with the
+// player afresh, and the party stands at the start place.
+void ChangeWorld(CGame& game, const StartPlace& place)
+{
+    game.Reset();
+    LoadKitWorlds(game, true);
+    PlaceParty(game, place);
+    game.GetMainGameScreen()->LoadWindow();
+}
+
 // Saves the start point's state, every map counted as visited, into its snapshot slot. The worlds are the
 // kit's as loaded.
 void MakeSnapshot(CGame& game, PlayStart start)
@@ -261,8 +276,8 @@ void MakeSnapshot(CGame& game, PlayStart start)
     game.GetPlayer()->ResetPlayer();
     ResetClockAndGenerator(game);
     PlaceParty(game, place);
-    if (place.bTownKit)
-        GiveTownKit(game);
+    if (place.bKit)
+        GiveKit(game);
     game.SwitchScreen(kScreenMainGame);
     game.GetMainGameScreen()->LoadWindow();
 
@@ -369,8 +384,11 @@ int SurfaceY(uint8_t y)
 
 } // namespace
 
-void PlayEvents(CGame& game, const uint8_t* pData, size_t nSize)
+void PlayEvents(CGame& game, PlayStart start, const uint8_t* pData, size_t nSize)
 {
+    const StartPlace place = PlaceOf(start);
+    // Without world changes the ops keep the numbers that the kept inputs of the other starts were made with.
+    const uint8_t nOps = place.bWorldChanges ? kOpCount : kOpWorldChange;
     size_t nAt = 0;
     auto next = [&](uint8_t& nByte)
     {
@@ -380,12 +398,13 @@ void PlayEvents(CGame& game, const uint8_t* pData, size_t nSize)
         return true;
     };
     int nTicks = 0;
+    int nWorldChanges = 0;
     uint8_t nOp = 0;
     for (int nEvent = 0; nEvent < kMaxEvents && next(nOp); ++nEvent)
     {
         uint8_t a = 0;
         uint8_t b = 0;
-        switch (nOp % kOpCount)
+        switch (nOp % nOps)
         {
         case kOpKey:
             if (next(a))
@@ -395,8 +414,7 @@ void PlayEvents(CGame& game, const uint8_t* pData, size_t nSize)
         case kOpPenMove:
         case kOpPenUp:
             if (next(a) && next(b))
-                game.OnPen(SurfaceX(a), SurfaceY(b), nOp % kOpCount != kOpPenUp,
-                           nOp % kOpCount == kOpPenMove);
+                game.OnPen(SurfaceX(a), SurfaceY(b), nOp % nOps != kOpPenUp, nOp % nOps == kOpPenMove);
             break;
         case kOpTapWidget:
             if (next(a))
@@ -414,6 +432,10 @@ void PlayEvents(CGame& game, const uint8_t* pData, size_t nSize)
                     game.OnTimer();
                 }
             break;
+        case kOpWorldChange:
+            if (nWorldChanges++ < kMaxWorldChanges)
+                ChangeWorld(game, place);
+            break;
         }
         if (DebugHaltCount() > 0)
             return;
@@ -429,7 +451,7 @@ void RunPlayInput(PlayStart start, const uint8_t* pData, size_t nSize)
     CGame& game = bAtStart ? KitGameForPlay() : RestorePlayStart(start);
     if (DebugHaltCount() > 0)
         Finding(DebugHaltLastMessage());
-    PlayEvents(game, pData, nSize);
+    PlayEvents(game, start, pData, nSize);
     if (DebugHaltCount() > 0)
         Finding(DebugHaltLastMessage());
     // Back at the start point before the run ends: the run frees what it made, so libFuzzer's leak check,
@@ -484,6 +506,12 @@ PlayInput& PlayInput::TapWidget(uint8_t nIndex)
 PlayInput& PlayInput::Command(uint8_t nIndex)
 {
     m_bytes.insert(m_bytes.end(), {kOpCommand, nIndex});
+    return *this;
+}
+
+PlayInput& PlayInput::WorldChange()
+{
+    m_bytes.push_back(kOpWorldChange);
     return *this;
 }
 

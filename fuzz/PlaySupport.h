@@ -10,9 +10,10 @@ class CGame;
 namespace fuzz
 {
 
+// The keep's inputs may also change the world.
 enum class PlayStart
 {
-    kDemoKeep,  // the demo keep, in front of the lever
+    kDemoKeep,  // the demo keep, in front of the lever, with gold, items and a spell
     kTown,      // the demo town beside the gambler, with gold, items and a spell
     kFrontEnd,  // the front end's intro over the demo keep
 };
@@ -33,6 +34,8 @@ public:
     PlayInput& Command(uint8_t nIndex);
     // nCount (1..16) ticks of 50 ms.
     PlayInput& Ticks(uint8_t nCount);
+    // The world changed, where the start allows it (once in an input).
+    PlayInput& WorldChange();
 
     Bytes m_bytes;
 };
@@ -48,7 +51,7 @@ void RunPlayInput(PlayStart start, const uint8_t* pData, size_t nSize);
 // The kit game restored to the start point: the same state, clock and generator every time.
 CGame& RestorePlayStart(PlayStart start);
 
-// Plays the bytes as events on the game as it stands.
-void PlayEvents(CGame& game, const uint8_t* pData, size_t nSize);
+// Plays the bytes as events on the game as it stands, with the world changes that the start allows.
+void PlayEvents(CGame& game, PlayStart start, const uint8_t* pData, size_t nSize);
 
 } // namespace fuzz

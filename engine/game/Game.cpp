@@ -312,9 +312,10 @@ void CGame::LoadInterfaceSounds()
 
 void CGame::Cleanup()
 {
-    // Reset needs the main game screen; before Init there is no world data to forget.
+    // Forgetting needs the main game screen; before Init there is no world data to forget. The screens are
+    // deleted below, with no switch back to play.
     if (m_pMainGameScreen)
-        Reset();
+        ForgetWorldData();
     DeleteMember(m_pLayoutRecord);
     DeleteMember(m_pFormBackground);
     for (CPicture*& pPicture : m_apUiPictures)
@@ -346,6 +347,12 @@ void CGame::Cleanup()
 }
 
 void CGame::Reset()
+{
+    ReturnToPlay();
+    ForgetWorldData();
+}
+
+void CGame::ForgetWorldData()
 {
     CloseScreenForms();
     // Play keeps nothing of the worlds that go.

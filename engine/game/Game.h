@@ -94,8 +94,8 @@ public:
     const char* GetInitError() const { return m_InitError.GetString(); }
     // Releases everything that Init created.
     void Cleanup();
-    // Forgets all world data: pictures, every record table's records and every world. The forms the screens
-    // show close first (CloseScreenForms).
+    // Forgets all world data: pictures, every record table's records and every world. Play goes back to the
+    // main game screen first (ReturnToPlay), so that no screen shows what goes.
     void Reset();
     void SetDeviceKind(int32_t nDeviceKind) { m_nDeviceKind = nDeviceKind; }
     void SetCurrentWorld(CWorld* pWorld);
@@ -140,6 +140,10 @@ public:
     // Every screen's forms close (CGameForm::CloseForm), and the play screen's popup with its forms, so that
     // none of them shows or keeps a record that goes.
     void CloseScreenForms();
+    // The screens' forms close, and while a game is under way (the main game screen current or suspended on
+    // the stack) every screen over it closes, the top first, and the main game screen is current again.
+    // Before a world change or a reset of play: the screens over play show the world and the player.
+    void ReturnToPlay();
     // Play lets go of a record that the editor is about to delete, so that nothing of play reads it
     // afterwards: the items of an item type leave the player and every pile of every map; the player
     // forgets a spell, an ability or a disease, and the effects that came from it end; play's own monsters
@@ -255,6 +259,8 @@ public:
     uint8_t m_bMainZaredSolved = 0; // the player has solved the zared "base_main"
 
 private:
+    // Reset without ReturnToPlay: the world data goes, the screens stay as they are.
+    void ForgetWorldData();
     // Ends the play screen's actions and forgets its last attack where the test picks them; then the view
     // draws no hands, which may have shown what ended.
     void EndPlayActions(const std::function<bool(const CGameAction&)>& holds);

@@ -143,6 +143,20 @@ void CGame::PopScreensToFirst()
         m_pScreenStack->Pop()->Close();
 }
 
+void CGame::ReturnToPlay()
+{
+    CloseScreenForms();
+    CGameScreen* pPlay = m_pMainGameScreen;
+    if (!pPlay || !m_pCurrentScreen || m_pCurrentScreen == pPlay || !m_pScreenStack ||
+        m_pScreenStack->IndexOf(pPlay) < 0)
+        return;
+    m_pCurrentScreen->Close();
+    m_pCurrentScreen = nullptr;
+    while (m_pScreenStack->GetAt(m_pScreenStack->GetCount() - 1) != pPlay)
+        m_pScreenStack->Pop()->Close();
+    SwitchScreen(kScreenBack);
+}
+
 void CGame::CloseScreenForms()
 {
     for (uint32_t nId = kScreenMainGame; nId < kScreenSlotCount; ++nId)

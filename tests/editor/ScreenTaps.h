@@ -82,13 +82,13 @@ public:
         return true;
     }
 
-    // Taps the cell of the item type on the first page of the grid of the layout key; false when the grid
-    // does not show it there.
-    bool TapCellOf(int nGridKey, const char* pTypeId) const
+    // The grid of the layout key, with the middle of the cell of the item type on its first page and the
+    // cell's place; null when the grid does not show it there.
+    const CGameItemGrid* FindCellOf(int nGridKey, const char* pTypeId, int& x, int& y, int& nCell) const
     {
         auto* pGrid = dynamic_cast<CGameItemGrid*>(ByKey(nGridKey));
         if (!pGrid || pGrid->m_nColumns <= 0)
-            return false;
+            return nullptr;
         for (int i = 0; i < pGrid->m_cells.GetCount() && i < pGrid->CellsPerPage(); ++i)
         {
             const CGameGridCell* pCell = pGrid->m_cells.GetAt(i);
@@ -96,13 +96,27 @@ public:
                 continue;
             const int nColumn = i % pGrid->m_nColumns;
             const int nRow = i / pGrid->m_nColumns;
-            TapAt(pGrid->m_nCellOriginX + nColumn * (pGrid->m_nCellWidth + pGrid->m_nFrameWidth) +
-                      pGrid->m_nCellWidth / 2,
-                  pGrid->m_nCellOriginY + nRow * (pGrid->m_nCellHeight + pGrid->m_nFrameHeight) +
-                      pGrid->m_nCellHeight / 2);
-            return pGrid->m_nSelected == i;
+            x = pGrid->m_nCellOriginX + nColumn * (pGrid->m_nCellWidth + pGrid->m_nFrameWidth) +
+                pGrid->m_nCellWidth / 2;
+            y = pGrid->m_nCellOriginY + nRow * (pGrid->m_nCellHeight + pGrid->m_nFrameHeight) +
+                pGrid->m_nCellHeight / 2;
+            nCell = i;
+            return pGrid;
         }
-        return false;
+        return nullptr;
+    }
+    // Taps the cell of the item type on the first page of the grid of the layout key; false when the grid
+    // does not show it there or the tap did not select it.
+    bool TapCellOf(int nGridKey, const char* pTypeId) const
+    {
+        int x = 0;
+        int y = 0;
+        int nCell = -1;
+        const CGameItemGrid* pGrid = FindCellOf(nGridKey, pTypeId, x, y, nCell);
+        if (!pGrid)
+            return false;
+        TapAt(x, y);
+        return pGrid->m_nSelected == nCell;
     }
 
 private:

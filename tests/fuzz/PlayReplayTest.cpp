@@ -35,7 +35,7 @@ std::string Describe(CGame& game)
 std::string Outcome(fuzz::PlayStart start, const fuzz::Bytes& input)
 {
     CGame& game = fuzz::RestorePlayStart(start);
-    fuzz::PlayEvents(game, input.data(), input.size());
+    fuzz::PlayEvents(game, start, input.data(), input.size());
     return Describe(game);
 }
 

@@ -235,6 +235,48 @@ TEST_F(ScreenStack, CleanupClosesTheStackedScreens)
     EXPECT_EQ(m_game.m_pMainGameScreen, nullptr);
 }
 
+TEST_F(ScreenStack, AWorldResetClosesEveryScreenOverPlayAndResumesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> over; // the screens opened over play, each kept below the next
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"play current", {}, {}},
+        {"inventory", {kScreenInventory}, {"s4 close", "main resume"}},
+        {"conversation, shop", {kScreenConversation, kScreenShop}, {"s5 close", "s2 close", "main resume"}},
+        {"main menu, settings", {kScreenMainMenu, kScreenSettings}, {"s14 close", "s9 close", "main resume"}},
+    };
+    for (const Case& c : cases)
+    {
+        CGameScreen* pBelow = m_pMain;
+        for (uint32_t nId : c.over)
+        {
+            pBelow->m_bKeepSuspended = 1;
+            m_game.SwitchScreen(nId);
+            pBelow = &Screen(nId);
+        }
+        m_log.clear();
+        m_game.Reset();
+        EXPECT_EQ(m_log, c.want) << c.name;
+        EXPECT_EQ(m_game.m_pCurrentScreen, m_pMain) << c.name;
+        EXPECT_EQ(StackCount(), 0) << c.name;
+        for (uint32_t nId : c.over)
+            EXPECT_EQ(Screen(nId).m_bKeepSuspended, 0) << c.name << " " << nId;
+    }
+}
+
+TEST_F(ScreenStack, AWorldResetLeavesAScreenThatTookPlaysPlace)
+{
+    m_game.SwitchScreen(kScreenDeath);
+    m_log.clear();
+    m_game.Reset();
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(m_game.m_pCurrentScreen, &Screen(kScreenDeath));
+}
+
 TEST_F(ScreenStack, TheAutosaveIsWrittenOnTheWayToAConversationOrAGameScene)
 {
     const std::string autosave = testing_support::DataPath("VelmoranSave0.pdb");
