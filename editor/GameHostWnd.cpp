@@ -34,6 +34,9 @@ void CGameHostWnd::AttachGame(CGame* pGame, bool bFullDisplay)
     m_pGame = pGame;
     m_bAttached = pGame != nullptr;
     m_bFullDisplay = bFullDisplay;
+    // A window let go of the game shows so at once, not the last frame of a game that another window
+    // shows now.
+    update();
     CSurface* pSurface = pGame ? pGame->m_pSurface : nullptr;
     if (!pSurface || pSurface->GetDisplayTarget() == this)
         return;
@@ -42,7 +45,6 @@ void CGameHostWnd::AttachGame(CGame* pGame, bool bFullDisplay)
     else
         pSurface->OpenDisplayAlt(this);
     pSurface->SetDisplayTarget(this, bFullDisplay);
-    update();
 }
 
 void CGameHostWnd::ShowFrame(const uint16_t* pixels, int width, int height)

@@ -774,7 +774,10 @@ public:
     void QueueTransition(const char* pObjectId, int nKind);
     void QueueTransitionDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter, int nKind);
     void QueueTransitionFirst(const char* pObjectId, int nKind);
+    // Asks the question before the move; a move with no question to ask goes on at once.
     void AskTransition(const char* pObjectId, const char* pText, int nKind, int bStepBack);
+    // The move a Yes to the question makes: its effect first, or at once without a kind.
+    void GoThroughTransition(const char* pObjectId, int nKind);
     // Runs a queued transition (event 5): its start sound once, then the effect.
     void RunTransitionEvent(CGameEvent& event);
     void BeginTransition(const char* pObjectId, int nKind);

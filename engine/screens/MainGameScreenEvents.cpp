@@ -484,12 +484,7 @@ int CMainGameScreen::OnPopupResult(int nResult)
     case kPopupTransitionPrompt:
         ClosePopup();
         if (bYes)
-        {
-            if (m_transitionKind != 0)
-                QueueTransitionFirst(m_transitionTarget.GetString(), m_transitionKind);
-            else
-                EnterMap(m_transitionTarget.GetString(), 0);
-        }
+            GoThroughTransition(m_transitionTarget.GetString(), m_transitionKind);
         else if (m_transitionStepBack)
             StepBack();
         break;

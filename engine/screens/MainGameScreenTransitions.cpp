@@ -198,12 +198,25 @@ void CMainGameScreen::QueueTransitionFirst(const char* pObjectId, int nKind)
 
 void CMainGameScreen::AskTransition(const char* pObjectId, const char* pText, int nKind, int bStepBack)
 {
+    if (!pText || !pText[0])
+    {
+        GoThroughTransition(pObjectId, nKind);
+        return;
+    }
     QueueMessage(pText, kMessageYesNo, nullptr);
     RunNextEvent(1);
     EnterPopupState(kPopupTransitionPrompt);
     m_transitionTarget.Assign(TextOrEmpty(pObjectId));
     m_transitionKind = nKind;
     m_transitionStepBack = bStepBack;
+}
+
+void CMainGameScreen::GoThroughTransition(const char* pObjectId, int nKind)
+{
+    if (nKind != kMoveSimple)
+        QueueTransitionFirst(pObjectId, nKind);
+    else
+        EnterMap(pObjectId, kMoveSimple);
 }
 
 void CMainGameScreen::RunTransitionEvent(CGameEvent& event)

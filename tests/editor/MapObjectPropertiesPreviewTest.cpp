@@ -5,12 +5,14 @@
 #include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/ModalWaits.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -40,6 +42,67 @@ protected:
             .copy();
     }
     platform::DisplayTarget* Target() const { return m_pFrame->m_pGame->m_pSurface->GetDisplayTarget(); }
+
+    // What the main window's test view shows on the screen, without painting it anew.
+    QImage TestViewOnScreen() const
+    {
+        QWidget* pView = m_pFrame->m_gameView;
+        const QPoint at = pView->mapTo(pView->window(), QPoint(0, 0));
+        return QApplication::primaryScreen()
+            ->grabWindow(pView->window()->winId(), at.x(), at.y(), pView->width(), pView->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // Whether the image inside its one-pixel frame is all the look of a window that shows no game.
+    static bool ShowsNoGame(const QImage& image)
+    {
+        for (int y = 1; y < image.height() - 1; ++y)
+            for (int x = 1; x < image.width() - 1; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != CGameHostWnd::kDisabledBackColor)
+                    return false;
+        return image.width() > 2 && image.height() > 2;
+    }
+
+    // The dialog's preview once the game has drawn into it and the picture holds still.
+    static QImage SettledPreview(const CMapObjectPropertiesDlg* pDlg)
+    {
+        QImage last;
+        QImage now;
+        testing_support::RunEventsUntil(
+            [&]
+            {
+                last = now;
+                Run(200);
+                now = pDlg->m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB16);
+                return now == last && now.pixel(now.width() / 2, now.height() / 2) != QColor(Qt::black).rgb();
+            },
+            10000);
+        return now;
+    }
+
+    // The lever's properties opened by the side panel's Edit and closed with Ok: what the dialog's
+    // preview shows, its current state and the test view beside it meanwhile.
+    struct LeverView
+    {
+        QImage preview;
+        std::string current;
+        QImage testView;
+    };
+    LeverView OpenLever()
+    {
+        LeverView view;
+        m_pFrame->SetActivePosition(kLeverX, kLeverY);
+        testing_support::WhenModal<CMapObjectPropertiesDlg>(
+            [&](CMapObjectPropertiesDlg* pDlg)
+            {
+                view.preview = SettledPreview(pDlg);
+                view.current = Ctl<QComboBox>(pDlg, 1384)->currentText().toStdString();
+                view.testView = TestViewOnScreen();
+                Ctl<QPushButton>(pDlg, 1)->click();
+            });
+        m_pFrame->EditPlacedObject(kSouth);
+        return view;
+    }
 };
 
 TEST_F(MapObjectPropertiesPreview, TheDoorsPreviewShowsTheGameViewAndFollowsItsState)
@@ -198,6 +261,64 @@ TEST_F(MapObjectPropertiesPreview, TheMonsterEditButtonOpensTheMonsterAtTheActiv
     EXPECT_TRUE(bSeen);
     EXPECT_FALSE(m_pFrame->m_bTestPaused);
     EXPECT_EQ(Target(), m_pFrame->m_gameView);
+}
+
+TEST_F(MapObjectPropertiesPreview, NothingShowsTheLeverPulledByPlayWhileItsPropertiesSayOff)
+{
+    constexpr int kNorth = 0;
+    CMapObject* pLever = m_pMap->FindMapObjectByName("demo_lever");
+    ASSERT_NE(pLever, nullptr);
+    CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+    // The party in front of the lever, play settled.
+    m_pFrame->PutTestParty(kLeverX, kLeverY + 1, kNorth);
+    Run(500);
+    const QImage leverOff = TestViewOnScreen();
+    const LeverView designed = OpenLever();
+    EXPECT_EQ(designed.current, "off");
+
+    // The party pulls the lever and answers what its script says.
+    m_pFrame->SendTestKey(kKeyUse);
+    ASSERT_TRUE(testing_support::RunEventsUntil(
+        [&]
+        {
+            if (pScreen->m_popupForm)
+            {
+                Run(200);
+                m_pFrame->SendTestKey(kKeyUse);
+            }
+            return !(pLever->m_nFlags & kObjectOff) && !pScreen->m_popupForm && pScreen->m_events.GetCount() == 0;
+        },
+        10000))
+        << "the lever is not pulled";
+    Run(500);
+    ASSERT_EQ(pScreen->m_popupForm, nullptr);
+    const QImage leverOn = TestViewOnScreen();
+    ASSERT_TRUE(leverOn != leverOff) << "the test view shows the pulled lever";
+
+    const LeverView inPlay = OpenLever();
+    EXPECT_EQ(inPlay.current, "off");
+    EXPECT_TRUE(inPlay.preview == designed.preview) << "the preview shows the lever as designed";
+    // The test view beside the dialog shows no game while the dialog has it, not play's pulled lever.
+    EXPECT_TRUE(ShowsNoGame(inPlay.testView));
+    EXPECT_TRUE(ShowsNoGame(designed.testView));
+
+    // Then play goes on in the test view.
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }, 5000));
+}
+
+TEST_F(MapObjectPropertiesPreview, TheTestViewShowsNoGameAtOnceWhenPlayPausesForTheDialog)
+{
+    m_pFrame->PutTestParty(kLeverX, kLeverY + 1, 0);
+    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }, 5000));
+    testing_support::PaintRecorder paints(m_pFrame->m_gameView);
+    // As the properties dialog's opener does before the dialog's preview takes the game.
+    m_pFrame->PauseTestPlay();
+    QApplication::processEvents();
+    EXPECT_TRUE(paints.m_painted == QRegion(m_pFrame->m_gameView->rect()))
+        << "the test view still shows the last frame of play";
+    EXPECT_TRUE(ShowsNoGame(TestViewOnScreen()));
+    m_pFrame->ResumeTestPlay();
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }, 5000));
 }
 
 } // namespace

@@ -49,6 +49,12 @@ protected:
     // Sets up the group for the type (null: the floor's pile) and the object, and fills it.
     void Open(SettingGroup group, CMapObjectType* pType, CMapObject* pObject, int nSide = -1)
     {
+        // Another group opens in a dialog of its own, so that each control id is there once.
+        if (m_pGroup)
+        {
+            m_pGroup.reset();
+            m_pDlg = std::make_unique<CEditorDlg>(m_pFrame.get());
+        }
         m_context.pGame = m_pGame;
         m_context.pMap = m_pMap;
         m_context.nLevel = 1;

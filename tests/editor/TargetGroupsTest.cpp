@@ -58,6 +58,83 @@ TEST_F(TargetGroupTest, OpeningShowsTheSplitTarget)
     EXPECT_TRUE(Control<QPushButton>(kCheck)->isEnabled());
 }
 
+TEST_F(TargetGroupTest, AHoleKeepsItsTargetAsStoredAndFallsWhenTheAnimSaysSo)
+{
+    constexpr int kHole = 2;
+    constexpr int kFall = 3;
+    struct Case
+    {
+        const char* pStored;
+        const char* pShown; // the choice the anim combo shows
+        bool bChoosable;    // a question always falls
+        int nChoice;
+        const char* pAfter; // stored after the choice
+    };
+    const Case cases[] = {
+        {"mine_cellar", "hole", true, kFall, "mine_cellar#"},
+        {"mine_cellar#", "fall", true, kHole, "mine_cellar"},
+        {"mine_cellar#Jump?", "fall", false, 0, "mine_cellar#Jump?"},
+        {"#", "fall", true, kHole, ""},
+        {"#Jump?", "fall", true, kHole, ""},
+        {"", "hole", true, kFall, "#"},
+    };
+    CMapObjectType* pHole = AddType(kKindHole, "mine_hole", "Hole");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pStored);
+        CMapObject* pObject = AddObject();
+        pObject->SetTarget(c.pStored);
+        Open(SettingGroup::Target, pHole, pObject);
+        EXPECT_EQ(Target(pObject), c.pStored);
+        QComboBox* pAnim = Control<QComboBox>(kAnim);
+        EXPECT_FALSE(pAnim->isHidden());
+        EXPECT_EQ(ComboTexts(pAnim), (std::vector<std::string>{"hole", "fall"}));
+        EXPECT_EQ(pAnim->currentText().toStdString(), c.pShown);
+        EXPECT_EQ(pAnim->isEnabled(), c.bChoosable);
+        if (c.bChoosable)
+            Choose(kAnim, static_cast<uintptr_t>(c.nChoice));
+        EXPECT_EQ(Target(pObject), c.pAfter);
+        EXPECT_EQ(pObject->m_nState, 0) << "the hole's fall is in its target";
+    }
+}
+
+TEST_F(TargetGroupTest, AQuestionMakesAHoleFallOnlyWhileItIsThere)
+{
+    CMapObject* pObject = AddObject();
+    pObject->SetTarget("mine_cellar");
+    Open(SettingGroup::Target, AddType(kKindHole, "mine_hole", "Hole"), pObject);
+    QComboBox* pAnim = Control<QComboBox>(kAnim);
+    Control<CEditBox>(kQuestion)->setText("Jump?");
+    EXPECT_EQ(Target(pObject), "mine_cellar#Jump?");
+    EXPECT_EQ(pAnim->currentText(), "fall");
+    EXPECT_FALSE(pAnim->isEnabled());
+    Control<CEditBox>(kQuestion)->setText("");
+    EXPECT_EQ(Target(pObject), "mine_cellar");
+    EXPECT_EQ(pAnim->currentText(), "hole");
+    EXPECT_TRUE(pAnim->isEnabled());
+}
+
+TEST_F(TargetGroupTest, StairsAndTeleportsKeepAHashWithoutAQuestionUntilTheTargetChanges)
+{
+    struct Case
+    {
+        int nKind;
+        const char* pTypeId;
+    };
+    for (const Case& c : {Case{kKindStair, "mine_stair"}, Case{kKindTeleport, "mine_tele"}})
+    {
+        SCOPED_TRACE(c.pTypeId);
+        CMapObject* pObject = AddObject();
+        pObject->SetTarget("mine_cellar#");
+        Open(SettingGroup::Target, AddType(c.nKind, c.pTypeId, "Mover"), pObject);
+        EXPECT_EQ(Target(pObject), "mine_cellar#");
+        Control<CEditBox>(kTarget)->setText("mine_cellar2");
+        EXPECT_EQ(Target(pObject), "mine_cellar2");
+        Control<CEditBox>(kTarget)->setText("mine_cellar");
+        EXPECT_EQ(Target(pObject), "mine_cellar#") << "the fields say what was stored";
+    }
+}
+
 TEST_F(TargetGroupTest, CheckLooksTheTargetUpOnEveryMapOfTheWorld)
 {
     CMapArea* pCellar = AddMap("mine_cellar", false);

@@ -216,6 +216,32 @@ TEST_F(MapTransition, APromptShowsAtOnceAndRemembersTheMove)
     EXPECT_EQ(screen.m_transitionStepBack, 1);
 }
 
+TEST_F(MapTransition, AMoveWithNoQuestionGoesOnAsAYesWouldWithoutAPrompt)
+{
+    CMapArea* pCellar = f.AddMap("test_cellar", false);
+    Object(pCellar, "test_stairfoot", 12, 13);
+    for (const char* pText : {"", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(pText ? "empty" : "null");
+        Enter(hall, 5, 5);
+        screen.AskTransition("test_stairfoot", pText, kMoveFall, 1);
+        const std::vector<CGameEvent*> events = Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0]->m_type, kGameEventTransition);
+        EXPECT_STREQ(events[0]->m_id.GetString(), "test_stairfoot");
+        EXPECT_EQ(events[0]->m_value1, static_cast<uint32_t>(kMoveFall));
+        screen.m_events.RemoveAll();
+
+        screen.AskTransition("test_stairfoot", pText, kMoveSimple, 1);
+        EXPECT_EQ(f.world->GetCurrentMap(), pCellar) << "without a kind the party is there at once";
+        EXPECT_EQ(screen.m_playerX, 12);
+        EXPECT_EQ(screen.m_playerY, 13);
+
+        EXPECT_TRUE(screen.messages.empty()) << "nothing is asked";
+        EXPECT_NE(screen.m_popupState, kPopupTransitionPrompt);
+    }
+}
+
 TEST_F(MapTransition, AQueuedTransitionStartsItsEffectWithTheKindsDuration)
 {
     const int32_t ticks[] = {0, 10, 20, 20, 50, 50, 40, 40};

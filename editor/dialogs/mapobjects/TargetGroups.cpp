@@ -9,6 +9,7 @@
 #include "engine/game/Game.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectKinds.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/World.h"
 #include "platform/MessageBox.h"
@@ -39,6 +40,9 @@ constexpr int kArrivalWidth = 3;        // lock byte bits 0-2
 constexpr GroupChoice kMoveAnims[] = {{0, "simple"},     {1, "teleport"},    {2, "hole"},
                                       {3, "fall"},       {4, "ladder down"}, {5, "ladder up"},
                                       {6, "stair down"}, {7, "stair up"}};
+// A hole moves the party by its kind: it drops through, or, with a "#" in its target, falls (and asks the
+// question, when one is given, before).
+constexpr GroupChoice kHoleMoves[] = {{kMoveHole, "hole"}, {kMoveFall, "fall"}};
 constexpr GroupChoice kStairDirections[] = {{0, "up"}, {1, "down"}};
 constexpr GroupChoice kArrivals[] = {{0, "don't change direction"},
                                      {1, "change direction to north"},
@@ -50,7 +54,17 @@ constexpr GroupChoice kArrivals[] = {{0, "don't change direction"},
 bool HasFixedMovement(const CMapObjectType* pType)
 {
     const int nKind = pType ? pType->m_nKind : 0;
-    return nKind == kKindTeleport || nKind == kKindHole || nKind == kKindStair;
+    return nKind == kKindTeleport || nKind == kKindStair;
+}
+
+bool IsHole(const CMapObjectType* pType)
+{
+    return pType && pType->m_nKind == kKindHole;
+}
+
+bool HasHash(const std::string& text)
+{
+    return text.find('#') != std::string::npos;
 }
 
 } // namespace
@@ -96,13 +110,19 @@ void CTargetGroup::Fill()
                                   static_cast<QWidget*>(m_pCheck), static_cast<QWidget*>(m_pAnimLabel),
                                   static_cast<QWidget*>(m_pAnim)})
             pControl->setEnabled(false);
-        FillChoices(m_pAnim, kMoveAnims, 0);
+        if (IsHole(m_pContext->pType))
+            FillChoices(m_pAnim, kHoleMoves, kMoveHole);
+        else
+            FillChoices(m_pAnim, kMoveAnims, 0);
     }
     else
     {
+        // What is stored now is what Ok writes back, unless the designer changes what it means.
+        m_stored = TextOrEmpty(pObject->GetTarget());
+        m_bFall = HasHash(m_stored);
         CGameString target;
         CGameString question;
-        CMapObjectType::SplitTarget(pObject->GetTarget(), target, question);
+        CMapObjectType::SplitTarget(m_stored.c_str(), target, question);
         m_pTarget->SetText(TextOrEmpty(target.GetString()));
         m_pTarget->setEnabled(true);
         m_pQuestion->SetText(TextOrEmpty(question.GetString()));
@@ -112,12 +132,25 @@ void CTargetGroup::Fill()
     const bool bFixed = HasFixedMovement(m_pContext->pType);
     m_pAnimLabel->setVisible(!bFixed);
     m_pAnim->setVisible(!bFixed);
-    if (pObject && !bFixed)
+    if (pObject && IsHole(m_pContext->pType))
+    {
+        m_pAnimLabel->setEnabled(true);
+        ShowHoleMove();
+    }
+    else if (pObject && !bFixed)
     {
         m_pAnimLabel->setEnabled(true);
         FillChoices(m_pAnim, kMoveAnims, GetBits(pObject->m_nState, 0, kMoveAnimWidth));
         m_pAnim->setEnabled(true);
     }
+}
+
+void CTargetGroup::ShowHoleMove()
+{
+    // A question needs the "#", so a hole that asks always falls.
+    const bool bAsks = !m_pQuestion->GetWindowText().empty();
+    FillChoices(m_pAnim, kHoleMoves, m_bFall || bAsks ? kMoveFall : kMoveHole);
+    m_pAnim->setEnabled(!bAsks);
 }
 
 void CTargetGroup::OnTargetChange()
@@ -128,10 +161,28 @@ void CTargetGroup::OnTargetChange()
     const std::string target = m_pTarget->GetWindowText();
     m_pCheck->setEnabled(!target.empty());
     const std::string question = m_pQuestion->GetWindowText();
-    CGameString joined;
-    // No question, no "#": a target with one asks before the move, and a hole's falls.
-    CMapObjectType::JoinTarget(target.c_str(), question.empty() ? nullptr : question.c_str(), joined);
-    pObject->SetTarget(joined.GetString());
+    const bool bHole = IsHole(m_pContext->pType);
+    if (bHole)
+        ShowHoleMove();
+    // The "#" asks the question before the move, and makes a hole fall.
+    const bool bHash = !question.empty() || (bHole && m_bFall);
+    CGameString storedTarget;
+    CGameString storedQuestion;
+    CMapObjectType::SplitTarget(m_stored.c_str(), storedTarget, storedQuestion);
+    // Fields that say what the stored text says keep it as it is: a "#" the fields cannot show (an empty
+    // question of a stair or teleport, a "#" without a target) stays, and Ok without a change writes
+    // nothing new.
+    const bool bSame = target == TextOrEmpty(storedTarget.GetString()) &&
+                       question == TextOrEmpty(storedQuestion.GetString()) &&
+                       (!bHole || bHash == HasHash(m_stored));
+    if (bSame)
+        pObject->SetTarget(m_stored.c_str());
+    else
+    {
+        CGameString joined;
+        CMapObjectType::JoinTarget(target.c_str(), bHash ? question.c_str() : nullptr, joined);
+        pObject->SetTarget(joined.GetString());
+    }
     MapChanged();
 }
 
@@ -149,8 +200,16 @@ void CTargetGroup::OnCheckTarget()
 
 void CTargetGroup::OnMoveAnimChange()
 {
-    if (CMapObject* pObject = Object())
-        SetBits(pObject->m_nState, 0, kMoveAnimWidth, SelectedValue(m_pAnim));
+    CMapObject* pObject = Object();
+    if (!pObject)
+        return;
+    if (IsHole(m_pContext->pType))
+    {
+        m_bFall = SelectedValue(m_pAnim) == kMoveFall;
+        OnTargetChange();
+        return;
+    }
+    SetBits(pObject->m_nState, 0, kMoveAnimWidth, SelectedValue(m_pAnim));
 }
 
 // Stair direction.

@@ -1,12 +1,14 @@
 #pragma once
 #include "editor/dialogs/mapobjects/SettingGroupControls.h"
 
+#include <string>
+
 class CEditBox;
 class QPushButton;
 
 // Where an object moves the player: the target object's ID with an optional question (the object's
-// target text, joined with "#"), and the movement animation (state word bits 0-2) for the kinds that
-// have one.
+// target text, joined with "#"), and the movement animation: state word bits 0-2 for the kinds that
+// have one, for a hole the choice between dropping through and falling (the "#" of its target).
 class CTargetGroup : public CSettingGroup
 {
 public:
@@ -18,6 +20,11 @@ public:
     void OnMoveAnimChange();
 
 private:
+    // A hole's choice of hole or fall, as the question allows it.
+    void ShowHoleMove();
+
+    std::string m_stored; // the target text as it was when the group was filled
+    bool m_bFall = false; // the designer's choice for a hole without a question
     QLabel* m_pTargetLabel = nullptr;      // 1512
     CEditBox* m_pTarget = nullptr;         // 1513
     QPushButton* m_pCheck = nullptr;       // 1514
