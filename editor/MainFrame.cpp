@@ -155,6 +155,7 @@ void CMainFrame::OnTimer(int nTimerId)
     TakeDesignEdits();
     if (nTimerId == 0)
         m_pGame->OnTimer();
+    UpdateMonsterRow();
     if (CSceneHostDlg::IsScenePlaying(m_pGame.get()))
     {
         RunScene();

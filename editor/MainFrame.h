@@ -283,9 +283,15 @@ public:
     // The neighbour of the current surface map at the offset becomes active when it exists.
     void GoToSurfaceNeighbour(int nDx, int nDy);
 
-    // Position info (MainFramePositionInfo.cpp)
+    // Position info (MainFramePositionInfo.cpp): the active position and the map as designed, which the
+    // commands of the rows work on.
     void UpdatePositionInfo();
     void UpdateMapInfo();
+    // The Monster row, again on every tick for the monsters that play moves.
+    void UpdateMonsterRow();
+    // The monster of the Monster row: the first one placed at the active base position, wherever play took
+    // it; else one of the map that play has standing there (bPlay); null for none.
+    const CMonsterInstance* RowMonster(bool& bPlay) const;
     // Fills a position row's palette combo with the type's palettes and selects the current one.
     void FillPositionPalettes(QComboBox* pCombo, CMapObjectType* pType, CPalette* pCurrent);
     // Kilobytes of the pictures the main game screen's view window uses; 0 without a world and map.
@@ -468,8 +474,12 @@ public:
     bool m_bFilling = false; // the palette controls are being filled; their change handlers wait
 
     // Undo, copy and paste (MainFrameUndo.cpp). Side -1 takes the active wall side (the whole position
-    // when none is active); the snapshot is the caller's, null without an active cell.
-    CMapSnapshot* TakeSnapshot(int nSide);
+    // when none is active); the snapshot is the caller's, null without an active cell. With the map's design
+    // it is of the position as designed, wherever play has taken what belongs there, and play keeps what it
+    // has; without, of the position as it stands.
+    CMapSnapshot* TakeSnapshot(int nSide, const CMapDesign* pDesign = nullptr);
+    // The position's monster: with the design the first one placed there, else the one of its first slot.
+    const CMonsterInstance* PositionMonster(const CMapCell* pCell, const CMapDesign* pDesign) const;
     void PushUndo(int nSide);
     void OnUndo();
     void ClearUndo();
@@ -478,9 +488,11 @@ public:
     void FreeCopyBuffer();
     // Undo (bRestore) puts the snapshot back; paste asks and refuses where undo never needs to.
     void ApplySnapshot(CMapSnapshot* pSnapshot, bool bRestore);
-    void SnapshotMapObject(CMapSnapshot* pSnapshot, uint8_t nId);
-    void SnapshotItemPile(CMapSnapshot* pSnapshot, uint8_t nId);
-    void SnapshotMonster(CMapSnapshot* pSnapshot, uint8_t nId);
+    void SnapshotMapObject(CMapSnapshot* pSnapshot, uint8_t nId, const CMapDesign* pDesign);
+    // False when the map has no such pile, or the design none.
+    bool SnapshotItemPile(CMapSnapshot* pSnapshot, uint8_t nId, const CMapDesign* pDesign);
+    void SnapshotMonster(CMapSnapshot* pSnapshot, const CMonsterInstance* pMonster,
+                         const CMapDesign* pDesign);
     // Each creates the thing anew from the snapshot's copy and gives its new id; 0 when there is none.
     uint8_t RestoreMapObject(CMapSnapshot* pSnapshot, uint8_t nOldId, bool bDetached);
     uint8_t RestoreItemPile(CMapSnapshot* pSnapshot, uint8_t nOldId, int x, int y);

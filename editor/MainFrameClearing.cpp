@@ -422,10 +422,8 @@ void CMainFrame::OnMonsterDelete()
 
 void CMainFrame::OnMonsterSelect()
 {
-    if (!m_pMap || !m_pActiveBaseCell || m_pActiveBaseCell->m_nMonster1 == 0)
-        return;
-    const CMonsterInstance* pMonster =
-        m_pMap->FindMonster(static_cast<uint8_t>(m_pActiveBaseCell->m_nMonster1));
+    bool bPlay = false;
+    const CMonsterInstance* pMonster = RowMonster(bPlay);
     if (pMonster && pMonster->m_pType)
         SelectMonsterType(pMonster->m_pType);
 }

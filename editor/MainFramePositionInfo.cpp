@@ -84,6 +84,16 @@ const CMapObject* AppendObject(QString& text, const CMapArea* pMap, uint8_t nObj
     return pObject;
 }
 
+// Whether the cell's pile is one the designer made; a pile play dropped there is play's.
+bool HasDesignedPile(const CMapArea& map, const CMapCell& cell)
+{
+    if (!cell.m_nItemPile)
+        return false;
+    const CItemPile* pPile =
+        cell.m_nItemPile <= 255 ? map.FindItemPile(static_cast<uint8_t>(cell.m_nItemPile)) : nullptr;
+    return !pPile || !map.m_pDesign || map.m_pDesign->IsDesignedPile(*pPile);
+}
+
 bool IsGroupKind(int nKind)
 {
     return nKind == kKindBlock || nKind == kKindBlockHigh || nKind == kKindFlower || nKind == kKindTree ||
@@ -180,7 +190,7 @@ void CMainFrame::UpdatePositionInfo()
         }
         else
             EnableCommands(m_rowBlock, bBase, false, false, false);
-        if (bBase && pCell->m_nItemPile)
+        if (bBase && HasDesignedPile(*m_pMap, *pCell))
             text += ", +items";
         SetValue(m_rowBlock, text);
     }
@@ -242,27 +252,59 @@ void CMainFrame::UpdatePositionInfo()
             FillPositionPalettes(row.pPalette, pFace, pFacePalette);
     }
 
-    // Monster.
-    const CMonsterInstance* pMonster = bBase && pCell->m_nMonster1 && pCell->m_nMonster1 <= 255
-                                           ? m_pMap->FindMonster(static_cast<uint8_t>(pCell->m_nMonster1))
-                                           : nullptr;
-    if (bSide || !bBase)
-        SetRowOff(m_rowMonster);
-    else if (pMonster && pMonster->m_pType)
+    UpdateMonsterRow();
+}
+
+const CMonsterInstance* CMainFrame::RowMonster(bool& bPlay) const
+{
+    bPlay = false;
+    if (!m_pWorld || !m_pMap || !m_pActiveBaseCell)
+        return nullptr;
+    const auto placed = FindPlacedMonsters(*m_pWorld, *m_pMap, m_nActiveX, m_nActiveY);
+    if (!placed.empty())
+        return placed.front().second;
+    // Play moves its creatures in its own window of cells; where each stands is its position.
+    for (int i = 0; i < m_pMap->m_Monsters.GetCount(); ++i)
     {
-        SetRowOn(m_rowMonster, true);
+        const CMonsterInstance* pMonster = m_pMap->m_Monsters.GetAt(i);
+        if (pMonster->m_nX == m_nActiveX && pMonster->m_nY == m_nActiveY)
+        {
+            bPlay = true;
+            return pMonster;
+        }
+    }
+    return nullptr;
+}
+
+void CMainFrame::UpdateMonsterRow()
+{
+    // Without an active cell UpdatePositionInfo has turned the row's commands off.
+    if (!m_pMap || (!m_pActiveBaseCell && !m_pActiveHighCell))
+        return;
+    if (!m_pActiveBaseCell || m_nActiveWallSide >= 0)
+    {
+        SetRowOff(m_rowMonster);
+        return;
+    }
+    bool bPlay = false;
+    const CMonsterInstance* pMonster = RowMonster(bPlay);
+    SetRowOn(m_rowMonster, true);
+    if (pMonster && pMonster->m_pType)
+    {
         const CMonsterType* pType = pMonster->m_pType;
         QString text = QString::fromLatin1(pType->GetName() ? pType->GetName() : "");
         if (pType->m_nKind != kAttitudeCityNpc)
             text += QString(" (level %1)").arg(pType->m_nLevel);
         AppendObject(text, m_pMap, pMonster->m_nLinkedObject);
+        // One that play brought here is no part of the design: the commands that change it are off.
+        if (bPlay)
+            text += ", in play";
         SetValue(m_rowMonster, text);
-        EnableCommands(m_rowMonster, true, true, true, false);
+        EnableCommands(m_rowMonster, !bPlay, !bPlay, true, false);
     }
     else
     {
         // A slot that names no monster of the map shows as empty.
-        SetRowOn(m_rowMonster, true);
         SetValue(m_rowMonster, QString());
         EnableCommands(m_rowMonster, false, false, false, false);
     }
@@ -303,10 +345,17 @@ void CMainFrame::UpdateMapInfo()
         m_stMapInfo->setText(QString());
         return;
     }
+    // The map as designed: its monsters wherever play took them, not what play spawned or dropped.
+    const CMapDesign* pDesign = m_pMap->m_pDesign.get();
+    int nPiles = 0;
+    for (int i = 0; i < m_pMap->m_ItemPiles.GetCount(); ++i)
+        nPiles += !pDesign || pDesign->IsDesignedPile(*m_pMap->m_ItemPiles.GetAt(i));
+    const int nMonsters =
+        m_pWorld ? CountDesignedMonsters(*m_pWorld, *m_pMap) : m_pMap->m_Monsters.GetCount();
     m_stMapInfo->setText(QString("objnum:%1\nmonsnum:%2\nitemlnum:%3\nmapsize:%4")
                              .arg(m_pMap->m_MapObjects.GetCount())
-                             .arg(m_pMap->m_Monsters.GetCount())
-                             .arg(m_pMap->m_ItemPiles.GetCount())
+                             .arg(nMonsters)
+                             .arg(nPiles)
                              .arg(CountPictureUse()));
 }
 

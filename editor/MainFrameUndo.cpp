@@ -6,6 +6,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/World.h"
@@ -78,7 +79,7 @@ template <class TCell> CMapObjectType* TakeSnapshotSide(TCell& cell, int nSide, 
 
 } // namespace
 
-CMapSnapshot* CMainFrame::TakeSnapshot(int nSide)
+CMapSnapshot* CMainFrame::TakeSnapshot(int nSide, const CMapDesign* pDesign)
 {
     const CMapCell* pBase = m_nActiveLevel == 1 ? m_pActiveBaseCell : nullptr;
     const CMapCellHigh* pHigh = m_nActiveLevel == 2 ? m_pActiveHighCell : nullptr;
@@ -95,12 +96,17 @@ CMapSnapshot* CMainFrame::TakeSnapshot(int nSide)
     if (pBase)
     {
         pSnapshot->m_pCell = bWhole ? pBase->Clone() : pBase->CloneSide(nSnapSide);
+        // The snapshot holds its monster apart from the cell's slots.
+        pSnapshot->m_pCell->m_nMonster1 = 0;
         pSnapshot->m_pCell->m_nMonster2 = 0;
         if (bWhole)
         {
-            SnapshotMapObject(pSnapshot, pBase->m_nBlockObject);
-            SnapshotItemPile(pSnapshot, static_cast<uint8_t>(pBase->m_nItemPile));
-            SnapshotMonster(pSnapshot, static_cast<uint8_t>(pBase->m_nMonster1));
+            SnapshotMapObject(pSnapshot, pBase->m_nBlockObject, pDesign);
+            const uint8_t nPile = static_cast<uint8_t>(pBase->m_nItemPile);
+            // A pile that play made lies on the position in play only.
+            if (!SnapshotItemPile(pSnapshot, nPile, pDesign))
+                pSnapshot->m_pCell->m_nItemPile = 0;
+            SnapshotMonster(pSnapshot, PositionMonster(pBase, pDesign), pDesign);
         }
         pFaceObjects = pBase->m_faceObjects;
     }
@@ -108,49 +114,70 @@ CMapSnapshot* CMainFrame::TakeSnapshot(int nSide)
     {
         pSnapshot->m_pHighCell = bWhole ? pHigh->Clone() : pHigh->CloneSide(nSnapSide);
         if (bWhole)
-            SnapshotMapObject(pSnapshot, pHigh->m_nBlockObject);
+            SnapshotMapObject(pSnapshot, pHigh->m_nBlockObject, pDesign);
         pFaceObjects = pHigh->m_faceObjects;
     }
     for (int nFace = 0; nFace < 4; ++nFace)
     {
         if (bWhole || nFace == nSnapSide)
-            SnapshotMapObject(pSnapshot, pFaceObjects[nFace]);
+            SnapshotMapObject(pSnapshot, pFaceObjects[nFace], pDesign);
     }
     return pSnapshot;
 }
 
-void CMainFrame::SnapshotMapObject(CMapSnapshot* pSnapshot, uint8_t nId)
+const CMonsterInstance* CMainFrame::PositionMonster(const CMapCell* pCell, const CMapDesign* pDesign) const
+{
+    if (pDesign)
+    {
+        bool bPlay = false;
+        const CMonsterInstance* pMonster = RowMonster(bPlay);
+        return bPlay ? nullptr : pMonster;
+    }
+    if (pCell->m_nMonster1 == 0)
+        return nullptr;
+    const CMonsterInstance* pMonster = m_pMap->FindMonster(static_cast<uint8_t>(pCell->m_nMonster1));
+    if (!pMonster)
+        DebugHalt("CMainFrame::PositionMonster: no such monster");
+    return pMonster;
+}
+
+void CMainFrame::SnapshotMapObject(CMapSnapshot* pSnapshot, uint8_t nId, const CMapDesign* pDesign)
 {
     const CMapObject* pObject = m_pMap->FindMapObject(nId);
     if (!pObject || pSnapshot->FindObject(nId))
         return;
-    pSnapshot->m_objects.Add(pObject->Clone());
-    SnapshotItemPile(pSnapshot, pObject->m_nItemPile);
+    CMapObject* pCopy = pObject->Clone();
+    if (pDesign)
+        pDesign->ApplyDesignedState(*pCopy);
+    pSnapshot->m_objects.Add(pCopy);
+    SnapshotItemPile(pSnapshot, pCopy->m_nItemPile, pDesign);
 }
 
-void CMainFrame::SnapshotItemPile(CMapSnapshot* pSnapshot, uint8_t nId)
+bool CMainFrame::SnapshotItemPile(CMapSnapshot* pSnapshot, uint8_t nId, const CMapDesign* pDesign)
 {
     const CItemPile* pPile = m_pMap->FindItemPile(nId);
-    if (pPile && !pSnapshot->FindPile(nId))
-        pSnapshot->m_piles.Add(pPile->Clone());
+    if (!pPile || (pDesign && !pDesign->IsDesignedPile(*pPile)))
+        return false;
+    if (pSnapshot->FindPile(nId))
+        return true;
+    CItemPile* pCopy = pPile->Clone();
+    if (pDesign)
+        CMapDesign::TakeOutPlayItems(*pCopy);
+    pSnapshot->m_piles.Add(pCopy);
+    return true;
 }
 
-void CMainFrame::SnapshotMonster(CMapSnapshot* pSnapshot, uint8_t nId)
+void CMainFrame::SnapshotMonster(CMapSnapshot* pSnapshot, const CMonsterInstance* pMonster,
+                                 const CMapDesign* pDesign)
 {
-    if (nId == 0)
-        return;
-    const CMonsterInstance* pMonster = m_pMap->FindMonster(nId);
     if (!pMonster)
-    {
-        DebugHalt("CMainFrame::SnapshotMonster: no such monster");
         return;
-    }
     delete pSnapshot->m_pMonster;
     pSnapshot->m_pMonster = pMonster->Clone();
-    SnapshotItemPile(pSnapshot, pMonster->m_nItemPile);
-    SnapshotMapObject(pSnapshot, pMonster->m_nLinkedObject);
-    if (pSnapshot->m_pCell)
-        pSnapshot->m_pCell->m_nMonster1 = 0;
+    if (pDesign)
+        pSnapshot->m_pMonster->ResetToDefaults();
+    SnapshotItemPile(pSnapshot, pMonster->m_nItemPile, pDesign);
+    SnapshotMapObject(pSnapshot, pMonster->m_nLinkedObject, pDesign);
 }
 
 void CMainFrame::PushUndo(int nSide)
@@ -210,11 +237,10 @@ void CMainFrame::OnCopy()
 {
     if (!m_pMap || !(m_nActiveLevel == 1 ? static_cast<void*>(m_pActiveBaseCell) : m_pActiveHighCell))
         return;
-    BeginDesignEdit();
-    m_pMap->OnEdited();
-    m_pCopyBuffer.reset(TakeSnapshot(-1));
-    m_pMap->OnEdited();
+    // The design takes what the last commands left before it is read; play keeps the position as it is.
+    KeepMapDesigns();
     TakeDesignEdits();
+    m_pCopyBuffer.reset(TakeSnapshot(-1, m_pMap->m_pDesign.get()));
     m_btnPaste->setEnabled(true);
 }
 

@@ -49,11 +49,17 @@ bool IsSpawned(const CMonsterInstance& monster)
     return (monster.m_nFlags & kMonsterSpawned) != 0;
 }
 
+// Placed by the designer in the map, whichever map's list holds it now.
+bool IsPlacedIn(const CMonsterInstance& monster, const CMapArea& listMap, const CMapArea& map)
+{
+    const CMapArea* pDesignMap = monster.m_pHomeMap ? monster.m_pHomeMap : &listMap;
+    return !IsSpawned(monster) && pDesignMap == &map;
+}
+
 // Placed by the designer at (x, y) of the map, whichever map's list holds it now.
 bool IsPlacedAt(const CMonsterInstance& monster, const CMapArea& listMap, const CMapArea& map, int x, int y)
 {
-    const CMapArea* pDesignMap = monster.m_pHomeMap ? monster.m_pHomeMap : &listMap;
-    return !IsSpawned(monster) && pDesignMap == &map && monster.m_nHomeX == x && monster.m_nHomeY == y;
+    return IsPlacedIn(monster, listMap, map) && monster.m_nHomeX == x && monster.m_nHomeY == y;
 }
 
 // The monster that play took into the map's list goes back into its own map's list, under an id there,
@@ -166,17 +172,7 @@ void CMapDesign::PutPositionInPlace(CWorld& world, CMapArea& map, int x, int y, 
         stood.monsters.push_back(pMonster);
     }
 
-    std::vector<std::pair<CMapArea*, CMonsterInstance*>> placed;
-    for (int i = 0; i < world.m_Maps.GetCount(); ++i)
-    {
-        CMapArea* pFrom = world.m_Maps.GetAt(i);
-        for (int j = 0; j < pFrom->m_Monsters.GetCount(); ++j)
-        {
-            if (IsPlacedAt(*pFrom->m_Monsters.GetAt(j), *pFrom, map, x, y))
-                placed.emplace_back(pFrom, pFrom->m_Monsters.GetAt(j));
-        }
-    }
-    for (auto [pFrom, pMonster] : placed)
+    for (auto [pFrom, pMonster] : FindPlacedMonsters(world, map, x, y))
     {
         if (pFrom == &map)
             map.ReleaseMonster(pMonster);
@@ -200,23 +196,32 @@ void CMapDesign::RestoreObject(CMapArea& map, uint8_t nId) const
     CMapObject* pObject = map.FindMapObject(nId);
     if (!pObject)
         return;
-    pObject->ResetToDefaults();
-    const auto found = m_objects.find(nId);
+    ApplyDesignedState(*pObject);
+    EmptyPile(map, pObject->m_nItemPile);
+}
+
+void CMapDesign::ApplyDesignedState(CMapObject& object) const
+{
+    object.ResetToDefaults();
+    const auto found = m_objects.find(object.m_nId);
     if (found != m_objects.end())
     {
-        pObject->m_nState = found->second.nState;
-        pObject->m_nItemPile = found->second.nItemPile;
+        object.m_nState = found->second.nState;
+        object.m_nItemPile = found->second.nItemPile;
     }
-    EmptyPile(map, pObject->m_nItemPile);
 }
 
 void CMapDesign::EmptyPile(CMapArea& map, uint8_t nId) const
 {
     CItemPile* pPile = map.FindItemPile(nId);
-    if (!pPile || !IsDesignedPile(*pPile))
-        return;
-    pPile->DeleteAllItems();
-    pPile->m_nFlags &= static_cast<uint8_t>(~kPileFilled);
+    if (pPile && IsDesignedPile(*pPile))
+        TakeOutPlayItems(*pPile);
+}
+
+void CMapDesign::TakeOutPlayItems(CItemPile& pile)
+{
+    pile.DeleteAllItems();
+    pile.m_nFlags &= static_cast<uint8_t>(~kPileFilled);
 }
 
 bool CMapDesign::IsDesignedPile(const CItemPile& pile) const
@@ -309,6 +314,34 @@ void SendMonstersHome(CWorld& world)
                 ReturnHome(*pMap, pMonster);
         }
     }
+}
+
+std::vector<std::pair<CMapArea*, CMonsterInstance*>> FindPlacedMonsters(const CWorld& world,
+                                                                        const CMapArea& map, int x, int y)
+{
+    std::vector<std::pair<CMapArea*, CMonsterInstance*>> placed;
+    for (int i = 0; i < world.m_Maps.GetCount(); ++i)
+    {
+        CMapArea* pFrom = world.m_Maps.GetAt(i);
+        for (int j = 0; j < pFrom->m_Monsters.GetCount(); ++j)
+        {
+            if (IsPlacedAt(*pFrom->m_Monsters.GetAt(j), *pFrom, map, x, y))
+                placed.emplace_back(pFrom, pFrom->m_Monsters.GetAt(j));
+        }
+    }
+    return placed;
+}
+
+int CountDesignedMonsters(const CWorld& world, const CMapArea& map)
+{
+    int nCount = 0;
+    for (int i = 0; i < world.m_Maps.GetCount(); ++i)
+    {
+        const CMapArea* pFrom = world.m_Maps.GetAt(i);
+        for (int j = 0; j < pFrom->m_Monsters.GetCount(); ++j)
+            nCount += IsPlacedIn(*pFrom->m_Monsters.GetAt(j), *pFrom, map);
+    }
+    return nCount;
 }
 
 CDesignedMaps::CDesignedMaps(CWorld* pWorld)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 class CItemPile;
@@ -41,6 +42,10 @@ public:
     // A pile the designer made: there when the design was taken, taken since, or holding entries (play
     // only ever adds items).
     bool IsDesignedPile(const CItemPile& pile) const;
+    // The object, or a copy of it, as designed: its state word, pile and initial flags.
+    void ApplyDesignedState(CMapObject& object) const;
+    // A designed pile, or a copy of it, without the items play filled it with; its entries fill it again.
+    static void TakeOutPlayItems(CItemPile& pile);
 
     // Test reset: objects, monsters and piles back as designed, the piles refilled on the next visit and
     // whatever play added to the map removed. The monsters of other maps go home first (SendMonstersHome).
@@ -73,6 +78,14 @@ private:
 
 // Every monster that play took into another map's list goes back into its own map's list, off every cell.
 void SendMonstersHome(CWorld& world);
+
+// The monsters the designer placed at (x, y) of the map, each with the map whose list holds it now (play
+// may have taken it into another), in the order the position takes them back.
+std::vector<std::pair<CMapArea*, CMonsterInstance*>> FindPlacedMonsters(const CWorld& world,
+                                                                        const CMapArea& map, int x, int y);
+// The monsters of the map as designed: the ones placed in it, wherever play took them, and none that play
+// spawned.
+int CountDesignedMonsters(const CWorld& world, const CMapArea& map);
 
 // While it lives, every map of the world that keeps a design holds the world as designed, for writing
 // it: each with its own monsters, wherever play took them; its end gives play back everything it had.

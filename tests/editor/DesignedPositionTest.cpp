@@ -1,6 +1,7 @@
 // Every editor command on a position works on it as designed, wherever test play has taken what belongs
 // there, and play carries on from the result: undo, copy and paste, clearing, properties, and monsters
 // that play leads across a surface map's edge.
+#include "editor/Controls/PanelControls.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/world/ItemTypeTable.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace
@@ -83,6 +85,115 @@ protected:
     CMapObject* BlockObjectAt(CMapArea* pMap, int x, int y) const
     {
         return pMap->FindMapObject(pMap->GetCell(x, y)->m_nBlockObject);
+    }
+
+    // What play has of the keep: the demo door's state, where the party and the cyclops stand, the cyclops's
+    // hit points and turns, and the monster slots of every cell.
+    std::map<std::string, int> PlayState() const
+    {
+        const CMapObject* pDoor = Object("demo_door");
+        const CMonsterInstance* pCyclops = Cyclops();
+        std::map<std::string, int> state = {
+            {"door state", pDoor ? pDoor->m_nState : -1},
+            {"door flags", pDoor ? pDoor->m_nFlags : -1},
+            {"party x", m_pScreen->m_playerX},
+            {"party y", m_pScreen->m_playerY},
+            {"cyclops x", pCyclops ? pCyclops->m_nX : -1},
+            {"cyclops y", pCyclops ? pCyclops->m_nY : -1},
+            {"cyclops hp", pCyclops ? pCyclops->m_nHp : -1},
+            {"creature turns", m_pScreen->m_creatureTurns.GetCount()},
+        };
+        const CMapArea* pKeep = Keep();
+        for (int i = 0; i < pKeep->GetWidth() * pKeep->GetHeight(); ++i)
+        {
+            const CMapCell& cell = pKeep->m_pCells[i];
+            if (cell.m_nMonster1 || cell.m_nMonster2)
+                state["slots of cell " + std::to_string(i)] = cell.m_nMonster1 * 256 + cell.m_nMonster2;
+        }
+        return state;
+    }
+    // A button of the main window, by its control id.
+    QPushButton* Button(int nId) const
+    {
+        QPushButton* pButton = m_pFrame->findChild<QPushButton*>(QString::number(nId));
+        EXPECT_NE(pButton, nullptr) << nId;
+        return pButton;
+    }
+    // Clicks the button when it is enabled; false when it is not.
+    bool Click(int nId) const
+    {
+        QPushButton* pButton = Button(nId);
+        if (!pButton || !pButton->isEnabled())
+            return false;
+        pButton->click();
+        return true;
+    }
+    static constexpr int kIdCopy = 1459;
+    static constexpr int kIdPaste = 1460;
+    static constexpr int kIdMonsterEdit = 1351;
+    static constexpr int kIdMonsterDelete = 1473;
+    static constexpr int kIdMonsterSelect = 1363;
+    // The Monster row's value and whether its Edit, Del and Select are enabled.
+    std::string MonsterRow() const
+    {
+        const CPositionRow& row = m_pFrame->m_rowMonster;
+        std::string text = row.pValue->text().toStdString() + " [";
+        for (const QWidget* pButton : {row.pEdit, row.pDel, row.pSelect})
+            text += pButton->isEnabled() ? '1' : '0';
+        return text + "]";
+    }
+    // The name and level of a monster of the cyclops's type, as the Monster row shows it.
+    std::string CyclopsName() const
+    {
+        const CMonsterType* pType = Cyclops()->m_pType;
+        return std::string(pType->GetName()) + " (level " + std::to_string(pType->m_nLevel) + ")";
+    }
+    // The map statistics of the panel for the map, without the size of the pictures in sight.
+    std::string MapCounts(CMapArea* pMap)
+    {
+        m_pFrame->SetActiveMap(pMap, true);
+        const QString text = m_pFrame->m_stMapInfo->text();
+        return text.left(text.indexOf("mapsize:")).toStdString();
+    }
+
+    // The fields and the town of the demo, neighbours across the fields' east edge.
+    CMapArea* Fields() const { return m_pFrame->m_pWorld->FindMap("demo_s0101"); }
+    CMapArea* Town() const { return m_pFrame->m_pWorld->FindMap("demo_s0201"); }
+    static constexpr int kEdgeX = kSurfaceMapSize - 1;
+    // A row where the fields' east edge and the town's west edge lie open.
+    int FindOpenEdgeRow() const
+    {
+        auto open = [](const CMapArea* pMap, int x, int y)
+        {
+            const CMapCell* pCell = pMap->GetCell(x, y);
+            return pCell && pCell->IsEmpty() && !pCell->m_nMonster1 && !pMap->GetHighCell(x, y)->m_pBlock;
+        };
+        int y = 1;
+        for (bool bOpen = false; y < kSurfaceMapSize - 1 && !bOpen; bOpen || ++y)
+        {
+            bOpen = true;
+            for (int d = 0; d < 5; ++d)
+                bOpen = bOpen && open(Fields(), kEdgeX - d, y) && open(Town(), d, y);
+        }
+        EXPECT_LT(y, kSurfaceMapSize - 1) << "no open row across the edge";
+        return y;
+    }
+    // The party in the town, three cells in on the row, strikes at the air until the monster has walked
+    // across into the town.
+    void LeadAcross(const CMonsterInstance* pMonster, int y)
+    {
+        CMapArea* pTown = Town();
+        m_pFrame->SetActiveMap(pTown, false);
+        m_pFrame->PutTestParty(kSurfaceWindowOffset + 3, kSurfaceWindowOffset + y, kFacingWest);
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                if (!m_pScreen->IsBusy())
+                    m_pFrame->SendTestKey(kKeyAttack);
+                return pTown->m_Monsters.IndexOf(pMonster) >= 0;
+            },
+            30000))
+            << "the monster does not cross into the town";
     }
 };
 
@@ -215,6 +326,196 @@ TEST_F(DesignedPosition, ACopyTakesThePositionAsDesignedNotAsPlayLeftIt)
     EXPECT_EQ(Lock("demo_door"), nDesignedLock >> kLockShift);
 }
 
+TEST_F(DesignedPosition, ACopyLeavesPlayAsItWas)
+{
+    CMapArea* pKeep = nullptr;
+    CMapObject* pDoor = Object("demo_door", &pKeep);
+    ASSERT_NE(pDoor, nullptr);
+    const uint16_t nDesignedLock = pDoor->m_nState & kLockBits;
+    int nDoorX = 0;
+    int nDoorY = 0;
+    int nSide = 0;
+    int nLevel = 0;
+    ASSERT_NE(pKeep->LocateMapObject(pDoor->m_nId, nDoorX, nDoorY, nSide, nLevel), nullptr);
+    const int nHomeX = Cyclops()->m_nHomeX;
+    const int nHomeY = Cyclops()->m_nHomeY;
+    struct Case
+    {
+        const char* pName;
+        std::function<void()> play;
+        int x;
+        int y;
+        // What a paste of the copy brings: the position as designed.
+        std::function<void(int x, int y)> expectPasted;
+    };
+    const Case cases[] = {
+        {"a picked door that the lever opened, the party in its doorway",
+         [&]
+         {
+             PutParty(Keep(), 12, 10, 0);
+             NextTicks();
+             m_pFrame->SendTestKey(kKeyUse);
+             ASSERT_TRUE(RunUntil([&] { return m_pScreen->m_popupForm != nullptr; }));
+             AnswerMessages();
+             ASSERT_TRUE(RunUntil([&] { return (pDoor->m_nFlags & (kObjectOff | kObjectMoving)) == 0; }))
+                 << "the door does not open";
+             pDoor->m_nState &= static_cast<uint16_t>(~kLockBits);
+             m_pFrame->PutTestParty(nDoorX, nDoorY, kFacingEast);
+             NextTicks();
+         },
+         nDoorX, nDoorY,
+         [&](int x, int y)
+         {
+             const CMapObject* pPasted = BlockObjectAt(Keep(), x, y);
+             ASSERT_NE(pPasted, nullptr);
+             EXPECT_EQ(pPasted->m_nState & kLockBits, nDesignedLock);
+             EXPECT_TRUE(pPasted->m_nFlags & kObjectOff) << "the door as designed is shut";
+         }},
+        {"the home of a monster that walked off", [&] { LetCyclopsStepAside(); }, nHomeX, nHomeY,
+         [&](int x, int y)
+         {
+             const CMonsterInstance* pPasted =
+                 Keep()->FindMonster(static_cast<uint8_t>(Keep()->GetCell(x, y)->m_nMonster1));
+             ASSERT_NE(pPasted, nullptr);
+             EXPECT_EQ(pPasted->m_pType, Cyclops()->m_pType);
+             EXPECT_EQ(pPasted->m_nHp, pPasted->GetMaxHp());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        m_pFrame->OnTestReset();
+        NextTicks();
+        c.play();
+        if (HasFatalFailure())
+            return;
+        const auto played = PlayState();
+        m_pFrame->SetActivePosition(c.x, c.y);
+        EXPECT_EQ(PlayState(), played) << "selecting the position";
+        ASSERT_TRUE(Click(kIdCopy));
+        EXPECT_EQ(PlayState(), played) << "the copy";
+        NextTicks();
+        EXPECT_EQ(PlayState()["door flags"], played.at("door flags"));
+        EXPECT_EQ(PlayState()["door state"], played.at("door state"));
+        EXPECT_TRUE(At(played.at("party x"), played.at("party y")));
+
+        int x = 0;
+        int y = 0;
+        FindFreeCell(x, y);
+        m_pFrame->SetActivePosition(x, y);
+        ASSERT_TRUE(Click(kIdPaste));
+        c.expectPasted(x, y);
+    }
+}
+
+TEST_F(DesignedPosition, ThePanelShowsTheHomeOfAMonsterThatWalkedOffAndItsRowActsOnIt)
+{
+    const int nHomeX = Cyclops()->m_nHomeX;
+    const int nHomeY = Cyclops()->m_nHomeY;
+    const CMonsterType* pCyclopsType = Cyclops()->m_pType;
+    const std::string designedCounts = MapCounts(Keep());
+    const std::string home = CyclopsName() + " +obj(demo_cyclops)";
+    // The cell west of its home, which it crosses on its way up to the party's blows at the air: play's
+    // while it stands there, Edit and Del off, and empty again once it has walked on.
+    m_pFrame->PutTestParty(kPartyX, kCorridorY, kFacingEast);
+    NextTicks();
+    m_pFrame->SetActivePosition(nHomeX - 1, nHomeY);
+    EXPECT_EQ(MonsterRow(), " [000]");
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (!m_pScreen->IsBusy())
+                m_pFrame->SendTestKey(kKeyAttack);
+            return Cyclops()->m_nX == nHomeX - 1;
+        }));
+    EXPECT_EQ(MonsterRow(), home + ", in play [001]");
+    ASSERT_TRUE(Click(kIdMonsterSelect));
+    EXPECT_EQ(m_pFrame->GetSelectedMonsterType(), pCyclopsType);
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (!m_pScreen->IsBusy())
+                m_pFrame->SendTestKey(kKeyAttack);
+            return Cyclops()->m_nX < nHomeX - 1;
+        }));
+    EXPECT_EQ(MonsterRow(), " [000]");
+
+    // Its home shows it as placed, and so do the map's counts.
+    m_pFrame->SetActivePosition(nHomeX, nHomeY);
+    EXPECT_EQ(MonsterRow(), home + " [111]");
+    EXPECT_EQ(MapCounts(Keep()), designedCounts);
+    m_pFrame->SetActivePosition(nHomeX, nHomeY);
+
+    // Edit opens its properties.
+    const CMonsterInstance* pEdited = nullptr;
+    testing_support::WhenModal<CMapObjectPropertiesDlg>(
+        [&](CMapObjectPropertiesDlg* pDlg)
+        {
+            pEdited = pDlg->m_pMonster;
+            // Closed without a change.
+            pDlg->reject();
+        });
+    ASSERT_TRUE(Click(kIdMonsterEdit));
+    EXPECT_NE(pEdited, nullptr);
+    EXPECT_EQ(pEdited, Cyclops());
+    NextTicks();
+
+    // Del takes it out of the world, an undo step that brings it back home.
+    const int nSteps = m_pFrame->m_undoStack.GetCount();
+    ASSERT_TRUE(Click(kIdMonsterDelete));
+    EXPECT_EQ(Cyclops(), nullptr);
+    EXPECT_EQ(m_pFrame->m_undoStack.GetCount(), nSteps + 1);
+    EXPECT_EQ(MonsterRow(), " [000]");
+    m_pFrame->OnUndo();
+    ExpectCyclopsAsPlaced(nHomeX, nHomeY);
+}
+
+TEST_F(DesignedPosition, ThePanelAndTheMapCountsLeaveOutWhatPlayAdded)
+{
+    const std::string designedCounts = MapCounts(Keep());
+    const int x = m_pScreen->m_playerX;
+    const int y = m_pScreen->m_playerY;
+    m_pFrame->SetActivePosition(x, y);
+    const QString designedBlock = m_pFrame->m_rowBlock.pValue->text();
+    ASSERT_FALSE(designedBlock.contains("+items"));
+    // A summoned monster and a dropped pile on the party's cell.
+    Play();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(MapCounts(Keep()), designedCounts);
+    m_pFrame->SetActivePosition(x, y);
+    EXPECT_EQ(m_pFrame->m_rowBlock.pValue->text(), designedBlock);
+    EXPECT_EQ(MonsterRow(), CyclopsName() + ", in play [001]");
+}
+
+TEST_F(DesignedPosition, TheMapCountsKeepAMonsterLedIntoAnotherMap)
+{
+    ASSERT_NE(Fields(), nullptr);
+    ASSERT_NE(Town(), nullptr);
+    const int y = FindOpenEdgeRow();
+    if (HasFailure())
+        return;
+    m_pFrame->SetActiveMap(Fields(), false);
+    m_pFrame->SetActivePosition(kEdgeX, y);
+    m_pFrame->SelectMonsterType(Cyclops()->m_pType);
+    m_pFrame->PlaceSelectedType();
+    const CMonsterInstance* pPlaced = MonsterHomedAt(Fields(), kEdgeX, y);
+    ASSERT_NE(pPlaced, nullptr);
+    NextTicks();
+    const std::string fields = MapCounts(Fields());
+    const std::string town = MapCounts(Town());
+
+    LeadAcross(pPlaced, y);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(MapCounts(Fields()), fields);
+    EXPECT_EQ(MapCounts(Town()), town);
+    // Its home still shows it, with the commands that bring it back to work on.
+    m_pFrame->SetActiveMap(Fields(), true);
+    m_pFrame->SetActivePosition(kEdgeX, y);
+    EXPECT_EQ(MonsterRow(), CyclopsName() + " [111]");
+}
+
 TEST_F(DesignedPosition, ClearingTheHomeOfAMonsterThatPlayMovedTakesItOutOfTheWorld)
 {
     const int nHomeX = Cyclops()->m_nHomeX;
@@ -343,25 +644,13 @@ TEST_F(DesignedPosition, AnItemAddedToAPileThatPlayFilledIsThereAndDrawn)
 
 TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
 {
-    CMapArea* pFields = m_pFrame->m_pWorld->FindMap("demo_s0101");
-    CMapArea* pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+    CMapArea* pFields = Fields();
+    CMapArea* pTown = Town();
     ASSERT_NE(pFields, nullptr);
     ASSERT_NE(pTown, nullptr);
-    // A row where the fields' east edge and the town's west edge lie open.
-    constexpr int kEdgeX = kSurfaceMapSize - 1;
-    auto open = [](const CMapArea* pMap, int x, int y)
-    {
-        const CMapCell* pCell = pMap->GetCell(x, y);
-        return pCell && pCell->IsEmpty() && !pCell->m_nMonster1 && !pMap->GetHighCell(x, y)->m_pBlock;
-    };
-    int y = 1;
-    for (bool bOpen = false; y < kSurfaceMapSize - 1 && !bOpen; bOpen || ++y)
-    {
-        bOpen = true;
-        for (int d = 0; d < 5; ++d)
-            bOpen = bOpen && open(pFields, kEdgeX - d, y) && open(pTown, d, y);
-    }
-    ASSERT_LT(y, kSurfaceMapSize - 1) << "no open row across the edge";
+    const int y = FindOpenEdgeRow();
+    if (HasFailure())
+        return;
     const int nFieldsMonsters = pFields->m_Monsters.GetCount();
     const int nTownMonsters = pTown->m_Monsters.GetCount();
 
@@ -371,21 +660,7 @@ TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
     m_pFrame->PlaceSelectedType();
     CMonsterInstance* pPlaced = MonsterHomedAt(pFields, kEdgeX, y);
     ASSERT_NE(pPlaced, nullptr);
-    // The party in the town, three cells in, strikes at the air until the monster has walked across.
-    auto leadAcross = [&]
-    {
-        m_pFrame->SetActiveMap(pTown, false);
-        m_pFrame->PutTestParty(kSurfaceWindowOffset + 3, kSurfaceWindowOffset + y, kFacingWest);
-        ASSERT_TRUE(RunUntil(
-            [&]
-            {
-                if (!m_pScreen->IsBusy())
-                    m_pFrame->SendTestKey(kKeyAttack);
-                return pTown->m_Monsters.IndexOf(pPlaced) >= 0;
-            },
-            30000))
-            << "the monster does not cross into the town";
-    };
+    auto leadAcross = [&] { LeadAcross(pPlaced, y); };
     auto expectHomeOnce = [&](const char* pWhen, int nExpected)
     {
         SCOPED_TRACE(pWhen);

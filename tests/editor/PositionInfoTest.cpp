@@ -78,8 +78,11 @@ TEST_F(PositionInfo, BlockRowTexts)
     CMapObjectType* pTree = AddType(kKindTree, "mine_tree", "Tree");
     CMapObjectType* pSound = AddType(kKindAmbientSound, "mine_sound", "Sound");
 
-    // Items but no block: "-", ", +items", Edit for the items, no Del.
+    // Items but no block: "-", ", +items", Edit for the items, no Del. The pile is the designer's: the
+    // map's design takes it, as at the end of an edit.
     Cell()->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
+    ASSERT_NE(m_pMap->m_pDesign, nullptr);
+    m_pMap->m_pDesign->TakePosition(*m_pMap, kX, kY);
     m_pFrame->UpdatePositionInfo();
     EXPECT_EQ(Value(m_pFrame->m_rowBlock), "-, +items");
     EXPECT_EQ(States(m_pFrame->m_rowBlock), "1110000");
@@ -185,12 +188,15 @@ TEST_F(PositionInfo, MonsterRowShowsTheLevelOfAllButCityNpcs)
     for (const Case& c :
          {Case{"mine_wolf", "Wolf", 2, "Wolf (level 3)"}, Case{"mine_smith", "Smith", 4, "Smith"}})
     {
+        // Each case's monster is the only one placed on the position.
+        m_pMap->DeleteMonster(static_cast<uint8_t>(Cell()->m_nMonster1));
         Cell()->m_nMonster1 =
             m_pMap->CreateMonster(AddMonsterType(c.pId, c.pName, c.nAttitude, 3), kX, kY)->m_nId;
         m_pFrame->UpdatePositionInfo();
         EXPECT_EQ(Value(m_pFrame->m_rowMonster), c.pWant);
         EXPECT_EQ(States(m_pFrame->m_rowMonster), "1111100");
     }
+    m_pMap->DeleteMonster(static_cast<uint8_t>(Cell()->m_nMonster1));
     Cell()->m_nMonster1 = 0;
     m_pFrame->UpdatePositionInfo();
     EXPECT_EQ(Value(m_pFrame->m_rowMonster), "");
