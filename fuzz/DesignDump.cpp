@@ -11,7 +11,10 @@
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
 
+#include <fstream>
 #include <functional>
+#include <iomanip>
+#include <iterator>
 #include <sstream>
 
 namespace fuzz
@@ -266,6 +269,136 @@ std::string DumpWorld(const CWorld& world, const CGame& game)
     for (const std::string& line : lines)
         text += line + "\n";
     return text;
+}
+
+namespace
+{
+
+// The database header's size and the place of its record count; each entry of the record list that follows
+// is 8 bytes, a big-endian offset first.
+constexpr size_t kPdbHeaderSize = 78;
+constexpr size_t kPdbRecordCountAt = 76;
+constexpr size_t kPdbEntrySize = 8;
+// The creation, modification and backup dates of the header.
+constexpr size_t kPdbDatesAt = 36;
+constexpr size_t kPdbDatesEnd = 48;
+
+struct SavedRecord
+{
+    uint16_t nId = 0;
+    size_t nStart = 0;
+    size_t nEnd = 0;
+};
+
+uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t nAt, size_t nBytes)
+{
+    uint32_t nValue = 0;
+    for (size_t i = 0; i < nBytes; ++i)
+        nValue = nValue << 8 | (nAt + i < bytes.size() ? bytes[nAt + i] : 0);
+    return nValue;
+}
+
+// The records in file order, each up to the next one's start; empty for a file too short for its list.
+std::vector<SavedRecord> SavedRecords(const std::vector<uint8_t>& bytes)
+{
+    std::vector<SavedRecord> records;
+    const size_t nCount = BigEndian(bytes, kPdbRecordCountAt, 2);
+    if (bytes.size() < kPdbHeaderSize + nCount * kPdbEntrySize)
+        return records;
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        const size_t nEntry = kPdbHeaderSize + i * kPdbEntrySize;
+        const size_t nStart = std::min<size_t>(BigEndian(bytes, nEntry, 4), bytes.size());
+        records.push_back({static_cast<uint16_t>(BigEndian(bytes, nEntry + 6, 2)), nStart, bytes.size()});
+        if (i > 0)
+            records[i - 1].nEnd = std::max(records[i - 1].nStart, nStart);
+    }
+    return records;
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes, size_t nFrom, size_t nEnd)
+{
+    constexpr size_t kShown = 16;
+    std::ostringstream out;
+    for (size_t i = nFrom; i < std::min(nEnd, bytes.size()) && i < nFrom + kShown; ++i)
+        out << ' ' << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
+    return out.str();
+}
+
+} // namespace
+
+std::vector<uint8_t> ReadSavedFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+MapRecordList MapRecords(const CWorld& world)
+{
+    MapRecordList maps;
+    for (const CMapArea* pMap : SortedMaps(world))
+        maps.emplace_back(pMap->m_nFirstRecord, NameOf(pMap->GetId()));
+    return maps;
+}
+
+std::string NameRecord(const MapRecordList& maps, uint16_t nId)
+{
+    static constexpr const char* kMapRecordNames[kMapRecordCount] = {"cells", "cell offsets", "monsters",
+                                                                     "objects", "piles"};
+    for (const auto& [nFirst, mapId] : maps)
+    {
+        if (nId >= nFirst && nId < nFirst + kMapRecordCount)
+            return "map " + mapId + " " + kMapRecordNames[nId - nFirst];
+    }
+    return nId == kWorldHeaderRecord ? "the world header" : "a record table";
+}
+
+std::string DescribeFileDifference(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+                                   const MapRecordList& maps)
+{
+    auto nameRecord = [&](uint16_t nId) { return NameRecord(maps, nId); };
+    auto isDate = [](size_t nAt) { return nAt >= kPdbDatesAt && nAt < kPdbDatesEnd; };
+    auto firstDifference = [&](size_t nFromA, size_t nEndA, size_t nFromB, size_t nEndB)
+    {
+        size_t n = 0;
+        while (
+            nFromA + n < nEndA && nFromB + n < nEndB &&
+            (expected[nFromA + n] == actual[nFromB + n] || (nFromA + n == nFromB + n && isDate(nFromA + n))))
+            ++n;
+        return n;
+    };
+    if (expected.size() == actual.size() &&
+        firstDifference(0, expected.size(), 0, actual.size()) == expected.size())
+        return std::string();
+    const std::vector<SavedRecord> a = SavedRecords(expected);
+    const std::vector<SavedRecord> b = SavedRecords(actual);
+    const size_t nHeader = firstDifference(0, std::min(expected.size(), kPdbHeaderSize), 0,
+                                           std::min(actual.size(), kPdbHeaderSize));
+    if (nHeader < kPdbHeaderSize)
+        return "the database header differs at byte " + std::to_string(nHeader) + ":\n-" +
+               HexBytes(expected, nHeader, kPdbHeaderSize) + "\n+" +
+               HexBytes(actual, nHeader, kPdbHeaderSize) + "\n";
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        if (a[i].nId != b[i].nId)
+            return "record " + std::to_string(i) + " of the list is " + std::to_string(a[i].nId) + " (" +
+                   nameRecord(a[i].nId) + ") in one and " + std::to_string(b[i].nId) + " (" +
+                   nameRecord(b[i].nId) + ") in the other\n";
+        const size_t n = firstDifference(a[i].nStart, a[i].nEnd, b[i].nStart, b[i].nEnd);
+        if (a[i].nStart + n == a[i].nEnd && b[i].nStart + n == b[i].nEnd)
+            continue;
+        return "record " + std::to_string(a[i].nId) + " (" + nameRecord(a[i].nId) + "), of " +
+               std::to_string(a[i].nEnd - a[i].nStart) + " and " + std::to_string(b[i].nEnd - b[i].nStart) +
+               " bytes, differs at byte " + std::to_string(n) + ":\n-" +
+               HexBytes(expected, a[i].nStart + n, a[i].nEnd) + "\n+" +
+               HexBytes(actual, b[i].nStart + n, b[i].nEnd) + "\n";
+    }
+    if (a.size() != b.size())
+        return "the files hold " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+               " records\n";
+    const size_t n = firstDifference(0, expected.size(), 0, actual.size());
+    return "the files differ at byte " + std::to_string(n) + " of " + std::to_string(expected.size()) +
+           " and " + std::to_string(actual.size()) + "\n";
 }
 
 std::string DescribeDifference(const std::string& expected, const std::string& actual)

@@ -2,7 +2,9 @@
 #include "engine/base/NamedRef.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CGame;
@@ -34,6 +36,22 @@ std::vector<CMapArea*> SortedMaps(const CWorld& world);
 std::string DescribeMonster(const CMapArea& map, const CMonsterInstance& monster);
 
 std::string DumpWorld(const CWorld& world, const CGame& game);
+
+// The bytes of a saved world's file; empty when it cannot be read.
+std::vector<uint8_t> ReadSavedFile(const std::string& path);
+
+// Each map's first record in the file the world was last saved to or loaded from, with the map's id.
+using MapRecordList = std::vector<std::pair<uint16_t, std::string>>;
+MapRecordList MapRecords(const CWorld& world);
+
+// What a record of a saved world holds ("map demo_keep monsters"), by its id.
+std::string NameRecord(const MapRecordList& maps, uint16_t nId);
+
+// The first byte at which two saved world databases differ: in the database header (its dates left out,
+// which say when each was saved), the record list or a record, named with its id and what it holds, and a
+// few bytes of each from there; empty when the files are equal.
+std::string DescribeFileDifference(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+                                   const MapRecordList& maps);
 
 // The first line at which two dumps differ, with the map it belongs to and a few lines of each from there;
 // empty when they are equal.

@@ -77,7 +77,7 @@ VELMORAN_FUZZ_TARGET(design_play, DesignSeeds)
     }
     if (!outcome.halt.empty())
         Finding(outcome.halt, outcome);
-    const std::string saved = fuzz::DescribeDifference(outcome.savedAlone, outcome.savedPlayed);
+    const std::string saved = fuzz::SavedFileDifference(outcome);
     if (!saved.empty())
         Finding("the world saved with play differs from the one saved without: " + saved, outcome);
     const std::string reset = fuzz::DescribeDifference(outcome.alone, outcome.reset);

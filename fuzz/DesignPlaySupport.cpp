@@ -79,23 +79,47 @@ enum Op : uint8_t
     kOpDropItem,
     kOpSummon,
     kOpLeadAcross,
+    // Later additions, so that a kept input keeps its steps: an editor command, then play.
+    kOpHostileAtWestEdge,
+    kOpReset,
+    kOpLeadWest,
     kOpCount
 };
 
-constexpr const char* kOpNames[kOpCount] = {
-    "place monster", "place object", "clear",      "row delete", "copy",       "paste",
-    "undo",          "properties",   "records",    "new map",    "delete map", "hostile at edge",
-    "keys",          "ticks",        "move party", "fight",      "kill",       "pick lock",
-    "take items",    "drop item",    "summon",     "lead across"};
+constexpr const char* kOpNames[kOpCount] = {"place monster",
+                                            "place object",
+                                            "clear",
+                                            "row delete",
+                                            "copy",
+                                            "paste",
+                                            "undo",
+                                            "properties",
+                                            "records",
+                                            "new map",
+                                            "delete map",
+                                            "hostile at edge",
+                                            "keys",
+                                            "ticks",
+                                            "move party",
+                                            "fight",
+                                            "kill",
+                                            "pick lock",
+                                            "take items",
+                                            "drop item",
+                                            "summon",
+                                            "lead across",
+                                            "hostile at west edge",
+                                            "test reset",
+                                            "lead west"};
 
 bool IsPlay(uint8_t nOp)
 {
-    return nOp >= kOpKeys;
+    return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge;
 }
 
 // How often a designer who edits while the party plays does each.
-constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1,
-                                                  3, 12, 5, 6, 4, 2, 3, 3, 2, 2, 4};
+constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12,
+                                                  5, 6,  4, 2, 3, 3, 2, 2, 4, 3, 2, 4};
 
 constexpr uint32_t kClockStart = 1000000;
 constexpr uint32_t kTickMs = 50; // the window's tick
@@ -342,7 +366,7 @@ private:
     void AnswerProperties(QDialog* pDlg, const Step& step);
     void ChangeRecords(const Step& step);
     void DeleteMap(const Step& step);
-    void HostileAtEdge(const Step& step);
+    void HostileAtEdge(const Step& step, bool bWest);
 
     std::vector<CMonsterType*> MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const;
     std::vector<CItemType*> ItemTypes(const std::function<bool(const CItemType&)>& pick) const;
@@ -364,7 +388,7 @@ private:
     void TakeItems(const Step& step);
     void DropItem(const Step& step);
     void Summon(const Step& step);
-    void LeadAcross(const Step& step);
+    void LeadAcross(const Step& step, bool bWest);
 
     CMainFrame& m_frame;
     bool m_bPlay;
@@ -731,17 +755,17 @@ void DesignRun::DeleteMap(const Step& step)
     std::erase_if(m_marks, [&](const Mark& mark) { return !World()->FindMap(mark.mapId.c_str()); });
 }
 
-// A hostile monster a step or two from the first surface map's east border, where the party can lead it
-// into the neighbour.
-void DesignRun::HostileAtEdge(const Step& step)
+// A hostile monster a step or two from the border between the first surface map and its eastern
+// neighbour, on the first map's east edge or the neighbour's west edge, where the party can lead it across.
+void DesignRun::HostileAtEdge(const Step& step, bool bWest)
 {
     const std::vector<CMonsterType*> types =
         MonsterTypes([](const CMonsterType& type) { return type.IsAggressive() && !type.IsCityNpc(); });
     Place place;
-    place.pMap = World()->FindMap(kFirstSurfaceMap);
+    place.pMap = World()->FindMap(bWest ? kSecondSurfaceMap : kFirstSurfaceMap);
     if (!place.pMap || types.empty())
-        return Log("hostile at edge: no map or type");
-    place.x = kSurfaceMapSize - 1 - step.b % 2;
+        return Log(std::string(kOpNames[step.nOp]) + ": no map or type");
+    place.x = bWest ? step.b % 2 : kSurfaceMapSize - 1 - step.b % 2;
     place.y = step.c % kSurfaceMapSize;
     PlaceMonster(step, PickFrom(types, step.e), place);
 }
@@ -797,7 +821,8 @@ void DesignRun::ApplyEditor(const Step& step)
         DeleteMap(step);
         break;
     case kOpHostileAtEdge:
-        HostileAtEdge(step);
+    case kOpHostileAtWestEdge:
+        HostileAtEdge(step, step.nOp == kOpHostileAtWestEdge);
         break;
     default:
         break;
@@ -996,31 +1021,45 @@ void DesignRun::Summon(const Step& step)
     pMap->CreateSpawnedMonster(pType, x, y);
 }
 
-// The party walks east over the first surface map's border, or stands on the neighbour's west edge, and
-// strikes into the air a few times: the creatures take their turns as the party acts, and the hostile
-// ones near the border follow it.
-void DesignRun::LeadAcross(const Step& step)
+// Eastward: the party walks east over the first surface map's border, or stands on the neighbour's west
+// edge; westward the other way round. Then it strikes into the air a few times: the creatures take their
+// turns as the party acts, and the hostile ones near the border follow it.
+void DesignRun::LeadAcross(const Step& step, bool bWest)
 {
     const CMapArea* pMap = m_frame.m_pMap;
     if (!pMap || !Screen())
         return;
     const std::string mapId = NameOf(pMap->GetId());
+    const std::string fromId = bWest ? kSecondSurfaceMap : kFirstSurfaceMap;
+    const std::string toId = bWest ? kFirstSurfaceMap : kSecondSurfaceMap;
+    const int nEdgeX = bWest ? 0 : kSurfaceMapSize - 1;
+    const int nInsideX = bWest ? kSurfaceMapSize - 2 - step.d % 2 : 1 + step.d % 2;
     const int y = step.b % kSurfaceMapSize;
-    if (mapId == kFirstSurfaceMap)
+    if (mapId == fromId)
     {
-        if (!MovePartyTo(kSurfaceMapSize - 1, y))
+        if (!MovePartyTo(nEdgeX, y))
             return;
-        m_frame.PutTestParty(kSurfaceMapSize - 1 + kSurfaceWindowOffset, y + kSurfaceWindowOffset,
-                             kFacingEast);
+        m_frame.PutTestParty(nEdgeX + kSurfaceWindowOffset, y + kSurfaceWindowOffset,
+                             bWest ? kFacingWest : kFacingEast);
         // Over the border and a step or two on, so that a follower has to cross too.
         for (int i = 0; i < 2 + step.d % 2; ++i)
             PressKey(kForwardKey, kMaxStepTicks);
     }
-    else if (mapId != kSecondSurfaceMap || !MovePartyTo(1 + step.d % 2, y))
+    else if (mapId != toId || !MovePartyTo(nInsideX, y))
         return;
     Note("on " + NameOf(m_frame.m_pMap->GetId()));
+    CMapArea* pFrom = World()->FindMap(fromId.c_str());
+    CMapArea* pTo = World()->FindMap(toId.c_str());
+    std::set<const CMonsterInstance*> before;
+    for (int i = 0; pFrom && i < pFrom->m_Monsters.GetCount(); ++i)
+        before.insert(pFrom->m_Monsters.GetAt(i));
     for (int i = 0; i < 3 + step.c % 6; ++i)
         PressKey(kAttackKey, kMaxStepTicks);
+    int nCrossed = 0;
+    for (int i = 0; pTo && i < pTo->m_Monsters.GetCount(); ++i)
+        nCrossed += static_cast<int>(before.count(pTo->m_Monsters.GetAt(i)));
+    if (nCrossed > 0)
+        Note(std::to_string(nCrossed) + " crossed");
 }
 
 void DesignRun::ApplyPlay(const Step& step)
@@ -1062,7 +1101,11 @@ void DesignRun::ApplyPlay(const Step& step)
         Summon(step);
         break;
     case kOpLeadAcross:
-        LeadAcross(step);
+    case kOpLeadWest:
+        LeadAcross(step, step.nOp == kOpLeadWest);
+        break;
+    case kOpReset:
+        m_frame.OnTestReset();
         break;
     default:
         break;
@@ -1150,6 +1193,9 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
         const bool bDone = run.Run(path.string(), steps);
         if (bDone && frame.SaveWorld())
         {
+            (bPlay ? outcome.filePlayed : outcome.fileAlone) = ReadSavedFile(path.string());
+            if (!bPlay)
+                outcome.mapRecords = MapRecords(*frame.m_pWorld);
             // The run alone is reset too: what the designer sets as an object's or a monster's current
             // state (in the properties dialog) is where play starts, and Test > Reset takes it back to the
             // default in both runs.
@@ -1168,6 +1214,17 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     platform::StopVirtualClock();
     platform::SetMessageBoxHandler({});
     return outcome;
+}
+
+std::string SavedFileDifference(const DesignPlayOutcome& outcome)
+{
+    const std::string difference =
+        DescribeFileDifference(outcome.fileAlone, outcome.filePlayed, outcome.mapRecords);
+    if (difference.empty())
+        return difference;
+    const std::string loaded = DescribeDifference(outcome.savedAlone, outcome.savedPlayed);
+    return difference + (loaded.empty() ? "the worlds loaded from them show no difference\n"
+                                        : "the worlds loaded from them: " + loaded);
 }
 
 std::string StepLog(const DesignPlayOutcome& outcome)
@@ -1191,13 +1248,17 @@ Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
         uint8_t nOp = 0;
         while (nPick >= kOpWeights[nOp])
             nPick -= kOpWeights[nOp++];
-        // A monster put near the border is led across it at once.
-        const int nRepeat = nOp == kOpHostileAtEdge ? 2 : 1;
-        for (int r = 0; r < nRepeat; ++r)
+        // A monster put near the border is led across it at once, the party on the row beside it.
+        const bool bEdge = nOp == kOpHostileAtEdge || nOp == kOpHostileAtWestEdge;
+        const uint8_t nLead = nOp == kOpHostileAtEdge ? kOpLeadAcross : kOpLeadWest;
+        for (int r = 0; r < (bEdge ? 2 : 1); ++r)
         {
-            bytes.push_back(r ? uint8_t{kOpLeadAcross} : nOp);
+            const size_t nStart = bytes.size();
+            bytes.push_back(r ? nLead : nOp);
             for (size_t j = 1; j < kStepBytes; ++j)
                 bytes.push_back(static_cast<uint8_t>(generator()));
+            if (r)
+                bytes[nStart + 2] = static_cast<uint8_t>(bytes[nStart + 3 - kStepBytes] % kSurfaceMapSize + 1);
         }
     }
     return bytes;

@@ -22,8 +22,11 @@ constexpr size_t kDesignPlayStepBytes = 6;
 // What the two runs of an input left.
 struct DesignPlayOutcome
 {
+    Bytes fileAlone;                // the file that the run alone saved
+    Bytes filePlayed;               // the file that the run with play saved
     std::string savedAlone;         // the world that the run alone saved, loaded again
     std::string savedPlayed;        // the world that the run with play saved, loaded again
+    MapRecordList mapRecords;       // the maps' records in the file that the run alone saved
     std::string alone;              // the world in memory after the run alone and Test > Reset
     std::string reset;              // the world in memory after the run with play and Test > Reset
     std::vector<std::string> steps; // what each step of the run with play did
@@ -34,6 +37,10 @@ struct DesignPlayOutcome
 // the editor given; the editor ends without a world. Messages are answered Yes or Ok meanwhile.
 DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder, const uint8_t* pData,
                                 size_t nSize);
+
+// Where the file saved with play differs from the one saved without, byte for byte but for the dates of the
+// saves, and how the worlds loaded from them differ; empty when the files are equal.
+std::string SavedFileDifference(const DesignPlayOutcome& outcome);
 
 // What each step of the run with play did, a numbered line each.
 std::string StepLog(const DesignPlayOutcome& outcome);

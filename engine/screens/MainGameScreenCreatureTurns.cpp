@@ -453,7 +453,10 @@ int CMainGameScreen::CanCreatureEnter(CCreatureTurn* pTurn, int x, int y, int nx
     const CMapCell* pNext = GetCell(nx, ny);
     if (!pNext)
         return 0;
-    if (m_isSurface && pTurn->m_monster && pTurn->m_monster->m_nLinkedObject &&
+    // A creature that a map object stands for, or that carries an item pile, never leaves its map: the
+    // object and the pile belong to the map.
+    const CMonsterInstance* pMonster = pTurn->m_monster;
+    if (m_isSurface && pMonster && (pMonster->m_nLinkedObject || pMonster->m_nItemPile) &&
         GetMapAt(x, y) != GetMapAt(nx, ny))
         return 0;
     return pNext->m_nMonster1 == 0 || pNext->m_nMonster2 == 0 ? 1 : 0;
@@ -495,15 +498,22 @@ void CMainGameScreen::MoveCreatureToCell(CCreatureTurn* pTurn, int x, int y, int
     {
         CActiveEffectList* pEffects = pOld->DetachActiveEffects(pMonster->m_nId);
         pOld->RemoveMonster(pMonster);
-        // It stays the design of the map it was placed in.
+        // It stays the design of the map it was placed in, under its id there.
+        bool bHome = false;
         if (!(pMonster->m_nFlags & kMonsterSpawned))
         {
             if (!pMonster->m_pHomeMap)
+            {
                 pMonster->m_pHomeMap = pOld;
+                pMonster->m_nHomeId = pMonster->m_nId;
+            }
             else if (pMonster->m_pHomeMap == pNew)
+            {
                 pMonster->m_pHomeMap = nullptr;
+                bHome = true;
+            }
         }
-        pMonster->m_nId = pNew->AllocMonsterId();
+        pMonster->m_nId = bHome ? pNew->AllocHomecomingId(*pMonster) : pNew->AllocPlayMonsterId();
         pNew->AddMonster(pMonster);
         if (pEffects)
         {

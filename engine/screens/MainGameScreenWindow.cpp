@@ -223,7 +223,7 @@ CItemPile* CMainGameScreen::CreateItemPileAt(int x, int y)
 {
     if (!m_pViewMap)
         return nullptr;
-    CItemPile* pPile = m_pViewMap->CreateItemPile();
+    CItemPile* pPile = m_pViewMap->CreatePlayItemPile();
     if (!pPile)
         return nullptr;
     // Made in play, without an automatic list: it holds what play puts there.

@@ -20,23 +20,6 @@
 namespace
 {
 
-// The next id of a list: the counter while it lasts, then the lowest id no element holds (0 when all
-// 255 are taken).
-template <class T> uint8_t AllocId(const CGameArray<T>& list, uint8_t& nNext)
-{
-    if (nNext != 255 && nNext != 0)
-        return nNext++;
-    bool used[256] = {};
-    for (int i = 0; i < list.GetCount(); ++i)
-        used[list.GetAt(i)->m_nId] = true;
-    for (int nId = 1; nId <= 255; ++nId)
-    {
-        if (!used[nId])
-            return static_cast<uint8_t>(nId);
-    }
-    return 0;
-}
-
 bool SameText(const char* a, const char* b)
 {
     return a && b && std::strcmp(a, b) == 0;
@@ -145,11 +128,6 @@ void CMapArea::SetCell(int x, int y, const CMapCell& cell)
 }
 
 // Map objects.
-
-uint8_t CMapArea::AllocMapObjectId()
-{
-    return AllocId(m_MapObjects, m_nNextMapObjectId);
-}
 
 CMapObject* CMapArea::CreateMapObject(uint8_t nClassFlags, int x, int y)
 {
@@ -287,15 +265,15 @@ void CMapArea::ResetMapObjects()
 
 // Monsters.
 
-uint8_t CMapArea::AllocMonsterId()
-{
-    return AllocId(m_Monsters, m_nNextMonsterId);
-}
-
 CMonsterInstance* CMapArea::CreateMonster(CMonsterType* pType, int x, int y)
 {
+    return MakeMonster(pType, x, y, false);
+}
+
+CMonsterInstance* CMapArea::MakeMonster(CMonsterType* pType, int x, int y, bool bInPlay)
+{
     CMonsterInstance* pMonster = new CMonsterInstance;
-    pMonster->m_nId = AllocMonsterId();
+    pMonster->m_nId = bInPlay ? AllocPlayMonsterId() : AllocMonsterId();
     if (pMonster->m_nId == 0)
     {
         delete pMonster;
@@ -304,7 +282,7 @@ CMonsterInstance* CMapArea::CreateMonster(CMonsterType* pType, int x, int y)
     pMonster->m_pType = pType;
     if (pType && pType->IsCityNpc())
     {
-        CItemPile* pPile = CreateItemPile();
+        CItemPile* pPile = bInPlay ? CreatePlayItemPile() : CreateItemPile();
         pMonster->m_nItemPile = pPile ? pPile->m_nId : 0;
     }
     pMonster->m_nHp = pType ? static_cast<int16_t>(pType->GetMaxHp()) : 0;
@@ -314,6 +292,7 @@ CMonsterInstance* CMapArea::CreateMonster(CMonsterType* pType, int x, int y)
     pMonster->m_nHomeY = static_cast<uint8_t>(y);
     pMonster->m_nFlags = kMonsterTypeAggression;
     pMonster->m_nInitialFlags = kMonsterTypeAggression;
+    pMonster->m_nPlaceOrder = m_nNextPlaceOrder++;
     if (!m_Monsters.Add(pMonster))
     {
         delete pMonster;
@@ -324,7 +303,7 @@ CMonsterInstance* CMapArea::CreateMonster(CMonsterType* pType, int x, int y)
 
 CMonsterInstance* CMapArea::CreateSpawnedMonster(CMonsterType* pType, int x, int y)
 {
-    CMonsterInstance* pMonster = CreateMonster(pType, x, y);
+    CMonsterInstance* pMonster = MakeMonster(pType, x, y, true);
     if (!pMonster)
     {
         DebugHalt("CMapArea::CreateSpawnedMonster: no free id");
@@ -336,8 +315,24 @@ CMonsterInstance* CMapArea::CreateSpawnedMonster(CMonsterType* pType, int x, int
 
 void CMapArea::AddMonster(CMonsterInstance* pMonster)
 {
-    if (pMonster)
-        m_Monsters.Add(pMonster);
+    if (!pMonster)
+        return;
+    int nAt = m_Monsters.GetCount();
+    for (int i = 0; IsPlacedHere(*pMonster) && i < m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterInstance* pOther = m_Monsters.GetAt(i);
+        if (IsPlacedHere(*pOther) && pOther->m_nPlaceOrder > pMonster->m_nPlaceOrder)
+        {
+            nAt = i;
+            break;
+        }
+    }
+    m_Monsters.InsertAt(pMonster, nAt);
+}
+
+bool CMapArea::IsPlacedHere(const CMonsterInstance& monster) const
+{
+    return !(monster.m_nFlags & kMonsterSpawned) && (!monster.m_pHomeMap || monster.m_pHomeMap == this);
 }
 
 void CMapArea::RemoveMonster(CMonsterInstance* pMonster)
@@ -487,15 +482,20 @@ void CMapArea::AttachActiveEffects(CActiveEffectList* pList)
 
 // Item piles.
 
-uint8_t CMapArea::AllocItemPileId()
-{
-    return AllocId(m_ItemPiles, m_nNextItemPileId);
-}
-
 CItemPile* CMapArea::CreateItemPile()
 {
+    return MakeItemPile(AllocItemPileId());
+}
+
+CItemPile* CMapArea::CreatePlayItemPile()
+{
+    return MakeItemPile(AllocPlayItemPileId());
+}
+
+CItemPile* CMapArea::MakeItemPile(uint8_t nId)
+{
     CItemPile* pPile = new CItemPile;
-    pPile->m_nId = AllocItemPileId();
+    pPile->m_nId = nId;
     pPile->m_nX = kPileNoPosition;
     pPile->m_nY = kPileNoPosition;
     if (CMainGameScreen* pScreen = GetPlayScreen())

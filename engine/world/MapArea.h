@@ -111,9 +111,14 @@ public:
     void ResetMapObjects();
     uint8_t AllocMapObjectId();
 
-    // Monsters.
+    // Monsters. While a design is kept (test play in the editor), the map's ids and next-id counters are
+    // the design's: the editor's commands number what they make as they would without play, and play
+    // numbers what it makes or brings here from the top, out of the design's way (MapAreaIds.cpp).
     CMonsterInstance* CreateMonster(CMonsterType* pType, int x, int y);
+    // Made during play: marked so, and numbered as play's.
     CMonsterInstance* CreateSpawnedMonster(CMonsterType* pType, int x, int y);
+    // A monster placed in this map takes its place among the others placed here, in the order they were
+    // placed; one that play made or brought from another map goes last.
     void AddMonster(CMonsterInstance* pMonster);
     void RemoveMonster(CMonsterInstance* pMonster);
     CMonsterInstance* FindMonster(uint8_t nId) const;
@@ -128,6 +133,12 @@ public:
     void ResetMonsters();
     int CountMonsterTypeUses(const CMonsterType* pType) const;
     uint8_t AllocMonsterId();
+    // An id for a monster that play makes or brings here: with a design kept, the highest id that no
+    // monster of the map holds or keeps while play has taken it into another map; else AllocMonsterId.
+    uint8_t AllocPlayMonsterId();
+    // The id of a monster placed here that play brings back: with a design kept, the id it had here, else
+    // as AllocPlayMonsterId.
+    uint8_t AllocHomecomingId(const CMonsterInstance& monster);
 
     // Active effects, one list per monster id.
     CActiveEffectList* FindActiveEffects(uint8_t nMonsterId) const;
@@ -160,8 +171,10 @@ public:
     // Appends the lines of the monster's active effects ("none\r" without any).
     void DescribeActiveEffects(uint8_t nMonsterId, CGameString& text) const;
 
-    // Item piles.
+    // Item piles, numbered as monsters are.
     CItemPile* CreateItemPile();
+    // Made during play: numbered as play's.
+    CItemPile* CreatePlayItemPile();
     bool CanAddItemPiles(int n) const;
     CItemPile* FindItemPile(uint8_t nId) const;
     void DeleteItemPile(uint8_t nId);
@@ -170,6 +183,7 @@ public:
     bool PlaceItemPile(CItemPile* pPile, int x, int y);
     bool PlaceMonster(CMonsterInstance* pMonster, int x, int y);
     uint8_t AllocItemPileId();
+    uint8_t AllocPlayItemPileId();
 
     // Cell queries of the editor's placement rules; false outside the map.
     bool IsSolidAt(int nLevel, int x, int y) const;
@@ -290,6 +304,7 @@ public:
     CGameArray<CActiveEffectList> m_ActiveEffects{4};
     CGameArray<CItemPile> m_ItemPiles{4};
     uint8_t m_nNextItemPileId = 1;
+    uint32_t m_nNextPlaceOrder = 0;       // of monsters; not stored
     CMapCell* m_pCells = nullptr;         // width x height, index x + y x width
     CMapCellHigh* m_pHighCells = nullptr; // likewise
     // What the designer set for the things play changes; kept by the editor while test play runs, null
@@ -299,6 +314,19 @@ public:
 private:
     // The play screen that may hold the map's creatures and objects; null without a game.
     CMainGameScreen* GetPlayScreen() const;
+    CMonsterInstance* MakeMonster(CMonsterType* pType, int x, int y, bool bInPlay);
+    CItemPile* MakeItemPile(uint8_t nId);
+    // Placed in this map by the designer: not made in play, and here or taken away by play.
+    bool IsPlacedHere(const CMonsterInstance& monster) const;
+    // The monster ids that the map's list holds and, with a design kept, those that its monsters keep
+    // while play has taken them into other maps.
+    void MarkMonsterIds(bool (&used)[256]) const;
+    // A monster or pile of play's that holds an id the design gives takes another id of play's, or, with
+    // none left, goes.
+    void MakePlayGiveWay(CMonsterInstance* pMonster);
+    void MakePlayGiveWay(CItemPile* pPile);
+    void RenumberMonster(CMonsterInstance* pMonster, uint8_t nId);
+    void RenumberItemPile(CItemPile* pPile, uint8_t nId);
     void AllocCells();
     void FreeCells();
     bool IsPositionEmpty(int x, int y) const;

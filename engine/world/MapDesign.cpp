@@ -62,12 +62,12 @@ bool IsPlacedAt(const CMonsterInstance& monster, const CMapArea& listMap, const 
     return IsPlacedIn(monster, listMap, map) && monster.m_nHomeX == x && monster.m_nHomeY == y;
 }
 
-// The monster that play took into the map's list goes back into its own map's list, under an id there,
+// The monster that play took into the map's list goes back into its own map's list, under its id there,
 // off every cell; false when its own map has no id left.
 bool ReturnHome(CMapArea& from, CMonsterInstance* pMonster)
 {
     CMapArea* pHome = pMonster->m_pHomeMap;
-    const uint8_t nId = pHome ? pHome->AllocMonsterId() : 0;
+    const uint8_t nId = pHome ? pHome->AllocHomecomingId(*pMonster) : 0;
     if (nId == 0)
         return false;
     from.ReleaseMonster(pMonster);
@@ -354,7 +354,6 @@ CDesignedMaps::CDesignedMaps(CWorld* pWorld)
             continue;
         Stash& stash = m_stashes.emplace_back();
         stash.pMap = pMap;
-        stash.nNextMonsterId = pMap->m_nNextMonsterId;
         pDesign->SwapObjects(*pMap);
         TakeOut(pMap->m_Monsters, stash.monsters,
                 [](const CMonsterInstance& monster) { return IsSpawned(monster) || monster.m_pHomeMap; });
@@ -367,7 +366,7 @@ CDesignedMaps::CDesignedMaps(CWorld* pWorld)
         for (auto& [nPlace, pMonster] : stash.monsters)
         {
             Stash* pHome = IsSpawned(*pMonster) ? nullptr : FindStash(pMonster->m_pHomeMap);
-            const uint8_t nId = pHome ? pHome->pMap->AllocMonsterId() : 0;
+            const uint8_t nId = pHome ? pHome->pMap->AllocHomecomingId(*pMonster) : 0;
             if (nId == 0)
                 continue;
             m_returned.push_back(Returned{pHome->pMap, pMonster, pMonster->m_nId});
@@ -415,7 +414,6 @@ CDesignedMaps::~CDesignedMaps()
     for (auto it = m_stashes.rbegin(); it != m_stashes.rend(); ++it)
     {
         CMapArea* pMap = it->pMap;
-        pMap->m_nNextMonsterId = it->nNextMonsterId;
         PutBack(pMap->m_Monsters, it->monsters);
         PutBack(pMap->m_ItemPiles, it->piles);
         pMap->m_pDesign->SwapObjects(*pMap);

@@ -24,8 +24,9 @@ struct CStoodAside
 // What the designer set for the things of a map that play changes, kept while test play runs on the map:
 // each map object's state word and item pile, and the item piles the designer made. Monsters keep their
 // designed place, flags and hit points themselves (home position, initial flags, the type's maximum) and,
-// while play has taken them into another map, the map they were placed in; the ones play spawned carry
-// the spawned flag.
+// while play has taken them into another map, the map they were placed in and their id there; the ones
+// play spawned carry the spawned flag. The ids and next-id counters of the map stay the design's
+// (MapAreaIds.cpp).
 class CMapDesign
 {
 public:
@@ -107,7 +108,6 @@ private:
     struct Stash
     {
         CMapArea* pMap = nullptr;
-        uint8_t nNextMonsterId = 0;
         std::vector<CellSlots> cells;
         // What play added and the monsters of other maps, taken out with their places in the list.
         std::vector<std::pair<int, CMonsterInstance*>> monsters;

@@ -121,6 +121,11 @@ public:
     // The map the monster was placed in while play has taken it into another one's list; null while it
     // is in its own. Not stored.
     CMapArea* m_pHomeMap = nullptr;
+    // Its place among the monsters of the map it was placed in, counted as they were placed or loaded: it
+    // comes back to that place in the list when play brings it home. Not stored.
+    uint32_t m_nPlaceOrder = 0;
+    // Its id in the map it was placed in while it is away (m_pHomeMap); not stored.
+    uint8_t m_nHomeId = 0;
     uint16_t m_nViewSlot = 0; // the monster's view state in the main game screen; not stored
     int16_t m_nHp = 0;
     uint8_t m_nId = 0; // per-map id 1..255

@@ -177,6 +177,7 @@ bool CMapArea::SerializeMonsters(CSerializer* pSerializer, int nVersion, bool bW
         CMonsterInstance* pMonster = new CMonsterInstance;
         pMonster->Serialize(pSerializer, nVersion, false);
         // A monster whose type is not in the world's index is read and dropped.
+        pMonster->m_nPlaceOrder = m_nNextPlaceOrder++;
         if (pSerializer->HasFailed() || !pMonster->m_pType || !m_Monsters.Add(pMonster))
         {
             delete pMonster;
@@ -405,6 +406,7 @@ bool CMapArea::LoadState(CSerializer* pSerializer, int nVersion, CSaveReferences
         CMonsterInstance* pMonster = new CMonsterInstance;
         pMonster->m_nId = nId;
         pMonster->m_pType = pType;
+        pMonster->m_nPlaceOrder = m_nNextPlaceOrder++;
         pMonster->LoadState(pSerializer, pReferences);
         if (!pType || pSerializer->HasFailed() || !m_Monsters.Add(pMonster))
             delete pMonster;

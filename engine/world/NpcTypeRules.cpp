@@ -85,7 +85,7 @@ void CNpcType::RestockShop(CMapArea* pMap, CMapObject* pShop)
     CItemPile* pPile = pMap->FindItemPile(pShop->m_nItemPile);
     if (!pPile)
     {
-        pPile = pMap->CanAddItemPiles(1) ? pMap->CreateItemPile() : nullptr;
+        pPile = pMap->CanAddItemPiles(1) ? pMap->CreatePlayItemPile() : nullptr;
         if (!pPile)
             return;
         pShop->m_nItemPile = pPile->m_nId;

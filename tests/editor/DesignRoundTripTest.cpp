@@ -1,6 +1,7 @@
 // The designer's round trip against test play: the same editor commands on the demo world, once alone and
-// once with the party playing between them, save the same world, and Test > Reset after the play gives
-// the world that Test > Reset gives without it. Each seed makes a few hundred steps of editing and play.
+// once with the party playing between them (monsters led across the surface border both ways, Test >
+// Reset among the steps), save the same file byte for byte, and Test > Reset after the play gives the world
+// that Test > Reset gives without it. Each seed makes a few hundred steps of editing and play.
 #include "editor/MainFrame.h"
 #include "engine/base/Utilities.h"
 #include "fuzz/DesignPlaySupport.h"
@@ -32,9 +33,9 @@ TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGi
     // The halt is reported here with the step it came in.
     EXPECT_EQ(outcome.halt, "");
     DebugHaltReset();
-    EXPECT_NE(outcome.savedAlone, "");
+    EXPECT_FALSE(outcome.fileAlone.empty());
     EXPECT_NE(outcome.alone, "");
-    EXPECT_EQ(fuzz::DescribeDifference(outcome.savedAlone, outcome.savedPlayed), "")
+    EXPECT_EQ(fuzz::SavedFileDifference(outcome), "")
         << "the world saved with play differs from the one saved without";
     EXPECT_EQ(fuzz::DescribeDifference(outcome.alone, outcome.reset), "")
         << "Test > Reset after play does not give the world without play";

@@ -156,44 +156,54 @@ protected:
         return text.left(text.indexOf("mapsize:")).toStdString();
     }
 
-    // The fields and the town of the demo, neighbours across the fields' east edge.
+    // The fields' east edge and the town west of it, where play leads monsters across.
+    static constexpr int kEdgeX = kSurfaceMapSize - 1;
     CMapArea* Fields() const { return m_pFrame->m_pWorld->FindMap("demo_s0101"); }
     CMapArea* Town() const { return m_pFrame->m_pWorld->FindMap("demo_s0201"); }
-    static constexpr int kEdgeX = kSurfaceMapSize - 1;
-    // A row where the fields' east edge and the town's west edge lie open.
-    int FindOpenEdgeRow() const
+    // A row where the fields' east edge and the town's west edge lie open five cells each way; 0 for none.
+    int OpenRowAcrossTheEdge() const
     {
         auto open = [](const CMapArea* pMap, int x, int y)
         {
             const CMapCell* pCell = pMap->GetCell(x, y);
             return pCell && pCell->IsEmpty() && !pCell->m_nMonster1 && !pMap->GetHighCell(x, y)->m_pBlock;
         };
-        int y = 1;
-        for (bool bOpen = false; y < kSurfaceMapSize - 1 && !bOpen; bOpen || ++y)
+        for (int y = 1; y < kSurfaceMapSize - 1; ++y)
         {
-            bOpen = true;
+            bool bOpen = true;
             for (int d = 0; d < 5; ++d)
                 bOpen = bOpen && open(Fields(), kEdgeX - d, y) && open(Town(), d, y);
+            if (bOpen)
+                return y;
         }
-        EXPECT_LT(y, kSurfaceMapSize - 1) << "no open row across the edge";
-        return y;
+        ADD_FAILURE() << "no open row across the edge";
+        return 0;
     }
-    // The party in the town, three cells in on the row, strikes at the air until the monster has walked
-    // across into the town.
-    void LeadAcross(const CMonsterInstance* pMonster, int y)
+    // The designer places a cyclops on the fields' east edge.
+    CMonsterInstance* PlaceAtTheFieldsEdge(int y)
     {
-        CMapArea* pTown = Town();
-        m_pFrame->SetActiveMap(pTown, false);
-        m_pFrame->PutTestParty(kSurfaceWindowOffset + 3, kSurfaceWindowOffset + y, kFacingWest);
-        ASSERT_TRUE(RunUntil(
+        m_pFrame->SetActiveMap(Fields(), false);
+        m_pFrame->SetActivePosition(kEdgeX, y);
+        m_pFrame->SelectMonsterType(Cyclops()->m_pType);
+        m_pFrame->PlaceSelectedType();
+        return MonsterHomedAt(Fields(), kEdgeX, y);
+    }
+    // The party, three cells into the map from the edge, strikes at the air until the monster has walked
+    // over from the neighbour, for at most the game time given; false when it has not.
+    bool LeadInto(CMapArea* pMap, CMonsterInstance* pMonster, int y, int nMilliseconds = 30000)
+    {
+        const bool bTown = pMap == Town();
+        m_pFrame->SetActiveMap(pMap, false);
+        m_pFrame->PutTestParty(kSurfaceWindowOffset + (bTown ? 3 : kEdgeX - 3), kSurfaceWindowOffset + y,
+                               bTown ? kFacingWest : kFacingEast);
+        return RunUntil(
             [&]
             {
                 if (!m_pScreen->IsBusy())
                     m_pFrame->SendTestKey(kKeyAttack);
-                return pTown->m_Monsters.IndexOf(pMonster) >= 0;
+                return pMap->m_Monsters.IndexOf(pMonster) >= 0;
             },
-            30000))
-            << "the monster does not cross into the town";
+            nMilliseconds);
     }
 };
 
@@ -490,24 +500,15 @@ TEST_F(DesignedPosition, ThePanelAndTheMapCountsLeaveOutWhatPlayAdded)
 
 TEST_F(DesignedPosition, TheMapCountsKeepAMonsterLedIntoAnotherMap)
 {
-    ASSERT_NE(Fields(), nullptr);
-    ASSERT_NE(Town(), nullptr);
-    const int y = FindOpenEdgeRow();
-    if (HasFailure())
-        return;
-    m_pFrame->SetActiveMap(Fields(), false);
-    m_pFrame->SetActivePosition(kEdgeX, y);
-    m_pFrame->SelectMonsterType(Cyclops()->m_pType);
-    m_pFrame->PlaceSelectedType();
-    const CMonsterInstance* pPlaced = MonsterHomedAt(Fields(), kEdgeX, y);
+    const int y = OpenRowAcrossTheEdge();
+    ASSERT_GT(y, 0);
+    CMonsterInstance* pPlaced = PlaceAtTheFieldsEdge(y);
     ASSERT_NE(pPlaced, nullptr);
     NextTicks();
     const std::string fields = MapCounts(Fields());
     const std::string town = MapCounts(Town());
 
-    LeadAcross(pPlaced, y);
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(LeadInto(Town(), pPlaced, y)) << "the monster does not cross into the town";
     EXPECT_EQ(MapCounts(Fields()), fields);
     EXPECT_EQ(MapCounts(Town()), town);
     // Its home still shows it, with the commands that bring it back to work on.
@@ -644,53 +645,34 @@ TEST_F(DesignedPosition, AnItemAddedToAPileThatPlayFilledIsThereAndDrawn)
 
 TEST_F(DesignedPosition, AMonsterLedAcrossASurfaceEdgeStaysTheDesignOfItsOwnMap)
 {
-    CMapArea* pFields = Fields();
-    CMapArea* pTown = Town();
-    ASSERT_NE(pFields, nullptr);
-    ASSERT_NE(pTown, nullptr);
-    const int y = FindOpenEdgeRow();
-    if (HasFailure())
-        return;
-    const int nFieldsMonsters = pFields->m_Monsters.GetCount();
-    const int nTownMonsters = pTown->m_Monsters.GetCount();
-
-    m_pFrame->SetActiveMap(pFields, false);
-    m_pFrame->SetActivePosition(kEdgeX, y);
-    m_pFrame->SelectMonsterType(Cyclops()->m_pType);
-    m_pFrame->PlaceSelectedType();
-    CMonsterInstance* pPlaced = MonsterHomedAt(pFields, kEdgeX, y);
+    const int y = OpenRowAcrossTheEdge();
+    ASSERT_GT(y, 0);
+    const int nFieldsMonsters = Fields()->m_Monsters.GetCount();
+    const int nTownMonsters = Town()->m_Monsters.GetCount();
+    CMonsterInstance* pPlaced = PlaceAtTheFieldsEdge(y);
     ASSERT_NE(pPlaced, nullptr);
-    auto leadAcross = [&] { LeadAcross(pPlaced, y); };
     auto expectHomeOnce = [&](const char* pWhen, int nExpected)
     {
         SCOPED_TRACE(pWhen);
-        pFields = m_pFrame->m_pWorld->FindMap("demo_s0101");
-        pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
-        EXPECT_EQ(pFields->m_Monsters.GetCount(), nFieldsMonsters + nExpected);
-        EXPECT_EQ(CountMonstersHomedAt(pFields, kEdgeX, y), nExpected);
-        EXPECT_EQ(pTown->m_Monsters.GetCount(), nTownMonsters);
+        EXPECT_EQ(Fields()->m_Monsters.GetCount(), nFieldsMonsters + nExpected);
+        EXPECT_EQ(CountMonstersHomedAt(Fields(), kEdgeX, y), nExpected);
+        EXPECT_EQ(Town()->m_Monsters.GetCount(), nTownMonsters);
     };
 
-    leadAcross();
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(LeadInto(Town(), pPlaced, y)) << "the monster does not cross into the town";
     ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     expectHomeOnce("after a save and a reload", 1);
-    pPlaced = MonsterHomedAt(pFields, kEdgeX, y);
+    pPlaced = MonsterHomedAt(Fields(), kEdgeX, y);
     ASSERT_NE(pPlaced, nullptr);
 
-    leadAcross();
-    if (HasFatalFailure())
-        return;
+    ASSERT_TRUE(LeadInto(Town(), pPlaced, y));
     m_pFrame->OnTestReset();
     expectHomeOnce("after Test > Reset", 1);
     EXPECT_EQ(pPlaced->m_nX, kEdgeX);
 
     // An edit of its home, and its undo, find it in the town.
-    leadAcross();
-    if (HasFatalFailure())
-        return;
-    m_pFrame->SetActiveMap(pFields, false);
+    ASSERT_TRUE(LeadInto(Town(), pPlaced, y));
+    m_pFrame->SetActiveMap(Fields(), false);
     PlaceFloor(kEdgeX, y);
     m_pFrame->OnUndo();
     expectHomeOnce("after an undo of its home", 1);
@@ -740,6 +722,75 @@ TEST_F(DesignedPosition, AMonsterPlacedOnTheCellThePartyStepsIntoStandsAside)
         m_pFrame->OnTestReset();
         NextTicks();
     }
+}
+
+TEST_F(DesignedPosition, ASaveAfterMonstersCrossedASurfaceEdgeWritesTheIdsAndCountersOfTheDesign)
+{
+    const int y = OpenRowAcrossTheEdge();
+    ASSERT_GT(y, 0);
+    CMonsterInstance* pPlaced = PlaceAtTheFieldsEdge(y);
+    ASSERT_NE(pPlaced, nullptr);
+    const std::vector<uint8_t> designed = SavedFile();
+    const struct
+    {
+        const char* pWhen;
+        std::function<void()> play;
+    } steps[] = {
+        {"after it crossed into the town", [&] { ASSERT_TRUE(LeadInto(Town(), pPlaced, y)); }},
+        {"after it came home", [&] { ASSERT_TRUE(LeadInto(Fields(), pPlaced, y)); }},
+        {"after Test > Reset", [&] { m_pFrame->OnTestReset(); }},
+        {"after it crossed again and Test > Reset",
+         [&]
+         {
+             ASSERT_TRUE(LeadInto(Town(), pPlaced, y));
+             m_pFrame->OnTestReset();
+         }},
+        {"after a third crossing", [&] { ASSERT_TRUE(LeadInto(Town(), pPlaced, y)); }},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.pWhen);
+        step.play();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(SaveDifference(designed, SavedFile()), "");
+    }
+}
+
+TEST_F(DesignedPosition, AMonsterThatCarriesAnItemPileStaysInItsMapAtASurfaceEdge)
+{
+    const int y = OpenRowAcrossTheEdge();
+    ASSERT_GT(y, 0);
+    const int yBeside = y > 1 ? y - 1 : y + 1;
+    CMonsterInstance* pCarrier = PlaceAtTheFieldsEdge(y);
+    ASSERT_NE(pCarrier, nullptr);
+    ASSERT_NE(PlaceAtTheFieldsEdge(yBeside), nullptr);
+    // The world, as its file may hold it, gives the first a pile with a long sword; the one beside it
+    // carries nothing.
+    CItemPile* pPile = Fields()->CreateItemPile();
+    ASSERT_NE(pPile, nullptr);
+    CItemEntry* pEntry = new CItemEntry;
+    pEntry->SetItemType("base_longsword");
+    pEntry->m_nCount = 1;
+    pEntry->m_nChance = 100;
+    pPile->AddEntry(pEntry);
+    pCarrier->m_nItemPile = pPile->m_nId;
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    pCarrier = MonsterHomedAt(Fields(), kEdgeX, y);
+    CMonsterInstance* pFree = MonsterHomedAt(Fields(), kEdgeX, yBeside);
+    ASSERT_TRUE(pCarrier && pFree);
+    const CItemPile* pOwn = Fields()->FindItemPile(pCarrier->m_nItemPile);
+    ASSERT_NE(pOwn, nullptr);
+
+    // The party in the town strikes at the air until the free one has come over, and a while longer.
+    ASSERT_TRUE(LeadInto(Town(), pFree, yBeside)) << "the monster without a pile does not cross";
+    LeadInto(Town(), pCarrier, y, 3000);
+    EXPECT_EQ(Town()->m_Monsters.IndexOf(pCarrier), -1) << "the monster with a pile crossed";
+    ASSERT_GE(Fields()->m_Monsters.IndexOf(pCarrier), 0);
+    EXPECT_EQ(Fields()->FindItemPile(pCarrier->m_nItemPile), pOwn) << "its pile is its own";
+    EXPECT_EQ(pCarrier->m_nX, kEdgeX);
+    EXPECT_EQ(pCarrier->m_nY, y);
+    EXPECT_EQ(DebugHaltCount(), 0);
 }
 
 TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItWalkedTo)

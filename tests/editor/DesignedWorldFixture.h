@@ -11,6 +11,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
+#include "fuzz/DesignDump.h"
 #include "tests/editor/DemoPlayFixture.h"
 
 #include <QLabel>
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support
 {
@@ -148,6 +151,17 @@ protected:
         ASSERT_TRUE(m_pFrame->LoadWorld(path));
         m_pFrame->SetActiveMap(Keep(), false);
         NextTicks();
+    }
+    // The world as File > Save writes it.
+    std::vector<uint8_t> SavedFile()
+    {
+        EXPECT_TRUE(m_pFrame->SaveWorld());
+        return fuzz::ReadSavedFile(m_pFrame->m_strWorldPath.toStdString());
+    }
+    // Where a save differs from the one expected, byte for byte but for the dates of the saves.
+    std::string SaveDifference(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual) const
+    {
+        return fuzz::DescribeFileDifference(expected, actual, fuzz::MapRecords(*m_pFrame->m_pWorld));
     }
     // What the designer left: the door locks, the cyclops's home, the keep's monsters and piles.
     struct Designed

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -170,6 +175,100 @@ TEST_F(DesignedWorld, UndoOfAPlacementGivesThePanelsMapSizeBack)
 
     m_pFrame->OnUndo();
     EXPECT_EQ(MapSize(), before);
+}
+
+TEST_F(DesignedWorld, AfterPlayTookTheIdsTheDesignGivesNextASaveWritesTheDesignsIds)
+{
+    // A keep edited for long: its next ids near the end of the range.
+    constexpr uint8_t kLateId = 250;
+    constexpr int kPlayed = 6;
+    Keep()->m_nNextMonsterId = kLateId;
+    Keep()->m_nNextItemPileId = kLateId;
+    m_pFrame->SetModified(true);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    const std::string path = m_pFrame->m_strWorldPath.toStdString();
+    const std::vector<uint8_t> original = fuzz::ReadSavedFile(path);
+    std::string townsmanId;
+    const CMapArea* pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+    for (int i = 0; pTown && i < pTown->m_Monsters.GetCount() && townsmanId.empty(); ++i)
+    {
+        if (pTown->m_Monsters.GetAt(i)->m_pType->IsCityNpc())
+            townsmanId = pTown->m_Monsters.GetAt(i)->m_pType->GetId().GetName();
+    }
+    ASSERT_FALSE(townsmanId.empty());
+
+    // The designer places three townsfolk, each with a pile of its own.
+    std::vector<std::pair<int, int>> cells;
+    auto placeTownsfolk = [&]
+    {
+        m_pFrame->SetActiveMap(Keep(), false);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            if (cells.size() == i)
+            {
+                int x = 0;
+                int y = 0;
+                FindFreeCell(x, y);
+                cells.emplace_back(x, y);
+            }
+            m_pFrame->SetActivePosition(cells[i].first, cells[i].second);
+            m_pFrame->SelectMonsterType(m_pGame->m_MonsterTypeTable.FindMonsterType(townsmanId.c_str()));
+            m_pFrame->PlaceSelectedType();
+        }
+    };
+    placeTownsfolk();
+    const std::vector<uint8_t> alone = SavedFile();
+
+    // The same after play summoned monsters and dropped piles, which took the ids from the top.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(original.data()),
+                  static_cast<std::streamsize>(original.size()));
+    }
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(path)));
+    m_pFrame->SetActiveMap(Keep(), false);
+    NextTicks();
+    std::vector<CMonsterInstance*> summoned;
+    for (int y = 1; y < Keep()->GetHeight() - 1 && summoned.size() < kPlayed; ++y)
+    {
+        for (int x = 1; x < Keep()->GetWidth() - 1 && summoned.size() < kPlayed; ++x)
+        {
+            const CMapCell* pCell = Keep()->GetCell(x, y);
+            const bool bDesigners =
+                std::find(cells.begin(), cells.end(), std::make_pair(x, y)) != cells.end();
+            if (!pCell->m_pFloor || pCell->m_pBlock || pCell->m_nMonster1 || pCell->m_nItemPile ||
+                bDesigners || (x == m_pScreen->m_playerX && y == m_pScreen->m_playerY))
+                continue;
+            summoned.push_back(Keep()->CreateSpawnedMonster(Cyclops()->m_pType, x, y));
+            ASSERT_NE(summoned.back(), nullptr);
+            ASSERT_NE(m_pScreen->CreateItemPileAt(x, y), nullptr);
+        }
+    }
+    ASSERT_EQ(summoned.size(), static_cast<size_t>(kPlayed));
+    NextTicks();
+    placeTownsfolk();
+    NextTicks();
+    EXPECT_EQ(SaveDifference(alone, SavedFile()), "");
+
+    // Play's monsters and piles took other ids, and every cell still names what stands or lies on it.
+    std::set<int> monsterIds;
+    for (int i = 0; i < Keep()->m_Monsters.GetCount(); ++i)
+        monsterIds.insert(Keep()->m_Monsters.GetAt(i)->m_nId);
+    EXPECT_EQ(monsterIds.size(), static_cast<size_t>(Keep()->m_Monsters.GetCount()));
+    std::set<int> pileIds;
+    for (int i = 0; i < Keep()->m_ItemPiles.GetCount(); ++i)
+        pileIds.insert(Keep()->m_ItemPiles.GetAt(i)->m_nId);
+    EXPECT_EQ(pileIds.size(), static_cast<size_t>(Keep()->m_ItemPiles.GetCount()));
+    for (const CMonsterInstance* pMonster : summoned)
+    {
+        EXPECT_EQ(Keep()->GetCell(pMonster->m_nX, pMonster->m_nY)->m_nMonster1, pMonster->m_nId);
+        EXPECT_EQ(m_pScreen->GetCell(pMonster->m_nX, pMonster->m_nY)->m_nMonster1, pMonster->m_nId);
+        const CItemPile* pPile = Keep()->FindItemPile(
+            static_cast<uint8_t>(Keep()->GetCell(pMonster->m_nX, pMonster->m_nY)->m_nItemPile));
+        EXPECT_TRUE(pPile && pPile->m_nX == pMonster->m_nX && pPile->m_nY == pMonster->m_nY);
+    }
+    EXPECT_EQ(DebugHaltCount(), 0);
 }
 
 } // namespace
