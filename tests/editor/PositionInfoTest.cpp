@@ -119,6 +119,7 @@ TEST_F(PositionInfo, TextsWiderThanTheirBoxesAreDrawnInsideThem)
     Cell()->m_pBlock = pShelf;
     Cell()->m_nBlockObject = pObject->m_nId;
     Cell()->m_nItemPile = m_pMap->CreateItemPile()->m_nId;
+    m_pMap->m_pDesign->TakePosition(*m_pMap, kX, kY);
     m_pFrame->OnSize(1024, 768);
     m_pFrame->UpdatePositionInfo();
     const QString whole = "Tall shelf of ancient books and scrolls +obj(mine_library_shelf), +items";

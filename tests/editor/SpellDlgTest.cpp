@@ -250,10 +250,10 @@ TEST_F(SpellDlgTest, EachSideOffersItsAnimationsAndShowsTheirFramesAndPalettes)
     pSpell->m_pTargetPalette = StrDup("");
     Open(pSpell);
 
-    // The base world's own spark comes first.
+    // The base world's own animations come first.
     EXPECT_EQ(ComboTexts(Combo(kMoveAnimCombo)), (Texts{"none", "bres_spark", "mywd_arrow", "mywd_fire"}));
     EXPECT_EQ(ComboTexts(Combo(kTargetAnimCombo)),
-              (Texts{"none", "bres_spark", "mywd_fire", "mywd_burst", "mywd_glow"}));
+              (Texts{"none", "bres_spark", "bres_fireburst", "mywd_fire", "mywd_burst", "mywd_glow"}));
     EXPECT_EQ(PaletteSide(kMovePalettes, kMovePaletteButtons), "default mywd_fire_red* 1111");
     EXPECT_EQ(PaletteSide(kTargetPalettes, kTargetPaletteButtons), "default* mywd_fire_red 1111");
     // Moving and arriving: frame 1 while it moves, frame 2 at the target.
