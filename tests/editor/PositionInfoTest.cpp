@@ -108,12 +108,14 @@ TEST_F(PositionInfo, BlockRowTexts)
     EXPECT_EQ(States(m_pFrame->m_rowBlock), "1111100");
 }
 
-// A text wider than its box is drawn inside it: the "Monster:" label, a pixel too wide for its box, with its
-// letters a little closer, and a long block row condensed and cut with an ellipsis. The row keeps the whole
-// text.
+// A text wider than its box is drawn inside it: the "Monster:" label, in some fonts a pixel too wide for its
+// box, keeps all its letters, and a long block row is condensed and cut with an ellipsis. The row keeps the
+// whole text.
 TEST_F(PositionInfo, TextsWiderThanTheirBoxesAreDrawnInsideThem)
 {
-    CMapObjectType* pShelf = AddType(kKindTable, "mine_shelf", "Tall shelf of ancient books and scrolls");
+    CMapObjectType* pShelf =
+        AddType(kKindTable, "mine_shelf",
+                "Tall shelf of ancient books, scrolls, maps and letters of the old kingdoms");
     CMapObject* pObject = m_pMap->CreateMapObject(kObjectClassObject, kX, kY);
     pObject->SetName("mine_library_shelf");
     Cell()->m_pBlock = pShelf;
@@ -122,7 +124,8 @@ TEST_F(PositionInfo, TextsWiderThanTheirBoxesAreDrawnInsideThem)
     m_pMap->m_pDesign->TakePosition(*m_pMap, kX, kY);
     m_pFrame->OnSize(1024, 768);
     m_pFrame->UpdatePositionInfo();
-    const QString whole = "Tall shelf of ancient books and scrolls +obj(mine_library_shelf), +items";
+    const QString whole = "Tall shelf of ancient books, scrolls, maps and letters of the old kingdoms "
+                          "+obj(mine_library_shelf), +items";
     EXPECT_EQ(Value(m_pFrame->m_rowBlock), whole);
 
     CPanelStatic* const statics[] = {m_pFrame->m_rowMonster.pLabel, m_pFrame->m_rowBlock.pValue};
@@ -136,7 +139,7 @@ TEST_F(PositionInfo, TextsWiderThanTheirBoxesAreDrawnInsideThem)
                 << text << " y=" << y;
         QFont font;
         QString shown;
-        EXPECT_TRUE(pStatic->FittedText(font, shown)) << text;
+        pStatic->FittedText(font, shown);
         EXPECT_LT(QFontMetrics(font).boundingRect(shown).right(), pStatic->contentsRect().width()) << text;
     }
     QFont font;
