@@ -1,5 +1,6 @@
 #include "fuzz/DesignDump.h"
 
+#include "engine/base/PdbFile.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/world/ItemPile.h"
@@ -274,12 +275,7 @@ std::string DumpWorld(const CWorld& world, const CGame& game)
 namespace
 {
 
-// The database header's size and the place of its record count; each entry of the record list that follows
-// is 8 bytes, a big-endian offset first.
-constexpr size_t kPdbHeaderSize = 78;
-constexpr size_t kPdbRecordCountAt = 76;
-constexpr size_t kPdbEntrySize = 8;
-// The creation, modification and backup dates of the header.
+// The creation, modification and backup dates of the database header.
 constexpr size_t kPdbDatesAt = 36;
 constexpr size_t kPdbDatesEnd = 48;
 
@@ -290,26 +286,23 @@ struct SavedRecord
     size_t nEnd = 0;
 };
 
-uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t nAt, size_t nBytes)
-{
-    uint32_t nValue = 0;
-    for (size_t i = 0; i < nBytes; ++i)
-        nValue = nValue << 8 | (nAt + i < bytes.size() ? bytes[nAt + i] : 0);
-    return nValue;
-}
-
 // The records in file order, each up to the next one's start; empty for a file too short for its list.
 std::vector<SavedRecord> SavedRecords(const std::vector<uint8_t>& bytes)
 {
     std::vector<SavedRecord> records;
-    const size_t nCount = BigEndian(bytes, kPdbRecordCountAt, 2);
+    if (bytes.size() < kPdbHeaderSize)
+        return records;
+    CPdbHeader header;
+    header.Decode(bytes.data());
+    const size_t nCount = header.m_nRecordCount;
     if (bytes.size() < kPdbHeaderSize + nCount * kPdbEntrySize)
         return records;
     for (size_t i = 0; i < nCount; ++i)
     {
-        const size_t nEntry = kPdbHeaderSize + i * kPdbEntrySize;
-        const size_t nStart = std::min<size_t>(BigEndian(bytes, nEntry, 4), bytes.size());
-        records.push_back({static_cast<uint16_t>(BigEndian(bytes, nEntry + 6, 2)), nStart, bytes.size()});
+        CPdbRecordEntry entry;
+        entry.Decode(&bytes[kPdbHeaderSize + i * kPdbEntrySize]);
+        const size_t nStart = std::min<size_t>(entry.m_nOffset, bytes.size());
+        records.push_back({entry.GetId(), nStart, bytes.size()});
         if (i > 0)
             records[i - 1].nEnd = std::max(records[i - 1].nStart, nStart);
     }
@@ -372,8 +365,8 @@ std::string DescribeFileDifference(const std::vector<uint8_t>& expected, const s
         return std::string();
     const std::vector<SavedRecord> a = SavedRecords(expected);
     const std::vector<SavedRecord> b = SavedRecords(actual);
-    const size_t nHeader = firstDifference(0, std::min(expected.size(), kPdbHeaderSize), 0,
-                                           std::min(actual.size(), kPdbHeaderSize));
+    const size_t nHeader = firstDifference(0, std::min<size_t>(expected.size(), kPdbHeaderSize), 0,
+                                           std::min<size_t>(actual.size(), kPdbHeaderSize));
     if (nHeader < kPdbHeaderSize)
         return "the database header differs at byte " + std::to_string(nHeader) + ":\n-" +
                HexBytes(expected, nHeader, kPdbHeaderSize) + "\n+" +
