@@ -43,6 +43,8 @@ struct Connection
     const char* pText;
 };
 
+constexpr int kWorldIdLength = 4;
+
 constexpr Connection kCities[] = {
     {1, "Kelvoss (low level)"}, {2, "Peldrine (mid level)"}, {3, "Corlunde (hi level)"}};
 
@@ -116,6 +118,10 @@ void CWorldPropertiesDlg::accept()
         return Say("The name cannot be empty.", platform::MessageKind::Stop);
     if (m_strId.isEmpty())
         return Say("The ID cannot be empty.", platform::MessageKind::Stop);
+    // Every record id of the world begins with its id and "_", five characters in all. A world saved
+    // with another id keeps it: the id of an open world cannot be changed here.
+    if (m_bIsNew && m_strId.size() != kWorldIdLength)
+        return Say("The ID must be exactly 4 characters long.", platform::MessageKind::Stop);
     const CWorld* pFound = m_pGame ? m_pGame->FindWorld(m_strId.toLatin1().constData()) : nullptr;
     // A new world is made after the base worlds are loaded, so their ids are taken already.
     bool bBaseId = false;

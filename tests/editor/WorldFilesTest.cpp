@@ -444,8 +444,8 @@ TEST(WorldPropertiesDlg, RefusesNamesThatAreNotBareVelmoranFileNames)
         {"Name", "abcd", "Velmoran\\x", "The filename can't contain a folder."},
         {"Name", "abcd", "Velmoran..", "The filename can't contain a folder."},
         {"Name", "bres", "VelmoranAbc", "Another world with the same ID already exists."},
-        {"Name", "basement", "VelmoranAbc", "Another world with the same ID already exists."},
-        {" Name ", " abcde ", " VelmoranSea ", nullptr},
+        {"Name", "base", "VelmoranAbc", "Another world with the same ID already exists."},
+        {" Name ", " abcd ", " VelmoranSea ", nullptr},
     };
     for (const Case& c : cases)
     {
@@ -465,7 +465,7 @@ TEST(WorldPropertiesDlg, RefusesNamesThatAreNotBareVelmoranFileNames)
             EXPECT_TRUE(responder.Texts().empty()) << c.pFile;
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(dialog.m_strName, "Name");
-            EXPECT_EQ(dialog.m_strId, "abcde");
+            EXPECT_EQ(dialog.m_strId, "abcd");
             EXPECT_EQ(dialog.m_strFileName, "VelmoranSea");
         }
     }

@@ -18,6 +18,22 @@ using Texts = std::vector<std::string>;
 
 class WorldPropertiesDialog : public worldfiles_testing::MyWorldFixture
 {
+protected:
+    // Runs the dialog for a new world or for the open one with the id and presses OK; the messages it
+    // showed, and whether it ended with OK.
+    Texts PressOk(bool bNew, const char* pId, bool& bAccepted)
+    {
+        const size_t nBefore = responder.Texts().size();
+        CWorldPropertiesDlg dlg(frame.get(), bNew, game(), bNew ? nullptr : frame->m_pWorld);
+        dlg.m_strName = "World";
+        dlg.m_strId = pId;
+        dlg.m_strFileName = "VelmoranWorld";
+        dlg.OnInitDialog();
+        dlg.accept();
+        bAccepted = dlg.result() == QDialog::Accepted;
+        const Texts all = responder.Texts();
+        return Texts(all.begin() + static_cast<long>(nBefore), all.end());
+    }
 };
 
 TEST_F(WorldPropertiesDialog, ShowsTheValuesAndTheConnections)
@@ -73,21 +89,52 @@ TEST_F(WorldPropertiesDialog, IdIsTakenByAnotherLoadedWorldOnly)
         const char* pId;
         Texts want;
     };
-    for (const Case& c :
-         {Case{true, "mywd", {taken}}, Case{true, "mywdx", {taken}}, Case{true, "base", {taken}},
-          Case{false, "mywd", {}}, Case{true, "abc", {}}, Case{true, "abcde", {}}})
+    for (const Case& c : {Case{true, "mywd", {taken}}, Case{true, "base", {taken}}, Case{false, "mywd", {}},
+                          Case{true, "abcd", {}}})
     {
-        const size_t nBefore = responder.Texts().size();
-        CWorldPropertiesDlg dlg(frame.get(), c.bNew, game(), c.bNew ? nullptr : frame->m_pWorld);
-        dlg.m_strName = "World";
-        dlg.m_strId = c.pId;
-        dlg.m_strFileName = "VelmoranWorld";
-        dlg.OnInitDialog();
-        dlg.accept();
-        const Texts all = responder.Texts();
-        EXPECT_EQ(Texts(all.begin() + static_cast<long>(nBefore), all.end()), c.want) << c.pId;
-        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.want.empty()) << c.pId;
+        bool bAccepted = false;
+        EXPECT_EQ(PressOk(c.bNew, c.pId, bAccepted), c.want) << c.pId;
+        EXPECT_EQ(bAccepted, c.want.empty()) << c.pId;
     }
+}
+
+// New > the world properties: the id begins every record id of the world with "_", so it takes four
+// characters. A world saved with an id of another length keeps loading and its properties still save.
+TEST_F(WorldPropertiesDialog, ANewWorldsIdTakesFourCharactersAndWorldsWithOtherIdsStillLoad)
+{
+    const std::string length = "The ID must be exactly 4 characters long.";
+    struct Case
+    {
+        const char* pId;
+        Texts want;
+    };
+    for (const Case& c : {Case{"twr", {length}}, Case{"twrs", {}}, Case{"twrsx", {length}},
+                          Case{"mywdx", {length}}, Case{" twr ", {length}}})
+    {
+        bool bAccepted = false;
+        EXPECT_EQ(PressOk(true, c.pId, bAccepted), c.want) << c.pId;
+        EXPECT_EQ(bAccepted, c.want.empty()) << c.pId;
+        if (!c.want.empty())
+        {
+            EXPECT_EQ(responder.Messages().back().kind, platform::MessageKind::Stop) << c.pId;
+        }
+    }
+
+    const size_t nRefused = responder.Texts().size();
+    for (const char* pId : {"twr", "twrsx"})
+    {
+        frame->m_pWorld->SetId(pId);
+        ASSERT_TRUE(frame->SaveWorld()) << pId;
+        ASSERT_TRUE(frame->ConfirmClose(false)) << pId;
+        ASSERT_TRUE(LoadKitWorld("VelmoranMine.pdb")) << pId;
+        EXPECT_STREQ(frame->m_pWorld->m_Id.GetString(), pId);
+        bool bAccepted = false;
+        EXPECT_EQ(PressOk(false, pId, bAccepted), Texts{}) << pId;
+        EXPECT_TRUE(bAccepted) << pId;
+    }
+    const Texts all = responder.Texts();
+    EXPECT_EQ(Texts(all.begin() + static_cast<long>(nRefused), all.end()),
+              (Texts{"World saved.", "World saved."}));
 }
 
 } // namespace
