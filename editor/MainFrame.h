@@ -126,6 +126,8 @@ public:
     void CreateMenus();
     // The menu item with the command id; null for an unknown id.
     QAction* FindMenuItem(int nId) const;
+    // Enables the menu items whose commands have a world (and, for some, an active map) to work on.
+    void UpdateMenuItems();
     void UpdateTitle();
     void FillMapCombo();
     void OnMapSelChange();

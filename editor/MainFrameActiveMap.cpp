@@ -112,6 +112,7 @@ void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
         UpdatePositionInfo();
         update();
     }
+    UpdateMenuItems();
 }
 
 void CMainFrame::SetActivePosition(int x, int y)

@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -82,6 +85,16 @@ const MenuItem kTestItems[] = {
 
 constexpr int kHelpId = 144;
 
+// The items that work without a world: New, Load, Exit and Help.
+constexpr int kNoWorldItems[] = {130, 132, 136, kHelpId};
+// The items that work on the active map: Map Properties and Delete Map.
+constexpr int kActiveMapItems[] = {140, 137};
+
+template <size_t N> bool HasId(const int (&ids)[N], int nId)
+{
+    return std::find(std::begin(ids), std::end(ids), nId) != std::end(ids);
+}
+
 } // namespace
 
 void CMainFrame::CreateMenus()
@@ -116,6 +129,23 @@ void CMainFrame::CreateMenus()
 QAction* CMainFrame::FindMenuItem(int nId) const
 {
     return menuBar()->findChild<QAction*>(QString::number(nId));
+}
+
+void CMainFrame::UpdateMenuItems()
+{
+    for (QAction* pAction : menuBar()->findChildren<QAction*>())
+    {
+        // The actions of the popup menus themselves carry no id.
+        const int nId = pAction->data().toInt();
+        if (nId == 0)
+            continue;
+        if (HasId(kNoWorldItems, nId))
+            pAction->setEnabled(true);
+        else if (HasId(kActiveMapItems, nId))
+            pAction->setEnabled(m_pWorld && m_pMap);
+        else
+            pAction->setEnabled(m_pWorld != nullptr);
+    }
 }
 
 void CMainFrame::UpdateTitle()

@@ -111,8 +111,10 @@ bool OwnsOverlay(int nKind)
 
 void CMainFrame::UpdatePositionInfo()
 {
+    // Without a map there is no position to show.
     if (m_stPosition)
-        m_stPosition->setText(QString("Pos: %1,%2").arg(m_nActiveX).arg(m_nActiveY));
+        m_stPosition->setText(m_pMap ? QString("Pos: %1,%2").arg(m_nActiveX).arg(m_nActiveY)
+                                     : QString("Pos:"));
     CPositionRow* rows[] = {&m_rowFloor,   &m_rowRoad,    &m_rowBlock,   &m_rowExtra,  &m_rowWall[0],
                             &m_rowWall[1], &m_rowWall[2], &m_rowWall[3], &m_rowMonster};
     if (!m_pMap || (!m_pActiveBaseCell && !m_pActiveHighCell))

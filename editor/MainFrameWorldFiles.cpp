@@ -113,22 +113,21 @@ void CMainFrame::CloseWorld()
     FreeCopyBuffer();
     SetModified(false);
     m_mapView.update();
-    // Nothing of the closed world stays on show, also behind a message or dialog that follows: no map in
-    // the list, no cell in the panel, no map counts, no last frame of its view.
-    FillMapCombo();
-    UpdatePositionInfo();
+    // Nothing of the closed world stays on show or in reach, also behind a message or dialog that follows
+    // and after a command that then stops: no map in the list, no type of it in the palettes, no cell in
+    // the panel, no map counts, no last frame of its view, and no command that needs a world.
     UpdateMapInfo();
     if (CSurface* pSurface = m_pGame->m_pSurface)
     {
         pSurface->Clear(0);
         pSurface->Present();
     }
+    RefreshAfterWorldChange();
 }
 
 void CMainFrame::OnFileClose()
 {
-    if (ConfirmClose(true))
-        RefreshAfterWorldChange();
+    ConfirmClose(true);
 }
 
 void CMainFrame::RefreshAfterWorldChange()
@@ -168,7 +167,6 @@ void CMainFrame::ForgetFailedWorld()
     CloseWorld();
     m_strWorldPath.clear();
     m_strLoadPath.clear();
-    RefreshAfterWorldChange();
 }
 
 bool CMainFrame::NewWorld()

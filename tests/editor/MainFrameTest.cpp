@@ -227,8 +227,9 @@ TEST(MainFrame, TheTitleFollowsTheWorldItsFileAndItsModifiedState)
     frame.m_bModified = false;
 }
 
-TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndEveryItemEnabled)
+TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndWithoutAWorldOnlyNewLoadExitAndHelpOn)
 {
+    testing_support::InstallKitData();
     MessageBoxResponder responder;
     CMainFrame frame;
     struct Case
@@ -269,8 +270,16 @@ TEST(MainFrame, TheMenuBarHasEveryItemWithItsIdAndEveryItemEnabled)
         EXPECT_EQ(pAction->text(), QString(c.pText)) << c.nId;
     }
     for (QAction* pAction : frame.menuBar()->findChildren<QAction*>())
-        EXPECT_TRUE(pAction->isEnabled()) << pAction->text().toStdString();
+    {
+        const int nId = pAction->data().toInt();
+        const bool bWithoutWorld = nId == 0 || nId == 130 || nId == 132 || nId == 136 || nId == 144;
+        EXPECT_EQ(pAction->isEnabled(), bWithoutWorld) << pAction->text().toStdString();
+    }
     EXPECT_EQ(frame.FindMenuItem(1), nullptr);
+
+    ASSERT_TRUE(frame.LoadWorld(QString::fromStdString(testing_support::DataPath("VelmoranDemo.pdb"))));
+    for (QAction* pAction : frame.menuBar()->findChildren<QAction*>())
+        EXPECT_TRUE(pAction->isEnabled()) << pAction->text().toStdString();
 }
 
 TEST(MainFrame, ExitPromptsForAnUnchangedWorldWhileTheCloseBoxDoesNot)
