@@ -20,8 +20,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -224,6 +226,12 @@ int CSaveManager::LoadGame(unsigned nSlot)
         return 0;
     CSerializer serializer(m_pGame);
     CSerializer* pSer = &serializer;
+    // Each record read by the reader; false when the record is missing or the reader fails.
+    auto readRecord = [&](uint16_t nRecord, const std::function<bool()>& reader)
+    {
+        CTableRecordReader record(&db, nRecord, pSer);
+        return record.IsPresent() && reader();
+    };
 
     int nVersion = 0;
     {
@@ -240,15 +248,16 @@ int CSaveManager::LoadGame(unsigned nSlot)
             return 0;
         nVersion = nVersionByte;
     }
-    {
-        CTableRecordReader record(&db, kSaveReferencesRecord, pSer);
-        if (!record.IsPresent() || !ReadRefTables(pSer, nVersion))
-            return 0;
-    }
+    if (!readRecord(kSaveReferencesRecord, [&] { return ReadRefTables(pSer, nVersion); }))
+        return 0;
 
+    // Every record is read and checked before anything of the running game changes: a damaged save
+    // leaves the game as it was.
     CGameString worldId;
     CGameString mapId;
     uint8_t nConnectedCity = kDefaultConnectedCity;
+    std::vector<std::pair<CWorld*, uint16_t>> deltas;
+    std::vector<const CMapArea*> visited;
     {
         CTableRecordReader record(&db, kSaveWorldIndexRecord, pSer);
         uint32_t nWorlds = 0;
@@ -265,61 +274,102 @@ int CSaveManager::LoadGame(unsigned nSlot)
             if (!pSer->String(id) || !pSer->Long(nFirst))
                 return 0;
             CWorld* pWorld = m_pGame->m_WorldList.FindWorld(id.GetString());
-            if (pWorld && !listed.insert(pWorld).second)
+            if (!pWorld)
+                continue;
+            if (!listed.insert(pWorld).second || nFirst > 0xFFFF)
                 return 0;
-            if (pWorld && nFirst <= 0xFFFF)
-            {
-                CSerializer worldSerializer(m_pGame);
-                pWorld->LoadState(&db, &worldSerializer, nVersion, static_cast<uint16_t>(nFirst), this);
-            }
+            CSerializer worldSerializer(m_pGame);
+            if (!pWorld->CheckState(&db, &worldSerializer, nVersion, static_cast<uint16_t>(nFirst), this,
+                                    visited))
+                return 0;
+            deltas.emplace_back(pWorld, static_cast<uint16_t>(nFirst));
         }
     }
+    CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
+    auto* pInventory = dynamic_cast<CInventoryScreen*>(m_pGame->GetScreen(kScreenInventory));
+    m_ScratchPlayer.Reset();
+    const bool bChecked =
+        readRecord(kSaveGlobalsRecord, [&] { return m_pGame->m_globals.CheckValues(pSer, nVersion) != 0; }) &&
+        readRecord(kSavePlayerRecord, [&] { return m_ScratchPlayer.Load(pSer, nVersion, this); }) &&
+        (!pScreen ||
+         readRecord(kSaveScreenRecord, [&] { return CMainGameScreen::CheckState(pSer, nVersion); })) &&
+        (!pInventory ||
+         readRecord(kSaveInventoryRecord, [&] { return CInventoryScreen::CheckState(pSer, nVersion); }));
+    m_ScratchPlayer.Reset();
+    CSavedPlace place;
+    if (!bChecked || !FindSavedMap(worldId.GetString(), mapId.GetString(), nConnectedCity, place))
+        return 0;
+
+    // The maps that the save does not say were visited are as their worlds store them, as in a game that
+    // loads the slot fresh; then the deltas and the records.
+    for (int i = 0; i < m_pGame->m_WorldList.GetCount(); ++i)
+        if (CWorld* pWorld = m_pGame->m_WorldList.GetAt(i))
+            pWorld->PutBackMaps(visited);
+    bool bApplied = true;
+    for (const auto& [pWorld, nFirst] : deltas)
     {
-        CTableRecordReader record(&db, kSaveGlobalsRecord, pSer);
-        if (!record.IsPresent() || !m_pGame->m_globals.LoadValues(pSer, nVersion))
-            return 0;
+        CSerializer worldSerializer(m_pGame);
+        bApplied = pWorld->LoadState(&db, &worldSerializer, nVersion, nFirst, this) && bApplied;
     }
+    bApplied =
+        readRecord(kSaveGlobalsRecord,
+                   [&]
+                   {
+                       // A global that the save does not name holds 0, as in a fresh game.
+                       m_pGame->m_globals.ResetValues();
+                       return m_pGame->m_globals.LoadValues(pSer, nVersion) != 0;
+                   }) &&
+        readRecord(kSavePlayerRecord,
+                   [&]
+                   {
+                       // What an older save does not hold is a new player's, as in a fresh game.
+                       m_pGame->GetPlayer()->Reset();
+                       return m_pGame->GetPlayer()->Load(pSer, nVersion, this);
+                   }) &&
+        (!pScreen || readRecord(kSaveScreenRecord, [&] { return pScreen->LoadState(pSer, nVersion); })) &&
+        (!pInventory ||
+         readRecord(kSaveInventoryRecord, [&] { return pInventory->LoadState(pSer, nVersion); })) &&
+        bApplied;
+    if (!bApplied)
     {
-        CTableRecordReader record(&db, kSavePlayerRecord, pSer);
-        if (!record.IsPresent() || !m_pGame->GetPlayer()->Load(pSer, nVersion, this))
-            return 0;
+        // What was checked did not load: nothing half-loaded may be continued or saved.
+        DebugHalt("CSaveManager::LoadGame: a checked record did not load");
+        if (pScreen)
+            pScreen->m_bOpened = 0;
+        return 0;
     }
-    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
-    {
-        CTableRecordReader record(&db, kSaveScreenRecord, pSer);
-        if (!record.IsPresent() || !pScreen->LoadState(pSer, nVersion))
-            return 0;
-    }
-    if (auto* pInventory = dynamic_cast<CInventoryScreen*>(m_pGame->GetScreen(kScreenInventory)))
-    {
-        CTableRecordReader record(&db, kSaveInventoryRecord, pSer);
-        if (!record.IsPresent() || !pInventory->LoadState(pSer, nVersion))
-            return 0;
-    }
-    return EnterSavedMap(worldId.GetString(), mapId.GetString(), nConnectedCity) ? 1 : 0;
+    EnterSavedMap(place, nConnectedCity);
+    return 1;
 }
 
-bool CSaveManager::EnterSavedMap(const char* pWorldId, const char* pMapId, uint8_t nConnectedCity)
+bool CSaveManager::FindSavedMap(const char* pWorldId, const char* pMapId, uint8_t nConnectedCity,
+                                CSavedPlace& place) const
 {
-    CWorld* pWorld = m_pGame->m_WorldList.FindWorld(pWorldId);
-    bool bFallback = pWorld == nullptr;
-    CStartPlace start = StartPlaceFor(nConnectedCity);
-    if (bFallback)
+    place.pWorld = m_pGame->m_WorldList.FindWorld(pWorldId);
+    place.bFallback = place.pWorld == nullptr;
+    if (place.bFallback)
     {
-        pWorld = m_pGame->m_WorldList.FindWorld(kBaseWorldId);
-        pMapId = start.pMapId;
-        m_pGame->GetPlayer()->m_bWorldTravel = 1;
+        place.pWorld = m_pGame->m_WorldList.FindWorld(kBaseWorldId);
+        pMapId = StartPlaceFor(nConnectedCity).pMapId;
     }
-    CMapArea* pMap = pWorld ? pWorld->FindMap(pMapId) : nullptr;
-    if (!pMap)
-        return false;
+    place.pMap = place.pWorld ? place.pWorld->FindMap(pMapId) : nullptr;
+    return place.pMap != nullptr;
+}
+
+void CSaveManager::EnterSavedMap(const CSavedPlace& place, uint8_t nConnectedCity)
+{
+    CWorld* pWorld = place.pWorld;
+    CMapArea* pMap = place.pMap;
+    if (place.bFallback)
+        m_pGame->GetPlayer()->m_bWorldTravel = 1;
     m_pGame->SetCurrentWorld(pWorld);
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
     {
         pScreen->m_pViewWorld = pWorld;
         pScreen->m_pViewMap = pMap;
-        if (bFallback)
+        if (place.bFallback)
         {
+            const CStartPlace start = StartPlaceFor(nConnectedCity);
             const int nOffset = pMap->IsSurface() ? kSurfaceWindowOffset : 0;
             pScreen->m_playerX = start.x + nOffset;
             pScreen->m_playerY = start.y + nOffset;
@@ -335,7 +385,6 @@ bool CSaveManager::EnterSavedMap(const char* pWorldId, const char* pMapId, uint8
         SetActiveMap(pScreen, pMap);
         pScreen->m_bStampVisits = true;
     }
-    return true;
 }
 
 CSaveSlotInfo* CSaveManager::ReadSlotInfo(unsigned nSlot)

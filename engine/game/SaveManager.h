@@ -10,6 +10,7 @@
 
 class CGame;
 class CItemType;
+class CMapArea;
 class CMemBlock;
 class CMonsterType;
 class CPdbFile;
@@ -79,7 +80,7 @@ public:
     // 1 when the slot's database was written whole; 0 leaves an old file as it was.
     int SaveGame(unsigned nSlot);
     // 1 when the slot was read into the running game; 0 for a missing or damaged slot or a saved map that
-    // is not loaded.
+    // is not loaded, which leaves the running game as it was.
     int LoadGame(unsigned nSlot);
     // Null for a missing or foreign slot or a damaged header, reference or player record. The caller owns
     // the result.
@@ -119,8 +120,19 @@ private:
     // The loaded worlds that a save lists: all but "bres", "bmus" and "bsnd".
     void CollectWorlds(std::vector<CWorld*>& worlds) const;
     void CaptureThumbnail(uint16_t* pPixels) const;
-    // Makes the saved world and map current; without the saved world, the base world's start map.
-    bool EnterSavedMap(const char* pWorldId, const char* pMapId, uint8_t nConnectedCity);
+    // Where a loaded game goes on: the saved world and map; without the saved world, the base world's
+    // start map.
+    struct CSavedPlace
+    {
+        CWorld* pWorld = nullptr;
+        CMapArea* pMap = nullptr;
+        bool bFallback = false;
+    };
+    // False when that map is not loaded.
+    bool FindSavedMap(const char* pWorldId, const char* pMapId, uint8_t nConnectedCity,
+                      CSavedPlace& place) const;
+    // Makes the place's world and map current.
+    void EnterSavedMap(const CSavedPlace& place, uint8_t nConnectedCity);
 
     CGame* m_pGame = nullptr;
     CGameArray<CSaveRef> m_ItemTypeRefs{4};

@@ -1036,6 +1036,8 @@ public:
     // record and then changes nothing; versions before 99 keep the weather's target, countdown and step.
     bool SaveState(class CSerializer* pSer);
     bool LoadState(class CSerializer* pSer, int nVersion);
+    // Reads a record as LoadState does, into nothing: false when LoadState would fail.
+    static bool CheckState(class CSerializer* pSer, int nVersion);
 
     // The spell book (MainGameScreenCommands.cpp), made on first use and attached to the game with the
     // screen as its parent; m_spellForm points to it.

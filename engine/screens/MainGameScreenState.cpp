@@ -75,6 +75,12 @@ bool CMainGameScreen::SaveState(CSerializer* pSer)
     return state.Transfer(*pSer, true);
 }
 
+bool CMainGameScreen::CheckState(CSerializer* pSer, int nVersion)
+{
+    CScreenState state;
+    return pSer && state.Transfer(*pSer, nVersion >= kVersionWeatherState);
+}
+
 bool CMainGameScreen::LoadState(CSerializer* pSer, int nVersion)
 {
     if (!pSer)

@@ -60,7 +60,7 @@ int CGlobalTable::SaveValues(CSerializer* pSerializer, int nVersion)
     return pSerializer->HasFailed() ? 0 : 1;
 }
 
-int CGlobalTable::LoadValues(CSerializer* pSerializer, int nVersion)
+int CGlobalTable::ReadValues(CSerializer* pSerializer, int nVersion, bool bApply)
 {
     if (!pSerializer)
     {
@@ -76,7 +76,7 @@ int CGlobalTable::LoadValues(CSerializer* pSerializer, int nVersion)
         char* pId = nullptr;
         if (!pSerializer->CString(pId))
             return 0;
-        CGlobal* pGlobal = FindById(pId);
+        CGlobal* pGlobal = bApply ? FindById(pId) : nullptr;
         std::free(pId);
         if (pGlobal)
         {

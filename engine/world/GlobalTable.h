@@ -51,5 +51,13 @@ public:
     int SaveValues(CSerializer* pSerializer, int nVersion);
     // Reads the values back into the globals that the record names; a value for an id that no global
     // has is read and dropped. 0 for a damaged record (the values read before the damage stay).
-    int LoadValues(CSerializer* pSerializer, int nVersion);
+    int LoadValues(CSerializer* pSerializer, int nVersion) { return ReadValues(pSerializer, nVersion, true); }
+    // Reads the record as LoadValues does and changes no global: 0 when LoadValues would fail.
+    int CheckValues(CSerializer* pSerializer, int nVersion)
+    {
+        return ReadValues(pSerializer, nVersion, false);
+    }
+
+private:
+    int ReadValues(CSerializer* pSerializer, int nVersion, bool bApply);
 };

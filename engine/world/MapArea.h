@@ -264,6 +264,13 @@ public:
     // The save-game delta; the caller provides the record.
     bool SaveState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences);
     bool LoadState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences);
+    // Reads a delta as LoadState does, into scratch copies, and changes nothing: false when LoadState would
+    // fail. bVisited tells whether the delta says the map was visited.
+    bool CheckState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences,
+                    bool& bVisited) const;
+    // Before a saved game's deltas: the map as its world stores it (with a design, as designed; the caller
+    // sends the world's monsters home first), never visited and unexplored.
+    void PutBackAsStored();
 
     // Called by the map editor after every change.
     void OnEdited() {}
@@ -312,6 +319,27 @@ public:
     std::unique_ptr<CMapDesign> m_pDesign;
 
 private:
+    // What LoadContents read: the cell, monster and item pile records, the objects' saved fields and the
+    // next ids, for PutBackAsStored.
+    struct StoredObject
+    {
+        uint8_t nId = 0;
+        uint8_t nItemPile = 0;
+        uint16_t nState = 0;
+        uint8_t nFlags = 0;
+        uint8_t nScriptState = 0;
+    };
+    struct Stored
+    {
+        int nVersion = 0;
+        std::vector<uint8_t> records[kMapRecordCount];
+        std::vector<StoredObject> objects;
+        uint8_t nNextMonsterId = 1;
+        uint8_t nNextItemPileId = 1;
+    };
+    void KeepStored(int nVersion);
+    std::unique_ptr<Stored> m_pStored;
+
     // The play screen that may hold the map's creatures and objects; null without a game.
     CMainGameScreen* GetPlayScreen() const;
     CMonsterInstance* MakeMonster(CMonsterType* pType, int x, int y, bool bInPlay);

@@ -6,6 +6,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/ItemPile.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/SaveReferences.h"
@@ -297,15 +298,75 @@ bool CMapArea::LoadContents(CPdbFile* pDatabase, CSerializer* pSerializer, int n
         if (!pBlock)
             return !bRequired;
         pSerializer->AttachBlock(pBlock);
+        const uint8_t* pData = pSerializer->GetData();
+        m_pStored->records[nOffset].assign(pData, pData + pSerializer->GetSize());
         const bool bOk = (this->*reader)(pSerializer, nVersion, false);
         pSerializer->AttachForRead(nullptr, 0);
         delete pBlock;
         return bOk;
     };
-    return read(kMapRecordCells, &CMapArea::SerializeCells, true) &&
-           read(kMapRecordMonsters, &CMapArea::SerializeMonsters, false) &&
-           read(kMapRecordMapObjects, &CMapArea::SerializeMapObjects, false) &&
-           read(kMapRecordItemPiles, &CMapArea::SerializeItemPiles, false);
+    m_pStored = std::make_unique<Stored>();
+    const bool bOk = read(kMapRecordCells, &CMapArea::SerializeCells, true) &&
+                     read(kMapRecordMonsters, &CMapArea::SerializeMonsters, false) &&
+                     read(kMapRecordMapObjects, &CMapArea::SerializeMapObjects, false) &&
+                     read(kMapRecordItemPiles, &CMapArea::SerializeItemPiles, false);
+    KeepStored(nVersion);
+    return bOk;
+}
+
+void CMapArea::KeepStored(int nVersion)
+{
+    m_pStored->nVersion = nVersion;
+    m_pStored->nNextMonsterId = m_nNextMonsterId;
+    m_pStored->nNextItemPileId = m_nNextItemPileId;
+    for (int i = 0; i < m_MapObjects.GetCount(); ++i)
+    {
+        const CMapObject* pObject = m_MapObjects.GetAt(i);
+        m_pStored->objects.push_back({pObject->m_nId, pObject->m_nItemPile, pObject->m_nState,
+                                      pObject->m_nFlags, pObject->m_nScriptState});
+    }
+}
+
+void CMapArea::PutBackAsStored()
+{
+    if (m_pDesign)
+    {
+        m_pDesign->Reset(*this);
+    }
+    else if (m_pStored)
+    {
+        while (m_ActiveEffects.GetCount())
+            DeleteActiveEffects(m_ActiveEffects.GetAt(0)->m_nMonsterId);
+        DeleteAllMonsters();
+        DeleteAllItemPiles();
+        using Reader = bool (CMapArea::*)(CSerializer*, int, bool);
+        const std::pair<int, Reader> readers[] = {{kMapRecordCells, &CMapArea::SerializeCells},
+                                                  {kMapRecordMonsters, &CMapArea::SerializeMonsters},
+                                                  {kMapRecordItemPiles, &CMapArea::SerializeItemPiles}};
+        CSerializer serializer(m_pGame);
+        for (const auto& [nOffset, reader] : readers)
+        {
+            const std::vector<uint8_t>& record = m_pStored->records[nOffset];
+            if (record.empty())
+                continue;
+            serializer.AttachForRead(record.data(), static_cast<uint32_t>(record.size()));
+            (this->*reader)(&serializer, m_pStored->nVersion, false);
+        }
+        m_nNextMonsterId = m_pStored->nNextMonsterId;
+        m_nNextItemPileId = m_pStored->nNextItemPileId;
+        for (const StoredObject& stored : m_pStored->objects)
+        {
+            if (CMapObject* pObject = FindMapObject(stored.nId))
+            {
+                pObject->m_nItemPile = stored.nItemPile;
+                pObject->m_nState = stored.nState;
+                pObject->m_nFlags = stored.nFlags;
+                pObject->m_nScriptState = stored.nScriptState;
+            }
+        }
+    }
+    m_nLastVisit = 0;
+    ClearExploredMask();
 }
 
 // Save-game delta.
@@ -386,7 +447,7 @@ bool CMapArea::LoadState(CSerializer* pSerializer, int nVersion, CSaveReferences
     else if (nExplored == 2)
         ReadExploredMask(pSerializer);
     else
-        DebugHalt("CMapArea::LoadState: bad explored state");
+        return pSerializer->Fail();
     if (pSerializer->HasFailed())
         return false;
     if (m_nLastVisit == 0)
@@ -446,6 +507,18 @@ bool CMapArea::LoadState(CSerializer* pSerializer, int nVersion, CSaveReferences
         }
     }
     return !pSerializer->HasFailed();
+}
+
+bool CMapArea::CheckState(CSerializer* pSerializer, int nVersion, CSaveReferences* pReferences,
+                          bool& bVisited) const
+{
+    // Of the map the delta's readers use only its size: everything else goes to scratch copies.
+    CMapArea scratch;
+    scratch.m_nWidth = m_nWidth;
+    scratch.m_nHeight = m_nHeight;
+    const bool bOk = scratch.LoadState(pSerializer, nVersion, pReferences);
+    bVisited = scratch.m_nLastVisit != 0;
+    return bOk;
 }
 
 void CMapArea::ReadExploredMask(CSerializer* pSerializer)

@@ -67,6 +67,12 @@ public:
     // false for a missing or damaged world delta.
     bool LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
                    CSaveReferences* pReferences);
+    // Reads the deltas as LoadState does and changes nothing: false when LoadState would fail. Adds the
+    // maps that the deltas say were visited.
+    bool CheckState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
+                    CSaveReferences* pReferences, std::vector<const CMapArea*>& visited);
+    // Before a saved game's deltas: every map but the visited ones as the world stores it.
+    void PutBackMaps(const std::vector<const CMapArea*>& visited);
 
     bool LoadWorldPicture(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
     // The rewrite turns each stored id into the id of the record in this world (an import renames them).
@@ -161,6 +167,10 @@ public:
     uint16_t m_nPaletteIndexCount = 0;
 
 private:
+    // The deltas, each read by the reader; the party's surface position is taken only with bApply.
+    using MapStateReader = std::function<bool(CMapArea&, CSerializer&)>;
+    bool ReadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
+                   const MapStateReader& readMap, bool bApply);
     bool ReadHeader(CSerializer* pSerializer, bool bRefuseNewer, int& nVersion);
     int LoadTables(CPdbFile* pDb, CSerializer* pSerializer, int nVersion);
     void FreeIndexes();

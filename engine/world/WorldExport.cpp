@@ -4,11 +4,12 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/world/ExportPackage.h"
-#include "engine/world/MapDesign.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/RecordTable.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
 #include <vector>
@@ -145,6 +146,29 @@ int CWorld::SaveState(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersio
 bool CWorld::LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
                        CSaveReferences* pReferences)
 {
+    return ReadState(
+        pDb, pSerializer, nVersion, nRecord,
+        [&](CMapArea& map, CSerializer& ser) { return map.LoadState(&ser, nVersion, pReferences); }, true);
+}
+
+bool CWorld::CheckState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
+                        CSaveReferences* pReferences, std::vector<const CMapArea*>& visited)
+{
+    auto check = [&](CMapArea& map, CSerializer& ser)
+    {
+        bool bVisited = false;
+        if (!map.CheckState(&ser, nVersion, pReferences, bVisited))
+            return false;
+        if (bVisited)
+            visited.push_back(&map);
+        return true;
+    };
+    return ReadState(pDb, pSerializer, nVersion, nRecord, check, false);
+}
+
+bool CWorld::ReadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,
+                       const MapStateReader& readMap, bool bApply)
+{
     if (!pDb || !pSerializer)
     {
         DebugHalt("CWorld::LoadState: no database or serializer");
@@ -153,17 +177,16 @@ bool CWorld::LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, ui
     CTableRecordReader record(pDb, nRecord, pSerializer);
     if (!record.IsPresent() || !pSerializer->Tag(kTagWorldDelta))
         return false;
-    if (nVersion >= kVersionDeltaPosition)
-    {
-        pSerializer->Long(m_nPartyX);
-        pSerializer->Long(m_nPartyY);
-    }
-    if (nVersion >= kVersionDeltaTime)
-        pSerializer->Long(m_nPartyTime);
+    int32_t nPartyX = m_nPartyX;
+    int32_t nPartyY = m_nPartyY;
+    uint32_t nPartyTime = m_nPartyTime;
+    if (nVersion >= kVersionDeltaPosition && (!pSerializer->Long(nPartyX) || !pSerializer->Long(nPartyY)))
+        return false;
+    if (nVersion >= kVersionDeltaTime && !pSerializer->Long(nPartyTime))
+        return false;
     uint16_t nCount = 0;
     if (!pSerializer->Short(nCount))
         return false;
-    bool bOk = true;
     // A map named twice, or two maps naming one record, would have a record read again for every
     // repetition: the delta is damaged.
     std::unordered_set<const CMapArea*> read;
@@ -183,8 +206,30 @@ bool CWorld::LoadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, ui
             return false;
         CSerializer mapSerializer(m_pGame);
         CTableRecordReader mapRecord(pDb, nMapRecord, &mapSerializer);
-        if (mapRecord.IsPresent() && !pMap->LoadState(&mapSerializer, nVersion, pReferences))
-            bOk = false;
+        if (mapRecord.IsPresent() && !readMap(*pMap, mapSerializer))
+            return false;
     }
-    return bOk;
+    if (bApply)
+    {
+        m_nPartyX = nPartyX;
+        m_nPartyY = nPartyY;
+        m_nPartyTime = nPartyTime;
+    }
+    return true;
+}
+
+void CWorld::PutBackMaps(const std::vector<const CMapArea*>& visited)
+{
+    bool bDesigned = false;
+    for (int i = 0; i < m_Maps.GetCount(); ++i)
+        bDesigned = bDesigned || m_Maps.GetAt(i)->m_pDesign != nullptr;
+    // A designed monster that play took into another map comes home before its map is put back.
+    if (bDesigned)
+        SendMonstersHome(*this);
+    for (int i = 0; i < m_Maps.GetCount(); ++i)
+    {
+        CMapArea* pMap = m_Maps.GetAt(i);
+        if (std::find(visited.begin(), visited.end(), pMap) == visited.end())
+            pMap->PutBackAsStored();
+    }
 }

@@ -546,8 +546,7 @@ TEST_F(MapRecordsTest, StateWithAPartlyExploredMaskPassesOverTheMask)
     EXPECT_FALSE(ReadState(*map, state)) << "a mask cut short";
 
     state = {2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 7};
-    EXPECT_TRUE(ReadState(*map, state)) << "an unknown state is reported and passed over";
-    testing_support::ExpectDebugHalts(1);
+    EXPECT_FALSE(ReadState(*map, state)) << "an unknown state is damage, which fails the delta";
 }
 
 TEST_F(MapRecordsTest, StateOfAVisitedMapReplacesMonstersAndPiles)

@@ -404,6 +404,12 @@ bool CInventoryScreen::SaveState(CSerializer* pSer, int)
     return state.Transfer(*pSer);
 }
 
+bool CInventoryScreen::CheckState(CSerializer* pSer, int)
+{
+    CInventoryState state;
+    return pSer && !pSer->IsWriting() && state.Transfer(*pSer);
+}
+
 bool CInventoryScreen::LoadState(CSerializer* pSer, int)
 {
     if (!pSer)

@@ -89,6 +89,8 @@ public:
     // Record 3005. Loading holds each value to its range and opens the next visit on the items page.
     bool SaveState(CSerializer* pSer, int nVersion);
     bool LoadState(CSerializer* pSer, int nVersion);
+    // Reads a record as LoadState does, into nothing: false when LoadState would fail.
+    static bool CheckState(CSerializer* pSer, int nVersion);
 
     // Builds the current page, writes the gold and pack label, fills the page and sets the tabs.
     void Refresh();
