@@ -822,6 +822,8 @@ public:
     void ShowPile(CMapArea* pMap, CItemPile* pPile, CMapCell* pCell);
     // The inventory screen's id (4) with the floor pile handed over.
     int OpenInventory();
+    // Deletes the floor pile that OpenInventory made when nothing was left in it.
+    void DeleteEmptyFloorPile();
     int OpenWorldMap();
     void OpenShipTravel(const char* pDestination, const char* pCaption);
     void EndParalysis();
@@ -831,6 +833,7 @@ public:
     CWorldMapForm* m_worldMapForm = nullptr;
     CTravelForm* m_travelForm = nullptr;
     std::unique_ptr<CItemPile> m_scratchPile; // the items a pile or container shows in the editor
+    CItemPile* m_pMadeFloorPile = nullptr;    // made by OpenInventory for the inventory open now; not owned
 
     // Spell casting and spell effects (MainGameScreenSpells.cpp).
     void CastKnownSpell(const CSpell* pSpell);

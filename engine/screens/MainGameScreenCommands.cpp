@@ -19,6 +19,8 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/SpellTable.h"
 
+#include <utility>
+
 namespace
 {
 // Target flags of a use: block, wall face and first creature; with the second creature first.
@@ -380,7 +382,7 @@ int CMainGameScreen::OpenInventory()
         if (pCell->m_nItemPile)
             pFloor = FindItemPileAt(m_playerX, m_playerY, pCell->m_nItemPile);
         else if (!pCell->m_pBlock || !(pCell->m_pBlock->m_nCatalogueFlags & kCatFillsPosition))
-            pFloor = CreateItemPileAt(m_playerX, m_playerY);
+            pFloor = m_pMadeFloorPile = CreateItemPileAt(m_playerX, m_playerY);
     }
     if (m_pGame)
         m_pGame->m_ScriptHost.MarkChanged(GetCurrentMap(), m_playerX, m_playerY, -1, 1);
@@ -393,6 +395,29 @@ int CMainGameScreen::OpenInventory()
     m_nHandOver4 = 0; // the inventory takes the game's current map
     m_bKeepSuspended = 1;
     return kScreenInventory;
+}
+
+void CMainGameScreen::DeleteEmptyFloorPile()
+{
+    CItemPile* pPile = std::exchange(m_pMadeFloorPile, nullptr);
+    // The pile must still be the shown map's: a transition or a load may have taken it away.
+    if (!pPile || !m_pViewMap || m_pViewMap->m_ItemPiles.IndexOf(pPile) < 0 || pPile->GetItemCount() > 0 ||
+        pPile->GetEntryCount() > 0)
+        return;
+    int wx = 0;
+    int wy = 0;
+    CMapCell* pCell = MapToWindow(m_pViewMap, pPile->m_nX, pPile->m_nY, wx, wy) ? GetCell(wx, wy) : nullptr;
+    if (pCell && pCell->m_nItemPile == pPile->m_nId)
+    {
+        pCell->m_nItemPile = 0;
+        StoreCell(wx, wy);
+    }
+    else if (pPile->m_nX != kPileNoPosition)
+        return;
+    // The view number goes back too, so that openings do not use the numbers up.
+    if (pPile->m_nViewSlot != 0 && pPile->m_nViewSlot + 1 == m_pileNumber)
+        --m_pileNumber;
+    m_pViewMap->DeleteItemPile(pPile->m_nId);
 }
 
 int CMainGameScreen::OpenWorldMap()

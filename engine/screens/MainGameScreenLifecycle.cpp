@@ -236,6 +236,7 @@ void CMainGameScreen::Attach(CGame* pGame)
 void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4)
 {
     CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);
+    m_pMadeFloorPile = nullptr;
     m_dpad.SetIdle();
     m_viewRect[0] = 0;
     m_viewRect[1] = 0;
@@ -265,6 +266,7 @@ void CMainGameScreen::Resume()
 {
     if (m_pSurface)
         m_pSurface->Clear(0);
+    DeleteEmptyFloorPile();
     m_positionChanged = 1;
     RedrawScriptChanges();
     UpdateAmbientSounds();

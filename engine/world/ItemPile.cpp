@@ -6,6 +6,8 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/SaveReferences.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint8_t kPileTag = 'K';
@@ -182,7 +184,8 @@ CItem* CItemPile::FindItem(const CItemType* pType) const
     return nullptr;
 }
 
-CItem* CItemPile::FindMatchingItem(const CItemType* pType, const CItem* pItem) const
+CItem* CItemPile::FindMatchingItem(const CItemType* pType, const CItem* pItem, CItem* const* ppSkip,
+                                   int nSkip) const
 {
     if (!pItem)
         return nullptr;
@@ -190,6 +193,8 @@ CItem* CItemPile::FindMatchingItem(const CItemType* pType, const CItem* pItem) c
     {
         CItem* pCandidate = m_items.GetAt(i);
         if (pCandidate->m_pType != pType || pCandidate->m_nCondition != pItem->m_nCondition)
+            continue;
+        if (ppSkip && std::find(ppSkip, ppSkip + nSkip, pCandidate) != ppSkip + nSkip)
             continue;
         if (!pCandidate->m_pEffects && !pItem->m_pEffects)
             return pCandidate;

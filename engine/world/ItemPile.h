@@ -73,8 +73,11 @@ public:
 
     int CountItemsOfType(const CItemType* pType) const;
     CItem* FindItem(const CItemType* pType) const;
-    // The first item of the type with the item's condition and equal effects (or neither has effects).
-    CItem* FindMatchingItem(const CItemType* pType, const CItem* pItem) const;
+    // The first item of the type with the item's condition and equal effects (or neither has effects),
+    // passing over the nSkip items of ppSkip.
+    CItem* FindMatchingItem(const CItemType* pType, const CItem* pItem, CItem* const* ppSkip = nullptr,
+                            int nSkip = 0) const;
+    bool HasItem(const CItem* pItem) const { return pItem && m_items.IndexOf(pItem) >= 0; }
     // n new items of the type, each at its full condition.
     void AddNewItems(CGame* pGame, CItemType* pType, int n);
     // Deletes the first n items of the type (fewer when the pile has fewer).

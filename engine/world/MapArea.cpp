@@ -494,6 +494,9 @@ CItemPile* CMapArea::CreatePlayItemPile()
 
 CItemPile* CMapArea::MakeItemPile(uint8_t nId)
 {
+    // Id 0 means that every id is taken: no cell or object could lead to the pile.
+    if (nId == 0)
+        return nullptr;
     CItemPile* pPile = new CItemPile;
     pPile->m_nId = nId;
     pPile->m_nX = kPileNoPosition;

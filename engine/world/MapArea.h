@@ -171,9 +171,9 @@ public:
     // Appends the lines of the monster's active effects ("none\r" without any).
     void DescribeActiveEffects(uint8_t nMonsterId, CGameString& text) const;
 
-    // Item piles, numbered as monsters are.
+    // Item piles, numbered as monsters are; null when every id is taken.
     CItemPile* CreateItemPile();
-    // Made during play: numbered as play's.
+    // Made during play: numbered as play's; null when every id is taken.
     CItemPile* CreatePlayItemPile();
     bool CanAddItemPiles(int n) const;
     CItemPile* FindItemPile(uint8_t nId) const;

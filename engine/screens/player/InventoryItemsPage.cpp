@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr uint8_t kCategoryMoney = 10;
+constexpr const char* kNoPileText = "There is no room for items here.";
 
 // Keys and commands of the items page.
 constexpr int kKeyFrame557 = 557;
@@ -399,7 +400,14 @@ CItem* CInventoryScreen::StackToMove(uint32_t bFromPile, int& nIndex)
     nIndex = m_grid.m_nSelected;
     if (nIndex < 0 || nIndex >= m_grid.m_cells.GetCount())
         return nullptr;
-    return m_grid.m_cells.GetAt(nIndex)->m_pStack;
+    CItem* pStack = m_grid.m_cells.GetAt(nIndex)->m_pStack;
+    // A cell that names an item no longer in its pile is out of date: show the pile as it is.
+    if (!ShownPile()->HasItem(pStack))
+    {
+        RefillGrid(1);
+        return nullptr;
+    }
+    return pStack;
 }
 
 void CInventoryScreen::TakeItem()
@@ -438,6 +446,12 @@ void CInventoryScreen::TakeItem()
 
 void CInventoryScreen::DropItem()
 {
+    // Play found no room for a pile on the party's cell: the item stays in the backpack.
+    if (!m_pContainer && !m_bPileView && m_grid.m_pSelected)
+    {
+        ShowMessage(kNoPileText, kInventoryMessageTime);
+        return;
+    }
     int nIndex = -1;
     CItem* pItem = StackToMove(0, nIndex);
     if (!pItem)
@@ -445,7 +459,9 @@ void CInventoryScreen::DropItem()
     CItemType* pType = pItem->m_pType;
     CPlayer* pPlayer = m_pGame->GetPlayer();
     pPlayer->RemoveItemStack(pItem);
-    CItem* pNext = pPlayer->m_backpack.FindMatchingItem(pType, pItem);
+    // A worn item has a cell of its own: the stack's next item is one that is not worn.
+    CItem* pNext =
+        pPlayer->m_backpack.FindMatchingItem(pType, pItem, pPlayer->m_pEquipment, kEquipmentSlotCount);
     CGameString message;
     message.Assign("You have dropped ");
     pPlayer->FormatItemName(pType, 1, message);
