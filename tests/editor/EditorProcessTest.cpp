@@ -87,8 +87,8 @@ public:
         const bool bEnded = m_process.waitForFinished(kEndMilliseconds);
         m_output += m_process.readAll();
         if (bEnded)
-            std::cout << "[  FIGURE  ] the editor ended " << clock.elapsed() << " ms after " << strsignal(nSignal)
-                      << std::endl;
+            std::cout << "[  FIGURE  ] the editor ended " << clock.elapsed() << " ms after SIG"
+                      << sigabbrev_np(nSignal) << std::endl;
         return bEnded;
     }
 

@@ -64,7 +64,8 @@ protected:
     }
 
     // The picture once it is drawn and has held still over a few game ticks.
-    QImage Settled(const std::function<QImage()>& picture, const std::function<bool(const QImage&)>& drawn) const
+    QImage Settled(const std::function<QImage()>& picture,
+                   const std::function<bool(const QImage&)>& drawn) const
     {
         QImage last;
         QImage now;
@@ -83,14 +84,16 @@ protected:
     // The dialog's preview once the game has drawn into it and the picture holds still.
     QImage SettledPreview(const CMapObjectPropertiesDlg* pDlg) const
     {
-        return Settled([pDlg] { return pDlg->m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB16); },
+        return Settled([pDlg]
+                       { return pDlg->m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB16); },
                        [](const QImage& now)
                        { return now.pixel(now.width() / 2, now.height() / 2) != QColor(Qt::black).rgb(); });
     }
     // The main window's test view once play shows and holds still.
     QImage SettledTestView() const
     {
-        return Settled([this] { return TestViewOnScreen(); }, [](const QImage& now) { return !ShowsNoGame(now); });
+        return Settled([this] { return TestViewOnScreen(); },
+                       [](const QImage& now) { return !ShowsNoGame(now); });
     }
 
     // The lever's properties opened by the side panel's Edit and closed with Ok: what the dialog's
