@@ -1,5 +1,7 @@
 #pragma once
 #include "editor/MainFrame.h"
+#include "engine/game/Game.h"
+#include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace testing_support
@@ -32,6 +35,14 @@ protected:
         m_pFrame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(DataPath("VelmoranDemo.pdb"))));
         ASSERT_NE(m_pFrame->m_pMap, nullptr);
+    }
+
+    // Lets the timers run until the game has ticked the times more; false when the wait gives up.
+    bool RunGameTicks(int nTicks) const
+    {
+        const CGame* pGame = m_pFrame->m_pGame.get();
+        const uint32_t nFrom = pGame->m_nTick;
+        return RunEventsUntil([&] { return pGame->m_nTick - nFrom >= static_cast<uint32_t>(nTicks); });
     }
 
     MessageBoxResponder m_responder;

@@ -39,17 +39,13 @@ protected:
         ASSERT_NE(m_pKeep, nullptr);
     }
 
-    // Lets the editor's timer run the game until the condition holds; false when the time runs out.
-    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 5000)
+    // Lets the editor's timer run the game until the condition holds; false when the wait gives up.
+    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = kModalWaitMilliseconds)
     {
         return RunEventsUntil(condition, nMilliseconds);
     }
     // At least the number of game ticks.
-    void NextTicks(int nTicks = 2)
-    {
-        const uint32_t nTick = m_pGame->m_nTick;
-        RunUntil([&] { return m_pGame->m_nTick - nTick >= static_cast<uint32_t>(nTicks); });
-    }
+    void NextTicks(int nTicks = 2) { RunGameTicks(nTicks); }
 
     // The view's pixels in the game's last frame, row by row.
     std::vector<uint16_t> ViewPixels() const

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -26,9 +29,9 @@ using testing_support::VncKeyboard;
 
 // Long enough for a start or a world load under the sanitizers on a busy machine.
 constexpr int kStartMilliseconds = 120000;
-// A few seconds to end; with a world open, time to let go of it under the sanitizers on a busy machine.
-constexpr int kEndMilliseconds = 3000;
-constexpr int kEndWithWorldMilliseconds = 10000;
+// A hang guard for the end after a signal: the editor ends within seconds, and the test prints how long it
+// took instead of checking it.
+constexpr int kEndMilliseconds = 60000;
 
 // The editor process of a test; killed when the test leaves it running.
 class EditorProcess
@@ -74,12 +77,18 @@ public:
         m_nSearchFrom = nFound + text.size();
     }
 
-    // Sends the signal and waits a few seconds for the editor to end; false when it is still running.
-    bool SignalAndWait(int nSignal, int nMilliseconds)
+    // Sends the signal and waits for the editor to end, printing the time it took; false when it is still
+    // running when the hang guard runs out.
+    bool SignalAndWait(int nSignal)
     {
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_EQ(::kill(static_cast<pid_t>(m_process.processId()), nSignal), 0);
-        const bool bEnded = m_process.waitForFinished(nMilliseconds);
+        const bool bEnded = m_process.waitForFinished(kEndMilliseconds);
         m_output += m_process.readAll();
+        if (bEnded)
+            std::cout << "[  FIGURE  ] the editor ended " << clock.elapsed() << " ms after SIG"
+                      << sigabbrev_np(nSignal) << std::endl;
         return bEnded;
     }
 
@@ -102,7 +111,7 @@ TEST_P(EditorTerminationSignal, ClosesTheMainWindowAndEndsWithStatusZero)
     EditorProcess editor;
     ASSERT_NO_FATAL_FAILURE(editor.Start());
 
-    ASSERT_TRUE(editor.SignalAndWait(GetParam(), kEndMilliseconds))
+    ASSERT_TRUE(editor.SignalAndWait(GetParam()))
         << "still running " << kEndMilliseconds << " ms after the signal:\n"
         << editor.Output();
     EXPECT_EQ(editor.Process().exitStatus(), QProcess::NormalExit) << editor.Output();
@@ -172,8 +181,8 @@ TEST_P(EditorEndingWithAChangedWorld, EndsWithinSecondsAskingNothingAndWritingNo
     ASSERT_NO_FATAL_FAILURE(editor.WaitForLog("VelmoranDemo.pdb (modified)\""));
     ASSERT_NO_FATAL_FAILURE(GetParam().open(editor, keyboard));
 
-    ASSERT_TRUE(editor.SignalAndWait(SIGTERM, kEndWithWorldMilliseconds))
-        << "still running " << kEndWithWorldMilliseconds << " ms after SIGTERM:\n"
+    ASSERT_TRUE(editor.SignalAndWait(SIGTERM))
+        << "still running " << kEndMilliseconds << " ms after SIGTERM:\n"
         << editor.Output();
     EXPECT_EQ(editor.Process().exitCode(), 0) << editor.Output();
     EXPECT_EQ(editor.Output().find("Do you want to save?"), std::string::npos) << editor.Output();

@@ -8,15 +8,15 @@
 #include "tests/support/PaintRecorder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::Ctl;
 
@@ -26,8 +26,8 @@ namespace
 class MapObjectPropertiesPreview : public testing_support::MapObjectPropertiesFixture
 {
 protected:
-    // Lets the timers run for a while.
-    static void Run(int nMilliseconds) { testing_support::RunEventsFor(nMilliseconds); }
+    // Game ticks after which a picture that has not changed holds still.
+    static constexpr int kSettleTicks = 4;
 
     QImage Preview() const
     {
@@ -63,21 +63,37 @@ protected:
         return image.width() > 2 && image.height() > 2;
     }
 
-    // The dialog's preview once the game has drawn into it and the picture holds still.
-    static QImage SettledPreview(const CMapObjectPropertiesDlg* pDlg)
+    // The picture once it is drawn and has held still over a few game ticks.
+    QImage Settled(const std::function<QImage()>& picture,
+                   const std::function<bool(const QImage&)>& drawn) const
     {
         QImage last;
         QImage now;
-        testing_support::RunEventsUntil(
+        EXPECT_TRUE(testing_support::RunEventsUntil(
             [&]
             {
                 last = now;
-                Run(200);
-                now = pDlg->m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB16);
-                return now == last && now.pixel(now.width() / 2, now.height() / 2) != QColor(Qt::black).rgb();
-            },
-            10000);
+                if (!RunGameTicks(kSettleTicks))
+                    return false;
+                now = picture();
+                return now == last && drawn(now);
+            }))
+            << "the picture does not hold still";
         return now;
+    }
+    // The dialog's preview once the game has drawn into it and the picture holds still.
+    QImage SettledPreview(const CMapObjectPropertiesDlg* pDlg) const
+    {
+        return Settled([pDlg]
+                       { return pDlg->m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB16); },
+                       [](const QImage& now)
+                       { return now.pixel(now.width() / 2, now.height() / 2) != QColor(Qt::black).rgb(); });
+    }
+    // The main window's test view once play shows and holds still.
+    QImage SettledTestView() const
+    {
+        return Settled([this] { return TestViewOnScreen(); },
+                       [](const QImage& now) { return !ShowsNoGame(now); });
     }
 
     // The lever's properties opened by the side panel's Edit and closed with Ok: what the dialog's
@@ -119,25 +135,21 @@ TEST_F(MapObjectPropertiesPreview, TheDoorsPreviewShowsTheGameViewAndFollowsItsS
     EXPECT_EQ(Combo(1384)->currentText().toStdString(), "closed");
     EXPECT_EQ(Ctl<QLabel>(m_pDlg.get(), 1262)->text().toStdString(), "Opened current:");
 
-    Run(400);
-    const QImage closed = Preview();
+    const QImage closed = SettledPreview(m_pDlg.get());
     EXPECT_EQ(closed, Frame());
     // The view stands still until the state changes.
-    Run(300);
+    ASSERT_TRUE(RunGameTicks(kSettleTicks));
     EXPECT_EQ(Preview(), closed);
 
     Choose(Combo(1384), uintptr_t{1});
     EXPECT_FALSE(pDoor->m_nFlags & kObjectOff);
     EXPECT_TRUE(pDoor->m_nInitialFlags & kObjectOff);
-    Run(1000);
-    const QImage opened = Preview();
+    const QImage opened = SettledPreview(m_pDlg.get());
     EXPECT_EQ(opened, Frame());
     EXPECT_NE(opened, closed);
 
     // The dialog's own timer drives the game while the main window's test play is paused.
-    const uint32_t nTicks = m_pFrame->m_pGame->m_nTick;
-    Run(300);
-    EXPECT_GT(m_pFrame->m_pGame->m_nTick, nTicks);
+    EXPECT_TRUE(RunGameTicks(1));
 
     m_pDlg.reset();
     EXPECT_EQ(Target(), nullptr);
@@ -271,8 +283,7 @@ TEST_F(MapObjectPropertiesPreview, NothingShowsTheLeverPulledByPlayWhileItsPrope
     CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
     // The party in front of the lever, play settled.
     m_pFrame->PutTestParty(kLeverX, kLeverY + 1, kNorth);
-    Run(500);
-    const QImage leverOff = TestViewOnScreen();
+    const QImage leverOff = SettledTestView();
     const LeverView designed = OpenLever();
     EXPECT_EQ(designed.current, "off");
 
@@ -281,18 +292,14 @@ TEST_F(MapObjectPropertiesPreview, NothingShowsTheLeverPulledByPlayWhileItsPrope
     ASSERT_TRUE(testing_support::RunEventsUntil(
         [&]
         {
-            if (pScreen->m_popupForm)
-            {
-                Run(200);
+            // A box ignores the keys of the tick it opened in.
+            if (pScreen->m_popupForm && RunGameTicks(2))
                 m_pFrame->SendTestKey(kKeyUse);
-            }
             return !(pLever->m_nFlags & kObjectOff) && !pScreen->m_popupForm && pScreen->m_events.GetCount() == 0;
-        },
-        10000))
+        }))
         << "the lever is not pulled";
-    Run(500);
+    const QImage leverOn = SettledTestView();
     ASSERT_EQ(pScreen->m_popupForm, nullptr);
-    const QImage leverOn = TestViewOnScreen();
     ASSERT_TRUE(leverOn != leverOff) << "the test view shows the pulled lever";
 
     const LeverView inPlay = OpenLever();
@@ -303,13 +310,13 @@ TEST_F(MapObjectPropertiesPreview, NothingShowsTheLeverPulledByPlayWhileItsPrope
     EXPECT_TRUE(ShowsNoGame(designed.testView));
 
     // Then play goes on in the test view.
-    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }, 5000));
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }));
 }
 
 TEST_F(MapObjectPropertiesPreview, TheTestViewShowsNoGameAtOnceWhenPlayPausesForTheDialog)
 {
     m_pFrame->PutTestParty(kLeverX, kLeverY + 1, 0);
-    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }, 5000));
+    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }));
     testing_support::PaintRecorder paints(m_pFrame->m_gameView);
     // As the properties dialog's opener does before the dialog's preview takes the game.
     m_pFrame->PauseTestPlay();
@@ -318,7 +325,7 @@ TEST_F(MapObjectPropertiesPreview, TheTestViewShowsNoGameAtOnceWhenPlayPausesFor
         << "the test view still shows the last frame of play";
     EXPECT_TRUE(ShowsNoGame(TestViewOnScreen()));
     m_pFrame->ResumeTestPlay();
-    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }, 5000));
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !ShowsNoGame(TestViewOnScreen()); }));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ protected:
         }
         NextTicks();
         if (!Tap(ByCommand(kGoodbyeCommand)) ||
-            !RunUntil([&] { return QApplication::activeModalWidget() != pDlg; }, 2000))
+            !RunUntil([&] { return QApplication::activeModalWidget() != pDlg; }))
             pDlg->OnOK();
     }
 
@@ -159,14 +159,17 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     ModalScript script(
         {{"CTestPlayerDlg", [&](QDialog* pDlg) { TalkAndBuy(static_cast<CTestPlayerDlg*>(pDlg), talk); }}});
     // A key that comes while the play screen is busy is dropped: pressed again.
+    // A key that play takes keeps it busy until the dialog has run.
     for (int i = 0; i < 5 && !script.Done(); ++i)
     {
         RunUntil([&] { return !m_pScreen->IsBusy(); });
+        if (script.Done())
+            break;
         m_pFrame->SendTestKey(kKeyUse);
-        RunUntil([&] { return script.Done(); }, 1000);
+        RunUntil([&] { return script.Done() || !m_pScreen->IsBusy(); });
     }
-    ASSERT_TRUE(RunUntil([&] { return script.Done(); }, 10000)) << "talking to the keeper opened no dialog";
-    ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "talking to the keeper opened no dialog";
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(talk.bConversation) << "the dialog does not show the conversation";
     EXPECT_TRUE(talk.bTopics) << "no Buy/sell, topics or Goodbye in the topic area";
     ASSERT_TRUE(talk.bShop) << "Buy/sell does not open the shop";

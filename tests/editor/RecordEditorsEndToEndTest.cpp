@@ -10,15 +10,12 @@
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/DialogControls.h"
-#include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/ModalScript.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -57,8 +54,6 @@ protected:
         EXPECT_TRUE(script.Done());
     }
 
-    void RunFor(int nMilliseconds) { testing_support::RunEventsFor(nMilliseconds); }
-
     QImage ViewFrame() const
     {
         const uint16_t* pPixels = m_pFrame->m_pGame->m_pSurface->GetBackBuffer();
@@ -75,7 +70,8 @@ protected:
         m_pFrame->SetActivePosition(kPartyX, kPartyY);
         m_pFrame->MoveTestPartyHere();
         m_pFrame->m_pGame->GetMainGameScreen()->m_facing = kSouth;
-        RunFor(300);
+        // The view has drawn a few frames from there.
+        ASSERT_TRUE(RunGameTicks(6));
     }
 };
 

@@ -12,11 +12,10 @@
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,17 +60,14 @@ protected:
         m_pScreen->m_facing = nFacing;
     }
 
-    // Lets the editor's timer run until the condition holds; false when the time runs out without.
-    bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = 3000)
+    // Lets the editor's timer run until the condition holds; false when the wait gives up.
+    static bool RunUntil(const std::function<bool()>& condition)
     {
-        return testing_support::RunEventsUntil(condition, nMilliseconds);
+        return testing_support::RunEventsUntil(condition);
     }
 
     // A few ticks, so that the view shows the party where it stands now.
-    void Settle()
-    {
-        RunUntil([] { return false; }, 200);
-    }
+    void Settle() { EXPECT_TRUE(RunGameTicks(4)) << "the game does not tick"; }
 
     // What the test view shows, and the game's last frame in its left 380 columns.
     QImage ViewImage() const
@@ -210,7 +206,12 @@ TEST_F(TestPlay, PausingStopsTheGameTickAndTheViewUntilResumed)
     EXPECT_TRUE(m_pFrame->m_bTestPaused);
     EXPECT_FALSE(m_pFrame->m_gameView->IsAttached());
     const uint32_t nSteps = m_pFrame->m_pGame->m_aTimers[7].m_nSteps;
-    Settle();
+    // The main window's timer fires a few times meanwhile.
+    int nFired = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(m_pFrame->m_pTimer, &QTimer::timeout, [&] { ++nFired; });
+    EXPECT_TRUE(RunUntil([&] { return nFired >= 4; }));
+    QObject::disconnect(counting);
     EXPECT_EQ(m_pFrame->m_pGame->m_aTimers[7].m_nSteps, nSteps);
 
     // A game dialog's host showed the game meanwhile and let go of it.

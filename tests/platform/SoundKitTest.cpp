@@ -29,9 +29,9 @@ constexpr int kSoundChannels = 3;
 constexpr int kMusicChannels = 64;
 constexpr int kFirstMusicChannel = kSoundChannels;
 
-// Polls until the condition holds or the time is up; the dummy driver mixes in real time.
+// Polls until the condition holds; the dummy driver mixes in real time. The limit is a hang guard.
 bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::seconds(3))
+             std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition())
@@ -117,7 +117,9 @@ TEST_F(SoundKitTest, LoopingSampleKeepsPlayingUntilStopped)
     const int onceChannel = m_kit->PlaySample(*once, SoundKit::kAnyChannel);
     ASSERT_GE(onceChannel, 0);
     ASSERT_TRUE(WaitFor([&] { return !m_kit->IsChannelPlaying(onceChannel); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // And a second run.
+    ASSERT_EQ(m_kit->PlaySample(*once, onceChannel), onceChannel);
+    ASSERT_TRUE(WaitFor([&] { return !m_kit->IsChannelPlaying(onceChannel); }));
     EXPECT_TRUE(m_kit->IsChannelPlaying(channel));
 
     m_kit->StopChannel(channel);
@@ -127,12 +129,18 @@ TEST_F(SoundKitTest, LoopingSampleKeepsPlayingUntilStopped)
 TEST_F(SoundKitTest, PausedChannelStaysBusyAndResumes)
 {
     // Half a second: long enough that a busy machine still pauses it before it ends by itself.
-    auto sample = LoadWav(MakePcmWav(16, 22050, 11025));
+    const std::vector<uint8_t> wav = MakePcmWav(16, 22050, 11025);
+    auto sample = LoadWav(wav);
     ASSERT_TRUE(sample);
     const int channel = m_kit->PlaySample(*sample, SoundKit::kAnyChannel);
     ASSERT_GE(channel, 0);
     m_kit->PauseChannel(channel);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A copy started after the pause has played all of it: the paused one, had it gone on, would be over.
+    auto copy = LoadWav(wav);
+    ASSERT_TRUE(copy);
+    const int copyChannel = m_kit->PlaySample(*copy, SoundKit::kAnyChannel);
+    ASSERT_GE(copyChannel, 0);
+    ASSERT_TRUE(WaitFor([&] { return !m_kit->IsChannelPlaying(copyChannel); }));
     EXPECT_TRUE(m_kit->IsChannelPlaying(channel));
     m_kit->ResumeChannel(channel);
     EXPECT_TRUE(WaitFor([&] { return !m_kit->IsChannelPlaying(channel); }));

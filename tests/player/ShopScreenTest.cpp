@@ -15,6 +15,7 @@
 #include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LayoutFixtures.h"
+#include "tests/support/StillClock.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,8 @@ protected:
     CNpcType npc;
     CPlayer* player = nullptr;
     CShopScreen screen;
+    // The message's expiry is set against a clock that stands still.
+    testing_support::StillClock stillClock;
 };
 
 } // namespace

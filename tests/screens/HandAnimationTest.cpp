@@ -8,6 +8,7 @@
 #include "engine/world/ItemTypeTable.h"
 #include "tests/support/CataloguePictures.h"
 #include "tests/support/DebugHalts.h"
+#include "tests/support/StillClock.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -141,6 +142,8 @@ protected:
 
     std::vector<CFpsItem*> sets; // owned by the item type table
     CMonsterInstance* target = nullptr;
+    // The hands' ticks are set against a clock that stands still.
+    testing_support::StillClock stillClock;
 };
 
 TEST_F(HandAnimation, AnEmptyRightHandSwingsTheFistFrameByFrameAndStrikesAtFrameThree)

@@ -7,6 +7,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "tests/support/DebugHalts.h"
+#include "tests/support/StillClock.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,6 +77,8 @@ protected:
     WindowFixture f;
     CMainGameScreen& screen = *f.screen;
     CMapArea* map = nullptr;
+    // The actions' ticks are set against a clock that stands still.
+    testing_support::StillClock stillClock;
 };
 
 TEST_F(MainGameScreenStrikes, MissilePenaltyByNightAndRainOnSurfaceMaps)

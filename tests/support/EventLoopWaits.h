@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/ModalWaits.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -9,8 +11,8 @@ namespace testing_support
 {
 
 // Lets the application's timers and events run until the condition holds; false when the time runs out
-// first.
-inline bool RunEventsUntil(const std::function<bool()>& condition, int nMilliseconds)
+// first. The time is a guard against a hang, not a verdict: a test waits for the state it checks.
+inline bool RunEventsUntil(const std::function<bool()>& condition, int nMilliseconds = kModalWaitMilliseconds)
 {
     QElapsedTimer clock;
     clock.start();
@@ -22,12 +24,6 @@ inline bool RunEventsUntil(const std::function<bool()>& condition, int nMillisec
         QThread::msleep(5);
     }
     return true;
-}
-
-// Lets the application's timers and events run for the time.
-inline void RunEventsFor(int nMilliseconds)
-{
-    RunEventsUntil([] { return false; }, nMilliseconds);
 }
 
 } // namespace testing_support

@@ -7,6 +7,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/ui/GameForm.h"
 #include "engine/world/InteriorPictureTable.h"
+#include "tests/support/StillClock.h"
 #include "tests/ui/UiSlotsFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,9 @@ protected:
     {
         animation.m_nLastTick = GetTicks() - nMilliseconds;
     }
+
+    // The ages are set against a clock that stands still.
+    testing_support::StillClock m_clock;
 };
 
 } // namespace

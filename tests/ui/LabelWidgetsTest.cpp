@@ -6,6 +6,7 @@
 #include "engine/ui/GameForm.h"
 #include "tests/support/DebugHalts.h"
 #include "tests/support/FontFixtures.h"
+#include "tests/support/StillClock.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,8 @@ protected:
         m_field.Setup(1, kWhite, 0x00FF00, kRed, 50);
     }
     CGameEditField m_field;
+    // The caret's ticks are set against a clock that stands still.
+    testing_support::StillClock m_clock;
 };
 
 TEST_F(EditField, RefusesTheCharacterThatLeavesNoRoomForTheCaret)

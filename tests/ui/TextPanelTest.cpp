@@ -5,6 +5,7 @@
 #include "engine/imaging/GameFont.h"
 #include "engine/imaging/Surface.h"
 #include "engine/ui/GameForm.h"
+#include "tests/support/StillClock.h"
 #include "tests/ui/UiSlotsFixture.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,8 @@ protected:
     }
 
     CGameScrollingText m_text;
+    // The text's ticks are set against a clock that stands still.
+    testing_support::StillClock m_clock;
 };
 
 } // namespace
