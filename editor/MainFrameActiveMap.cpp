@@ -1,6 +1,7 @@
 #include "editor/MainFrame.h"
 
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditedMap.h"
 #include "editor/GameHostWnd.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
@@ -54,9 +55,17 @@ void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
         m_nActiveY = 0;
         m_nActiveWallSide = -1;
     }
-    const bool bOtherGameMap = m_pWorld && pMap && pMap != m_pWorld->GetCurrentMap();
+    // The map becomes the current map of its own world and play goes into that world: play may have taken
+    // the party into another loaded world, and picking a map of the edited world brings it back.
+    CWorld* pMapWorld = pMap && pMap->m_pWorld ? pMap->m_pWorld : m_pWorld;
+    const bool bOtherGameMap =
+        pMapWorld && pMap && (pMap != pMapWorld->GetCurrentMap() || m_pGame->m_pCurrentWorld != pMapWorld);
     if (bOtherGameMap)
-        m_pWorld->SetCurrentMap(pMap);
+    {
+        pMapWorld->SetCurrentMap(pMap);
+        if (m_pGame->m_pCurrentWorld != pMapWorld)
+            m_pGame->SetCurrentWorld(pMapWorld);
+    }
     if (pMap)
     {
         if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
@@ -86,7 +95,7 @@ void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
     ClearUndo();
 
     EnableControl(m_btnSurfaceMaps, m_pWorld && !m_pWorld->m_SurfaceBaseId.IsEmpty());
-    const bool bSurface = m_pWorld && pMap && pMap->IsSurface();
+    const bool bSurface = EditedMap(*this) && pMap->IsSurface();
     EnableControl(m_btnSurfaceWest, bSurface && m_pWorld->GetNeighbourMap(-1, 0));
     EnableControl(m_btnSurfaceEast, bSurface && m_pWorld->GetNeighbourMap(1, 0));
     EnableControl(m_btnSurfaceNorth, bSurface && m_pWorld->GetNeighbourMap(0, -1));
@@ -124,12 +133,20 @@ void CMainFrame::SetActivePosition(int x, int y)
     m_nActiveY = y;
     m_pActiveBaseCell = nullptr;
     m_pActiveHighCell = nullptr;
-    if (m_pMap && m_nActiveLevel == 1)
-        m_pActiveBaseCell = m_pMap->GetCell(x, y);
-    else if (m_pMap && m_nActiveLevel == 2)
-        m_pActiveHighCell = m_pMap->GetHighCell(x, y);
+    // A map of another world has no position to edit: the side panel's rows stay empty and disabled.
+    CMapArea* pMap = EditedMap(*this);
+    if (pMap && m_nActiveLevel == 1)
+        m_pActiveBaseCell = pMap->GetCell(x, y);
+    else if (pMap && m_nActiveLevel == 2)
+        m_pActiveHighCell = pMap->GetHighCell(x, y);
     m_mapView.InvalidatePosition(m_nActiveX, m_nActiveY, 0);
     UpdatePositionInfo();
+}
+
+CMapArea* EditedMap(const CMainFrame& frame)
+{
+    CMapArea* pMap = frame.m_pMap;
+    return frame.m_pWorld && pMap && frame.m_pWorld->m_Maps.IndexOf(pMap) >= 0 ? pMap : nullptr;
 }
 
 void CMainFrame::NewMap()
@@ -182,7 +199,7 @@ void CMainFrame::OnMapNew()
 
 void CMainFrame::OnMapDelete()
 {
-    if (!m_pWorld || !m_pMap)
+    if (!EditedMap(*this))
         return;
     if (m_pMap->IsSurface())
     {

@@ -1,5 +1,6 @@
 #include "editor/MainFrame.h"
 
+#include "editor/EditedMap.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
@@ -21,7 +22,7 @@ void CMainFrame::KeepMapDesigns()
 
 void CMainFrame::BeginDesignEdit()
 {
-    if (!m_pWorld || !m_pMap)
+    if (!EditedMap(*this))
         return;
     for (const DesignEdit& edit : m_designEdits)
     {

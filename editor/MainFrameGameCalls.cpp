@@ -1,6 +1,7 @@
 #include "editor/MainFrame.h"
 
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditedMap.h"
 #include "editor/GameHostWnd.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
@@ -91,7 +92,7 @@ void CMainFrame::DetachGameWnd(platform::DisplayTarget* pHost)
 void CMainFrame::InvalidatePosition(int x, int y, int nRadius)
 {
     // Play stores cells while a world change replaces the map on show, too.
-    if (!m_pWorld || m_pWorld->m_Maps.IndexOf(m_pMap) < 0)
+    if (!EditedMap(*this))
         return;
     m_mapView.InvalidatePartyPosition(x, y, nRadius);
 }

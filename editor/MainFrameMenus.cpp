@@ -1,4 +1,5 @@
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditedMap.h"
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
@@ -194,9 +195,11 @@ void CMainFrame::FillMapCombo()
     }
     if (bActiveListed)
         m_cbMap->setCurrentIndex(m_cbMap->findData(QVariant::fromValue<void*>(m_pMap)));
-    else if (m_pMap && m_pMap->IsSurface())
+    else if (m_pMap && (m_pMap->IsSurface() || !EditedMap(*this)))
     {
-        m_cbMap->addItem(mapText("SURFACE: %s (%s)", m_pMap), QVariant::fromValue<void*>(m_pMap));
+        // A surface map, or a map of another world that play went into, is listed while it is active.
+        m_cbMap->addItem(mapText(m_pMap->IsSurface() ? "SURFACE: %s (%s)" : "%s (%s)", m_pMap),
+                         QVariant::fromValue<void*>(m_pMap));
         m_cbMap->setCurrentIndex(m_cbMap->findData(QVariant::fromValue<void*>(m_pMap)));
     }
     else if (bHasSurface)
@@ -225,7 +228,7 @@ void CMainFrame::OnLevel1()
     m_nActiveWallSide = -1;
     UpdateLevelButtons();
     m_pActiveHighCell = nullptr;
-    m_pActiveBaseCell = m_pMap ? m_pMap->GetCell(m_nActiveX, m_nActiveY) : nullptr;
+    m_pActiveBaseCell = EditedMap(*this) ? m_pMap->GetCell(m_nActiveX, m_nActiveY) : nullptr;
     m_mapView.update();
     UpdatePositionInfo();
     FillObjectFamilies(true);
@@ -237,7 +240,7 @@ void CMainFrame::OnLevel2()
     m_nActiveWallSide = -1;
     UpdateLevelButtons();
     m_pActiveBaseCell = nullptr;
-    m_pActiveHighCell = m_pMap ? m_pMap->GetHighCell(m_nActiveX, m_nActiveY) : nullptr;
+    m_pActiveHighCell = EditedMap(*this) ? m_pMap->GetHighCell(m_nActiveX, m_nActiveY) : nullptr;
     m_mapView.update();
     UpdatePositionInfo();
     FillObjectFamilies(true);

@@ -1,3 +1,4 @@
+#include "editor/EditedMap.h"
 #include "editor/GameHostWnd.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
@@ -52,7 +53,7 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
 
 void CMainFrame::EditPlacedObject(int nSide)
 {
-    if (!m_pWorld || !m_pMap || nSide < -1 || nSide > 3)
+    if (!EditedMap(*this) || nSide < -1 || nSide > 3)
         return;
     CMapCell* pCell = m_pMap->GetCell(m_nActiveX, m_nActiveY);
     CMapCellHigh* pHigh = m_pMap->GetHighCell(m_nActiveX, m_nActiveY);
@@ -77,7 +78,7 @@ void CMainFrame::EditPlacedObject(int nSide)
 
 void CMainFrame::OnMonsterEdit()
 {
-    if (!m_pWorld || !m_pMap)
+    if (!EditedMap(*this))
         return;
     // The monster placed here, wherever play took it; not one that play brought.
     BeginDesignEdit();

@@ -1,5 +1,6 @@
 #include "editor/MainFrame.h"
 
+#include "editor/EditedMap.h"
 #include "editor/SurfaceOverview.h"
 #include "editor/dialogs/world/SurfaceMapsDlg.h"
 #include "editor/dialogs/world/WorldMapDlg.h"
@@ -112,7 +113,7 @@ void CMainFrame::OnMapViewSurfaceMap()
     if (!m_pWorld->m_pWorldPicture)
         BuildSurfaceOverview();
     CWorldMapDlg dlg(this);
-    dlg.m_pSelectedMap = m_pMap && m_pMap->IsSurface() ? m_pMap : nullptr;
+    dlg.m_pSelectedMap = EditedMap(*this) && m_pMap->IsSurface() ? m_pMap : nullptr;
     if (dlg.exec() != CWorldMapDlg::kGotoResult || !dlg.m_pSelectedMap)
         return;
     SetActiveMap(dlg.m_pSelectedMap, false);
@@ -141,7 +142,7 @@ void CMainFrame::BuildSurfaceOverview()
 
 void CMainFrame::GoToSurfaceNeighbour(int nDx, int nDy)
 {
-    if (!m_pWorld || !m_pMap || !m_pMap->IsSurface())
+    if (!EditedMap(*this) || !m_pMap->IsSurface())
         return;
     if (CMapArea* pNeighbour = m_pWorld->GetNeighbourMap(nDx, nDy))
         SetActiveMap(pNeighbour, false);

@@ -1,5 +1,6 @@
 #include "editor/MainFrame.h"
 
+#include "editor/EditedMap.h"
 #include "editor/dialogs/MapPropertiesDlg.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
 #include "editor/dialogs/WorldPropertiesDlg.h"
@@ -538,6 +539,6 @@ bool CMainFrame::EditMapProperties()
 
 void CMainFrame::OnMapProperties()
 {
-    if (m_pWorld && m_pMap && EditMapProperties())
+    if (EditedMap(*this) && EditMapProperties())
         SetModified(true);
 }

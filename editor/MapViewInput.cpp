@@ -1,3 +1,4 @@
+#include "editor/EditedMap.h"
 #include "editor/MainFrame.h"
 #include "editor/MapView.h"
 #include "engine/game/Game.h"
@@ -84,10 +85,11 @@ void CMapView::RereadActiveCells()
     CMainFrame* f = m_pOwner;
     f->m_pActiveBaseCell = nullptr;
     f->m_pActiveHighCell = nullptr;
-    if (f->m_nActiveLevel == 1)
-        f->m_pActiveBaseCell = f->m_pMap->GetCell(f->m_nActiveX, f->m_nActiveY);
-    else
-        f->m_pActiveHighCell = f->m_pMap->GetHighCell(f->m_nActiveX, f->m_nActiveY);
+    CMapArea* pMap = EditedMap(*f);
+    if (pMap && f->m_nActiveLevel == 1)
+        f->m_pActiveBaseCell = pMap->GetCell(f->m_nActiveX, f->m_nActiveY);
+    else if (pMap)
+        f->m_pActiveHighCell = pMap->GetHighCell(f->m_nActiveX, f->m_nActiveY);
 }
 
 void CMapView::OnLButtonDown(bool bShift, const QPoint& point)

@@ -407,6 +407,8 @@ CWorld* CGame::CreateWorld()
 void CGame::SetCurrentWorld(CWorld* pWorld)
 {
     m_pCurrentWorld = pWorld;
+    // Random items are drawn from the current world's own types and the base world's.
+    m_ItemTypeTable.BuildCategoryIndex();
 }
 
 CWorld* CGame::FindWorld(const char* pId) const

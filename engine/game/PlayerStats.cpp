@@ -306,7 +306,8 @@ void CPlayer::UpdateLevel()
     {
         ++m_nLevel;
         m_nNextThreshold = NextThreshold(*this, m_nLevel);
-        if (m_nHighestXp >= m_nXp)
+        // A level's points come once: a level whose threshold the xp had reached before grants nothing.
+        if (GetThreshold(m_nLevel) <= m_nHighestXp)
             continue;
         m_nPermanentPotions = 0;
         m_nAttributePoints = static_cast<uint16_t>(m_nAttributePoints + kAttributePointsPerLevel);

@@ -1,6 +1,10 @@
 // Test play beside the editor changes the game, never the world the designer made: a save writes the
 // world as designed, Test > Reset brings every map back as designed, and an undo removes what it removes
 // whatever play did to it.
+#include "editor/Controls/PanelControls.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapObjectKinds.h"
+#include "engine/world/NpcTypeTable.h"
 #include "tests/editor/DesignedWorldFixture.h"
 
 #include <QLabel>
@@ -268,6 +272,56 @@ TEST_F(DesignedWorld, AfterPlayTookTheIdsTheDesignGivesNextASaveWritesTheDesigns
             static_cast<uint8_t>(Keep()->GetCell(pMonster->m_nX, pMonster->m_nY)->m_nItemPile));
         EXPECT_TRUE(pPile && pPile->m_nX == pMonster->m_nX && pPile->m_nY == pMonster->m_nY);
     }
+    EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+TEST_F(DesignedWorld, PlayInTheBaseWorldAndBackLeavesTheEditedWorldAsItWasAndRestocksFromTheWorldOfPlay)
+{
+    const std::vector<uint8_t> before = SavedFile();
+    CWorld* pDemo = m_pFrame->m_pWorld;
+    CWorld* pBase = m_pGame->m_WorldList.FindWorld("base");
+    ASSERT_NE(pBase, nullptr);
+    CMapArea* pPlains = pBase->FindMap("base_s0403");
+    ASSERT_NE(pPlains, nullptr);
+    CNpcType* pKeeper = m_pGame->m_npcTypes.FindById("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+
+    // A recall takes the party onto the base world's plains.
+    m_pScreen->EnterMapDirect(pBase, pPlains, 17, 17, 0, kMoveSimple);
+    NextTicks();
+    EXPECT_EQ(m_pGame->m_pCurrentWorld, pBase);
+    EXPECT_EQ(m_pFrame->m_pMap, pPlains) << "the editor shows where play is";
+    EXPECT_EQ(pDemo->GetCurrentMap(), Keep()) << "the edited world keeps a map of its own";
+    EXPECT_EQ(m_pFrame->m_cbMap->currentData().value<void*>(), pPlains);
+    // The side panel has no position of the edited world to show or change.
+    EXPECT_EQ(m_pFrame->m_pActiveBaseCell, nullptr);
+    EXPECT_FALSE(m_pFrame->m_rowFloor.pSelect->isEnabled());
+    // The keeper stocks the cheap food of the world of play: the base world has none.
+    CMapObject* pStall = pPlains->CreateMapObject(kObjectClassMonster, kObjectNoPosition, kObjectNoPosition);
+    ASSERT_NE(pStall, nullptr);
+    pKeeper->RestockShop(pPlains, pStall);
+    const CItemPile* pStallPile = pPlains->FindItemPile(pStall->m_nItemPile);
+    ASSERT_NE(pStallPile, nullptr);
+    EXPECT_EQ(pStallPile->GetItemCount(), 0);
+
+    // The designer picks the keep in the map list: play comes back into the edited world.
+    m_pFrame->m_cbMap->setCurrentIndex(m_pFrame->m_cbMap->findData(QVariant::fromValue<void*>(Keep())));
+    m_pFrame->OnMapSelChange();
+    NextTicks();
+    EXPECT_EQ(m_pGame->m_pCurrentWorld, pDemo);
+    EXPECT_EQ(m_pScreen->m_pViewMap, Keep());
+    m_pFrame->SetActivePosition(1, 1);
+    EXPECT_NE(m_pFrame->m_pActiveBaseCell, nullptr) << "the panel shows the keep's positions again";
+    CMapArea* pMap = nullptr;
+    CMapObject* pShop = m_pFrame->m_pWorld->FindMapObject("demo_keepershop", pMap);
+    ASSERT_NE(pShop, nullptr);
+    pKeeper->RestockShop(pMap, pShop);
+    const CItemPile* pStock = pMap->FindItemPile(pShop->m_nItemPile);
+    ASSERT_NE(pStock, nullptr);
+    ASSERT_EQ(pStock->GetItemCount(), 1);
+    EXPECT_STREQ(pStock->GetItem(0)->m_pType->GetId().GetName(), "demo_loaf");
+
+    EXPECT_EQ(SaveDifference(before, SavedFile()), "");
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 

@@ -182,6 +182,46 @@ TEST_F(PlayerStats, XpLossDropsOneLevelPerUpdateAndRegainedLevelsGrantNothing)
     EXPECT_EQ(m_player.m_nAttributePoints, 15);
 }
 
+TEST_F(PlayerStats, ALevelsPointsComeOnceWhateverGainBringsItBack)
+{
+    // 950 xp reach level 3 (thresholds 400, 900 and 1500): two levels of points; the next gain ends at
+    // level 4, whose points alone are due.
+    struct Step
+    {
+        int nAmount;
+        bool bLose; // LoseXp, else AddXp
+    };
+    struct Case
+    {
+        const char* pName;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a plain two-level gain, then one more", {{950, false}, {600, false}}},
+        {"a level lost and regained with a new one", {{950, false}, {100, true}, {700, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        m_player.Reset();
+        for (const Step& step : c.steps)
+        {
+            if (step.bLose)
+                m_player.LoseXp(step.nAmount, 0, 0);
+            else
+                m_player.AddXp(step.nAmount, 0);
+        }
+        EXPECT_EQ(m_player.m_nXp, 1550);
+        EXPECT_EQ(m_player.m_nLevel, 4);
+        EXPECT_EQ(m_player.m_nNextThreshold, m_player.GetThreshold(5));
+        EXPECT_EQ(m_player.m_nAttributePoints, 15);
+        EXPECT_EQ(m_player.m_nSkillPoints, 30);
+        EXPECT_EQ(m_player.m_attributeAllowance[1], 6);
+        EXPECT_EQ(m_player.m_skillAllowance[1], 6);
+        TakeQueued();
+    }
+}
+
 TEST_F(PlayerStats, LostXpIsReportedAndCanBeRestored)
 {
     m_player.m_nXp = 300;

@@ -6,6 +6,7 @@
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/world/EffectList.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
@@ -130,6 +131,19 @@ protected:
         CItemType* pType = AddType("Wand", kItemCategoryMagic, kMagicWand, 0, 0);
         pType->m_pEffects = SpellList(pSpellId, nMaximum);
         return AddItem(pType, nCharges);
+    }
+    // The enchanter's price factor comes from a global holding the value.
+    void SetPriceFactorGlobal(int nFactor)
+    {
+        CGlobal* pGlobal = f.game.m_globals.FindById("test_pricefactor");
+        if (!pGlobal)
+        {
+            pGlobal = new CGlobal;
+            pGlobal->GetId().SetName("test_pricefactor");
+            f.game.m_globals.Add(pGlobal);
+        }
+        pGlobal->m_Value.SetInt(nFactor);
+        AssignTextField(npc.m_pPriceGlobalId, "test_pricefactor");
     }
     // The rows of the selection as backpack indexes.
     static std::vector<int> Rows(const CGameListBox& list)

@@ -15,10 +15,12 @@ protected:
         parent.ShowModal(&form);
         form.Setup(pEnchanter, pItem, nLimit);
     }
-    CEffect* Entry(uint8_t nKind, int16_t nMagnitude, uint8_t nMode = kEffectModeConstant)
+    CEffect* Entry(uint8_t nKind, int16_t nMagnitude, uint8_t nMode = kEffectModeConstant,
+                   uint8_t nSubIndex = 0)
     {
         auto* pEntry = new CEffect;
         pEntry->m_nKind = nKind;
+        pEntry->m_nSubIndex = nSubIndex;
         pEntry->m_nMode = nMode;
         pEntry->m_nMagnitudeBase = nMagnitude;
         form.m_pEntries->Add(pEntry);
@@ -158,6 +160,28 @@ TEST_F(EnchantFormTest, PriceFactorScalesTheSummedPriceAndGoldEqualToItIsEnough)
     EXPECT_EQ(player->m_nGold, 0u);
     ASSERT_NE(pScroll->m_pEffects, nullptr);
     EXPECT_EQ(pScroll->m_nCondition, 0) << "a scroll gets no charges";
+}
+
+TEST_F(EnchantFormTest, APriceScaledPastTheLargestNumberCostsTheMostGoldAPlayerCanHold)
+{
+    // Fortify skill 1 at strength 1 sums to 208; the factor makes it 4,160,000,000.
+    SetPriceFactorGlobal(200000000);
+    CItem* pSword = AddItem(AddType("Sword", kItemCategoryWeapon, 0, 200));
+    player->m_nGold = 500;
+    Open(&npc, pSword, 750);
+    Entry(kEffectFortifySkill, 1, kEffectModeConstant, 1);
+    EXPECT_EQ(form.m_nPrice, static_cast<int32_t>(kPlayerMaxGold));
+
+    form.OnCommand(25);
+    EXPECT_EQ(Message(), "You don't have enough gold.");
+    form.OnCommand(1);
+    EXPECT_EQ(player->m_nGold, 500u);
+    EXPECT_EQ(pSword->m_pEffects, nullptr);
+
+    player->m_nGold = kPlayerMaxGold;
+    form.OnCommand(25);
+    EXPECT_EQ(player->m_nGold, 0u);
+    EXPECT_NE(pSword->m_pEffects, nullptr);
 }
 
 TEST_F(EnchantFormTest, WandStartsWithTheChargesOfItsSpellEntryAndTakesOneSpell)

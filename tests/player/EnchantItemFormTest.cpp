@@ -207,6 +207,33 @@ TEST_F(EnchantItemFormTest, PaidRechargeTakesGoldUpToAllOfItAndRefusesWithoutEno
     EXPECT_TRUE(parent.commands.empty());
 }
 
+TEST_F(EnchantItemFormTest, RechargeCostsFromNothingToTheMostGoldAPlayerCanHold)
+{
+    // The missing charges are worth 140; more charges than the spell entry's are worth less than none.
+    AddSpell("test_cure", kEffectCurePoison, 60);
+    struct Case
+    {
+        int nFactor;
+        uint16_t nCharges;
+        int32_t nWant;
+    };
+    for (const Case& c : {Case{200000000, 3, static_cast<int32_t>(kPlayerMaxGold)}, Case{10, 20, 0}})
+    {
+        player->m_backpack.DeleteAllItems();
+        CItem* pWand = AddWand("test_cure", 10, c.nCharges);
+        SetPriceFactorGlobal(c.nFactor);
+        player->m_nGold = 500;
+        CRechargeWandForm& recharge = form.m_rechargeForm;
+        recharge.Attach(&f.game);
+        recharge.Setup(&npc, pWand);
+        EXPECT_EQ(recharge.m_nCost, c.nWant) << c.nFactor;
+        recharge.OnCommand(25);
+        EXPECT_EQ(player->m_nGold, 500u) << c.nFactor;
+        EXPECT_EQ(pWand->m_nCondition, c.nWant == 0 ? 10 : c.nCharges) << c.nFactor;
+        recharge.OnCommand(1);
+    }
+}
+
 TEST_F(EnchantItemFormTest, RechargeCostLabelWritesAmountsShort)
 {
     AddSpell("test_cure", kEffectCurePoison, 60);

@@ -2,11 +2,14 @@
 
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/GameForm.h"
 #include "engine/ui/LabelWidgets.h"
 #include "engine/ui/ListBox.h"
 #include "engine/world/EffectList.h"
+
+#include <algorithm>
 
 namespace enchant_parts
 {
@@ -113,7 +116,7 @@ void AppendGold(const CGame* pGame, uint32_t nAmount, CGameString& text)
 
 int32_t ScalePrice(int nFactor, int64_t nPrice)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(nFactor * nPrice / 10)));
+    return static_cast<int32_t>(std::clamp<int64_t>(nFactor * nPrice / 10, 0, kPlayerMaxGold));
 }
 
 int NeededStorage(const CGame* pGame, const CEffect& entry, int nUsage)

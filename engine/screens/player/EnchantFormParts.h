@@ -41,7 +41,7 @@ void UpdatePageButtons(const CGameListBox& list, CGameButton& up, CGameButton& d
 void SetGlyphText(CGameLabel& label, CGameString& text);
 // The amount written short, followed by the gold sign.
 void AppendGold(const CGame* pGame, uint32_t nAmount, CGameString& text);
-// nFactor x nPrice / 10 in wide arithmetic, wrapped to 32 bits.
+// nFactor x nPrice / 10 in wide arithmetic, from 0 to the most gold a player can hold.
 int32_t ScalePrice(int nFactor, int64_t nPrice);
 // The enchant storage the entry needs on an item of the usage; 0 without a game.
 int NeededStorage(const CGame* pGame, const CEffect& entry, int nUsage);
