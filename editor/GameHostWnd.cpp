@@ -1,5 +1,6 @@
 #include "editor/GameHostWnd.h"
 
+#include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 
@@ -73,7 +74,8 @@ void CGameHostWnd::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!m_bAttached)
     {
-        painter.fillRect(rect(), QColor(kDisabledBackColor));
+        painter.fillRect(rect(),
+                         QColor(g_pMainFrame ? QRgb(g_pMainFrame->m_crDisabledBack) : kDisabledBackColor));
         painter.setPen(Qt::black);
         painter.drawRect(0, 0, width() - 1, height() - 1);
         return;

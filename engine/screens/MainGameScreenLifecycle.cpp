@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 namespace
 {
@@ -113,6 +114,25 @@ const CPicture* UiPicture(const CGame* pGame, int nSlot)
 const CLayoutItem* ViewLayoutItem(const CGame* pGame)
 {
     return pGame && pGame->m_pLayoutRecord ? pGame->FindLayoutItem(kViewFormId, kViewItemKey) : nullptr;
+}
+
+// A blow or a cast moves the hands.
+bool MovesHands(const CGameArray<CGameAction>& actions)
+{
+    for (int i = 0; i < actions.GetCount(); ++i)
+    {
+        const uint32_t nType = actions.GetAt(i)->m_type;
+        if (nType == kActionAttack || nType == kActionCastHands)
+            return true;
+    }
+    return false;
+}
+
+// The pictures of the hands that the view draws, without their sizes, which a step sways.
+auto HandPictures(const CViewDescriptor& v)
+{
+    return std::make_tuple(v.m_nLeftPicture, v.m_nLeftPalette, v.m_bLeftMirrored, v.m_nRightPicture,
+                           v.m_nRightPalette, v.m_bAttached, v.m_bUnscaled);
 }
 
 bool HasCurrentMap(const CGame* pGame)
@@ -300,6 +320,15 @@ void CMainGameScreen::RenderView()
 {
     if (!HasCurrentMap(m_pGame))
         return;
+    // Unless a blow or a cast moves them, the hands drawn show what the hands hold: posed at rest again
+    // when their pictures differ from it, else left in the pose they have.
+    if (!MovesHands(m_actions))
+    {
+        const CViewDescriptor shown = m_view;
+        ShowHandsAtRest();
+        if (HandPictures(shown) == HandPictures(m_view))
+            m_view = shown;
+    }
     m_view.m_nCameraX = CameraAxis(m_playerX, m_subX, m_cameraOffsetX);
     m_view.m_nCameraY = CameraAxis(m_playerY, m_subY, m_cameraOffsetY);
     m_view.m_nViewAngle = static_cast<uint32_t>(m_facing) << 16;

@@ -259,6 +259,18 @@ protected:
         return pChest ? pMap->FindItemPile(pChest->m_nItemPile) : nullptr;
     }
     CSpell* FireBolt() const { return m_pGame->m_spells.FindById("demo_firebolt"); }
+
+    // Test > Player gives the notched sword; the party wields it, standing in the keep's room A.
+    void WieldTheNotchedSword()
+    {
+        GiveItem("demo_notchedsword");
+        CPlayer* pPlayer = m_pGame->GetPlayer();
+        CItem* pSword = pPlayer->m_backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_notchedsword"));
+        ASSERT_NE(pSword, nullptr);
+        pPlayer->Equip(pSword, 0);
+        StandAt(m_pKeep, kPartyX, kPartyY);
+    }
+    const CFpsItem* SwordSet() const { return m_pGame->m_ItemTypeTable.FindFpsItem("bres_fpssword"); }
 };
 
 const Manager kSpells{"CManageSpellsDlg", &CMainFrame::OnManageSpells, 1250, 1253, {}, 1};
@@ -298,13 +310,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
         {"in hand, the party strikes again", "demo_notchedsword",
          [this]
          {
-             GiveItem("demo_notchedsword");
-             CPlayer* pPlayer = m_pGame->GetPlayer();
-             CItem* pSword =
-                 pPlayer->m_backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_notchedsword"));
-             ASSERT_NE(pSword, nullptr);
-             pPlayer->Equip(pSword, 0);
-             StandAt(m_pKeep, kPartyX, kPartyY);
+             ASSERT_NO_FATAL_FAILURE(WieldTheNotchedSword());
              m_pFrame->SendTestKey(kKeyAttack);
              NextTicks();
              ASSERT_GT(m_pScreen->m_actions.GetCount(), 0) << "no blow under way";
@@ -312,9 +318,24 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
          [this]
          {
              EXPECT_EQ(m_pScreen->m_actions.GetCount(), 0) << "the blow goes on";
-             EXPECT_EQ(m_pScreen->m_view.m_nRightPicture, 0) << "the hand still shows the sword";
+             EXPECT_FALSE(RightHandShows(SwordSet())) << "the hand still shows the sword";
              m_pFrame->SendTestKey(kKeyAttack);
              NextTicks();
+         }},
+        {"in hand at rest after a blow, the next frame", "demo_notchedsword",
+         [this]
+         {
+             ASSERT_NO_FATAL_FAILURE(WieldTheNotchedSword());
+             m_pFrame->SendTestKey(kKeyAttack);
+             ASSERT_TRUE(RunUntil([this] { return m_pScreen->m_actions.GetCount() == 0; }));
+             NextTicks();
+             ASSERT_TRUE(RightHandShows(SwordSet())) << "the sword is not drawn at rest";
+         },
+         [this]
+         {
+             NextTicks(1);
+             EXPECT_TRUE(RightHandShows(m_pGame->m_ItemTypeTable.FindFpsItem("bres_fpsfist")))
+                 << "the hand does not show the fist";
          }},
         {"dropped on the floor in view", "demo_loaf",
          [this]

@@ -3,7 +3,9 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 #include "engine/render/ViewDescriptor.h"
+#include "engine/screens/ActionSteps.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
 #include "platform/Clock.h"
@@ -59,6 +61,18 @@ protected:
             shown.insert(shown.end(), pRow, pRow + view.m_nViewWidth);
         }
         return shown;
+    }
+
+    // The right hand shows a frame of the picture set.
+    bool RightHandShows(const CFpsItem* pSet) const
+    {
+        const int16_t nPicture = m_pScreen->m_view.m_nRightPicture;
+        for (int i = 0; pSet && nPicture != 0 && i < pSet->GetFrameIndexes().GetCount(); ++i)
+        {
+            if (actions::SetFrameIndex(pSet, i) == static_cast<uint16_t>(nPicture))
+                return true;
+        }
+        return false;
     }
 
     CGame* m_pGame = nullptr;

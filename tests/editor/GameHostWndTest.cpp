@@ -1,6 +1,8 @@
 #include "editor/GameHostWnd.h"
+#include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
+#include "platform/Registry.h"
 #include "tests/support/MainGameScreenDouble.h"
 #include "tests/support/RecordingGameScreens.h"
 
@@ -126,4 +128,24 @@ TEST_F(GameHostWnd, DestroyingTheDisplayTargetLeavesNoTarget)
     EXPECT_EQ(m_game.m_pSurface->GetDisplayTarget(), nullptr);
     // Presenting afterwards reaches no destroyed window.
     m_game.OnTimer();
+}
+
+// The editor's "DisabledBackColor" setting is the grey of a window that shows no game: the main window's test
+// view while a dialog runs the game, and a window not yet attached.
+TEST(GameHostWndSetting, TheDisabledBackgroundIsTheEditorsSetting)
+{
+    platform::RegWriteString(kEditorRegistryKey, "DisabledBackColor", "3060A0");
+    CMainFrame frame;
+    ASSERT_NE(frame.m_gameView, nullptr);
+    frame.PauseTestPlay();
+    CGameHostWnd unattached;
+    unattached.resize(40, 30);
+    for (CGameHostWnd* pWnd : {frame.m_gameView, &unattached})
+    {
+        const QImage shown = Grab(*pWnd);
+        EXPECT_EQ(shown.pixel(pWnd->width() / 2, pWnd->height() / 2), qRgb(0x30, 0x60, 0xA0));
+        EXPECT_EQ(shown.pixel(1, 1), qRgb(0x30, 0x60, 0xA0));
+        EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0)) << "the frame";
+    }
+    frame.ResumeTestPlay();
 }

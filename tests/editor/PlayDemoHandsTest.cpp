@@ -1,7 +1,7 @@
-// The hands in the play view follow the player: once a world load or Test > Reset has taken the player's
-// items, the sword it struck with is no longer drawn; a sword wielded or taken off in the inventory, a cast
-// from the spell book and a sword that breaks in a blow leave the hands at rest at once with what they hold,
-// as a blow with it ends.
+// The hands in the play view follow the player: the first frame after Enter shows the fists at rest; once a
+// world load or Test > Reset has taken the player's items, the sword it struck with is no longer drawn; a
+// sword wielded or taken off in the inventory, sold at a shop, a cast from the spell book and a sword that
+// breaks in a blow leave the hands at rest at once with what they hold, as a blow with it ends.
 #include "editor/MainFrame.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -9,9 +9,11 @@
 #include "engine/game/Player.h"
 #include "engine/screens/ActionSteps.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ShopScreen.h"
 #include "engine/screens/player/SpellForm.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
 #include "platform/Clock.h"
@@ -33,6 +35,10 @@ namespace
 
 constexpr int kNorth = 0;
 constexpr int kEast = 270;
+constexpr int kWest = 90;
+// The keeper stands at (11, 11) in room A; the party talks to him from the cell east of him.
+constexpr int kTalkX = 12;
+constexpr int kTalkY = 11;
 // The cyclops of room B stands east of this cell.
 constexpr int kBeforeCyclopsX = 22;
 constexpr int kBeforeCyclopsY = 12;
@@ -45,23 +51,15 @@ constexpr const char* kFistSet = "bres_fpsfist";
 constexpr int kGridKey = 274;
 constexpr int kDropKey = 307;
 constexpr int kCloseKey = 330;
+// The conversation's Buy/sell and Goodbye.
+constexpr uint32_t kBuySellCommand = 0x5000;
+constexpr uint32_t kGoodbyeCommand = 0x5600;
 
 class PlayDemoHands : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
     PlayDemoHands() : ScreenTaps(m_pGame) {}
 
-    // The right hand shows a frame of the picture set.
-    bool RightHandShows(const CFpsItem* pSet) const
-    {
-        const int16_t nPicture = m_pScreen->m_view.m_nRightPicture;
-        for (int i = 0; pSet && nPicture != 0 && i < pSet->GetFrameIndexes().GetCount(); ++i)
-        {
-            if (actions::SetFrameIndex(pSet, i) == static_cast<uint16_t>(nPicture))
-                return true;
-        }
-        return false;
-    }
     // The attack key once the play screen takes it (a press while it is busy, in the creatures' turn after a
     // blow, is dropped); the blow has started.
     void StartBlow()
@@ -161,6 +159,35 @@ protected:
         NextTicks();
     }
 
+    // In the test player dialog, its timer run by the test: Buy/sell in the keeper's conversation, Sell
+    // (the first press lists the player's items), the sword's cell, Sell, and Yes when he cannot pay its
+    // price; then the shop's exit and Goodbye, or the dialog's Ok when a step failed. True once sold.
+    bool SellTheSword()
+    {
+        const auto tickUntil = [](const std::function<bool()>& condition)
+        {
+            for (int i = 0; i < 200 && !condition(); ++i)
+            {
+                platform::AdvanceVirtualClock(kTickMs);
+                g_pTestPlayerDlg->OnTimer();
+            }
+            return condition();
+        };
+        const CPlayer* pPlayer = m_pGame->GetPlayer();
+        const auto sold = [&] { return pPlayer->CountItems(kSword) == 0; };
+        bool bSold = tickUntil([&] { return ByCommand(kBuySellCommand) != nullptr; }) &&
+                     Tap(ByCommand(kBuySellCommand)) && tickUntil([&] { return IsCurrent(kScreenShop); }) &&
+                     Tap(ByKey(kShopKeySell)) && tickUntil([&] { return TapCellOf(kGridKey, kSword); }) &&
+                     Tap(ByKey(kShopKeySell));
+        if (bSold && !sold())
+            Tap(ByKey(kShopKeyYes));
+        bSold = bSold && tickUntil(sold);
+        if (!Tap(ByKey(kShopKeyExit)) || !tickUntil([&] { return IsCurrent(kScreenConversation); }) ||
+            !Tap(ByCommand(kGoodbyeCommand)))
+            g_pTestPlayerDlg->OnOK();
+        return bSold;
+    }
+
     // The player wields a long sword and strikes once with it in room A; the blow ends with the sword
     // still in hand.
     void StrikeWithASword()
@@ -206,9 +233,24 @@ TEST_F(PlayDemoHands, AWorldLoadOrATestResetTakesTheSwordOutOfTheView)
         m_pKeep = m_pFrame->m_pMap;
         m_pFrame->MoveTestPartyHere();
         NextTicks();
-        EXPECT_EQ(m_pScreen->m_view.m_nRightPicture, 0) << "the right hand is drawn";
-        EXPECT_EQ(m_pScreen->m_view.m_nLeftPicture, 0) << "the left hand is drawn";
+        EXPECT_TRUE(RightHandShows(m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet)))
+            << "the right hand does not show the fist";
     }
+}
+
+// Enter puts the party on the active cell; the frame that follows shows the fists at rest, as a blow with
+// them ends, before any blow or change of what the hands hold.
+TEST_F(PlayDemoHands, TheFirstFrameAfterEnterShowsTheFistsAtRest)
+{
+    m_pFrame->SetActiveMap(m_pKeep, true);
+    m_pFrame->SetActivePosition(kLoafX, kLoafY);
+    testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
+    m_pScreen->m_facing = kNorth;
+    ASSERT_TRUE(At(kLoafX, kLoafY)) << "Enter does not put the party on the cell";
+    Tick();
+    EXPECT_TRUE(RightHandShows(m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet))) << "no fist on the right";
+    EXPECT_NE(m_pScreen->m_view.m_nLeftPicture, 0) << "no fist on the left";
+    ExpectTheHandsAtRest();
 }
 
 // Wielded or taken off in the inventory, the sword or the fists are drawn at rest as soon as the inventory
@@ -221,8 +263,8 @@ TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce
     pPlayer->m_backpack.AddItem(pSword);
     PutParty(m_pKeep, kLoafX, kLoafY, kNorth);
     NextTicks();
-    EXPECT_EQ(m_pScreen->m_view.m_nRightPicture, 0) << "hands before any blow or change";
     const CFpsItem* pFists = m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet);
+    EXPECT_TRUE(RightHandShows(pFists)) << "hands before any blow or change";
 
     const struct
     {
@@ -242,6 +284,44 @@ TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce
         EXPECT_NE(m_pScreen->m_view.m_nLeftPicture, 0) << "the left fist is drawn";
         ExpectTheHandsAtRest();
     }
+}
+
+// A sword in hand sold at the keeper's shop is no longer drawn when the shop closes: the fists are.
+TEST_F(PlayDemoHands, ASwordSoldAtTheKeepersShopLeavesTheHandWhenTheShopCloses)
+{
+    // The keeper buys weapons too, and every sale goes through without the Yes/No confirmation.
+    CNpcType* pKeeper = m_pGame->m_npcTypes.FindById("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+    pKeeper->m_nCategories |= m_pGame->m_ItemTypeTable.GetCategoryBit(kItemCategoryWeapon);
+    m_pGame->m_Prefs.m_nBuySellConfirmation = 0;
+    ASSERT_NO_FATAL_FAILURE(StrikeWithASword());
+    PutParty(m_pKeep, kTalkX, kTalkY, kWest);
+    NextTicks();
+    const CItem* pSword = m_pGame->GetPlayer()->m_pEquipment[kSlotMainHand];
+    ASSERT_NE(pSword, nullptr);
+    ASSERT_TRUE(RightHandShows(actions::BaseItemSet(m_pGame, pSword, nullptr)));
+
+    bool bTalked = false;
+    bool bSold = false;
+    testing_support::WhenModal<CTestPlayerDlg>(
+        [&](CTestPlayerDlg*)
+        {
+            bTalked = true;
+            bSold = SellTheSword();
+        });
+    // A key that comes while the play screen is busy is dropped: pressed again.
+    for (int i = 0; i < 5 && !bTalked; ++i)
+    {
+        ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy(); }));
+        m_pFrame->SendTestKey(kKeyUse);
+        NextTicks();
+    }
+    ASSERT_TRUE(bTalked) << "talking to the keeper opened no dialog";
+    ASSERT_TRUE(bSold) << "the keeper did not buy the sword";
+    ASSERT_TRUE(IsCurrent(kScreenMainGame));
+    EXPECT_EQ(m_pGame->GetPlayer()->m_pEquipment[kSlotMainHand], nullptr);
+    EXPECT_TRUE(RightHandShows(m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet)))
+        << "the sold sword is still drawn";
 }
 
 // A cast from the spell book leaves the hands at rest with what they hold, not slivers of the casting hands.

@@ -15,6 +15,7 @@
 #include "engine/world/AbilityTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
+#include "engine/world/RaceTable.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/ZaredTable.h"
@@ -351,38 +352,43 @@ TEST_F(TestPlayer, UpdateTogglesAQuestBetweenSolvedAndFailed)
     EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(TestPlayer, TheSpellPickerOffersUnknownSpellsAndAnUnlearnableOneIsNotAdded)
+// The picker offers only the spells that the player can learn and does not know: none of magic items
+// ("base_sparks"), no heal magic for the undead and no undead magic for the living; the one picked is learnt.
+TEST_F(TestPlayer, TheSpellPickerOffersOnlySpellsThePlayerCanLearn)
 {
-    player().m_nRace = 2; // not undead: no undead magic
     player().LearnSpell(AddSpell("mywd_bolt", 3)->GetId().GetName(), 0);
     AddSpell("mywd_heal", 1);
     AddSpell("mywd_raise", 5);
-    OpenSettings();
-    ShowKind(kListSpells);
-    EXPECT_EQ(Rows(), Texts{"mywd_bolt"});
-
-    Texts offered;
-    auto pick = [&offered](const char* pId)
+    const struct
     {
+        uint8_t nRace;
+        Texts offered;
+    } cases[] = {
+        {2, {"base_spellfireball", "mywd_heal"}},
+        {kRaceUndead, {"base_spellfireball", "mywd_raise"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nRace);
+        player().m_nRace = c.nRace;
+        OpenSettings();
+        ShowKind(kListSpells);
+        EXPECT_EQ(Rows(), Texts{"mywd_bolt"});
+        Texts offered;
         WhenModal<CAddTestObjectDlg>(
-            [&offered, pId](CAddTestObjectDlg* pPicker)
+            [&offered, &c](CAddTestObjectDlg* pPicker)
             {
                 EXPECT_EQ(pPicker->windowTitle(), "Velmoran Editor - Add NPC Dialog test object");
                 auto* pList = Ctl<CXListCtrl>(pPicker, kAddObjectListId);
                 offered = testing_support::ListRowTexts(pList);
-                testing_support::SelectListRow(pList, pId);
+                testing_support::SelectListRow(pList, c.offered.back().c_str());
                 pPicker->findChild<QPushButton*>("1")->click();
             });
-    };
-    pick("mywd_raise");
-    Button(kAddId)->click();
-    EXPECT_EQ(offered, (Texts{"base_sparks", "base_spellfireball", "mywd_heal", "mywd_raise"}));
-    EXPECT_EQ(Rows(), Texts{"mywd_bolt"});
-
-    pick("mywd_heal");
-    Button(kAddId)->click();
-    EXPECT_EQ(Rows(), (Texts{"mywd_bolt", "mywd_heal"}));
-    EXPECT_TRUE(player().KnowsSpell("mywd_heal"));
+        Button(kAddId)->click();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(Rows(), (Texts{"mywd_bolt", c.offered.back()}));
+        player().ForgetSpell(c.offered.back().c_str(), 0);
+    }
 }
 
 TEST_F(TestPlayer, AbilitiesAndDiseasesAreAddedAndRemoved)

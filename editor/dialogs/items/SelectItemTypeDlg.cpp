@@ -296,8 +296,10 @@ void CSelectItemTypeDlg::UpdatePreview()
                                  m_pSelected->GetInventoryPalette());
 
     int nCondition = 0;
-    if (m_pSelected->m_nCategory >= kItemCategoryWeapon &&
-        m_pSelected->m_nCategory <= kItemCategoryLightArmor)
+    // Weapons with their ammunition, armour, and the tools that wear (lockpicks, alchemy and repair tools)
+    // are made with a condition.
+    if ((m_pSelected->m_nCategory >= kItemCategoryWeapon && m_pSelected->m_nCategory <= kItemCategoryLightArmor) ||
+        m_pSelected->IsWearing())
     {
         if (m_bEntryMode)
             nCondition = static_cast<int>(int64_t{m_pSelected->m_nMaxCondition} *

@@ -18,6 +18,7 @@
 #include "engine/world/Dialogue.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/NpcTypeTable.h"
+#include "engine/world/SpellTable.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -55,17 +56,25 @@ const char* ZaredStateText(uint8_t nState)
     return (nState & kStateFailedBit) ? "failed" : "active";
 }
 
-// Every record of the table that the player does not have yet, with its id and name.
-template <class TTable, class THas, class TName>
-void AddMissingRecords(CXListCtrl* pList, const TTable& table, THas has, TName name)
+// Every record of the table that the player may be given, with its id and name.
+template <class TTable, class TOffers, class TName>
+void AddOfferedRecords(CXListCtrl* pList, const TTable& table, TOffers offers, TName name)
 {
     for (int i = 0; i < table.GetCount(); ++i)
     {
         const auto* pRecord = table.GetAt(i);
-        const char* pId = pRecord->GetId().GetName();
-        if (!has(pId))
-            AddRow(pList, pId, QString::fromLatin1(TextOrEmpty(name(*pRecord))), pRecord);
+        if (offers(*pRecord))
+            AddRow(pList, pRecord->GetId().GetName(), QString::fromLatin1(TextOrEmpty(name(*pRecord))),
+                   pRecord);
     }
+}
+
+// A spell that the player can learn and does not know yet: the spells of magic items are no player's, and
+// the race rules out heal or undead magic.
+bool CanBeLearnt(const CPlayer& player, const CSpell& spell)
+{
+    return spell.m_nSchool >= kSchoolHeal && spell.m_nSchool < kSchoolMagicItems &&
+           player.CanLearnSpell(&spell) && !player.KnowsSpellRecord(&spell);
 }
 
 } // namespace
@@ -318,23 +327,26 @@ bool CAddTestObjectDlg::OnInitDialog()
     switch (m_nKind)
     {
     case kListQuests:
-        AddMissingRecords(
-            m_pList, m_pGame->m_quests, [pPlayer](const char* pId) { return pPlayer->HasZared(pId); },
+        AddOfferedRecords(
+            m_pList, m_pGame->m_quests,
+            [pPlayer](const CZared& zared) { return !pPlayer->HasZared(zared.GetId().GetName()); },
             [](const CZared& zared) { return zared.GetTitle(); });
         break;
     case kListSpells:
-        AddMissingRecords(
-            m_pList, m_pGame->m_spells, [pPlayer](const char* pId) { return pPlayer->KnowsSpell(pId); },
+        AddOfferedRecords(
+            m_pList, m_pGame->m_spells, [pPlayer](const CSpell& spell) { return CanBeLearnt(*pPlayer, spell); },
             [](const CSpell& spell) { return static_cast<const char*>(spell.m_pName); });
         break;
     case kListAbilities:
-        AddMissingRecords(
-            m_pList, m_pGame->m_abilities, [pPlayer](const char* pId) { return pPlayer->HasAbility(pId); },
+        AddOfferedRecords(
+            m_pList, m_pGame->m_abilities,
+            [pPlayer](const CAbility& ability) { return !pPlayer->HasAbility(ability.GetId().GetName()); },
             [](const CAbility& ability) { return ability.GetName(); });
         break;
     case kListDiseases:
-        AddMissingRecords(
-            m_pList, m_pGame->m_diseases, [pPlayer](const char* pId) { return pPlayer->HasDisease(pId); },
+        AddOfferedRecords(
+            m_pList, m_pGame->m_diseases,
+            [pPlayer](const CDisease& disease) { return !pPlayer->HasDisease(disease.GetId().GetName()); },
             [](const CDisease& disease) { return disease.GetName(); });
         break;
     default:
