@@ -279,7 +279,7 @@ int BuildResourceWorld(CGame* pGame)
         pDoor->m_pSounds[0] = StrDup("bsnd_cdooropen");
         pDoor->m_pSounds[1] = StrDup("bsnd_cdoorclose");
     }
-    bMade &= AddPicture(pGame, "bres_keyhole", DrawItemIcon(0, QColor(40, 40, 40)), true);
+    bMade &= AddPicture(pGame, "bres_keyhole", DrawItemPicture("bres_keyhole"), true);
     bMade &= AddPicture(pGame, "bres_leveroff", DrawLever(false, false), true);
     bMade &= AddPicture(pGame, "bres_leveron", DrawLever(true, false), true);
     AddType(pGame, kKindDoorOpener, "bres_doormain", "Door keyhole and levers",
@@ -450,15 +450,11 @@ int BuildBaseWorld(CGame* pGame)
 
     // Food, water and a potion of the player's own brewing.
     // Each has an inventory picture and a picture of its own for lying on the floor.
-    const QColor crust(200, 150, 80);
-    const QColor leather(150, 110, 70);
-    const QColor potion(200, 60, 160);
-    bMade &= AddItemPicture(pGame, "base_bread", DrawItemIcon(0, crust, 50), true);
-    bMade &= AddItemPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200), 50), true);
-    bMade &= AddItemPicture(pGame, "base_flask", DrawItemIcon(2, potion, 50), true);
-    bMade &= AddItemPicture(pGame, "base_dropbread", DrawLyingLoaf(crust), false);
-    bMade &= AddItemPicture(pGame, "base_dropwaterskin", DrawLyingSkin(leather), false);
-    bMade &= AddItemPicture(pGame, "base_dropflask", DrawLyingFlask(potion), false);
+    for (const char* pId : {"base_bread", "base_waterskin", "base_flask"})
+        bMade &= AddItemPicture(pGame, pId, DrawItemPicture(pId), true);
+    bMade &= AddItemPicture(pGame, "base_dropbread", DrawLyingLoaf(kBreadCrust), false);
+    bMade &= AddItemPicture(pGame, "base_dropwaterskin", DrawLyingSkin(kSkinLeather), false);
+    bMade &= AddItemPicture(pGame, "base_dropflask", DrawLyingFlask(kPotionColour), false);
     constexpr uint8_t kComestible = 14;
     constexpr uint8_t kPotion = 8;
     constexpr uint8_t kHomemadePotion = 1;

@@ -69,6 +69,29 @@ constexpr Npc kNpcs[] = {
      "Candles burn beside shelves of wands and runes.", kNpcServiceEnchanting, 8, 11},
 };
 
+// Each of them has a face of their own: the gambler in his cap, the trainer a bearded fire mage in his red
+// hood, the smith with her copper hair tied back, the enchanter with long black hair and violet eyes.
+FaceLook FaceOf(const std::string& id)
+{
+    if (id == kDemoGamblerId)
+    {
+        FaceLook look{QColor(205, 160, 120), QColor(40, 30, 25)};
+        look.headwear = FaceLook::Cap;
+        look.headwearColour = QColor(40, 110, 70);
+        return look;
+    }
+    if (id == kDemoTrainerId)
+    {
+        FaceLook look{QColor(190, 140, 105), QColor(150, 64, 30), FaceLook::Bald, true};
+        look.headwear = FaceLook::Hood;
+        look.headwearColour = QColor(150, 40, 30);
+        return look;
+    }
+    if (id == kDemoSmithId)
+        return FaceLook{QColor(232, 182, 150), QColor(190, 92, 40), FaceLook::Tied};
+    return FaceLook{QColor(240, 215, 200), QColor(30, 28, 48), FaceLook::Long, false, QColor(120, 60, 170)};
+}
+
 // The tavern behind the gambler: a wall, a counter with mugs and a table with cards, the size of the NPC
 // services screen's interior place.
 QImage DrawTavern()
@@ -111,10 +134,13 @@ bool AddInterior(CGame* pGame)
 // names it.
 bool AddNpc(CGame* pGame, CMapArea* pTown, const Npc& npc)
 {
+    const std::string faceId = std::string(npc.pId) + "face";
+    if (!AddFace(pGame, faceId.c_str(), DrawFace(FaceOf(npc.pId)), false))
+        return false;
     CNpcType* pNpc = new CNpcType;
     pNpc->GetId().SetName(npc.pId);
     AssignTextField(pNpc->m_pName, npc.pName);
-    AssignTextField(pNpc->m_pFaceId, "bres_head34");
+    AssignTextField(pNpc->m_pFaceId, faceId.c_str());
     pNpc->m_nServices = npc.nServices;
     pNpc->m_nMaxBet = kDemoGamblerMaxBet;
     pNpc->m_nTrainingSkill = kSkillAttackMagic;
@@ -208,14 +234,9 @@ constexpr const char* kHistoryText =
 bool AddGoods(CGame* pGame)
 {
     bool bMade = true;
-    bMade &= AddItemPicture(pGame, "demo_book", DrawItemIcon(1, QColor(120, 60, 40), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_spellbook", DrawItemIcon(1, QColor(60, 70, 150), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_mortar", DrawItemIcon(5, QColor(150, 150, 140), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_redleaf", DrawItemIcon(4, QColor(190, 50, 50), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_bitterroot", DrawItemIcon(7, QColor(150, 110, 60), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_hammer", DrawItemIcon(6, QColor(110, 110, 120), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_wand", DrawItemIcon(7, QColor(200, 120, 40), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_purse", DrawItemIcon(0, QColor(210, 180, 60), 50), true);
+    for (const char* pId : {"demo_book", "demo_spellbook", "demo_mortar", "demo_redleaf", "demo_bitterroot",
+                            "demo_hammer", "demo_wand", "demo_purse"})
+        bMade &= AddItemPicture(pGame, pId, DrawItemPicture(pId), true);
     if (!bMade)
         return false;
 
