@@ -711,6 +711,48 @@ TEST_F(KitInterfacePictures, EachFrameIsOneMaterialAndEachRoleOneColour)
     }
 }
 
+// Each frame the conversation draws (its border, header, column line and separators) takes the nine
+// pieces of one frame set in their places: corners at the corners, edges along the edges.
+TEST_F(KitInterfacePictures, ConversationFramesHaveEveryPieceInItsPlace)
+{
+    CNpcType* pKeeper = Npc("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+    ASSERT_TRUE(pKeeper->GetServices() & 1) << "the keeper's Buy/sell gives the service separator";
+    CGameScreen* pScreen = m_game.GetScreen(kScreenConversation);
+    ASSERT_NE(pScreen, nullptr);
+    pScreen->Open(0, pKeeper, nullptr, 0);
+    int nFrames = 0;
+    for (int i = 0; i < pScreen->m_controls.GetCount(); ++i)
+    {
+        const auto* pFrame = dynamic_cast<const CGameFrame*>(pScreen->m_controls.GetAt(i));
+        if (!pFrame)
+            continue;
+        ++nFrames;
+        const auto inPlace = [&](const PieceSet& set)
+        {
+            for (int nPiece = 0; nPiece < kFramePieceCount; ++nPiece)
+            {
+                if (pFrame->m_Pieces.Get(nPiece) != m_game.m_apUiPictures[set.nFirstSlot + nPiece])
+                    return false;
+            }
+            return true;
+        };
+        const bool bOneSet =
+            std::any_of(std::begin(kPieceSets), std::end(kPieceSets),
+                        [&](const PieceSet& set) { return set.nPieces == kFramePieceCount && inPlace(set); });
+        std::string pieces;
+        for (int nPiece = 0; nPiece < kFramePieceCount; ++nPiece)
+            pieces += " " + std::to_string(RecordOf(pFrame->m_Pieces.Get(nPiece)));
+        EXPECT_TRUE(bOneSet) << "the frame at (" << pFrame->m_nX << ", " << pFrame->m_nY << ") "
+                             << pFrame->m_nWidth << " x " << pFrame->m_nHeight << " has the records"
+                             << pieces;
+    }
+    // The border, the column line, the line under the header, the header and the two separators.
+    EXPECT_EQ(nFrames, 6);
+    pScreen->Close();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
 // The pictures of the items the backpack and the shelves show and of the door's keyhole, and the cards'
 // pictures, are drawn as what they are, never as a shape of the shape helper; each person of the demo has
 // a face of their own.
