@@ -365,6 +365,28 @@ int BuildResourceWorld(CGame* pGame)
         bMade &= AddPicture(pGame, face.pId, DrawFace(face.skin, face.hair, false), false);
         addFace(face.pId, true);
     }
+    // Faces offered to NPCs only, for the demo's people: the keeper, an old man with a white beard round a
+    // bald head; the gambler in his cap; the trainer, a bearded fire mage in his red hood; the smith with her
+    // copper hair tied back; the enchanter with long black hair and violet eyes.
+    FaceLook gambler{QColor(205, 160, 120), QColor(40, 30, 25)};
+    gambler.headwear = FaceLook::Cap;
+    gambler.headwearColour = QColor(40, 110, 70);
+    FaceLook trainer{QColor(190, 140, 105), QColor(150, 64, 30), FaceLook::Bald, true};
+    trainer.headwear = FaceLook::Hood;
+    trainer.headwearColour = QColor(150, 40, 30);
+    struct PersonFace
+    {
+        const char* pId;
+        FaceLook look;
+    };
+    for (const PersonFace& face :
+         {PersonFace{kKeeperFaceId,
+                     FaceLook{QColor(226, 192, 168), QColor(214, 212, 204), FaceLook::Bald, true}},
+          PersonFace{kGamblerFaceId, gambler}, PersonFace{kTrainerFaceId, trainer},
+          PersonFace{kSmithFaceId, FaceLook{QColor(232, 182, 150), QColor(190, 92, 40), FaceLook::Tied}},
+          PersonFace{kEnchanterFaceId, FaceLook{QColor(240, 215, 200), QColor(30, 28, 48), FaceLook::Long,
+                                                false, QColor(120, 60, 170)}}})
+        bMade &= AddFace(pGame, face.pId, DrawFace(face.look), false);
     bMade &= AddPicture(pGame, "bres_cyclopsface", DrawFace(QColor(110, 160, 100), QColor(60, 40, 20), false),
                         false);
     bMade &= AddMonsterBase(

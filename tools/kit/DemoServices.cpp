@@ -55,42 +55,20 @@ struct Npc
     const char* pWelcome; // shown above the services
     uint8_t nServices;
     int x, y;
+    const char* pFaceId; // of the resource world
 };
 // The gambler has the tavern for an interior, so that talking to him opens his services.
 constexpr Npc kNpcs[] = {
     {kDemoGamblerId, "Lucky Tam", "Fancy a game of cards? I never bet more than I can lose.",
-     "Cards slap on the table and the mugs are full.", kNpcServiceCards, 5, 6},
+     "Cards slap on the table and the mugs are full.", kNpcServiceCards, 5, 6, kGamblerFaceId},
     {kDemoTrainerId, "Master Orrin", "Fire answers those who practise. I can teach you Attack Magic.",
-     "Scorch marks cover the practice targets.", kNpcServiceTraining, 12, 6},
+     "Scorch marks cover the practice targets.", kNpcServiceTraining, 12, 6, kTrainerFaceId},
     {kDemoSmithId, "Brenna the Smith",
      "Notched blades and dented mail: bring them here and I will mend them.",
-     "The forge glows and the anvil rings.", kNpcServiceRepairing, 14, 12},
+     "The forge glows and the anvil rings.", kNpcServiceRepairing, 14, 12, kSmithFaceId},
     {kDemoEnchanterId, "Ysolde", "I bind spells into steel and wood, and fill wands that have run dry.",
-     "Candles burn beside shelves of wands and runes.", kNpcServiceEnchanting, 8, 11},
+     "Candles burn beside shelves of wands and runes.", kNpcServiceEnchanting, 8, 11, kEnchanterFaceId},
 };
-
-// Each of them has a face of their own: the gambler in his cap, the trainer a bearded fire mage in his red
-// hood, the smith with her copper hair tied back, the enchanter with long black hair and violet eyes.
-FaceLook FaceOf(const std::string& id)
-{
-    if (id == kDemoGamblerId)
-    {
-        FaceLook look{QColor(205, 160, 120), QColor(40, 30, 25)};
-        look.headwear = FaceLook::Cap;
-        look.headwearColour = QColor(40, 110, 70);
-        return look;
-    }
-    if (id == kDemoTrainerId)
-    {
-        FaceLook look{QColor(190, 140, 105), QColor(150, 64, 30), FaceLook::Bald, true};
-        look.headwear = FaceLook::Hood;
-        look.headwearColour = QColor(150, 40, 30);
-        return look;
-    }
-    if (id == kDemoSmithId)
-        return FaceLook{QColor(232, 182, 150), QColor(190, 92, 40), FaceLook::Tied};
-    return FaceLook{QColor(240, 215, 200), QColor(30, 28, 48), FaceLook::Long, false, QColor(120, 60, 170)};
-}
 
 // The tavern behind the gambler: a wall, a counter with mugs and a table with cards, the size of the NPC
 // services screen's interior place.
@@ -134,13 +112,10 @@ bool AddInterior(CGame* pGame)
 // names it.
 bool AddNpc(CGame* pGame, CMapArea* pTown, const Npc& npc)
 {
-    const std::string faceId = std::string(npc.pId) + "face";
-    if (!AddFace(pGame, faceId.c_str(), DrawFace(FaceOf(npc.pId)), false))
-        return false;
     CNpcType* pNpc = new CNpcType;
     pNpc->GetId().SetName(npc.pId);
     AssignTextField(pNpc->m_pName, npc.pName);
-    AssignTextField(pNpc->m_pFaceId, faceId.c_str());
+    AssignTextField(pNpc->m_pFaceId, npc.pFaceId);
     pNpc->m_nServices = npc.nServices;
     pNpc->m_nMaxBet = kDemoGamblerMaxBet;
     pNpc->m_nTrainingSkill = kSkillAttackMagic;

@@ -1,5 +1,4 @@
 #include "tools/kit/Kit.h"
-#include "tools/kit/WorldArt.h"
 #include "tools/kit/WorldBuilder.h"
 
 #include "engine/base/GameString.h"
@@ -228,16 +227,10 @@ bool AddKeeperShop(CGame* pGame, CMapArea* pMap, CNpcType* pNpc, CMonsterInstanc
 
 bool AddKeeper(CGame* pGame, CMapArea* pMap)
 {
-    // An old man with a white beard round a bald head.
-    constexpr const char* kFaceId = "demo_keeperface";
-    if (!AddFace(pGame, kFaceId,
-                 DrawFace(FaceLook{QColor(226, 192, 168), QColor(214, 212, 204), FaceLook::Bald, true}),
-                 false))
-        return false;
     CNpcType* pNpc = new CNpcType;
     pNpc->GetId().SetName("demo_keeper");
     AssignTextField(pNpc->m_pName, "Old Keeper");
-    AssignTextField(pNpc->m_pFaceId, kFaceId);
+    AssignTextField(pNpc->m_pFaceId, kKeeperFaceId);
     CDialogue* pBlock = new CDialogue(pNpc);
     CTopicList* pGreeting = new CTopicList;
     pGreeting->GetId().SetName("demo_keeperhello");

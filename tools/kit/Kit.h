@@ -161,6 +161,13 @@ int WriteBaseWorlds(CGame* pGame);
 // creature's.
 constexpr uint8_t kMonsterKindHumanoid = 1;
 constexpr uint8_t kMonsterKindCreature = 2;
+// The faces of the demo's people: NPC-only faces of the resource world "bres", which every world holds, so
+// that a person who names one can be carried into another world.
+constexpr const char* kKeeperFaceId = "bres_headkeeper";
+constexpr const char* kGamblerFaceId = "bres_headgambler";
+constexpr const char* kTrainerFaceId = "bres_headtrainer";
+constexpr const char* kSmithFaceId = "bres_headsmith";
+constexpr const char* kEnchanterFaceId = "bres_headenchanter";
 // DemoWorld.cpp: builds the demo world on the base worlds (which the game must hold) and saves it.
 int WriteDemoWorld(CGame* pGame);
 
