@@ -310,7 +310,9 @@ TEST_F(NpcTypeDlg, FaceListOffersNonPlayerFacesDefaultAndBaseMonsters)
         pType->m_pFaceId = c.pFaceId ? StrDup(c.pFaceId) : nullptr;
         Open(pType);
         EXPECT_EQ(testing_support::ListRowTexts(List(kFaceListId)),
-                  (Texts{"bres_cyclops", "bres_headunknown", "bres_man", "bres_townsman", "default"}));
+                  (Texts{"bres_cyclops", "bres_headenchanter", "bres_headgambler", "bres_headkeeper",
+                         "bres_headsmith", "bres_headtrainer", "bres_headunknown", "bres_man",
+                         "bres_townsman", "default"}));
         EXPECT_EQ(testing_support::ListCurrentText(List(kFaceListId)), c.pSelected) << c.pSelected;
         EXPECT_EQ(Ctl<CPictureCtrl>(dlg.get(), kFacePreviewId)->HasPicture(), c.bPreview) << c.pSelected;
         PressOk();

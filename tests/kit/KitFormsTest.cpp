@@ -480,6 +480,21 @@ TEST_F(KitForms, PlayerScreensPlacesFitWhatTheScreensPutInThem)
         }
         return nullptr;
     };
+    // The conversation's and the NPC services' face stands above the header's bottom bar (the header set's
+    // bottom piece, record 3104), and the line under the header (keys 554 and 555) runs between the
+    // border's left side (the dialog set's left piece, record 3091) and the column line.
+    ASSERT_NE(picture(3104), nullptr);
+    ASSERT_NE(picture(3091), nullptr);
+    for (const auto& [nFormId, nLineKey] : {std::pair{28, 554}, std::pair{30, 555}})
+    {
+        const CLayoutItem header = Item(nFormId, 292);
+        const CLayoutItem face = Item(nFormId, 288);
+        EXPECT_LE(face.m_nY + face.m_nHeight, header.m_nY + header.m_nHeight - picture(3104)->GetHeight())
+            << "form " << nFormId;
+        const CLayoutItem line = Item(nFormId, nLineKey);
+        EXPECT_GE(line.m_nX, Item(nFormId, 19).m_nX + picture(3091)->GetWidth()) << "form " << nFormId;
+        EXPECT_LE(line.m_nX + line.m_nWidth, Item(nFormId, 293).m_nX) << "form " << nFormId;
+    }
     struct Button
     {
         int nFormId, nKey;

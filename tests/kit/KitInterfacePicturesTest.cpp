@@ -10,6 +10,7 @@
 #include "engine/game/InterfacePictureMap.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
+#include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/TravelForm.h"
@@ -39,6 +40,7 @@
 #include "engine/screens/player/TrainingForm.h"
 #include "engine/screens/player/WorldMapForm.h"
 #include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/FrameHelpers.h"
 #include "engine/ui/KeyboardForm.h"
 #include "engine/ui/ListBox.h"
 #include "engine/ui/ListSelectionForm.h"
@@ -49,15 +51,18 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/NpcFaceTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/World.h"
 #include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
 
+#include <QColor>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -602,4 +607,199 @@ TEST_F(KitInterfacePictures, EveryPictureTheScreensDrawIsMadeForItsPlace)
         EXPECT_LT(Lightness(pressed), Lightness(normal)) << where << ": not darker";
     }
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+namespace
+{
+
+// The hue (0..359) of the mean colour of the picture's pixels other than the key and the light pixels of a
+// caption; -1 when none is left. Lighter and darker shades of one colour keep its hue.
+int HueOf(const CPicture* pPicture)
+{
+    if (!pPicture)
+        return -1;
+    double r = 0;
+    double g = 0;
+    double b = 0;
+    int nCount = 0;
+    for (uint16_t n : Pixels565(*pPicture))
+    {
+        const double nRed = (n >> 11) * 255.0 / 31;
+        const double nGreen = (n >> 5 & 63) * 255.0 / 63;
+        const double nBlue = (n & 31) * 255.0 / 31;
+        if (n == kKeyColour || std::min({nRed, nGreen, nBlue}) >= 200)
+            continue;
+        r += nRed;
+        g += nGreen;
+        b += nBlue;
+        ++nCount;
+    }
+    if (!nCount)
+        return -1;
+    return QColor::fromRgbF(static_cast<float>(r / nCount / 255), static_cast<float>(g / nCount / 255),
+                            static_cast<float>(b / nCount / 255))
+        .hsvHue();
+}
+
+int HueDistance(int a, int b)
+{
+    const int d = std::abs(a - b) % 360;
+    return std::min(d, 360 - d);
+}
+
+// Slots of the interface's picture sets (a frame's nine pieces, a bar's three) and of its controls by role.
+struct PieceSet
+{
+    int nFirstSlot;
+    int nPieces;
+};
+constexpr PieceSet kPieceSets[] = {{0, 9},   {15, 9}, {24, 9},  {33, 9},  {50, 9},  {67, 9},  {76, 9},
+                                   {85, 9},  {94, 9}, {103, 9}, {112, 9}, {121, 9}, {223, 9}, {232, 9},
+                                   {492, 9}, {9, 3},  {12, 3},  {168, 3}, {171, 3}};
+struct RoleSlots
+{
+    const char* pRole;
+    std::vector<int> anSlots;
+};
+const RoleSlots kRoles[] = {
+    // Buy, Take, Mix, Fix, Repair, Cast, the message boxes' and services' bar, the shop's bar.
+    {"action", {150, 154, 262, 272, 280, 321, 10, 169}},
+    // Close on the shop, the inventory's remove key, the information panels and the spell book.
+    {"back or close", {148, 216, 276, 319}},
+    // The page tabs of the inventory and the item panel.
+    {"tab", {158, 160, 162, 164, 415, 417}},
+    // The page keys of the list selection, the conversation, the item grids, the player lists and the
+    // information panels.
+    {"page key", {59, 63, 130, 134, 483}},
+};
+constexpr int kSameHue = 15;
+
+} // namespace
+
+// Every piece of a frame is of its frame's one material, and controls of one role look alike on every
+// screen.
+TEST_F(KitInterfacePictures, EachFrameIsOneMaterialAndEachRoleOneColour)
+{
+    for (const PieceSet& set : kPieceSets)
+    {
+        int nFirstHue = -1;
+        for (int nPiece = 0; nPiece < set.nPieces; ++nPiece)
+        {
+            if (set.nPieces == kFramePieceCount && nPiece == kFrameCentre)
+                continue;
+            const int nHue = HueOf(m_game.m_apUiPictures[set.nFirstSlot + nPiece]);
+            if (nHue < 0)
+                continue;
+            if (nFirstHue < 0)
+                nFirstHue = nHue;
+            EXPECT_LE(HueDistance(nHue, nFirstHue), kSameHue)
+                << "piece " << nPiece << " of the set at slot " << set.nFirstSlot << ": hue " << nHue
+                << " beside " << nFirstHue;
+        }
+        EXPECT_GE(nFirstHue, 0) << "the set at slot " << set.nFirstSlot << " has no pictures";
+    }
+    for (const RoleSlots& role : kRoles)
+    {
+        const int nFirstHue = HueOf(m_game.m_apUiPictures[role.anSlots.front()]);
+        ASSERT_GE(nFirstHue, 0) << role.pRole;
+        for (int nSlot : role.anSlots)
+        {
+            const int nHue = HueOf(m_game.m_apUiPictures[nSlot]);
+            EXPECT_LE(HueDistance(nHue, nFirstHue), kSameHue)
+                << role.pRole << " at slot " << nSlot << ": hue " << nHue << " beside " << nFirstHue;
+        }
+    }
+}
+
+// Each frame the conversation draws (its border, header, column line and separators) takes the nine
+// pieces of one frame set in their places: corners at the corners, edges along the edges.
+TEST_F(KitInterfacePictures, ConversationFramesHaveEveryPieceInItsPlace)
+{
+    CNpcType* pKeeper = Npc("demo_keeper");
+    ASSERT_NE(pKeeper, nullptr);
+    ASSERT_TRUE(pKeeper->GetServices() & 1) << "the keeper's Buy/sell gives the service separator";
+    CGameScreen* pScreen = m_game.GetScreen(kScreenConversation);
+    ASSERT_NE(pScreen, nullptr);
+    pScreen->Open(0, pKeeper, nullptr, 0);
+    int nFrames = 0;
+    for (int i = 0; i < pScreen->m_controls.GetCount(); ++i)
+    {
+        const auto* pFrame = dynamic_cast<const CGameFrame*>(pScreen->m_controls.GetAt(i));
+        if (!pFrame)
+            continue;
+        ++nFrames;
+        const auto inPlace = [&](const PieceSet& set)
+        {
+            for (int nPiece = 0; nPiece < kFramePieceCount; ++nPiece)
+            {
+                if (pFrame->m_Pieces.Get(nPiece) != m_game.m_apUiPictures[set.nFirstSlot + nPiece])
+                    return false;
+            }
+            return true;
+        };
+        const bool bOneSet =
+            std::any_of(std::begin(kPieceSets), std::end(kPieceSets),
+                        [&](const PieceSet& set) { return set.nPieces == kFramePieceCount && inPlace(set); });
+        std::string pieces;
+        for (int nPiece = 0; nPiece < kFramePieceCount; ++nPiece)
+            pieces += " " + std::to_string(RecordOf(pFrame->m_Pieces.Get(nPiece)));
+        EXPECT_TRUE(bOneSet) << "the frame at (" << pFrame->m_nX << ", " << pFrame->m_nY << ") "
+                             << pFrame->m_nWidth << " x " << pFrame->m_nHeight << " has the records"
+                             << pieces;
+    }
+    // The border, the column line, the line under the header, the header and the two separators.
+    EXPECT_EQ(nFrames, 6);
+    pScreen->Close();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// The pictures of the items the backpack and the shelves show and of the door's keyhole, and the cards'
+// pictures, are drawn as what they are, never as a shape of the shape helper; each person of the demo has
+// a face of their own.
+TEST_F(KitInterfacePictures, ItemsCardsAndPeopleAreDrawnAsWhatTheyAre)
+{
+    std::set<std::string> pictures = {"bres_keyhole"};
+    const CItemTypeTable& items = m_game.m_ItemTypeTable;
+    for (int i = 0; i < items.GetBaseItemTypeCount(); ++i)
+    {
+        if (const char* pPicture = items.GetBaseItemTypeAt(i)->GetInventoryPicture())
+            pictures.insert(pPicture);
+    }
+    for (const std::string& id : pictures)
+    {
+        EXPECT_NE(m_game.m_PictureCatalog.FindPicture(id.c_str()), nullptr) << id;
+        EXPECT_FALSE(kit::IsStandInItemPicture(id)) << id;
+    }
+    for (uint16_t nFirst : kit::kCardArtRecords)
+    {
+        for (int i = 0; i < kit::kCardsPerDeck; ++i)
+            EXPECT_FALSE(kit::IsStandInPicture(static_cast<uint16_t>(nFirst + i)))
+                << "card record " << nFirst + i;
+    }
+
+    std::map<std::string, std::vector<uint16_t>> faces;
+    for (int i = 0; i < m_game.m_npcFaces.GetCount(); ++i)
+    {
+        const CNpcFace* pFace = m_game.m_npcFaces.GetAt(i);
+        const CPicture* pPicture = m_game.m_PictureCatalog.FindPicture(pFace->GetId().GetName());
+        if (pFace->m_bPlayerFace && pPicture)
+            faces[pFace->GetId().GetName()] = Pixels565(*pPicture);
+    }
+    for (int i = 0; i < m_game.m_npcTypes.GetCount(); ++i)
+    {
+        const CNpcType* pNpc = m_game.m_npcTypes.GetAt(i);
+        const std::string name = pNpc->m_pName ? pNpc->m_pName : "";
+        ASSERT_TRUE(pNpc->m_pFaceId && *pNpc->m_pFaceId) << name;
+        const CPicture* pPicture = m_game.m_PictureCatalog.FindPicture(pNpc->m_pFaceId);
+        ASSERT_NE(pPicture, nullptr) << name;
+        const std::vector<uint16_t> pixels = Pixels565(*pPicture);
+        EXPECT_FALSE(pixels.empty()) << name;
+        for (const auto& [id, other] : faces)
+        {
+            EXPECT_NE(id, pNpc->m_pFaceId) << name << " shares a face";
+            EXPECT_NE(other, pixels) << name << " looks like " << id;
+        }
+        faces[pNpc->m_pFaceId] = pixels;
+    }
+    EXPECT_GE(faces.size(), 5u);
 }

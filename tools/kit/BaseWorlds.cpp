@@ -279,7 +279,7 @@ int BuildResourceWorld(CGame* pGame)
         pDoor->m_pSounds[0] = StrDup("bsnd_cdooropen");
         pDoor->m_pSounds[1] = StrDup("bsnd_cdoorclose");
     }
-    bMade &= AddPicture(pGame, "bres_keyhole", DrawItemIcon(0, QColor(40, 40, 40)), true);
+    bMade &= AddPicture(pGame, "bres_keyhole", DrawItemPicture("bres_keyhole"), true);
     bMade &= AddPicture(pGame, "bres_leveroff", DrawLever(false, false), true);
     bMade &= AddPicture(pGame, "bres_leveron", DrawLever(true, false), true);
     AddType(pGame, kKindDoorOpener, "bres_doormain", "Door keyhole and levers",
@@ -365,6 +365,28 @@ int BuildResourceWorld(CGame* pGame)
         bMade &= AddPicture(pGame, face.pId, DrawFace(face.skin, face.hair, false), false);
         addFace(face.pId, true);
     }
+    // Faces offered to NPCs only, for the demo's people: the keeper, an old man with a white beard round a
+    // bald head; the gambler in his cap; the trainer, a bearded fire mage in his red hood; the smith with her
+    // copper hair tied back; the enchanter with long black hair and violet eyes.
+    FaceLook gambler{QColor(205, 160, 120), QColor(40, 30, 25)};
+    gambler.headwear = FaceLook::Cap;
+    gambler.headwearColour = QColor(40, 110, 70);
+    FaceLook trainer{QColor(190, 140, 105), QColor(150, 64, 30), FaceLook::Bald, true};
+    trainer.headwear = FaceLook::Hood;
+    trainer.headwearColour = QColor(150, 40, 30);
+    struct PersonFace
+    {
+        const char* pId;
+        FaceLook look;
+    };
+    for (const PersonFace& face :
+         {PersonFace{kKeeperFaceId,
+                     FaceLook{QColor(226, 192, 168), QColor(214, 212, 204), FaceLook::Bald, true}},
+          PersonFace{kGamblerFaceId, gambler}, PersonFace{kTrainerFaceId, trainer},
+          PersonFace{kSmithFaceId, FaceLook{QColor(232, 182, 150), QColor(190, 92, 40), FaceLook::Tied}},
+          PersonFace{kEnchanterFaceId, FaceLook{QColor(240, 215, 200), QColor(30, 28, 48), FaceLook::Long,
+                                                false, QColor(120, 60, 170)}}})
+        bMade &= AddFace(pGame, face.pId, DrawFace(face.look), false);
     bMade &= AddPicture(pGame, "bres_cyclopsface", DrawFace(QColor(110, 160, 100), QColor(60, 40, 20), false),
                         false);
     bMade &= AddMonsterBase(
@@ -450,15 +472,11 @@ int BuildBaseWorld(CGame* pGame)
 
     // Food, water and a potion of the player's own brewing.
     // Each has an inventory picture and a picture of its own for lying on the floor.
-    const QColor crust(200, 150, 80);
-    const QColor leather(150, 110, 70);
-    const QColor potion(200, 60, 160);
-    bMade &= AddItemPicture(pGame, "base_bread", DrawItemIcon(0, crust, 50), true);
-    bMade &= AddItemPicture(pGame, "base_waterskin", DrawItemIcon(3, QColor(90, 130, 200), 50), true);
-    bMade &= AddItemPicture(pGame, "base_flask", DrawItemIcon(2, potion, 50), true);
-    bMade &= AddItemPicture(pGame, "base_dropbread", DrawLyingLoaf(crust), false);
-    bMade &= AddItemPicture(pGame, "base_dropwaterskin", DrawLyingSkin(leather), false);
-    bMade &= AddItemPicture(pGame, "base_dropflask", DrawLyingFlask(potion), false);
+    for (const char* pId : {"base_bread", "base_waterskin", "base_flask"})
+        bMade &= AddItemPicture(pGame, pId, DrawItemPicture(pId), true);
+    bMade &= AddItemPicture(pGame, "base_dropbread", DrawLyingLoaf(kBreadCrust), false);
+    bMade &= AddItemPicture(pGame, "base_dropwaterskin", DrawLyingSkin(kSkinLeather), false);
+    bMade &= AddItemPicture(pGame, "base_dropflask", DrawLyingFlask(kPotionColour), false);
     constexpr uint8_t kComestible = 14;
     constexpr uint8_t kPotion = 8;
     constexpr uint8_t kHomemadePotion = 1;

@@ -55,18 +55,19 @@ struct Npc
     const char* pWelcome; // shown above the services
     uint8_t nServices;
     int x, y;
+    const char* pFaceId; // of the resource world
 };
 // The gambler has the tavern for an interior, so that talking to him opens his services.
 constexpr Npc kNpcs[] = {
     {kDemoGamblerId, "Lucky Tam", "Fancy a game of cards? I never bet more than I can lose.",
-     "Cards slap on the table and the mugs are full.", kNpcServiceCards, 5, 6},
+     "Cards slap on the table and the mugs are full.", kNpcServiceCards, 5, 6, kGamblerFaceId},
     {kDemoTrainerId, "Master Orrin", "Fire answers those who practise. I can teach you Attack Magic.",
-     "Scorch marks cover the practice targets.", kNpcServiceTraining, 12, 6},
+     "Scorch marks cover the practice targets.", kNpcServiceTraining, 12, 6, kTrainerFaceId},
     {kDemoSmithId, "Brenna the Smith",
      "Notched blades and dented mail: bring them here and I will mend them.",
-     "The forge glows and the anvil rings.", kNpcServiceRepairing, 14, 12},
+     "The forge glows and the anvil rings.", kNpcServiceRepairing, 14, 12, kSmithFaceId},
     {kDemoEnchanterId, "Ysolde", "I bind spells into steel and wood, and fill wands that have run dry.",
-     "Candles burn beside shelves of wands and runes.", kNpcServiceEnchanting, 8, 11},
+     "Candles burn beside shelves of wands and runes.", kNpcServiceEnchanting, 8, 11, kEnchanterFaceId},
 };
 
 // The tavern behind the gambler: a wall, a counter with mugs and a table with cards, the size of the NPC
@@ -114,7 +115,7 @@ bool AddNpc(CGame* pGame, CMapArea* pTown, const Npc& npc)
     CNpcType* pNpc = new CNpcType;
     pNpc->GetId().SetName(npc.pId);
     AssignTextField(pNpc->m_pName, npc.pName);
-    AssignTextField(pNpc->m_pFaceId, "bres_head34");
+    AssignTextField(pNpc->m_pFaceId, npc.pFaceId);
     pNpc->m_nServices = npc.nServices;
     pNpc->m_nMaxBet = kDemoGamblerMaxBet;
     pNpc->m_nTrainingSkill = kSkillAttackMagic;
@@ -208,14 +209,9 @@ constexpr const char* kHistoryText =
 bool AddGoods(CGame* pGame)
 {
     bool bMade = true;
-    bMade &= AddItemPicture(pGame, "demo_book", DrawItemIcon(1, QColor(120, 60, 40), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_spellbook", DrawItemIcon(1, QColor(60, 70, 150), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_mortar", DrawItemIcon(5, QColor(150, 150, 140), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_redleaf", DrawItemIcon(4, QColor(190, 50, 50), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_bitterroot", DrawItemIcon(7, QColor(150, 110, 60), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_hammer", DrawItemIcon(6, QColor(110, 110, 120), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_wand", DrawItemIcon(7, QColor(200, 120, 40), 50), true);
-    bMade &= AddItemPicture(pGame, "demo_purse", DrawItemIcon(0, QColor(210, 180, 60), 50), true);
+    for (const char* pId : {"demo_book", "demo_spellbook", "demo_mortar", "demo_redleaf", "demo_bitterroot",
+                            "demo_hammer", "demo_wand", "demo_purse"})
+        bMade &= AddItemPicture(pGame, pId, DrawItemPicture(pId), true);
     if (!bMade)
         return false;
 

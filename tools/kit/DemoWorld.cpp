@@ -230,7 +230,7 @@ bool AddKeeper(CGame* pGame, CMapArea* pMap)
     CNpcType* pNpc = new CNpcType;
     pNpc->GetId().SetName("demo_keeper");
     AssignTextField(pNpc->m_pName, "Old Keeper");
-    AssignTextField(pNpc->m_pFaceId, "bres_head34");
+    AssignTextField(pNpc->m_pFaceId, kKeeperFaceId);
     CDialogue* pBlock = new CDialogue(pNpc);
     CTopicList* pGreeting = new CTopicList;
     pGreeting->GetId().SetName("demo_keeperhello");

@@ -81,8 +81,19 @@ void DrawBevel(QImage& image, const QRect& rect, QColor face, int nDepth)
     }
 }
 
+namespace
+{
+uint32_t g_nShapesDrawn = 0;
+} // namespace
+
+uint32_t ShapesDrawn()
+{
+    return g_nShapesDrawn;
+}
+
 void DrawShape(QImage& image, const QRect& rect, int nKind, QColor colour)
 {
+    ++g_nShapesDrawn;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(colour.darker(160));

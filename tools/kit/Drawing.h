@@ -40,6 +40,8 @@ void FillGradient(QImage& image, QColor top, QColor bottom);
 void DrawBevel(QImage& image, const QRect& rect, QColor face, int nDepth);
 // A small shape of kind 0..7 (circle, square, diamond, triangle, star, ring, cross, bar) in the rectangle.
 void DrawShape(QImage& image, const QRect& rect, int nKind, QColor colour);
+// How many shapes DrawShape has drawn so far.
+uint32_t ShapesDrawn();
 // Lines along the picture's four sides: the top and left ones in one colour, the bottom and right ones in
 // the other, raising or sinking what lies inside them.
 void DrawEdges(QPainter& painter, int nWidth, int nHeight, QColor topLeft, QColor bottomRight);

@@ -32,6 +32,35 @@ constexpr int kPageKeyRuns[] = {59, 63, 130, 134, 483};
 constexpr int kPageKeys = 4;
 constexpr int kPageWidth = 20;
 constexpr int kPageHeight = 12;
+// The interface's one look: each picture takes the colour of its role. Frames of forms, screens and lists
+// and the keys that move between pages are bronze, the books' frames leather, the scene's picture frame
+// gilt; buttons that act are green, buttons that go back or close are red.
+enum class Role
+{
+    Form,
+    Book,
+    Gilt,
+    Action,
+    Back,
+};
+QColor ColourOf(Role role)
+{
+    switch (role)
+    {
+    case Role::Book:
+        return QColor(104, 58, 40);
+    case Role::Gilt:
+        return QColor(196, 156, 64);
+    case Role::Action:
+        return QColor(52, 106, 66);
+    case Role::Back:
+        return QColor(150, 50, 40);
+    case Role::Form:
+        break;
+    }
+    return QColor(116, 90, 58);
+}
+
 // Buttons of the player screens with a caption: the normal picture's slot, the pressed one after it. The
 // text button at 48 is blank: the conversation writes its own captions on it.
 struct CaptionButton
@@ -40,14 +69,20 @@ struct CaptionButton
     int nWidth;
     int nHeight;
     const char* pCaption;
+    Role role;
 };
+constexpr Role A = Role::Action;
+constexpr Role B = Role::Back;
+constexpr Role N = Role::Form;
 constexpr CaptionButton kCaptionButtons[] = {
-    {48, 64, 20, ""},        {148, 24, 24, "X"},      {150, 70, 24, "Buy"},   {152, 70, 24, "Sell"},
-    {154, 70, 24, "Take"},   {156, 70, 24, "Drop"},   {158, 64, 20, "Items"}, {160, 64, 20, "Status"},
-    {162, 64, 20, "Quests"}, {164, 64, 20, "Spells"}, {166, 24, 24, "~"},     {214, 14, 13, "+"},
-    {216, 14, 13, "x"},      {262, 48, 24, "Mix"},    {264, 48, 24, "Read"},  {266, 48, 24, "Read"},
-    {272, 48, 24, "Fix"},    {415, 48, 20, "Info"},   {417, 48, 20, "Doll"},  {276, 64, 24, "Close"},
-    {280, 70, 24, "Repair"}, {319, 56, 24, "Close"},  {321, 56, 24, "Cast"},
+    {48, 64, 20, "", A},        {148, 24, 24, "X", B},      {150, 70, 24, "Buy", A},
+    {152, 70, 24, "Sell", A},   {154, 70, 24, "Take", A},   {156, 70, 24, "Drop", A},
+    {158, 64, 20, "Items", N},  {160, 64, 20, "Status", N}, {162, 64, 20, "Quests", N},
+    {164, 64, 20, "Spells", N}, {166, 24, 24, "~", N},      {214, 14, 13, "+", A},
+    {216, 14, 13, "x", B},      {262, 48, 24, "Mix", A},    {264, 48, 24, "Read", A},
+    {266, 48, 24, "Read", A},   {272, 48, 24, "Fix", A},    {415, 48, 20, "Info", N},
+    {417, 48, 20, "Doll", N},   {276, 64, 24, "Close", B},  {280, 70, 24, "Repair", A},
+    {319, 56, 24, "Close", B},  {321, 56, 24, "Cast", A},
 };
 // The spell book's school tabs (records kFirstSchoolTabRecord on), normal and pressed for each school.
 constexpr int kFirstSchoolTabSlot = 241;
@@ -367,7 +402,7 @@ QImage DrawAutomapPicture(int n, uint16_t nRecord)
             return image;
         }
     }
-    DrawShape(image, QRect(2, 2, 6, 6), n % 8, KitColour(nRecord + 3, 160, 220));
+    DrawShape(image, QRect(2, 2, 6, 6), n % 8, QColor(220, 200, 150));
     return image;
 }
 
@@ -446,14 +481,29 @@ constexpr uint16_t kPotionPanelRecord = 3144;
 const QColor kPotionPanelColour(0xE0, 0xC8, 0x9C);
 
 // The frame the scene screen draws around its picture, in the margin it leaves around it: a gilt moulding.
+// The book's and the spell book's frame sets are bound in leather.
 constexpr uint16_t kPictureFrameRecord = 3550;
-const QColor kGilt(196, 156, 64);
+constexpr uint16_t kFirstBookFrameRecord = 3030;
+constexpr uint16_t kLastBookFrameRecord = 3047;
+
+// The colour of the picture of the look and piece at the record: its frame set's material, or its
+// control's role.
+QColor BaseColour(Look look, int nPiece, uint16_t nRecord)
+{
+    if (nRecord >= kPictureFrameRecord && nRecord < kPictureFrameRecord + kFramePieces - 1)
+        return ColourOf(Role::Gilt);
+    if (nRecord >= kFirstBookFrameRecord && nRecord <= kLastBookFrameRecord)
+        return ColourOf(Role::Book);
+    if (look == Look::BarCap || look == Look::BarMiddle)
+        return ColourOf(Role::Action);
+    if (look == Look::CaptionButton)
+        return ColourOf(kCaptionButtons[nPiece / 2].role);
+    return ColourOf(Role::Form);
+}
 
 QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
 {
-    const bool bPictureFrame =
-        nRecord >= kPictureFrameRecord && nRecord < kPictureFrameRecord + kFramePieces - 1;
-    const QColor base = bPictureFrame ? kGilt : KitColour(nRecord, 120, 150);
+    const QColor base = BaseColour(look, nPiece, nRecord);
     switch (look)
     {
     case Look::FrameCorner:
@@ -559,9 +609,9 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         // For a slot no screen draws: a shape told apart by the record's number.
         const int nSide = 24;
         QImage image = NewCanvas(nSide, nSide, QColor(255, 255, 255, 0));
-        DrawShape(image, QRect(2, 2, nSide - 4, nSide - 4), nRecord % 8, KitColour(nRecord, 180, 220));
+        DrawShape(image, QRect(2, 2, nSide - 4, nSide - 4), nRecord % 8, QColor(150, 150, 160));
         DrawShape(image, QRect(nSide / 3, nSide / 3, nSide / 3, nSide / 3), (nRecord / 8) % 8,
-                  KitColour(nRecord + 7, 120, 120));
+                  QColor(90, 90, 100));
         return image;
     }
     case Look::AutomapBorder:
@@ -688,6 +738,8 @@ bool IsKeyedLook(Look look)
 
 bool IsStandInPicture(uint16_t nRecord)
 {
+    if (IsStandInCardPicture(nRecord))
+        return true;
     for (const InterfacePictureRun& range : kInterfacePictureRuns)
     {
         if (nRecord >= range.nFirstRecord &&

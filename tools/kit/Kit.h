@@ -77,8 +77,15 @@ struct PictureRecord
 };
 std::vector<PictureRecord> BuildInterfacePictures();
 // True for an interface record the kit draws as a stand-in, a shape told apart by the record's number: what
-// it gives the slots that no screen of the game draws.
+// it gives the slots that no screen of the game draws; and for a card picture drawn by the shape helper.
 bool IsStandInPicture(uint16_t nRecord);
+
+// ItemPictures.cpp: the inventory pictures of the base and demo worlds' items and the door's keyhole plate,
+// by picture id, each drawn as what it is; a null image for another id.
+QImage DrawItemPicture(const std::string& id);
+std::vector<std::string> ItemPictureIds();
+// True when the kit draws the picture of that id as a stand-in, a shape of the shape helper.
+bool IsStandInItemPicture(const std::string& id);
 
 // FrontPictures.cpp: the pictures the front-end screens and the play screen's popups load by record: the
 // fire frames, race portraits, death, intro and scene frame pictures, and the main menu's emblem for the
@@ -132,6 +139,8 @@ constexpr uint16_t kGiveUpRecord = 3655; // normal, pressed after it
 constexpr int kGiveUpWidth = 70;
 constexpr int kGiveUpHeight = 24;
 std::vector<PictureRecord> BuildCardPictures();
+// True for a card picture's record whose picture is drawn by the shape helper.
+bool IsStandInCardPicture(uint16_t nRecord);
 
 // Sounds.cpp: WAV files (RIFF, 16-bit mono PCM) synthesised from a named recipe; empty for an unknown
 // name. The names are those of the sound world's records without the "bsnd_" prefix, plus "uiclick"
@@ -152,6 +161,13 @@ int WriteBaseWorlds(CGame* pGame);
 // creature's.
 constexpr uint8_t kMonsterKindHumanoid = 1;
 constexpr uint8_t kMonsterKindCreature = 2;
+// The faces of the demo's people: NPC-only faces of the resource world "bres", which every world holds, so
+// that a person who names one can be carried into another world.
+constexpr const char* kKeeperFaceId = "bres_headkeeper";
+constexpr const char* kGamblerFaceId = "bres_headgambler";
+constexpr const char* kTrainerFaceId = "bres_headtrainer";
+constexpr const char* kSmithFaceId = "bres_headsmith";
+constexpr const char* kEnchanterFaceId = "bres_headenchanter";
 // DemoWorld.cpp: builds the demo world on the base worlds (which the game must hold) and saves it.
 int WriteDemoWorld(CGame* pGame);
 

@@ -266,9 +266,9 @@ std::vector<LayoutItem> ConversationItems()
     return {
         {19, 0, 0, kScreenWidth, kScreenHeight},
         {293, 300, 0, 4, kScreenHeight},
-        {554, 0, 60, 300, 4},
+        {554, 8, 60, 292, 4}, // between the border and the column line
         {292, 0, 0, 300, 60},
-        {288, 8, 8, 48, 48},
+        {288, 8, 8, 44, 44}, // above the header's bar
         {289, 64, 22, 228, 16},
         {290, 8, 68, 288, 244},
         {291, 306, 8, 168, 304},
@@ -282,9 +282,9 @@ std::vector<LayoutItem> NpcServicesItems()
     std::vector<LayoutItem> items = {
         {19, 0, 0, kScreenWidth, kScreenHeight},
         {293, 300, 0, 4, kScreenHeight},
-        {555, 0, 60, 300, 4},
+        {555, 8, 60, 292, 4}, // between the border and the column line
         {292, 0, 0, 300, 60},
-        {288, 8, 8, 48, 48},
+        {288, 8, 8, 44, 44}, // above the header's bar
         {289, 64, 22, 228, 16},
         {295, 8, 68, 288, 180},
         {132, 8, 252, 288, 60},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kit
 {
@@ -16,8 +17,6 @@ namespace
 
 constexpr double kPi = 3.14159265358979;
 const QColor kClear(255, 255, 255, 0);
-// The side of an item's inventory picture, which the item grid and the equipment doll reduce.
-constexpr int kInventorySide = 50;
 
 // Rows of bricks over the whole picture, every other row shifted by half a brick, the mortar left as it is.
 void DrawBricks(QImage& image, QColor colour, uint32_t nSeed, QSize brick)
@@ -248,25 +247,69 @@ QImage DrawPersonPose(int nWidth, int nHeight, QColor clothes, QColor skin, int 
 
 QImage DrawFace(QColor skin, QColor hair, bool bHidden)
 {
+    if (!bHidden)
+        return DrawFace(FaceLook{skin, hair});
     QImage image = NewCanvas(64, 64, QColor(40, 36, 48));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(bHidden ? QColor(20, 20, 24) : skin);
+    painter.setBrush(QColor(20, 20, 24));
     painter.drawEllipse(QRect(14, 10, 36, 46));
     painter.setBrush(hair);
     painter.drawChord(QRect(12, 6, 40, 30), 0, 180 * 16);
-    if (bHidden)
+    painter.setPen(QColor(200, 200, 210));
+    painter.setFont(QFont("DejaVu Sans", 22, QFont::Bold));
+    painter.drawText(QRect(0, 12, 64, 44), Qt::AlignCenter, "?");
+    return image;
+}
+
+QImage DrawFace(const FaceLook& look)
+{
+    QImage image = NewCanvas(64, 64, QColor(40, 36, 48));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    // What lies behind the head: a hood, long hair, a knot of tied hair.
+    if (look.headwear == FaceLook::Hood)
     {
-        painter.setPen(QColor(200, 200, 210));
-        painter.setFont(QFont("DejaVu Sans", 22, QFont::Bold));
-        painter.drawText(QRect(0, 12, 64, 44), Qt::AlignCenter, "?");
-        return image;
+        painter.setBrush(look.headwearColour);
+        painter.drawRoundedRect(QRect(6, 2, 52, 66), 24, 24);
+        painter.setBrush(look.headwearColour.darker(160));
+        painter.drawEllipse(QRect(11, 7, 42, 54));
     }
-    painter.setBrush(QColor(30, 30, 30));
+    painter.setBrush(look.hair);
+    if (look.hairCut == FaceLook::Long)
+        painter.drawRoundedRect(QRect(10, 6, 44, 56), 16, 16);
+    if (look.hairCut == FaceLook::Tied)
+        painter.drawEllipse(QRect(22, 0, 20, 14));
+    painter.setBrush(look.skin);
+    painter.drawEllipse(QRect(14, 10, 36, 46));
+    painter.setBrush(look.hair);
+    if (look.hairCut == FaceLook::Bald)
+    {
+        painter.drawEllipse(QRect(12, 22, 6, 14));
+        painter.drawEllipse(QRect(46, 22, 6, 14));
+    }
+    else if (look.headwear != FaceLook::Hood)
+        painter.drawChord(QRect(12, 6, 40, 30), 0, 180 * 16);
+    if (look.headwear == FaceLook::Cap)
+    {
+        painter.setBrush(look.headwearColour);
+        painter.drawChord(QRect(12, 2, 40, 30), 0, 180 * 16);
+        painter.setBrush(look.headwearColour.darker(140));
+        painter.drawRect(QRect(10, 15, 44, 4));
+    }
+    if (look.bBeard)
+    {
+        painter.setBrush(look.hair);
+        painter.drawChord(QRect(14, 18, 36, 44), 180 * 16, 180 * 16);
+        painter.setBrush(look.skin);
+        painter.drawEllipse(QRect(26, 38, 12, 7));
+    }
+    painter.setBrush(look.eyes);
     painter.drawEllipse(QRect(23, 28, 6, 5));
     painter.drawEllipse(QRect(35, 28, 6, 5));
-    painter.setPen(QPen(skin.darker(160), 2));
+    painter.setPen(QPen(look.skin.darker(160), 2));
     painter.drawArc(QRect(25, 38, 14, 8), 200 * 16, 140 * 16);
     return image;
 }
@@ -388,14 +431,6 @@ QImage DrawFlame(int nFrame)
         painter.setBrush(kColours[layer]);
         painter.drawPath(flame);
     }
-    return image;
-}
-
-QImage DrawItemIcon(int nKind, QColor colour, int nSide)
-{
-    QImage image = NewCanvas(nSide, nSide, kClear);
-    const int nMargin = nSide * 3 / 32;
-    DrawShape(image, QRect(nMargin, nMargin, nSide - 2 * nMargin, nSide - 2 * nMargin), nKind, colour);
     return image;
 }
 
@@ -535,13 +570,23 @@ QImage DrawSteps(int nWidth, int nHeight, bool bDown, QColor stone)
     return image;
 }
 
-QImage DrawScrollIcon(QColor paper, QColor seal)
+QImage DrawOnGrid(int nSide, const std::function<void(QPainter&)>& draw)
 {
-    QImage image = NewCanvas(kInventorySide, kInventorySide, kClear);
+    QImage image = NewCanvas(nSide, nSide, kClear);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // Drawn on a 32-unit grid, scaled to the inventory picture.
-    painter.scale(kInventorySide / 32.0, kInventorySide / 32.0);
+    painter.scale(nSide / 32.0, nSide / 32.0);
+    draw(painter);
+    return image;
+}
+
+QImage DrawScrollIcon(QColor paper, QColor seal)
+{
+    return DrawOnGrid(kInventorySide, [&](QPainter& painter) { DrawScrollSign(painter, paper, seal); });
+}
+
+void DrawScrollSign(QPainter& painter, QColor paper, QColor seal)
+{
     painter.setPen(paper.darker(170));
     painter.setBrush(paper);
     // A sheet rolled at both ends, lying corner to corner.
@@ -557,7 +602,6 @@ QImage DrawScrollIcon(QColor paper, QColor seal)
     painter.setPen(seal.darker(150));
     painter.setBrush(seal);
     painter.drawEllipse(QRect(-3, 3, 6, 6));
-    return image;
 }
 
 QImage DrawLyingScroll(QColor paper, QColor seal)
@@ -721,11 +765,11 @@ QImage DrawLyingSword()
 
 QImage DrawSwordIcon()
 {
-    QImage image = NewCanvas(kInventorySide, kInventorySide, kClear);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    // Drawn on a 32-unit grid, scaled to the inventory picture.
-    painter.scale(kInventorySide / 32.0, kInventorySide / 32.0);
+    return DrawOnGrid(kInventorySide, DrawSwordSign);
+}
+
+void DrawSwordSign(QPainter& painter)
+{
     painter.translate(16, 16);
     painter.rotate(45);
     painter.setPen(QColor(90, 95, 105));
@@ -736,7 +780,6 @@ QImage DrawSwordIcon()
     painter.drawRect(QRect(-8, -6, 16, 3));
     painter.setBrush(QColor(100, 60, 30));
     painter.drawRect(QRect(-2, -3, 4, 12));
-    return image;
 }
 
 QImage DrawShelf(bool bSide)

@@ -5,6 +5,9 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
+
+class QPainter;
 
 // Pictures of the worlds, drawn in code: textures, walls, sprites and faces.
 namespace kit
@@ -30,6 +33,33 @@ QImage DrawPerson(int nWidth, int nHeight, QColor clothes, QColor skin, int nVie
 QImage DrawPersonPose(int nWidth, int nHeight, QColor clothes, QColor skin, int nPose);
 // A face of 64 x 64: skin colour, hair colour, and whether the face is hidden in shadow.
 QImage DrawFace(QColor skin, QColor hair, bool bHidden);
+// How a person's face looks: the skin, the hair and its cut, a beard of the hair's colour, the eyes, and a
+// hood or a cap.
+struct FaceLook
+{
+    enum HairCut
+    {
+        Short,
+        Long,
+        Tied,
+        Bald,
+    };
+    enum Headwear
+    {
+        Bare,
+        Hood,
+        Cap,
+    };
+    QColor skin;
+    QColor hair;
+    HairCut hairCut = Short;
+    bool bBeard = false;
+    QColor eyes = QColor(30, 30, 30);
+    Headwear headwear = Bare;
+    QColor headwearColour = QColor(0, 0, 0);
+};
+// The face of 64 x 64 of the look.
+QImage DrawFace(const FaceLook& look);
 // A door leaf of the size given, planks and iron bands; a keyed sprite.
 QImage DrawDoor(int nWidth, int nHeight, QColor wood);
 // A doorway's frame: the wall's bricks in the stone colour around a surround of dressed stones and a sill
@@ -54,8 +84,16 @@ QImage DrawSpark(int nFrame);
 constexpr int kFireBurstFrames = 6;
 // A burst of fire, frame 0..5: three flames standing on the picture's bottom row leap up and die down.
 QImage DrawFireBurst(int nFrame);
-// A small item picture of a shape kind and colour, nSide square (the inventory's pictures are 50 x 50).
-QImage DrawItemIcon(int nKind, QColor colour, int nSide = 32);
+// The colours of the bread's crust, the water skin's leather and the base world's potion, which items show
+// in the inventory and lying on the floor.
+inline const QColor kBreadCrust(200, 150, 80);
+inline const QColor kSkinLeather(150, 110, 70);
+inline const QColor kPotionColour(200, 60, 160);
+
+// The side of an item's inventory picture, which the item grid and the equipment doll reduce.
+constexpr int kInventorySide = 50;
+// A keyed picture of nSide square, drawn by the function on a 32-unit grid scaled to it, without smoothing.
+QImage DrawOnGrid(int nSide, const std::function<void(QPainter&)>& draw);
 
 // Items lying on the floor, seen from the side: transparent sprites whose bottom row rests on the floor,
 // with a thin shadow under the item. One texel is one unit of a 336-unit cell.
@@ -65,8 +103,10 @@ QImage DrawLyingLoaf(QColor crust);
 QImage DrawLyingSkin(QColor leather);
 // A glass flask on its side, the neck and cork to the right, half full of the liquid's colour.
 QImage DrawLyingFlask(QColor liquid);
-// A rolled scroll, tied and sealed: the inventory picture (50 x 50) and the picture on the floor.
+// A rolled scroll, tied and sealed: the inventory picture (50 x 50), its drawing on the 32-unit grid and the
+// picture on the floor.
 QImage DrawScrollIcon(QColor paper, QColor seal);
+void DrawScrollSign(QPainter& painter, QColor paper, QColor seal);
 QImage DrawLyingScroll(QColor paper, QColor seal);
 // A tied sack of the size given; from nRank 2 on nRank coins lie in front of it, from 4 on a gem too.
 QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank);
@@ -76,9 +116,11 @@ QImage DrawSack(int nWidth, int nHeight, QColor cloth, int nRank);
 QImage DrawFpsHand(int nPose, int nFrame);
 // A hand holding a sword over the view, the blade turning with the frame of a swing.
 QImage DrawFpsSword(int nFrame);
-// A sword lying on the floor, and its inventory picture (50 x 50).
+// A sword lying on the floor, its inventory picture (50 x 50) and that picture's drawing on the 32-unit
+// grid.
 QImage DrawLyingSword();
 QImage DrawSwordIcon();
+void DrawSwordSign(QPainter& painter);
 // A wooden shelf of two boards on brackets, from the front or the side.
 QImage DrawShelf(bool bSide);
 // A banner hanging on a wall, keyed around it.

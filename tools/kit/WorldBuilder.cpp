@@ -14,6 +14,7 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
+#include "engine/world/NpcFaceTable.h"
 #include "engine/world/ScriptTable.h"
 #include "engine/world/World.h"
 
@@ -148,6 +149,17 @@ bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bIn
     pPicture->m_nInventory = bInventory ? 1 : 0;
     pPicture->AddName("");
     pGame->m_ItemTypeTable.AddBaseItemPicture(pPicture);
+    return true;
+}
+
+bool AddFace(CGame* pGame, const char* pId, const QImage& image, bool bPlayerFace)
+{
+    if (!AddPicture(pGame, pId, image, false))
+        return false;
+    CNpcFace* pFace = new CNpcFace;
+    pFace->GetId().SetName(pId);
+    pFace->m_bPlayerFace = bPlayerFace ? 1 : 0;
+    pGame->m_npcFaces.Add(pFace);
     return true;
 }
 

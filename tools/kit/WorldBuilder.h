@@ -55,6 +55,9 @@ int SaveWorld(CWorld* pWorld);
 // inventory, or lying on the floor.
 bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bInventory);
 
+// A face of the catalogue under the id with its face record, offered to players or to NPCs only.
+bool AddFace(CGame* pGame, const char* pId, const QImage& image, bool bPlayerFace);
+
 // A base item type of the category and subtype with its inventory and dropped pictures.
 CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInventoryPicture,
                                const char* pDroppedPicture, uint8_t nCategory, uint8_t nSubtype);

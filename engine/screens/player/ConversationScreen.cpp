@@ -77,6 +77,15 @@ template <size_t N> void GatherSet(const CGame* pGame, uint16_t nFirstRecord, CP
         set[i] = pGame ? UiPicture(pGame, static_cast<uint16_t>(nFirstRecord + i)) : nullptr;
 }
 
+// A frame set: the nine slots from the first record's slot on. Its centre slot takes no record, so the
+// pieces after it are not the records that follow the first.
+void GatherFrame(const CGame* pGame, uint16_t nFirstRecord, CPicture* (&set)[kFramePieceCount])
+{
+    CPicture* const* pSlots = pGame ? pGame->FindInterfaceSlots(nFirstRecord) : nullptr;
+    for (int i = 0; i < kFramePieceCount; ++i)
+        set[i] = pSlots ? pSlots[i] : nullptr;
+}
+
 bool HasInterior(const CNpcType* pType)
 {
     return pType && pType->m_pInteriorId && pType->m_pInteriorId[0];
@@ -122,10 +131,10 @@ void CConversationScreen::Attach(CGame* pGame)
 
 void CConversationScreen::LoadPictureSets()
 {
-    GatherSet(m_pGame, kDialogFrameRecord, m_dialogFrame);
-    GatherSet(m_pGame, kHeaderFrameRecord, m_headerFrame);
-    GatherSet(m_pGame, kLineFrameRecord, m_lineFrame);
-    GatherSet(m_pGame, kInnerFrameRecord, m_innerFrame);
+    GatherFrame(m_pGame, kDialogFrameRecord, m_dialogFrame);
+    GatherFrame(m_pGame, kHeaderFrameRecord, m_headerFrame);
+    GatherFrame(m_pGame, kLineFrameRecord, m_lineFrame);
+    GatherFrame(m_pGame, kInnerFrameRecord, m_innerFrame);
     GatherSet(m_pGame, kTextButtonRecord, m_textButton);
     GatherSet(m_pGame, kUpArrowRecord, m_upArrow);
     GatherSet(m_pGame, kDownArrowRecord, m_downArrow);
