@@ -16,7 +16,6 @@ constexpr const char* kClickSound = "bsnd_clicks";
 constexpr int kClickVolume = 10;
 
 constexpr int32_t kTextButtonFace = 1;
-constexpr uint32_t kTextButtonTextColour = 0x161616;
 
 uint16_t ToSize(int n)
 {
@@ -255,7 +254,7 @@ void CGameTextButton::Draw()
     DrawBar(m_pSurface, IsPressed() ? m_PressedPieces : m_NormalPieces, 1, m_nX, m_nY, m_nWidth, m_nHeight);
     if (!m_pFont || !m_pGame)
         return;
-    m_pFont->SetFont(kTextButtonFace, kTextButtonTextColour,
+    m_pFont->SetFont(kTextButtonFace, kCaptionColour,
                      IsPressed() ? m_pGame->m_crButtonTextPressed : m_pGame->m_crButtonText);
     m_pFont->DrawTextCentered(m_nX + 8, m_nY + (m_nHeight - m_pFont->GetHeight()) / 2 + 1,
                               m_nX + m_nWidth - 8, m_nY + 24, m_Caption.GetString(), false, nullptr, nullptr);

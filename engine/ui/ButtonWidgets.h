@@ -75,6 +75,9 @@ public:
     uint16_t OnPen(int x, int y, int bDown, int bMove) override;
     void Draw() override;
 
+    // The caption's ink, drawn on the bar's pictures.
+    static constexpr uint32_t kCaptionColour = 0x161616;
+
     CBarPieces m_PressedPieces;
     CBarPieces m_NormalPieces;
     CGameString m_Caption{10};

@@ -45,6 +45,7 @@
 #include "engine/ui/ListBox.h"
 #include "engine/ui/ListSelectionForm.h"
 #include "engine/ui/MessageBoxForm.h"
+#include "engine/ui/PictureWidgets.h"
 #include "engine/ui/ProgressForm.h"
 #include "engine/ui/TextBox.h"
 #include "engine/world/EffectList.h"
@@ -57,6 +58,7 @@
 #include "engine/world/World.h"
 #include "tests/kit/KitLayoutChecks.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TextFitChecks.h"
 
 #include <QColor>
 #include <gtest/gtest.h>
@@ -179,6 +181,7 @@ protected:
     {
         form.Invalidate();
         form.Draw();
+        ExpectBarCaptionsReadable(form);
         for (int i = 0; i < form.m_controls.GetCount(); ++i)
         {
             auto* pButton = dynamic_cast<CGameButton*>(form.m_controls.GetAt(i));
@@ -203,6 +206,60 @@ protected:
             if (pButton->m_ppPictures[0] && pButton->m_ppPictures[1])
                 m_pairs.push_back({pButton->m_ppPictures[0], pButton->m_ppPictures[1], m_drawn.m_screen});
         }
+    }
+    // The caption of every bar the form shows, a text button's dark one or a bar button's own colour,
+    // reads on the bar: the median of the bar's pixels around the caption stands apart from its ink.
+    void ExpectBarCaptionsReadable(CGameForm& form)
+    {
+        constexpr double kCaptionContrast = 3.0;
+        for (int i = 0; i < form.m_controls.GetCount(); ++i)
+        {
+            const CGameWidget* pControl = form.m_controls.GetAt(i);
+            uint32_t nInk = 0;
+            std::string caption;
+            if (const auto* pText = dynamic_cast<const CGameTextButton*>(pControl))
+            {
+                nInk = CGameTextButton::kCaptionColour;
+                caption = pText->m_Caption.GetString();
+            }
+            else if (const auto* pBar = dynamic_cast<const CGameButton*>(pControl);
+                     pBar && !pBar->m_bPictureMode && pBar->m_bCaption)
+            {
+                nInk = pBar->m_crText;
+                caption = pBar->m_Caption.GetString();
+            }
+            else
+            {
+                continue;
+            }
+            if (!pControl->IsPlaced() || !pControl->IsVisible() || caption.empty())
+                continue;
+            const double nBar = MedianLightnessBeside(*pControl, PackedColorTo565(nInk));
+            EXPECT_GE(testing_support::Contrast(testing_support::LightnessPacked(nInk), nBar),
+                      kCaptionContrast)
+                << m_drawn.m_screen << ": the caption \"" << caption << "\"";
+        }
+    }
+    // The median lightness of the surface's pixels in the control's box but those of the ink.
+    double MedianLightnessBeside(const CGameWidget& control, uint16_t nInk) const
+    {
+        const CSurface& surface = *m_game.m_pSurface;
+        std::vector<double> lightness;
+        for (int y = std::max<int>(0, control.m_nY);
+             y < std::min<int>(control.m_nY + control.m_nHeight, surface.m_nHeight); ++y)
+        {
+            for (int x = std::max<int>(0, control.m_nX);
+                 x < std::min<int>(control.m_nX + control.m_nWidth, surface.m_nWidth); ++x)
+            {
+                const uint16_t nPixel = surface.m_pBackBuffer[static_cast<size_t>(y) * surface.m_nWidth + x];
+                if (nPixel != nInk)
+                    lightness.push_back(testing_support::Lightness565(nPixel));
+            }
+        }
+        if (lightness.empty())
+            return 0;
+        std::nth_element(lightness.begin(), lightness.begin() + lightness.size() / 2, lightness.end());
+        return lightness[lightness.size() / 2];
     }
     // A form of its own attached to the game under the play screen.
     template <class TForm> TForm& NewForm()

@@ -23,6 +23,7 @@ constexpr int kFramePieces = 9;
 constexpr int kFirstBarSlot = 9;
 constexpr int kBarSlots = 6;
 constexpr int kBarHeight = 22;
+constexpr int kBarLightness = 104;
 // The shop's Yes and No bars: left cap, middle, right cap; normal at 168-170, pressed at 171-173.
 constexpr int kFirstTextBarSlot = 168;
 // Page keys, 20 x 12, each run up (pressed after it), then down: the list selection form's at 59, the
@@ -494,8 +495,10 @@ QColor BaseColour(Look look, int nPiece, uint16_t nRecord)
         return ColourOf(Role::Gilt);
     if (nRecord >= kFirstBookFrameRecord && nRecord <= kLastBookFrameRecord)
         return ColourOf(Role::Book);
+    // The engine writes the captions of bars in dark ink (text buttons) and in light grey (the services'
+    // keys): their green is the shade of the action colour that both read on.
     if (look == Look::BarCap || look == Look::BarMiddle)
-        return ColourOf(Role::Action);
+        return ColourOf(Role::Action).lighter(kBarLightness);
     if (look == Look::CaptionButton)
         return ColourOf(kCaptionButtons[nPiece / 2].role);
     return ColourOf(Role::Form);
