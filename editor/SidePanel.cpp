@@ -559,8 +559,8 @@ void CMainFrame::CreatePanel()
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(0); });
     m_pTimer->start();
 
-    // No world yet: the panel stands as over a closed world, and whatever needs one is off.
-    RefreshAfterWorldChange();
+    // No world yet: the menu items that need one are off.
+    UpdateMenuItems();
     m_history.Load(m_pGame.get());
     if (m_history.GetCount() > 0)
         OnFileLoad();

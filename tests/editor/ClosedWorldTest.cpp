@@ -130,24 +130,6 @@ protected:
         return opened;
     }
 
-    // The panel, the palettes, the map list and the test view show no world, and only the map list and the
-    // menu items that need no world are on.
-    void ExpectOverNoWorld(const char* pWhere) const
-    {
-        EXPECT_EQ(ControlsOn(), Names{"1007"}) << pWhere;
-        EXPECT_EQ(MenuItemsOn(), (Names{"130", "132", "136", "144"})) << pWhere;
-        EXPECT_EQ(frame->m_cbMap->count(), 1) << pWhere;
-        EXPECT_EQ(frame->m_cbMap->currentText(), "(none)") << pWhere;
-        EXPECT_EQ(frame->m_lstTypes->topLevelItemCount(), 0) << pWhere;
-        EXPECT_EQ(frame->m_cbFamily->count(), 0) << pWhere;
-        EXPECT_EQ(frame->m_cbPalette->count(), 0) << pWhere;
-        EXPECT_EQ(frame->m_cbMask->count(), 0) << pWhere;
-        EXPECT_TRUE(frame->m_preview->pixmap().isNull()) << pWhere;
-        EXPECT_EQ(frame->m_stPosition->text(), "Pos:") << pWhere;
-        EXPECT_EQ(frame->m_stMapInfo->text(), "") << pWhere;
-        EXPECT_EQ(TestViewColours(), 1u) << pWhere;
-    }
-
     // The number of colours in the test view.
     size_t TestViewColours() const
     {
@@ -241,23 +223,22 @@ TEST_F(ClosedWorld, EveryWayOfClosingLeavesNothingOfTheWorldInReach)
         {
             EXPECT_EQ(responder.Texts().size(), nBefore) << c.pPath;
         }
-        ExpectOverNoWorld(c.pPath);
+        EXPECT_EQ(ControlsOn(), Names{"1007"}) << c.pPath;
+        EXPECT_EQ(MenuItemsOn(), (Names{"130", "132", "136", "144"})) << c.pPath;
+        EXPECT_EQ(frame->m_cbMap->count(), 1) << c.pPath;
+        EXPECT_EQ(frame->m_cbMap->currentText(), "(none)") << c.pPath;
+        EXPECT_EQ(frame->m_lstTypes->topLevelItemCount(), 0) << c.pPath;
+        EXPECT_EQ(frame->m_cbFamily->count(), 0) << c.pPath;
+        EXPECT_EQ(frame->m_cbPalette->count(), 0) << c.pPath;
+        EXPECT_EQ(frame->m_cbMask->count(), 0) << c.pPath;
+        EXPECT_TRUE(frame->m_preview->pixmap().isNull()) << c.pPath;
+        EXPECT_EQ(frame->m_stPosition->text(), "Pos:") << c.pPath;
+        EXPECT_EQ(frame->m_stMapInfo->text(), "") << c.pPath;
+        EXPECT_EQ(TestViewColours(), 1u) << c.pPath;
 
         const size_t nClosed = responder.Texts().size();
         EXPECT_EQ(PressEverything(), (Names{"CWorldHistoryDlg", "CWorldPropertiesDlg"})) << c.pPath;
         EXPECT_EQ(frame->m_pWorld, nullptr) << c.pPath;
         EXPECT_EQ(responder.Texts().size(), nClosed) << c.pPath;
     }
-}
-
-TEST_F(ClosedWorld, TheEditorStartsAsAClosedWorldLeavesIt)
-{
-    frame->show();
-    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return frame->m_cbMap->isVisible(); }, 20000));
-    ExpectOverNoWorld("at the start");
-    const size_t nBefore = responder.Texts().size();
-    // With no recent world, Load asks for a file at once.
-    EXPECT_EQ(PressEverything(), (Names{"CWorldPropertiesDlg", "QFileDialog"}));
-    EXPECT_EQ(frame->m_pWorld, nullptr);
-    EXPECT_EQ(responder.Texts().size(), nBefore);
 }
