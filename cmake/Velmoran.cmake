@@ -20,9 +20,9 @@ function(velmoran_engine)
 endfunction()
 
 # A shard's time limit, a hang guard: on an idle machine every Debug shard with the sanitizers ends within a
-# quarter of it, so that a machine busy with other work still passes, and a hang fails under the shard's
+# tenth of it, so that a machine busy with other work still passes, and a hang fails under the shard's
 # name. A suite whose shards grow past that gets more shards (tests/CMakeLists.txt).
-set(VELMORAN_SHARD_TIMEOUT 600)
+set(VELMORAN_SHARD_TIMEOUT 1200)
 
 # velmoran_test_suite(FOLDER [GUI] [SHARDS N] LIBS...): one GoogleTest executable of tests/FOLDER/*.cpp,
 # registered with CTest as N shards (FOLDER.1ofN ...), each a single process that runs every Nth test

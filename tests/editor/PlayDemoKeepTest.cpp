@@ -201,6 +201,21 @@ TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
     // The chest against room B's south wall: its items in the test player dialog, the scroll among them.
     std::vector<std::string> shown;
     bool bItemList = false;
+    // The cyclops may have come down the corridor to meet the party: on east into room B (from x 21).
+    constexpr int kRoomBFirstX = 21;
+    for (int x = m_pScreen->m_playerX + 1; x <= kRoomBFirstX; ++x)
+    {
+        StepTo(x, 12);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // To (23, 14), facing the chest.
+    const int nRoomBX = m_pScreen->m_playerX;
+    Walk(kSouth, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Walk(kEast, 23 - nRoomBX);
+    ASSERT_FALSE(HasFatalFailure());
+    TurnTo(kSouth);
+    // The dialog's answer waits from here: the walk before may take long on a busy machine.
     ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
                          {
                              auto* pPlayerDlg = static_cast<CTestPlayerDlg*>(pDlg);
@@ -217,20 +232,6 @@ TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
                              }
                              pPlayerDlg->OnOK();
                          }}});
-    // The cyclops may have come down the corridor to meet the party: on east into room B (from x 21).
-    constexpr int kRoomBFirstX = 21;
-    for (int x = m_pScreen->m_playerX + 1; x <= kRoomBFirstX; ++x)
-    {
-        StepTo(x, 12);
-        ASSERT_FALSE(HasFatalFailure());
-    }
-    // To (23, 14), facing the chest.
-    const int nRoomBX = m_pScreen->m_playerX;
-    Walk(kSouth, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    Walk(kEast, 23 - nRoomBX);
-    ASSERT_FALSE(HasFatalFailure());
-    TurnTo(kSouth);
     m_pFrame->SendTestKey(kKeyUse);
     ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "the chest's items were not shown";
     EXPECT_TRUE(bItemList);

@@ -51,6 +51,13 @@ void StopWait(QTimer* pTimer)
     pTimer->deleteLater();
 }
 
+// Closes the dialogs that open after a wait gave up, until the test ends.
+QTimer*& LateDialogCloser()
+{
+    static QTimer* pCloser = nullptr;
+    return pCloser;
+}
+
 } // namespace
 
 void CloseModalDialogs()
@@ -74,6 +81,15 @@ void GiveUpWaitingFor(const char* pWhat)
     ADD_FAILURE() << "gave up waiting for " << pWhat << " after " << kModalWaitMilliseconds / 1000
                   << " s; the open modal dialog: " << (pModal ? pModal->metaObject()->className() : "none");
     CloseModalDialogs();
+    // The dialog may still come: whatever opens from now on is closed, so that the test ends.
+    QTimer*& pCloser = LateDialogCloser();
+    if (!pCloser)
+    {
+        pCloser = new QTimer;
+        pCloser->setInterval(kPollMilliseconds);
+        QObject::connect(pCloser, &QTimer::timeout, [] { CloseModalDialogs(); });
+        pCloser->start();
+    }
 }
 
 void StartModalWait(const char* pWhat, std::function<bool()> ready, std::function<void()> act)
@@ -108,13 +124,15 @@ void ChooseFiles(QFileDialog* pFiles, const QString& names)
     if (auto* pName = pFiles->findChild<QLineEdit*>("fileNameEdit"))
         pName->setText(QDir::isAbsolutePath(names) ? QFileInfo(names).fileName() : names);
     QPointer<QFileDialog> dialog(pFiles);
-    StartModalWait("the QFileDialog to take the answer", [dialog] { return !dialog || !dialog->isVisible(); },
-                   [] {});
+    StartModalWait(
+        "the QFileDialog to take the answer", [dialog] { return !dialog || !dialog->isVisible(); }, [] {});
     static_cast<QDialog*>(pFiles)->accept(); // QFileDialog::accept is protected
 }
 
 void EndModalWaits()
 {
+    delete LateDialogCloser();
+    LateDialogCloser() = nullptr;
     const std::vector<PendingWait> left = PendingWaits();
     for (const PendingWait& wait : left)
     {
