@@ -3,6 +3,7 @@
 #include "editor/Image/PictureCtrl.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/EffectEntryDlg.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
@@ -99,7 +100,7 @@ protected:
         dlg->OnInitDialog();
     }
 
-    void Type(int nId, const char* pText) { Ctl<CEditBox>(dlg.get(), nId)->setText(pText); }
+    void Type(int nId, const char* pText) { ShowEditText(Ctl<QWidget>(dlg.get(), nId), pText); }
     std::string Text(int nId) const { return Ctl<CEditBox>(dlg.get(), nId)->text().toStdString(); }
     QComboBox* Combo(int nId) const { return Ctl<QComboBox>(dlg.get(), nId); }
     void Choose(int nId, const char* pText) { Combo(nId)->setCurrentIndex(Combo(nId)->findText(pText)); }
@@ -235,6 +236,27 @@ TEST_F(SpellDlgTest, OkChecksInOrderThenStoresClampedExactNumbers)
         dlg.reset();
     }
     EXPECT_EQ(responder.Texts().size(), std::size(refused));
+}
+
+// The description runs over several lines, shown and stored as the other multi-line texts are.
+TEST_F(SpellDlgTest, TheDescriptionBoxTakesSeveralLines)
+{
+    Open(nullptr);
+    auto* pBox = qobject_cast<CMultiLineEdit*>(Ctl<QWidget>(dlg.get(), kDescriptionEdit));
+    ASSERT_NE(pBox, nullptr);
+    Fill("mywd_bolt", "Bolt", "");
+    pBox->setPlainText("Zaps\nthe foe.");
+    PressOk();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_STREQ(dlg->m_pWork->m_pDescription, "Zaps\rthe foe.");
+    dlg.reset();
+
+    CSpell* pSpell = AddSpell("mywd_ward", "Ward", 2);
+    std::free(pSpell->m_pDescription);
+    pSpell->m_pDescription = StrDup("Keeps\rthe blows off.");
+    Open(pSpell);
+    EXPECT_EQ(qobject_cast<CMultiLineEdit*>(Ctl<QWidget>(dlg.get(), kDescriptionEdit))->toPlainText(),
+              "Keeps\nthe blows off.");
 }
 
 TEST_F(SpellDlgTest, EachSideOffersItsAnimationsAndShowsTheirFramesAndPalettes)
@@ -457,7 +479,7 @@ TEST_F(SpellDlgTest, ManagerOrdersBySchoolAndNameAndKeepsTheSelection)
         {
             pSpellDlg->GetDlgItem<CEditBox>(kIdEdit)->setText("mywd_new");
             pSpellDlg->GetDlgItem<CEditBox>(kNameEdit)->setText("Aura");
-            pSpellDlg->GetDlgItem<CEditBox>(kDescriptionEdit)->setText("Glows.");
+            ShowEditText(pSpellDlg->GetDlgItem(kDescriptionEdit), "Glows.");
             pSpellDlg->accept();
         });
     Ctl<QPushButton>(manager.get(), kManagerAdd)->click();

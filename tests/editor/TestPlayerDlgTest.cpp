@@ -11,10 +11,14 @@
 #include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/SmithRepairForm.h"
 #include "engine/ui/LabelWidgets.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
+#include "engine/world/ItemPile.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/SpellTable.h"
@@ -333,6 +337,73 @@ TEST_F(TestPlayer, ItemsAreAddedThroughThePickerAndRemovedOneAtATime)
     EXPECT_EQ(Rows(), Texts{"mywd_sword"});
 }
 
+// The inventory on screen lists the backpack that Add and Remove change: it reads it again, so that no
+// cell names an item that is gone.
+TEST_F(TestPlayer, TheInventoryOnScreenFollowsItemsAddedAndRemovedHere)
+{
+    constexpr uint16_t kGridCommand = 274;
+    constexpr uint16_t kDropCommand = 307; // the first press shows the backpack
+    CItemType* pSword = AddType("mywd_sword", 1, 1);
+    CItemType* pAxe = AddType("mywd_axe", 1, 1);
+    player().m_backpack.DeleteAllItems();
+    player().GiveItems(pSword, 1);
+    CItemPile chest;
+    dlg = std::make_unique<CTestPlayerDlg>(frame.get(), nullptr, &chest, nullptr);
+    dlg->OnInitDialog();
+    CGameScreen* pInventory = game()->GetScreen(kScreenInventory);
+    ASSERT_EQ(game()->m_pCurrentScreen, pInventory);
+    auto& grid = static_cast<CInventoryScreen*>(pInventory)->m_grid;
+    pInventory->OnCommand(kDropCommand);
+    ASSERT_EQ(grid.m_cells.GetCount(), 1);
+
+    List()->SetCurSel(0);
+    Button(kRemoveId)->click();
+    EXPECT_EQ(grid.m_cells.GetCount(), 0);
+    pInventory->OnCommand(kGridCommand); // would read the removed sword
+
+    WhenModal<CSelectItemTypeDlg>(
+        [pAxe](CSelectItemTypeDlg* pPicker)
+        {
+            pPicker->m_pItem->m_pType = pAxe;
+            pPicker->findChild<QPushButton*>("1")->click();
+        });
+    Button(kAddId)->click();
+    ASSERT_EQ(grid.m_cells.GetCount(), 1);
+    EXPECT_EQ(grid.m_cells.GetAt(0)->m_pType, pAxe);
+    dlg->OnOK();
+}
+
+// A service form open over the talk holds the items it offers: Remove here closes it before the item goes.
+TEST_F(TestPlayer, RemovingAnItemClosesTheRepairFormThatOffersIt)
+{
+    CItemType* pSword = AddType("mywd_sword", 1, 1);
+    pSword->m_nMaxCondition = 10;
+    player().m_backpack.DeleteAllItems();
+    player().GiveItems(pSword, 1)->m_nCondition = 1;
+    player().m_nGold = 1000;
+    CNpcType* pNpc = npctypes_testing::AddNpcType(game(), "mywd_smith", "Smith");
+    pNpc->m_nServices = 8; // repair
+    CDialogue* pBlock = new CDialogue(pNpc);
+    pBlock->Init(game());
+    pNpc->SetDialogue(pBlock);
+    dlg = std::make_unique<CTestPlayerDlg>(frame.get(), nullptr, pNpc, nullptr);
+    dlg->OnInitDialog();
+    CConversationScreen* pTalk = game()->m_pConversationScreen;
+    ASSERT_EQ(game()->m_pCurrentScreen, pTalk);
+    pTalk->OnCommand(CConversationScreen::kCmdRepair);
+    auto* pRepair = dynamic_cast<CSmithRepairForm*>(pTalk->m_pModal);
+    ASSERT_NE(pRepair, nullptr);
+    pRepair->m_list.SetSelection(0);
+
+    List()->SetCurSel(0);
+    Button(kRemoveId)->click();
+    EXPECT_EQ(player().CountItems("mywd_sword"), 0);
+    EXPECT_EQ(pTalk->m_pModal, nullptr);
+    if (pTalk->m_pModal == pRepair)
+        pRepair->OnCommand(kSmithCommandRepair); // would repair the removed sword
+    dlg->OnOK();
+}
+
 TEST_F(TestPlayer, UpdateTogglesAQuestBetweenSolvedAndFailed)
 {
     AddZared("mywd_quest", "Quest");
@@ -548,6 +619,59 @@ TEST_F(TestPlayer, TheOpenConversationShowsWhatEditDialoguesAndEditNpcChanged)
         });
     Button(kEditNpcId)->click();
     EXPECT_EQ(entries(), (Texts{"Buy/sell", "Goodbye", "Work"}));
+}
+
+// Both edits replace the NPC's lists and responses: a talk waiting for an answer of the old response lets
+// go of it and offers the topics again.
+TEST_F(TestPlayer, AnEditWhileTheNpcWaitsForAnAnswerEndsTheOldResponse)
+{
+    CNpcType* pNpc = npctypes_testing::AddNpcType(game(), "mywd_smith", "Smith");
+    CDialogue* pBlock = new CDialogue(pNpc);
+    pBlock->Init(game());
+    pNpc->SetDialogue(pBlock);
+    auto* pResponse = new CTopic;
+    pResponse->SetText("Need a blade?");
+    auto* pAnswer = new CTopicAnswer;
+    pAnswer->SetText("Yes");
+    pResponse->SetAnswer(0, pAnswer);
+    auto* pGreeting = new CTopicList;
+    pGreeting->GetId().SetName("mywd_hello");
+    pGreeting->AddTopic(pResponse);
+    pBlock->AddGreetingList(pGreeting);
+    CConversationScreen* pTalk = game()->m_pConversationScreen;
+    pTalk->m_TextBox.m_bFast = 1;
+    pTalk->m_nResponsePause = 0;
+    const auto entry = [pTalk](const char* pText) -> CGameBulletItem*
+    {
+        for (int i = 0; i < pTalk->m_controls.GetCount(); ++i)
+            if (auto* pItem = dynamic_cast<CGameBulletItem*>(pTalk->m_controls.GetAt(i)))
+                if (pItem->IsVisible() && pItem->m_text.Equals(pText))
+                    return pItem;
+        return nullptr;
+    };
+
+    for (const int nButton : {kEditNpcId, kEditDialoguesId})
+    {
+        dlg = std::make_unique<CTestPlayerDlg>(frame.get(), nullptr, pNpc, nullptr);
+        dlg->OnInitDialog();
+        ASSERT_EQ(game()->m_pCurrentScreen, pTalk);
+        ASSERT_NE(entry("Yes"), nullptr);
+        if (nButton == kEditNpcId)
+            WhenModal<CNpcTypeDlg>([](CNpcTypeDlg* pNpcDlg)
+                                   { pNpcDlg->findChild<QPushButton*>("1")->click(); });
+        else
+            WhenModal<CNpcDialogsDlg>([](CNpcDialogsDlg* pDialogsDlg)
+                                      { pDialogsDlg->done(QDialog::Accepted); });
+        Button(nButton)->click();
+        // The old answer would name a response that is gone.
+        if (CGameBulletItem* pOld = entry("Yes"))
+            pTalk->OnCommand(static_cast<uint16_t>(pOld->m_nCommand));
+        EXPECT_EQ(entry("Yes"), nullptr) << nButton;
+        ASSERT_NE(entry("Goodbye"), nullptr) << nButton;
+        EXPECT_TRUE(entry("Goodbye")->IsEnabled()) << nButton;
+        dlg->OnOK();
+        dlg.reset();
+    }
 }
 
 TEST_F(TestPlayer, TheSettingsDialogFollowsThePlayerWhileTestPlayRuns)

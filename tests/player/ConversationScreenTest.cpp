@@ -220,14 +220,15 @@ TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntr
     EXPECT_TRUE(Entry("Town")->IsEnabled());
     EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
 
-    // While the answers are up the refreshed topics wait with them.
+    // The answers on show belong to a response the edit replaced: they go, and the topics are offered.
     Press("Work");
     screen->RefreshTopics();
-    EXPECT_FALSE(Entry("Town")->IsEnabled());
-    EXPECT_FALSE(Entry("Goodbye")->IsEnabled());
-    EXPECT_TRUE(Entry("Yes.")->IsEnabled());
+    EXPECT_EQ(Entry("Yes."), nullptr);
+    EXPECT_TRUE(Entry("Town")->IsEnabled());
+    EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
 
     // After the script's goodbye only Goodbye stays.
+    Press("Work");
     Press("No.");
     screen->EndConversation();
     screen->RefreshTopics();

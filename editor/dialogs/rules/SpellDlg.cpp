@@ -7,6 +7,7 @@
 #include "editor/dialogs/common/EffectEntryDlg.h"
 #include "editor/dialogs/common/EffectEntryList.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
@@ -145,10 +146,9 @@ void CSpellDlg::BuildLayout()
     pColumns->addLayout(pRight, 0, 1);
 
     QFormLayout* pForm = new QFormLayout;
-    AddRows(pForm, {{kIdEdit, Ctl::Text, "id:"},
-                    {kNameEdit, Ctl::Text, "name:"},
-                    {kDescriptionEdit, Ctl::Text, "description:"},
-                    {kCategoryCombo, Ctl::Combo, "category:"},
+    AddRows(pForm, {{kIdEdit, Ctl::Text, "id:"}, {kNameEdit, Ctl::Text, "name:"}});
+    AddMultiLineRow(this, pForm, kDescriptionEdit, "description:");
+    AddRows(pForm, {{kCategoryCombo, Ctl::Combo, "category:"},
                     {kTargetCombo, Ctl::Combo, "target:"},
                     {kPriceEdit, Ctl::Number, "price:"},
                     {kManaBaseEdit, Ctl::Number, "sp base:"},
@@ -233,7 +233,12 @@ void CSpellDlg::BindFields()
 {
     CSpell& work = *m_pWork;
     Bind(BindText(kNameEdit, work.m_pName));
-    Bind(BindText(kDescriptionEdit, work.m_pDescription));
+    Bind({kDescriptionEdit, [&work](QWidget* p) { ShowEditText(p, work.m_pDescription); },
+          [&work](QWidget* p)
+          {
+              std::free(work.m_pDescription);
+              work.m_pDescription = StrDup(ReadEditText(p, TextRead::Clean).c_str());
+          }});
     Bind(BindComboData(kCategoryCombo, work.m_nSchool));
     Bind(BindComboData(kTargetCombo, work.m_nTargetMode));
     Bind(BindLong(kPriceEdit, work.m_nPrice));
@@ -431,7 +436,7 @@ void CSpellDlg::OnAddEntry()
 
 bool CSpellDlg::CheckFields()
 {
-    if (!GetEdit(kDescriptionEdit)->GetCleanText().empty())
+    if (!ReadEditText(GetDlgItem(kDescriptionEdit), TextRead::Clean).empty())
         return true;
     ShowPlainMessage("You need to enter a description.", GetDlgItem(kDescriptionEdit));
     return false;

@@ -148,6 +148,10 @@ public:
     void OnAdd();
     void OnUpdate();
     void OnRemove();
+    // After Add or Remove changed the backpack: the forms over the inventory, shop, talk or services on
+    // screen close and the inventory or shop lists the backpack again, so that none of them names an item
+    // that is gone.
+    void RefreshItemScreen();
 
     // Game mode: the NPC's buttons.
     void OnMeetAgain();

@@ -171,7 +171,10 @@ void CTestPlayerDlg::OnAdd()
     {
         CSelectItemTypeDlg dlg(this, static_cast<const CItem*>(nullptr));
         if (dlg.exec() == QDialog::Accepted && dlg.m_pItem->m_pType)
+        {
             pPlayer->GiveItems(dlg.m_pItem->m_pType, 1);
+            RefreshItemScreen();
+        }
     }
     else if (nKind >= kListQuests && nKind <= kListDiseases)
     {
@@ -231,6 +234,7 @@ void CTestPlayerDlg::OnRemove()
         {
             const std::string id = TextOrEmpty(pItem->m_pType->GetId().GetName());
             pPlayer->RemoveItems(id.c_str(), 1, 0);
+            RefreshItemScreen();
         }
         break;
     case kListQuests:
@@ -250,6 +254,23 @@ void CTestPlayerDlg::OnRemove()
         break;
     }
     RefreshList();
+}
+
+void CTestPlayerDlg::RefreshItemScreen()
+{
+    CGameScreen* pScreen = m_pGame ? m_pGame->m_pCurrentScreen : nullptr;
+    if (!pScreen)
+        return;
+    const bool bLists =
+        pScreen == m_pGame->GetScreen(kScreenInventory) || pScreen == m_pGame->GetScreen(kScreenShop);
+    if (!bLists && pScreen != m_pGame->GetScreen(kScreenConversation) &&
+        pScreen != m_pGame->GetScreen(kScreenNpcServices))
+        return;
+    // The forms over the screen (repair, enchanting, alchemy and the like) offer items of the backpack.
+    pScreen->CloseChildForms();
+    if (bLists)
+        pScreen->Reposition();
+    pScreen->Draw();
 }
 
 // The NPC's buttons

@@ -697,7 +697,18 @@ void CConversationScreen::ShowTopic()
 
 void CConversationScreen::RefreshTopics()
 {
-    const bool bWaiting = m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
+    // The edit replaced the lists and responses the talk held: it lets go of them, and the answers of the
+    // old response are no longer offered.
+    m_pCurrentList = nullptr;
+    m_pCurrentResponse = nullptr;
+    std::fill(std::begin(m_answers), std::end(m_answers), nullptr);
+    const bool bAnswering = m_nAnswersShown > 0;
+    if (bAnswering)
+    {
+        m_TextBox.m_nUsedLineCount = std::max(m_TextBox.m_nUsedLineCount - m_nAnswerLines, 0);
+        RemoveAnswers();
+    }
+    const bool bWaiting = !bAnswering && m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
     HideServiceButtons();
     ShowTopic();
     if (bWaiting)

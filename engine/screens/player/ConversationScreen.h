@@ -86,9 +86,9 @@ public:
     void HideServiceButtons();
     // Rebuilds the topic area from the NPC type's records.
     void ShowTopic();
-    // After the editor changed the NPC type or its dialogue: the topic area is rebuilt while the text stays,
-    // its entries as enabled as before (disabled while a response goes on, hidden in goodbye mode), and
-    // drawn.
+    // After the editor changed the NPC type or its dialogue: the talk lets go of the old lists and responses
+    // (answers on show are taken away), the topic area is rebuilt while the text stays, its entries as
+    // enabled as before (disabled while a response goes on, hidden in goodbye mode), and drawn.
     void RefreshTopics();
 
     int m_bCityDoor = 0; // the conversation was started at a city door
