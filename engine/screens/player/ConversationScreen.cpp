@@ -174,6 +174,16 @@ void CConversationScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, in
     ResetInputTick();
 }
 
+void CConversationScreen::Resume()
+{
+    CGameScreen::Resume();
+    bool bKept = !m_pCurrentList || IsRecord(m_pCurrentList, m_pCurrentResponse);
+    for (const CTopicEntry& entry : m_topics)
+        bKept = bKept && IsRecord(entry.match.pList, entry.match.pTopic);
+    if (!bKept)
+        RefreshTopics();
+}
+
 void CConversationScreen::Close()
 {
     HideServiceButtons();
@@ -695,9 +705,46 @@ void CConversationScreen::ShowTopic()
     ShowGoodbyeButton();
 }
 
+bool CConversationScreen::IsRecord(const CTopicList* pList, const CTopic* pResponse) const
+{
+    const CDialogue* pBlock = m_pNpcType ? m_pNpcType->GetDialogue() : nullptr;
+    if (!pBlock || !pList)
+        return false;
+    const int nGreetings = pBlock->GetGreetingListCount();
+    for (int i = 0; i < nGreetings + pBlock->GetTopicListCount(); ++i)
+    {
+        const CTopicList* pRecord =
+            i < nGreetings ? pBlock->GetGreetingList(i) : pBlock->GetTopicList(i - nGreetings);
+        if (pRecord != pList)
+            continue;
+        for (int t = 0; t < pRecord->GetTopicCount(); ++t)
+        {
+            if (pRecord->GetTopic(t) == pResponse)
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 void CConversationScreen::RefreshTopics()
 {
-    const bool bWaiting = m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
+    bool bWaiting = m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
+    // Continue and a choice list go on without the records; answers need them, and go.
+    if ((m_pCurrentList || m_pCurrentResponse) && !IsRecord(m_pCurrentList, m_pCurrentResponse))
+    {
+        m_pCurrentList = nullptr;
+        m_pCurrentResponse = nullptr;
+        if (m_nAnswersShown > 0)
+        {
+            m_TextBox.m_nUsedLineCount = std::max(m_TextBox.m_nUsedLineCount - m_nAnswerLines, 0);
+            RemoveAnswers();
+            std::fill(std::begin(m_answers), std::end(m_answers), nullptr);
+            m_nAnswerLines = 0;
+            m_pGame->m_ScriptHost.SetAnswer(0);
+            bWaiting = false;
+        }
+    }
     HideServiceButtons();
     ShowTopic();
     if (bWaiting)
