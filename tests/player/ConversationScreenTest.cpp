@@ -208,7 +208,7 @@ TEST_F(ConversationScreenTest, TheScriptsGoodbyeLeavesOnlyGoodbye)
     EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
 }
 
-TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntriesState)
+TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndTheAnswersOnShowGo)
 {
     Greeting({Response("Hello.")});
     Topic("test_job", "Work", {Response("Will you help?", {}, {"Yes.", "No."})});
@@ -220,14 +220,15 @@ TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntr
     EXPECT_TRUE(Entry("Town")->IsEnabled());
     EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
 
-    // While the answers are up the refreshed topics wait with them.
+    // The answers up at a refresh go with the response they belong to; the topics come back.
     Press("Work");
     screen->RefreshTopics();
-    EXPECT_FALSE(Entry("Town")->IsEnabled());
-    EXPECT_FALSE(Entry("Goodbye")->IsEnabled());
-    EXPECT_TRUE(Entry("Yes.")->IsEnabled());
+    EXPECT_EQ(Entry("Yes."), nullptr);
+    EXPECT_TRUE(Entry("Town")->IsEnabled());
+    EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
 
     // After the script's goodbye only Goodbye stays.
+    Press("Work");
     Press("No.");
     screen->EndConversation();
     screen->RefreshTopics();

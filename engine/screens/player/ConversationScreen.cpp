@@ -177,11 +177,7 @@ void CConversationScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, in
 void CConversationScreen::Resume()
 {
     CGameScreen::Resume();
-    bool bKept = !m_pCurrentList || IsRecord(m_pCurrentList, m_pCurrentResponse);
-    for (const CTopicEntry& entry : m_topics)
-        bKept = bKept && IsRecord(entry.match.pList, entry.match.pTopic);
-    if (!bKept)
-        RefreshTopics();
+    RefreshTopics();
 }
 
 void CConversationScreen::Close()
@@ -705,45 +701,21 @@ void CConversationScreen::ShowTopic()
     ShowGoodbyeButton();
 }
 
-bool CConversationScreen::IsRecord(const CTopicList* pList, const CTopic* pResponse) const
-{
-    const CDialogue* pBlock = m_pNpcType ? m_pNpcType->GetDialogue() : nullptr;
-    if (!pBlock || !pList)
-        return false;
-    const int nGreetings = pBlock->GetGreetingListCount();
-    for (int i = 0; i < nGreetings + pBlock->GetTopicListCount(); ++i)
-    {
-        const CTopicList* pRecord =
-            i < nGreetings ? pBlock->GetGreetingList(i) : pBlock->GetTopicList(i - nGreetings);
-        if (pRecord != pList)
-            continue;
-        for (int t = 0; t < pRecord->GetTopicCount(); ++t)
-        {
-            if (pRecord->GetTopic(t) == pResponse)
-                return true;
-        }
-        return false;
-    }
-    return false;
-}
-
 void CConversationScreen::RefreshTopics()
 {
     bool bWaiting = m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
-    // Continue and a choice list go on without the records; answers need them, and go.
-    if ((m_pCurrentList || m_pCurrentResponse) && !IsRecord(m_pCurrentList, m_pCurrentResponse))
+    // The editor's changes give the NPC new lists: the response on show is forgotten, and its answers, which
+    // need it, go. Continue and a choice list go on without it.
+    m_pCurrentList = nullptr;
+    m_pCurrentResponse = nullptr;
+    if (m_nAnswersShown > 0)
     {
-        m_pCurrentList = nullptr;
-        m_pCurrentResponse = nullptr;
-        if (m_nAnswersShown > 0)
-        {
-            m_TextBox.m_nUsedLineCount = std::max(m_TextBox.m_nUsedLineCount - m_nAnswerLines, 0);
-            RemoveAnswers();
-            std::fill(std::begin(m_answers), std::end(m_answers), nullptr);
-            m_nAnswerLines = 0;
-            m_pGame->m_ScriptHost.SetAnswer(0);
-            bWaiting = false;
-        }
+        m_TextBox.m_nUsedLineCount = std::max(m_TextBox.m_nUsedLineCount - m_nAnswerLines, 0);
+        RemoveAnswers();
+        std::fill(std::begin(m_answers), std::end(m_answers), nullptr);
+        m_nAnswerLines = 0;
+        m_pGame->m_ScriptHost.SetAnswer(0);
+        bWaiting = false;
     }
     HideServiceButtons();
     ShowTopic();

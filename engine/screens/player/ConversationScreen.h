@@ -69,8 +69,8 @@ public:
     // Value 2 is the NPC type (never null), value 3 the NPC's map object, value 4 the map (passed on).
     void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
     void Close() override;
-    // Back from the shop or the card game: a topic area whose records the editor replaced meanwhile (the test
-    // player dialog's Edit buttons) is built again.
+    // Back from the shop or the card game: the topic area is built again, as the editor may have replaced the
+    // records meanwhile (the test player dialog's Edit buttons).
     void Resume() override;
     // The service forms close too and forget the NPC type they were set up with.
     void CloseForm() override;
@@ -91,7 +91,7 @@ public:
     void ShowTopic();
     // After the editor changed the NPC type or its dialogue: the topic area is rebuilt while the text stays,
     // its entries as enabled as before (disabled while a response goes on, hidden in goodbye mode), and
-    // drawn. The answers of a response whose records were replaced go with it.
+    // drawn. The answers of the response on show go: the changed records replace it.
     void RefreshTopics();
 
     int m_bCityDoor = 0; // the conversation was started at a city door
@@ -129,9 +129,6 @@ private:
 
     bool IsSmall() const;
     bool IsLarge() const;
-    // The list is one of the NPC's dialogue and the response one of the list's: the editor's changes give the
-    // NPC new lists.
-    bool IsRecord(const CTopicList* pList, const CTopic* pResponse) const;
     void BuildControls();
     void LoadPictureSets();
     void PlaceFrame(CGameFrame& frame, int nKey, CPicture* const* pPieces, uint32_t nSides, uint32_t bKeyed);
