@@ -271,6 +271,22 @@ TEST_F(AlchemyFormTest, RepositioningKeepsThePotionTheMarksAndTheMessage)
     EXPECT_EQ(form.m_nModalState, kAlchemyModalMessage);
 }
 
+// The test player dialog's Remove takes a tool out of the backpack while the form is open: stepping to it
+// brings the lists up to date instead.
+TEST_F(AlchemyFormTest, AToolRemovedFromOutsideTheFormIsNotShown)
+{
+    CItemType* pPestle = AddType("Pestle", kItemCategoryAlchemy);
+    Carry(pPestle);
+    CAlchemyForm form;
+    Start(form);
+    ASSERT_EQ(form.m_tools.GetCount(), 2);
+    Player().RemoveItems(pPestle->GetId().GetName(), 1, 0);
+    form.OnCommand(kAlchemyNextTool);
+    EXPECT_EQ(form.m_tools.GetCount(), 1);
+    EXPECT_EQ(form.m_nSelectedTool, 0);
+    EXPECT_FALSE(form.m_nextTool.IsEnabled());
+}
+
 TEST_F(AlchemyFormTest, StepsThroughToolsAndIngredientsWithinTheLists)
 {
     SetSkill(0);

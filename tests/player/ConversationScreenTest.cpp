@@ -208,7 +208,7 @@ TEST_F(ConversationScreenTest, TheScriptsGoodbyeLeavesOnlyGoodbye)
     EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
 }
 
-TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntriesState)
+TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndTheAnswersOnShowGo)
 {
     Greeting({Response("Hello.")});
     Topic("test_job", "Work", {Response("Will you help?", {}, {"Yes.", "No."})});
@@ -220,7 +220,7 @@ TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntr
     EXPECT_TRUE(Entry("Town")->IsEnabled());
     EXPECT_THAT(Lines(), ElementsAre("0*Hello."));
 
-    // The answers on show belong to a response the edit replaced: they go, and the topics are offered.
+    // The answers up at a refresh go with the response they belong to; the topics come back.
     Press("Work");
     screen->RefreshTopics();
     EXPECT_EQ(Entry("Yes."), nullptr);
@@ -234,6 +234,49 @@ TEST_F(ConversationScreenTest, RefreshedTopicsShowTheEditedRecordsAndKeepTheEntr
     screen->RefreshTopics();
     EXPECT_THAT(EntryTexts(), ElementsAre("Goodbye"));
     EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
+}
+
+// The test player dialog's "Edit dialogues" gives the NPC's block copies of the lists it edited: answers up
+// at that moment belong to a response that is gone, so they go and the topic area comes back.
+TEST_F(ConversationScreenTest, AnswersOfAResponseWhoseRecordsTheEditorReplacedGoWithIt)
+{
+    Greeting({Response("Hello.")});
+    Topic("test_job", "Work",
+          {Response("Will you help?", {}, {"Yes.", "No."}), Response("Thanks.", {AnswerIs(1)})});
+    Talk();
+    Press("Work");
+    ASSERT_NE(Entry("Yes."), nullptr);
+    const std::unique_ptr<CDialogue> edited(Block().Clone());
+    Block().CopyFrom(*edited);
+    screen->RefreshTopics();
+    EXPECT_EQ(Entry("Yes."), nullptr);
+    EXPECT_TRUE(Entry("Work")->IsEnabled());
+    EXPECT_TRUE(Entry("Goodbye")->IsEnabled());
+    EXPECT_THAT(Lines(), ElementsAre("0*Hello.", "0*Will you help?"));
+
+    // The edited records answer as before.
+    Press("Work");
+    Press("Yes.");
+    EXPECT_EQ(Lines().back(), "0*Thanks.");
+    EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+// "Edit dialogues" while the shop stands over the conversation: back from the shop, the topic area is built
+// from the NPC's new records.
+TEST_F(ConversationScreenTest, BackFromTheShopTheTopicsFollowRecordsTheEditorReplaced)
+{
+    npc.m_nServices = 1;
+    Greeting({Response("Hello.")});
+    Topic("test_job", "Work", {Response("Will you help?")});
+    Talk();
+    ASSERT_NE(Entry("Buy/sell"), nullptr);
+    const std::unique_ptr<CDialogue> edited(Block().Clone());
+    Block().CopyFrom(*edited);
+    screen->Resume();
+    EXPECT_THAT(EntryTexts(), UnorderedElementsAre("Buy/sell", "Work", "Goodbye"));
+    Press("Work");
+    EXPECT_EQ(Lines().back(), "0*Will you help?");
+    EXPECT_EQ(DebugHaltCount(), 0);
 }
 
 TEST_F(ConversationScreenTest, GoodbyeGoesBackBelowOrEndsTheHostingDialog)

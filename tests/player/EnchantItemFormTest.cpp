@@ -207,6 +207,61 @@ TEST_F(EnchantItemFormTest, PaidRechargeTakesGoldUpToAllOfItAndRefusesWithoutEno
     EXPECT_TRUE(parent.commands.empty());
 }
 
+// The test player dialog's Remove takes the chosen item out of the backpack while its enchanting or
+// recharging dialog is open: Ok enchants and recharges nothing, takes no gold and goes back to the list.
+TEST_F(EnchantItemFormTest, AnItemRemovedFromOutsideIsNeitherEnchantedNorRecharged)
+{
+    AddSpell("test_cure", kEffectCurePoison, 60);
+    npc.m_nEnchantLevel = 100;
+    for (bool bWand : {false, true})
+    {
+        SCOPED_TRACE(bWand);
+        player->m_backpack.DeleteAllItems();
+        player->m_nGold = kPlayerMaxGold;
+        CItem* pItem =
+            bWand ? AddWand("test_cure", 10, 3) : AddItem(AddType("Sword", kItemCategoryWeapon, 0, 200));
+        const std::string id = pItem->m_pType->GetId().GetName();
+        Open(&npc, 0, 0);
+        Select(form.m_list, 0);
+        form.OnCommand(25);
+        CGameForm* pDialog = bWand ? static_cast<CGameForm*>(&form.m_rechargeForm) : &form.m_enchantForm;
+        ASSERT_EQ(form.m_pModal, pDialog);
+        if (!bWand)
+        {
+            form.m_enchantForm.OnCommand(281);
+            form.m_enchantForm.m_effectForm.OnCommand(25);
+            ASSERT_EQ(form.m_enchantForm.m_pEntries->GetCount(), 1);
+        }
+        player->RemoveItems(id.c_str(), 1, 0);
+        pDialog->OnCommand(25);
+        EXPECT_EQ(player->m_nGold, kPlayerMaxGold);
+        EXPECT_EQ(form.m_pModal, nullptr);
+        EXPECT_TRUE(Rows(form.m_list).empty());
+    }
+}
+
+// The test player dialog's Remove takes a listed item out of the backpack: the rows after it no longer name
+// their items by backpack index, so Ok chooses nothing and the list is built again.
+TEST_F(EnchantItemFormTest, RowsAfterAnItemRemovedFromOutsideAreBuiltAgainBeforeOk)
+{
+    npc.m_nEnchantLevel = 100;
+    CItemType* pSword = AddType("Sword", kItemCategoryWeapon, 0, 200);
+    AddItem(pSword);
+    CItem* pMail = AddItem(AddType("Mail", kItemCategoryHeavyArmor, 3, 200));
+    AddItem(AddType("Ring", 4, 0, 200));
+    Open(&npc, 0, 0);
+    Select(form.m_list, 1);
+    player->RemoveItems(pSword->GetId().GetName(), 1, 0);
+    form.OnCommand(25);
+    EXPECT_EQ(form.m_pModal, nullptr) << "nothing is chosen";
+    EXPECT_EQ(Rows(form.m_list), (std::vector<int>{0, 1}));
+
+    Select(form.m_list, 0);
+    form.OnCommand(25);
+    ASSERT_EQ(form.m_pModal, &form.m_enchantForm);
+    EXPECT_EQ(form.m_enchantForm.m_pItem, pMail);
+}
+
 TEST_F(EnchantItemFormTest, RechargeCostsFromNothingToTheMostGoldAPlayerCanHold)
 {
     // The missing charges are worth 140; more charges than the spell entry's are worth less than none.

@@ -103,6 +103,29 @@ TEST_F(HammerRepairFormTest, AMasterRepairsAtOnceWithoutWearAndTheItemLeavesTheL
     EXPECT_EQ(form.m_items.GetAt(0)->m_pItem, Item(2));
 }
 
+// The test player dialog's Remove takes the chosen item out of the backpack while the form is open: Repair
+// repairs nothing and the list shows the backpack as it is.
+TEST_F(HammerRepairFormTest, AnItemRemovedFromOutsideTheFormIsNotRepaired)
+{
+    SetSkill(50);
+    Carry(m_pHammer, 1, 1000);
+    Carry(m_pSword, 1, 500);
+    Carry(Wearing(AddType("Mail", kItemCategoryHeavyArmor, 3)), 1, 500);
+    ScriptedRandom<CRepairForm> form;
+    Start(form, Item(0));
+    form.m_draws = {0, 0, 0};
+    form.m_itemList.SetSelection(0);
+    ASSERT_EQ(Rows(form), (std::vector<std::string>{"Sword average", "Mail average"}));
+    Player().RemoveItems(m_pSword->GetId().GetName(), 1, 0);
+
+    form.OnCommand(kRepairRepair);
+    EXPECT_EQ(Item(0)->m_nCondition, 1000) << "the hammer does not wear";
+    EXPECT_EQ(SkillUses(), 0);
+    EXPECT_EQ(Item(1)->m_nCondition, 500);
+    EXPECT_EQ(Rows(form), std::vector<std::string>{"Mail average"});
+    EXPECT_EQ(form.m_nSelectedHammer, 0);
+}
+
 TEST_F(HammerRepairFormTest, AnItemThatReachesItsMaximumLeavesTheList)
 {
     SetSkill(50);

@@ -308,6 +308,21 @@ TEST_F(ItemActions, UseRefusalsAndThreats)
     }
 }
 
+// The test player dialog's Remove takes the selected item out of the backpack while the inventory shows it:
+// neither the action nor a tap reads it, and the tap shows the backpack as it is.
+TEST_F(ItemActions, AnItemRemovedFromOutsideTheScreenIsNeitherUsedNorShown)
+{
+    CItem* pCloak = Carry(AddType("Cloak", kItemCategoryLightArmor, 7));
+    CItemType* pBook = AddType("Lore", 5, 1);
+    Select(Carry(pBook));
+    Player().RemoveItems(pBook->GetId().GetName(), 1, 0);
+    m_pScreen->OnCommand(kAction);
+    EXPECT_EQ(m_pScreen->m_pModal, nullptr) << "no reader for the book that is gone";
+    m_pScreen->OnCommand(274);
+    ASSERT_EQ(m_pScreen->m_grid.m_cells.GetCount(), 1);
+    EXPECT_EQ(m_pScreen->m_grid.m_cells.GetAt(0)->m_pStack, pCloak);
+}
+
 TEST_F(ItemActions, ActionButtonFollowsTheSelectedItem)
 {
     struct Case

@@ -208,6 +208,27 @@ TEST_F(LockPickFormTest, ABrokenLockpickLeavesTheListButStaysInTheBackpack)
     EXPECT_EQ(Player().m_skillUses[kLockpickSkill], nUses);
 }
 
+// The player settings dialog's Remove takes a listed lockpick out of the backpack while the form is open:
+// Pick only brings the list up to date.
+TEST_F(LockPickFormTest, ALockpickRemovedFromOutsideTheFormIsNotUsed)
+{
+    SetSkill(40);
+    Carry(m_pPickType, 1000);
+    CItem* pKept = Carry(AddType("Silver pick", kKey, kLockpick), 1000);
+    Open(3, 0);
+    ASSERT_EQ(m_form.m_lockpicks.GetCount(), 2);
+    Player().RemoveItems(m_pPickType->GetId().GetName(), 1, 0);
+    const int nUses = Player().m_skillUses[kLockpickSkill];
+    EXPECT_EQ(m_form.OnCommand(kLockPickPick), 0);
+    EXPECT_EQ(Player().m_skillUses[kLockpickSkill], nUses);
+    EXPECT_EQ(pKept->m_nCondition, 1000);
+    ASSERT_EQ(m_form.m_lockpicks.GetCount(), 1);
+    EXPECT_EQ(m_form.m_lockpicks.GetAt(0)->m_pItem, pKept);
+    EXPECT_EQ(m_form.m_nSelected, 0);
+    EXPECT_TRUE(m_parent.commands.empty());
+    EXPECT_EQ(m_door.m_nState, LockState(3, 0));
+}
+
 TEST_F(LockPickFormTest, HighSkillWearsTenToTwentyNine)
 {
     SetSkill(130);

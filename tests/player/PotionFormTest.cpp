@@ -162,4 +162,22 @@ TEST_F(PotionFormTest, ThePlayScreenDrinksTheSelectedPotionAndNothingWithoutOne)
     EXPECT_EQ(Player().m_backpack.GetItemCount(), 1);
 }
 
+// The player settings dialog's Remove takes the row's potion out of the backpack while the form is up: Drink
+// drinks nothing rather than the item that took the potion's place in the backpack.
+TEST_F(PotionFormTest, APotionRemovedFromOutsideTheFormLeavesTheItemAfterItUndrunk)
+{
+    CItemType* pHealing = AddType("Healing", kPotion);
+    Carry(pHealing);
+    CItem* pSword = Carry(AddType("Sword", 1));
+    m_pScreen->OnCommand(kPotionCommand);
+    CPotionForm* pForm = m_pScreen->m_potionForm;
+    ASSERT_NE(pForm, nullptr);
+    pForm->m_list.SetSelection(0);
+    Player().RemoveItems(pHealing->GetId().GetName(), 1, 0);
+    pForm->OnCommand(kPotionDrink);
+    EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
+    ASSERT_EQ(Player().m_backpack.GetItemCount(), 1);
+    EXPECT_EQ(Player().m_backpack.GetItem(0), pSword);
+}
+
 } // namespace

@@ -292,23 +292,69 @@ TEST_F(ShopScreenTest, SellingMovesTheItemIntoTheStockAndSelectsTheNextCell)
     EXPECT_EQ(screen.m_grid.m_cells.GetCount(), 3) << "what was sold is for sale";
 }
 
-TEST_F(ShopScreenTest, AWornItemSellsWithItsIdenticalItemsAndComesOffFirst)
+TEST_F(ShopScreenTest, AWornItemSellsWithItsIdenticalItemsAndComesOffLast)
 {
     CItemType* pSword = AddType("Sword", kItemCategoryWeapon, 40);
-    CItem* pWorn = Give(pSword);
-    Give(pSword);
-    player->m_pEquipment[kSlotMainHand] = pWorn;
-    Open();
-    Command(kShopKeySell);
-    ASSERT_EQ(Counts(), std::vector<int>{2});
-    ASSERT_EQ(screen.m_grid.m_pSelected->m_pStack, pWorn);
-    Command(kShopKeyGrid);
-    EXPECT_EQ(Info().rfind("(wielded)", 0), 0u) << Info();
-    Command(kShopKeySell);
-    EXPECT_FALSE(player->IsEquipped(pWorn));
-    EXPECT_EQ(player->m_pEquipment[kSlotMainHand], nullptr);
-    EXPECT_EQ(screen.m_pStock->GetItem(0), pWorn);
-    EXPECT_EQ(Counts(), std::vector<int>{1});
+    // Where the worn sword stands among its two spares in the backpack.
+    for (int nWornAt : {0, 1})
+    {
+        SCOPED_TRACE(nWornAt);
+        player->m_backpack.DeleteAllItems();
+        player->m_nGold = 0;
+        CItem* swords[3] = {Give(pSword), Give(pSword), Give(pSword)};
+        CItem* pWorn = swords[nWornAt];
+        player->m_pEquipment[kSlotMainHand] = pWorn;
+        Open();
+        Command(kShopKeySell);
+        ASSERT_EQ(Counts(), std::vector<int>{3});
+        if (nWornAt == 0)
+        {
+            Command(kShopKeyGrid);
+            EXPECT_EQ(Info().rfind("(wielded)", 0), 0u) << Info();
+        }
+        for (int nLeft : {2, 1})
+        {
+            Command(kShopKeySell);
+            EXPECT_EQ(player->m_pEquipment[kSlotMainHand], pWorn) << "a spare goes first";
+            EXPECT_FALSE(screen.m_pStock->HasItem(pWorn));
+            EXPECT_EQ(Counts(), std::vector<int>{nLeft});
+        }
+        Command(kShopKeySell);
+        EXPECT_FALSE(player->IsEquipped(pWorn));
+        EXPECT_EQ(player->m_pEquipment[kSlotMainHand], nullptr);
+        EXPECT_TRUE(screen.m_pStock->HasItem(pWorn));
+        EXPECT_EQ(player->m_backpack.GetItemCount(), 0);
+        EXPECT_EQ(player->m_nGold, 3u * 20u);
+        screen.Close();
+    }
+}
+
+// The test player dialog's Remove takes an item out of the backpack while the shop lists it: the shop
+// neither shows nor sells the item that is gone, and lists the backpack as it is.
+TEST_F(ShopScreenTest, AnItemRemovedFromOutsideTheShopIsNeitherShownNorSold)
+{
+    CItemType* pDagger = AddType("Dagger", kItemCategoryWeapon, 40);
+    CItemType* pCloak = AddType("Cloak", 3, 80);
+    for (uint16_t nCommand : {kShopKeyGrid, kShopKeySell})
+    {
+        SCOPED_TRACE(nCommand);
+        player->m_backpack.DeleteAllItems();
+        Give(pDagger);
+        Give(pCloak);
+        Open();
+        Command(kShopKeySell);
+        ASSERT_EQ(screen.m_grid.m_cells.GetCount(), 2);
+        screen.m_grid.SetSelection(0);
+        ASSERT_EQ(screen.m_grid.m_pSelected->m_pType, pDagger);
+        player->RemoveItems("test_Dagger", 1, 0);
+        Command(nCommand);
+        EXPECT_EQ(player->m_nGold, 0u);
+        EXPECT_EQ(screen.m_pStock->GetItemCount(), 0);
+        ASSERT_EQ(screen.m_grid.m_cells.GetCount(), 1);
+        EXPECT_EQ(screen.m_grid.m_pSelected->m_pType, pCloak);
+        EXPECT_EQ(Info().find("Dagger"), std::string::npos) << Info();
+        screen.Close();
+    }
 }
 
 TEST_F(ShopScreenTest, RefusedSalesChangeNothing)

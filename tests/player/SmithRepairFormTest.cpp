@@ -200,6 +200,23 @@ TEST_F(SmithRepairFormTest, RepairingEveryRowEmptiesTheList)
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 
+// The test player dialog's Remove takes a listed item out of the backpack while the form is open: Repair
+// repairs nothing and the list shows the backpack as it is.
+TEST_F(SmithRepairFormTest, AnItemRemovedFromOutsideTheFormIsNotRepaired)
+{
+    CItemType* pSword = Type("Sword", kItemCategoryWeapon);
+    Give(pSword, 900);
+    CItem* pMail = Give(Type("Mail", kItemCategoryHeavyArmor), 500);
+    form.Setup(10);
+    form.m_list.SetSelection(0);
+    player->RemoveItems(pSword->GetId().GetName(), 1, 0);
+    form.OnCommand(kSmithCommandRepair);
+    EXPECT_EQ(player->m_nGold, 100u);
+    EXPECT_TRUE(form.sounds.empty());
+    EXPECT_EQ(pMail->m_nCondition, 500);
+    EXPECT_EQ(Rows(), "Mail 50$");
+}
+
 TEST_F(SmithRepairFormTest, RepairNeedsASelectionAndTheWholePrice)
 {
     CItem* pMail = Give(Type("Mail", kItemCategoryHeavyArmor), 0);

@@ -421,6 +421,15 @@ int CAlchemyForm::OnCommand(uint16_t nCommand)
         Invalidate();
         return 0;
     }
+    // Lists out of date (the test player dialog took an item out of the backpack) are built again, and the
+    // command does nothing else.
+    if (nCommand != kAlchemyBack && (!AllHeld(m_pGame, m_tools) || !AllHeld(m_pGame, m_ingredients)))
+    {
+        const CAlchemyEntry* pTool = EntryAt(m_tools, m_nSelectedTool);
+        Setup(pTool && IsHeld(m_pGame, pTool->m_pItem, pTool->m_pType) ? pTool->m_pItem : nullptr);
+        Invalidate();
+        return 0;
+    }
     switch (nCommand)
     {
     case kAlchemyCreate:

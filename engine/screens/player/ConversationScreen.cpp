@@ -174,6 +174,12 @@ void CConversationScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, in
     ResetInputTick();
 }
 
+void CConversationScreen::Resume()
+{
+    CGameScreen::Resume();
+    RefreshTopics();
+}
+
 void CConversationScreen::Close()
 {
     HideServiceButtons();
@@ -697,18 +703,20 @@ void CConversationScreen::ShowTopic()
 
 void CConversationScreen::RefreshTopics()
 {
-    // The edit replaced the lists and responses the talk held: it lets go of them, and the answers of the
-    // old response are no longer offered.
+    bool bWaiting = m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
+    // The editor's changes give the NPC new lists: the response on show is forgotten, and its answers, which
+    // need it, go. Continue and a choice list go on without it.
     m_pCurrentList = nullptr;
     m_pCurrentResponse = nullptr;
-    std::fill(std::begin(m_answers), std::end(m_answers), nullptr);
-    const bool bAnswering = m_nAnswersShown > 0;
-    if (bAnswering)
+    if (m_nAnswersShown > 0)
     {
         m_TextBox.m_nUsedLineCount = std::max(m_TextBox.m_nUsedLineCount - m_nAnswerLines, 0);
         RemoveAnswers();
+        std::fill(std::begin(m_answers), std::end(m_answers), nullptr);
+        m_nAnswerLines = 0;
+        m_pGame->m_ScriptHost.SetAnswer(0);
+        bWaiting = false;
     }
-    const bool bWaiting = !bAnswering && m_Goodbye.IsVisible() && !m_Goodbye.IsEnabled();
     HideServiceButtons();
     ShowTopic();
     if (bWaiting)

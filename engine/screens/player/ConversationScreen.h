@@ -69,6 +69,9 @@ public:
     // Value 2 is the NPC type (never null), value 3 the NPC's map object, value 4 the map (passed on).
     void Open(int32_t nValue1, void* pValue2, void* pValue3, int32_t nValue4) override;
     void Close() override;
+    // Back from the shop or the card game: the topic area is built again, as the editor may have replaced the
+    // records meanwhile (the test player dialog's Edit buttons).
+    void Resume() override;
     // The service forms close too and forget the NPC type they were set up with.
     void CloseForm() override;
 
@@ -86,9 +89,9 @@ public:
     void HideServiceButtons();
     // Rebuilds the topic area from the NPC type's records.
     void ShowTopic();
-    // After the editor changed the NPC type or its dialogue: the talk lets go of the old lists and responses
-    // (answers on show are taken away), the topic area is rebuilt while the text stays, its entries as
-    // enabled as before (disabled while a response goes on, hidden in goodbye mode), and drawn.
+    // After the editor changed the NPC type or its dialogue: the topic area is rebuilt while the text stays,
+    // its entries as enabled as before (disabled while a response goes on, hidden in goodbye mode), and
+    // drawn. The answers of the response on show go: the changed records replace it.
     void RefreshTopics();
 
     int m_bCityDoor = 0; // the conversation was started at a city door

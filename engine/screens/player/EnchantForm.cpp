@@ -397,9 +397,14 @@ int CEnchantForm::OnCommand(uint16_t nCommand)
     switch (nCommand)
     {
     case kKeyOk:
-        if (Apply() < 0 && m_pParent)
-            return m_pParent->OnCommand(kKeyOk);
-        return 0;
+        if (InBackpack(m_pGame, m_pItem))
+        {
+            if (Apply() < 0 && m_pParent)
+                return m_pParent->OnCommand(kKeyOk);
+            return 0;
+        }
+        // The item left the backpack from outside the dialog: nothing is enchanted, as after Back.
+        [[fallthrough]];
     case kKeyBack:
         m_pEntries.reset();
         m_list.ResetContent();

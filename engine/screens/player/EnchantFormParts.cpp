@@ -8,6 +8,7 @@
 #include "engine/ui/LabelWidgets.h"
 #include "engine/ui/ListBox.h"
 #include "engine/world/EffectList.h"
+#include "engine/world/ItemPile.h"
 
 #include <algorithm>
 
@@ -126,6 +127,11 @@ int NeededStorage(const CGame* pGame, const CEffect& entry, int nUsage)
     if (pGame)
         entry.GetCosts(pGame, nUsage, &nStorage, &nPrice);
     return nStorage;
+}
+
+bool InBackpack(const CGame* pGame, const CItem* pItem)
+{
+    return pGame && pGame->GetPlayer()->m_backpack.HasItem(pItem);
 }
 
 void StartCentredBuild(CGameForm& form, int nFormId)

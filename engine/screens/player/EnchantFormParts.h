@@ -14,6 +14,7 @@ class CGameLabel;
 class CGameListBox;
 class CGameString;
 class CGameWidget;
+class CItem;
 
 // What the enchanting dialogs share: placing widgets by layout key, their picture sets and texts.
 namespace enchant_parts
@@ -45,6 +46,8 @@ void AppendGold(const CGame* pGame, uint32_t nAmount, CGameString& text);
 int32_t ScalePrice(int nFactor, int64_t nPrice);
 // The enchant storage the entry needs on an item of the usage; 0 without a game.
 int NeededStorage(const CGame* pGame, const CEffect& entry, int nUsage);
+// The item is still in the player's backpack: the test player dialog may take it out while a dialog holds it.
+bool InBackpack(const CGame* pGame, const CItem* pItem);
 
 // A form's own way of placing a widget by its layout key.
 using PlaceFn = std::function<bool(CGameWidget&, int)>;

@@ -147,6 +147,7 @@ void CEnchantItemForm::FillList()
 {
     const int nSelection = m_list.m_nSelection;
     m_list.ResetContent();
+    m_rowItems.clear();
     const CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
     const int nCount = pPlayer ? pPlayer->m_backpack.GetItemCount() : 0;
     for (int i = 0; i < nCount; ++i)
@@ -163,6 +164,7 @@ void CEnchantItemForm::FillList()
             CEnchantForm::HasEntryDialog(pType->GetEffectUsage()))
         {
             m_list.AddString(i, pType->GetName() ? pType->GetName() : "");
+            m_rowItems.push_back(pItem);
             continue;
         }
         if ((m_bRecharge || m_pEnchanter) && HasEffects(*pItem) && IsWand(*pType) &&
@@ -171,6 +173,7 @@ void CEnchantItemForm::FillList()
             CGameString name;
             pType->FormatName(pItem, &name, false);
             m_list.AddString(i, name.GetString());
+            m_rowItems.push_back(pItem);
         }
     }
     m_list.UpdateLayout(0);
@@ -188,6 +191,9 @@ CItem* CEnchantItemForm::SelectedItem() const
     if (nIndex < 0 || nIndex >= pPlayer->m_backpack.GetItemCount())
         return nullptr;
     CItem* pItem = pPlayer->m_backpack.GetItem(nIndex);
+    const auto nRow = static_cast<size_t>(m_list.m_nSelection);
+    if (nRow >= m_rowItems.size() || m_rowItems[nRow] != pItem)
+        return nullptr;
     return pItem && pItem->m_pType ? pItem : nullptr;
 }
 
@@ -228,7 +234,16 @@ void CEnchantItemForm::Confirm()
 {
     CItem* pItem = SelectedItem();
     if (!pItem)
+    {
+        // A row that no longer names its item: the list is built again, and nothing is chosen.
+        if (m_list.m_nSelection >= 0)
+        {
+            FillList();
+            ShowInfo();
+            Invalidate();
+        }
         return;
+    }
     const CItemType& type = *pItem->m_pType;
     if (IsWand(type) && HasEffects(*pItem))
     {

@@ -10,6 +10,7 @@
 #include "engine/ui/TextPanel.h"
 
 #include <cstdint>
+#include <vector>
 
 class CItem;
 class CNpcType;
@@ -69,4 +70,8 @@ private:
     int Leave();
     void ShowMessage(const char* pText);
     void ReapplyWornEffects();
+
+    // The backpack item each row was listed for: the test player dialog may change the backpack under the
+    // list.
+    std::vector<const CItem*> m_rowItems;
 };

@@ -125,7 +125,10 @@ CGameGridCell* CInventoryScreen::ActionCell() const
     if (m_bPileView || !m_pGame)
         return nullptr;
     CGameGridCell* pCell = m_grid.m_pSelected;
-    return pCell && pCell->m_pStack && pCell->m_pStack->m_pType ? pCell : nullptr;
+    // A cell whose item left the backpack from outside the screen (the test player dialog) offers nothing.
+    return pCell && m_pGame->GetPlayer()->m_backpack.HasItem(pCell->m_pStack) && pCell->m_pStack->m_pType
+               ? pCell
+               : nullptr;
 }
 
 bool CInventoryScreen::IsThreatNear() const

@@ -253,6 +253,13 @@ void CInventoryScreen::SetFilter(int nFilter)
 void CInventoryScreen::UpdateItemInfo()
 {
     const CGameGridCell* pCell = m_grid.m_pSelected;
+    // A cell whose item left its pile from outside the screen (the test player dialog) is out of date: the
+    // grid is filled again and shows the info of its own selection.
+    if (pCell && ShownPile() && !ShownPile()->HasItem(pCell->m_pStack))
+    {
+        RefillGrid(1);
+        return;
+    }
     const CItem* pItem = pCell ? pCell->m_pStack : nullptr;
     const CItemType* pType = pItem ? pItem->m_pType : nullptr;
     if (!pType)

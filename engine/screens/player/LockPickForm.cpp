@@ -10,6 +10,8 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
 
+#include <algorithm>
+
 using namespace tool_parts;
 
 namespace
@@ -243,6 +245,17 @@ int CLockPickForm::PickLock()
 
 int CLockPickForm::OnCommand(uint16_t nCommand)
 {
+    // A list out of date is filled again, and the command does nothing else.
+    if ((nCommand == kLockPickPrevious || nCommand == kLockPickNext || nCommand == kLockPickPick) &&
+        !AllHeld(m_pGame, m_lockpicks))
+    {
+        FillList();
+        m_nSelected = std::min(m_nSelected, m_lockpicks.GetCount() - 1);
+        ShowPick();
+        UpdateChance();
+        Invalidate();
+        return 0;
+    }
     switch (nCommand)
     {
     case kLockPickPrevious:

@@ -200,5 +200,9 @@ CItem* CPotionForm::GetSelectedPotion() const
     const CPlayer* pPlayer = m_pGame->GetPlayer();
     if (nIndex >= static_cast<unsigned long>(pPlayer->m_backpack.GetItemCount()))
         return nullptr;
-    return pPlayer->GetBackpackItem(static_cast<int>(nIndex));
+    // The editor's player settings may change the backpack under the form: only a potion is handed out.
+    CItem* pItem = pPlayer->GetBackpackItem(static_cast<int>(nIndex));
+    const CItemType* pType = pItem ? pItem->m_pType : nullptr;
+    return pType && pType->m_nCategory == kCategoryPotion && !(pType->m_nFlags & kTypeUnusable) ? pItem
+                                                                                                : nullptr;
 }

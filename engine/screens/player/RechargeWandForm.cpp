@@ -155,9 +155,11 @@ int CRechargeWandForm::OnCommand(uint16_t nCommand)
     default:
         break;
     }
-    if (nCommand == kKeyOk)
+    // A wand that left the backpack from outside the dialog is not recharged: Ok goes back as Back does.
+    const bool bHeld = InBackpack(m_pGame, m_pWand);
+    if (nCommand == kKeyOk && bHeld)
         Recharge();
-    else if (nCommand == kKeyBack && m_pParent)
+    else if ((nCommand == kKeyBack || nCommand == kKeyOk) && m_pParent)
         m_pParent->OnCommand(kKeyBack);
     return 0;
 }

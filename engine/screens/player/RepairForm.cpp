@@ -200,6 +200,13 @@ void CRepairForm::Repair()
     if (m_nSelectedHammer < 0 || m_nSelectedHammer >= m_hammers.GetCount() || nRow < 0 ||
         nRow >= m_items.GetCount() || !m_pGame)
         return;
+    // Lists out of date are filled again, and nothing is repaired.
+    if (!AllHeld(m_pGame, m_hammers) || !AllHeld(m_pGame, m_items))
+    {
+        const CRepairEntry* pHammer = m_hammers.GetAt(m_nSelectedHammer);
+        Setup(IsHeld(m_pGame, pHammer->m_pItem, pHammer->m_pType) ? pHammer->m_pItem : nullptr);
+        return;
+    }
     CRepairEntry* pEntry = m_items.GetAt(nRow);
     const int nSkill = m_nRepairSkill;
     if (nSkill >= kRepairMasterSkill)

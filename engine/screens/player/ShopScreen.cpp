@@ -260,6 +260,18 @@ void CShopScreen::FillList()
     ShowItemInfo();
 }
 
+CGameGridCell* CShopScreen::HeldCell()
+{
+    CGameGridCell* pCell = m_grid.m_pSelected;
+    if (!pCell || !m_pGame)
+        return nullptr;
+    const CItemPile* pPile = m_bShowingStock ? m_pStock : &m_pGame->GetPlayer()->m_backpack;
+    if (pPile && pPile->HasItem(pCell->m_pStack) && pCell->m_pStack->m_pType == pCell->m_pType)
+        return pCell;
+    FillList();
+    return nullptr;
+}
+
 void CShopScreen::OnBuy()
 {
     if (!m_bShowingStock)
@@ -274,8 +286,8 @@ void CShopScreen::OnBuy()
         ShowTimedMessage(kNoStockText, kMessageTime);
         return;
     }
-    const CGameGridCell* pCell = m_grid.m_pSelected;
-    if (!pCell || !m_pGame)
+    const CGameGridCell* pCell = HeldCell();
+    if (!pCell)
         return;
     CPlayer* pPlayer = m_pGame->GetPlayer();
     if (!pPlayer->HasGold(pCell->m_nValue))
@@ -318,8 +330,8 @@ void CShopScreen::TakeOneFromCell(CItem* pNext)
 
 void CShopScreen::Buy()
 {
-    CGameGridCell* pCell = m_grid.m_pSelected;
-    if (!pCell || !m_pStock || !m_pGame)
+    CGameGridCell* pCell = HeldCell();
+    if (!pCell || !m_pStock)
         return;
     CPlayer* pPlayer = m_pGame->GetPlayer();
     const int32_t nPrice = pCell->m_nValue;
@@ -354,8 +366,8 @@ void CShopScreen::OnSell(int bForced)
         ShowTimedMessage(kNoStockText, kMessageTime);
         return;
     }
-    const CGameGridCell* pCell = m_grid.m_pSelected;
-    if (!pCell || !m_pGame)
+    const CGameGridCell* pCell = HeldCell();
+    if (!pCell)
         return;
     CGameString text;
     if (pCell->m_nFlags & kCellEssential)
@@ -395,16 +407,23 @@ void CShopScreen::OnSell(int bForced)
 
 void CShopScreen::Sell()
 {
-    CGameGridCell* pCell = m_grid.m_pSelected;
-    if (!pCell || !m_pStock || !m_pNpcType || !m_pGame)
+    CGameGridCell* pCell = HeldCell();
+    if (!pCell || !m_pStock || !m_pNpcType)
         return;
     CPlayer* pPlayer = m_pGame->GetPlayer();
     const auto nAmount = static_cast<int32_t>(
         std::min<int64_t>(pCell->m_nValue, static_cast<int64_t>(m_pNpcType->m_nShopGold)));
     CItem* pItem = pCell->m_pStack;
     const CItemType* pType = pCell->m_pType;
+    // A worn item stacks with its spare twins: a spare goes first, and the worn one stays the cell's.
+    CItem* pSpare =
+        pPlayer->IsEquipped(pItem)
+            ? pPlayer->m_backpack.FindMatchingItem(pType, pItem, pPlayer->m_pEquipment, kEquipmentSlotCount)
+            : nullptr;
+    if (pSpare)
+        pItem = pSpare;
     pPlayer->RemoveItemStack(pItem);
-    CItem* pNext = pPlayer->m_backpack.FindMatchingItem(pType, pItem);
+    CItem* pNext = pSpare ? pCell->m_pStack : pPlayer->m_backpack.FindMatchingItem(pType, pItem);
     CGameString text("You have sold ");
     pPlayer->FormatItemName(pType, 1, text);
     m_pStock->AddItem(pItem);
@@ -464,6 +483,9 @@ void CShopScreen::ShowTimedMessage(const char* pText, uint32_t nMilliseconds)
 
 void CShopScreen::ShowItemInfo()
 {
+    // A list filled again shows the info of its own selection.
+    if (m_grid.m_pSelected && m_pGame && !HeldCell())
+        return;
     const CGameGridCell* pCell = m_grid.m_pSelected;
     if (!pCell || !pCell->m_pType || !m_pGame)
     {

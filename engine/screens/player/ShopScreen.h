@@ -114,6 +114,9 @@ protected:
 
 private:
     bool Place(CGameWidget& widget, uint16_t nKey) { return PlaceWidget(widget, kLayoutFormShop, nKey); }
+    // The selected cell while its item is still in the list's pile; when the item left it from outside the
+    // shop (the test player dialog), the list is filled again and there is none.
+    CGameGridCell* HeldCell();
     // The selected cell after one of its items left: gone with the last one, else the next item.
     void TakeOneFromCell(CItem* pNext);
     // After a trade: gold, page buttons and the test player dialog.

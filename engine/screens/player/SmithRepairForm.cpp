@@ -185,6 +185,18 @@ void CSmithRepairForm::Repair()
     const int nRow = m_list.m_nSelection;
     if (nRow < 0 || !m_pGame)
         return;
+    // An item taken out of the backpack from outside the form (the test player dialog) leaves the list out of
+    // date: it is collected again and nothing is repaired.
+    const CItemPile& backpack = m_pGame->GetPlayer()->m_backpack;
+    if (std::any_of(m_entries.begin(), m_entries.end(),
+                    [&backpack](const CSmithRepairEntry& entry)
+                    { return !backpack.HasItem(entry.m_pItem) || entry.m_pItem->m_pType != entry.m_pType; }))
+    {
+        CollectItems();
+        FillList(nRow);
+        UpdateGold();
+        return;
+    }
     if (static_cast<size_t>(nRow) >= m_entries.size())
     {
         DebugHalt("CSmithRepairForm::Repair: no entry for the selected row");

@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/imaging/GameFont.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/ItemSlot.h"
@@ -85,6 +86,11 @@ void UpdateStepButtons(CGameButton& previous, CGameButton& next, int nSelected, 
     next.Enable(nSelected < nCount - 1 ? 1 : 0);
     previous.Invalidate();
     next.Invalidate();
+}
+
+bool IsHeld(const CGame* pGame, const CItem* pItem, const CItemType* pType)
+{
+    return pGame && pGame->GetPlayer()->m_backpack.HasItem(pItem) && pItem->m_pType == pType;
 }
 
 bool StepSelection(int32_t& nSelected, int nStep, int nCount)

@@ -59,6 +59,19 @@ void UpdateStepButtons(CGameButton& previous, CGameButton& next, int nSelected, 
 // Moves the selection by nStep when that stays in the list; false when it does not.
 bool StepSelection(int32_t& nSelected, int nStep, int nCount);
 
+// The item is still in the player's backpack with the type it was listed with: the editor's test player
+// dialogs may take it out while a form holds it.
+bool IsHeld(const CGame* pGame, const CItem* pItem, const CItemType* pType);
+template <class TEntry> bool AllHeld(const CGame* pGame, const CGameArray<TEntry>& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        if (!IsHeld(pGame, list.GetAt(i)->m_pItem, list.GetAt(i)->m_pType))
+            return false;
+    }
+    return true;
+}
+
 // Deletes the selected entry; the selection stays in the list (-1 once it is empty).
 template <class TEntry> void DropSelected(CGameArray<TEntry>& list, int32_t& nSelected)
 {
