@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,77 +121,80 @@ protected:
     int m_stepToY = -1;
 };
 
-// For the cell the party steps into and one beside it, and every tick of a step: the party in
-// the keep's room A, an awake cyclops beside it, walks south, and that many ticks later the designer places
-// a cyclops on the cell. The awake cyclops was placed on that cell and play took it beside the party, so
-// that the placement asks to overwrite it while the window's timer ticks on. The creatures take their turns
-// as the party steps and after.
+// Trials drawn from a fixed seed: the party in the keep's room A facing a random way, an awake cyclops
+// beside it, a random walk key, and 0 to 5 ticks later the designer places a cyclops on one of the nine
+// cells around the party's start: its own, the one it steps into, the one it leaves and the others. The
+// awake cyclops was placed on that cell when it could be and play took it beside the party, so that the
+// placement asks to overwrite it while the window's timer ticks on. The creatures take their turns as the
+// party steps and after.
 TEST_F(PlayPartyCell, NoCreatureEntersThePartysCellWhileMonstersArePlacedAroundItsStep)
 {
     constexpr int px = 14;
     constexpr int py = 11;
-    constexpr int nFacing = 2; // south
-    constexpr int nKey = 0;    // W
-    constexpr int nDir = (nFacing + nKey) % 4;
-    constexpr int tx = px + kDirX[nDir];
-    constexpr int ty = py + kDirY[nDir];
-    const std::pair<int, int> places[] = {{tx, ty}, {px - 1, py - 1}};
-    for (int nTick = 0; nTick < kPlacementTicks && !HasFailure(); ++nTick)
+    constexpr int kTrials = 40;
+    std::mt19937 random(64);
+    for (int nTrial = 0; nTrial < kTrials && !HasFailure(); ++nTrial)
     {
-        for (const auto& [cx, cy] : places)
+        const int nFacing = static_cast<int>(random() % 4);
+        const int nKey = static_cast<int>(random() % 4);
+        const int nPlace = static_cast<int>(random() % 9);
+        const int nTick = static_cast<int>(random() % kPlacementTicks);
+        const int nDir = (nFacing + nKey) % 4;
+        const int tx = px + kDirX[nDir];
+        const int ty = py + kDirY[nDir];
+        const int cx = px + nPlace % 3 - 1;
+        const int cy = py + nPlace / 3 - 1;
+        // The awake cyclops on a floor cell beside the party, other than the one placed on and the one
+        // the party steps into.
+        std::vector<std::pair<int, int>> beside;
+        for (int n = 0; n < 9; ++n)
         {
-            if (HasFailure())
-                break;
-            // The awake cyclops on a floor cell beside the party, other than the one placed on and the one
-            // the party steps into.
-            std::vector<std::pair<int, int>> beside;
-            for (int n = 0; n < 9; ++n)
-            {
-                const int x = px + n % 3 - 1;
-                const int y = py + n / 3 - 1;
-                if (n != 4 && (x != cx || y != cy) && (x != tx || y != ty) && IsFloor(x, y) &&
-                    !Keep()->GetCell(x, y)->m_nMonster1)
-                    beside.emplace_back(x, y);
-            }
-            ASSERT_FALSE(beside.empty());
-            std::ostringstream trial;
-            trial << "party at " << px << "," << py << " facing " << nFacing * 90 << ", key " << nKey
-                  << ", cyclops placed on " << cx << "," << cy << " " << nTick << " ticks after it";
-            m_trial = trial.str();
-            SCOPED_TRACE(m_trial);
-
-            m_pFrame->PutTestParty(px, py, nFacing * 90);
-            const int nUndo = m_pFrame->m_undoStack.GetCount();
-            {
-                const auto [ax, ay] = beside.front();
-                const bool bHome = IsFloor(cx, cy) && !Keep()->GetCell(cx, cy)->m_nMonster1;
-                PlaceCyclops(bHome ? cx : ax, bHome ? cy : ay);
-                NextTicks(1);
-                CMonsterInstance* pAwake = PlacedAt(bHome ? cx : ax, bHome ? cy : ay);
-                ASSERT_NE(pAwake, nullptr);
-                MoveInPlay(pAwake, ax, ay);
-            }
-            ASSERT_TRUE(WaitForControl());
-            ASSERT_TRUE(At(px, py)) << "the party does not stand where it was put";
-            m_stepFromX = px;
-            m_stepFromY = py;
-            m_stepToX = tx;
-            m_stepToY = ty;
-            PressKey(m_pFrame.get(), kMoveKeys[nKey]);
-            NextTicks(nTick);
-            PlaceCyclops(cx, cy);
-            ASSERT_TRUE(WaitForControl());
-            // The creatures' turns that the step's end started, and a blow into the air for one more.
-            m_pFrame->SendTestKey(kKeyAttack);
-            ASSERT_TRUE(WaitForControl());
-            // The trial's placements go with the check off: an undo that brings a monster back beside its
-            // position may yet put it in the party's cell.
-            m_bCleaning = true;
-            while (m_pFrame->m_undoStack.GetCount() > nUndo)
-                m_pFrame->OnUndo();
-            NextTicks();
-            m_bCleaning = false;
+            const int x = px + n % 3 - 1;
+            const int y = py + n / 3 - 1;
+            if (n != 4 && (x != cx || y != cy) && (x != tx || y != ty) && IsFloor(x, y) &&
+                !Keep()->GetCell(x, y)->m_nMonster1)
+                beside.emplace_back(x, y);
         }
+        ASSERT_FALSE(beside.empty());
+        std::ostringstream trial;
+        trial << "trial " << nTrial << ": party at " << px << "," << py << " facing " << nFacing * 90
+              << ", key " << nKey << ", cyclops placed on " << cx << "," << cy << " " << nTick
+              << " ticks after it";
+        m_trial = trial.str();
+        SCOPED_TRACE(m_trial);
+
+        m_pFrame->PutTestParty(px, py, nFacing * 90);
+        const int nUndo = m_pFrame->m_undoStack.GetCount();
+        {
+            const auto [ax, ay] = beside[random() % beside.size()];
+            const bool bHome =
+                (cx != px || cy != py) && IsFloor(cx, cy) && !Keep()->GetCell(cx, cy)->m_nMonster1;
+            PlaceCyclops(bHome ? cx : ax, bHome ? cy : ay);
+            NextTicks(1);
+            CMonsterInstance* pAwake = PlacedAt(bHome ? cx : ax, bHome ? cy : ay);
+            ASSERT_NE(pAwake, nullptr);
+            MoveInPlay(pAwake, ax, ay);
+        }
+        ASSERT_TRUE(WaitForControl());
+        ASSERT_TRUE(At(px, py)) << "the party does not stand where it was put";
+        m_stepFromX = px;
+        m_stepFromY = py;
+        m_stepToX = tx;
+        m_stepToY = ty;
+        PressKey(m_pFrame.get(), kMoveKeys[nKey]);
+        NextTicks(nTick);
+        PlaceCyclops(cx, cy);
+        ASSERT_TRUE(WaitForControl());
+        // The creatures' turns that the step's end started, and a blow into the air for one more.
+        m_pFrame->SendTestKey(kKeyAttack);
+        ASSERT_TRUE(WaitForControl());
+        // The trial's placements go with the check off: an undo that brings a monster back beside its
+        // position may yet put it in the party's cell.
+        m_bCleaning = true;
+        while (m_pFrame->m_undoStack.GetCount() > nUndo)
+            m_pFrame->OnUndo();
+        NextTicks();
+        m_bCleaning = false;
     }
 }
 
