@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -196,6 +198,41 @@ TEST_F(PlayPartyCell, NoCreatureEntersThePartysCellWhileMonstersArePlacedAroundI
         NextTicks();
         m_bCleaning = false;
     }
+}
+
+// The designer moves the party onto a creature (Enter on its position, as a map picked in the map list does
+// on position 0,0): the creature stands aside in play and keeps its place in the design. Test > Reset with
+// the party on a creature's start position brings the creature back there: the party makes room.
+TEST_F(PlayPartyCell, PartyMovedOntoACreatureOrResetUnderOneStandsApartFromIt)
+{
+    int x = 0;
+    int y = 0;
+    ASSERT_NO_FATAL_FAILURE(FindFreeCell(x, y));
+    PlaceCyclops(x, y);
+    NextTicks(1);
+    CMonsterInstance* pPlaced = PlacedAt(x, y);
+    ASSERT_NE(pPlaced, nullptr);
+    ASSERT_EQ(m_pScreen->GetCell(x, y)->m_nMonster1, pPlaced->m_nId);
+
+    m_pFrame->SetActivePosition(x, y);
+    m_pFrame->OnKeyDown(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(At(x, y)) << "the party stands where the designer put it";
+    ExpectPartyAlone();
+    EXPECT_LE(std::max(std::abs(pPlaced->m_nX - x), std::abs(pPlaced->m_nY - y)), 1)
+        << "the cyclops stands beside its place";
+    EXPECT_EQ(pPlaced->m_nHomeX, x);
+    EXPECT_EQ(pPlaced->m_nHomeY, y);
+    NextTicks();
+
+    m_pFrame->OnTestReset();
+    EXPECT_EQ(pPlaced->m_nX, x) << "Test > Reset brings the cyclops back to its place";
+    EXPECT_EQ(pPlaced->m_nY, y);
+    EXPECT_EQ(m_pScreen->GetCell(x, y)->m_nMonster1, pPlaced->m_nId);
+    EXPECT_FALSE(At(x, y));
+    EXPECT_LE(std::max(std::abs(m_pScreen->m_playerX - x), std::abs(m_pScreen->m_playerY - y)), 1)
+        << "the party stands beside it";
+    ExpectPartyAlone();
+    NextTicks();
 }
 
 } // namespace
