@@ -150,6 +150,10 @@ void CMainFrame::OnTimer(int nTimerId)
 {
     if (!m_pWorld || !m_pMap || m_bTestPaused || !m_pGame)
         return;
+    // A command that asks a question holds its position as designed until it has the answer and has
+    // made its change: play waits for it.
+    if (platform::IsMessageBoxShown())
+        return;
     KeepMapDesigns();
     // An edit that ended without a change gives its position back to play before play goes on.
     TakeDesignEdits();

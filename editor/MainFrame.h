@@ -166,9 +166,12 @@ public:
 
     // Test party (MainFrameTestParty.cpp)
     void MoveTestPartyHere();
-    // The party stands at the cell of the game's view window with the facing; the main game screen builds
-    // the cells it left and entered again.
+    // The party stands at the cell of the game's view window with the facing, and the creatures there
+    // stand aside; the main game screen builds the cells it left and entered again.
     void PutTestParty(int wx, int wy, int nFacing);
+    // A creature that came back to the party's cell keeps it: the party goes to the nearest cell around
+    // with room.
+    void MovePartyOffCreatures();
     void ScrollToPosition(int x, int y);
     // The main window's key handler; false when the key goes to the default handling.
     bool OnKeyDown(int nKey, Qt::KeyboardModifiers modifiers);

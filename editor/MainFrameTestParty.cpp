@@ -7,6 +7,9 @@
 #include "engine/world/MapDesign.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 
@@ -34,12 +37,57 @@ void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
     screen.m_playerY = wy;
     screen.BuildCell(nOldX, nOldY);
     screen.BuildCell(wx, wy);
+    // The creatures that stood on the cell make room for the party.
+    if (screen.MoveCreaturesOffParty(wx, wy))
+    {
+        screen.BuildCellsAround(wx, wy, 1);
+        screen.UpdateCreatureViews(0);
+    }
     // The target panels name what stands ahead of the new cell, not of the old one.
     screen.UpdateTargetInfo();
     screen.Invalidate();
 }
 
+// How far from its cell the party looks for room when a creature comes back to the cell.
+constexpr int kRoomRadius = 3;
+
+// A window cell where the party may stand: a floor of a map with nothing on it.
+bool HasRoomForParty(CMainGameScreen& screen, int x, int y)
+{
+    CMapCell* pCell = screen.GetCell(x, y);
+    int nWallSide = -1;
+    return pCell && screen.GetMapAt(x, y) && !screen.IsCellBlocking(pCell, x, y, 0, nWallSide, 1) &&
+           !screen.IsSolidFloorAt(x, y) && !screen.IsAnimatedFloorAt(x, y, 0);
+}
+
 } // namespace
+
+void CMainFrame::MovePartyOffCreatures()
+{
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    const CMapCell* pCell = pScreen ? pScreen->GetCell(pScreen->m_playerX, pScreen->m_playerY) : nullptr;
+    if (!pCell || (!pCell->m_nMonster1 && !pCell->m_nMonster2))
+        return;
+    const int px = pScreen->m_playerX;
+    const int py = pScreen->m_playerY;
+    // The nearest cell with room, ring by ring; without one the creatures stand aside.
+    for (int r = 1; r <= kRoomRadius; ++r)
+    {
+        for (int y = py - r; y <= py + r; ++y)
+        {
+            for (int x = px - r; x <= px + r; ++x)
+            {
+                if (std::max(std::abs(x - px), std::abs(y - py)) == r && HasRoomForParty(*pScreen, x, y))
+                    return PutTestParty(x, y, pScreen->m_facing);
+            }
+        }
+    }
+    if (pScreen->MoveCreaturesOffParty(px, py))
+    {
+        pScreen->BuildCellsAround(px, py, 1);
+        pScreen->UpdateCreatureViews(0);
+    }
+}
 
 void CMainFrame::MoveTestPartyHere()
 {
@@ -178,6 +226,8 @@ void CMainFrame::OnTestReset()
     {
         pScreen->ClearCreatureTurns();
         pScreen->LoadWindow();
+        // Every map as placed: a creature back at its start position in the party's cell keeps it.
+        MovePartyOffCreatures();
     }
     m_pGame->GetPlayer()->Reset();
     m_pGame->m_globals.ResetValues();

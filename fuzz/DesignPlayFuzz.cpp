@@ -1,6 +1,6 @@
 // The designer's round trip against test play (fuzz/DesignPlaySupport.h) with the input choosing the
 // editor commands and the play: a world saved differently with play than without, a Test > Reset that does
-// not give the world without play, or an engine debug halt is a finding.
+// not give the world without play, a creature in the party's cell, or an engine debug halt is a finding.
 #include "editor/MainFrame.h"
 #include "editor/WorldHistory.h"
 #include "fuzz/DesignPlaySupport.h"
@@ -77,6 +77,8 @@ VELMORAN_FUZZ_TARGET(design_play, DesignSeeds)
     }
     if (!outcome.halt.empty())
         Finding(outcome.halt, outcome);
+    if (!outcome.partyCell.empty())
+        Finding(outcome.partyCell, outcome);
     const std::string saved = fuzz::SavedFileDifference(outcome);
     if (!saved.empty())
         Finding("the world saved with play differs from the one saved without: " + saved, outcome);

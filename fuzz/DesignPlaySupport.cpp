@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <utility>
@@ -83,6 +84,9 @@ enum Op : uint8_t
     kOpHostileAtWestEdge,
     kOpReset,
     kOpLeadWest,
+    // A step of the party with a monster placed around it as it goes: play, then an editor command that
+    // both runs make on the same position.
+    kOpStepAndPlace,
     kOpCount
 };
 
@@ -110,22 +114,25 @@ constexpr const char* kOpNames[kOpCount] = {"place monster",
                                             "lead across",
                                             "hostile at west edge",
                                             "test reset",
-                                            "lead west"};
+                                            "lead west",
+                                            "step and place"};
 
 bool IsPlay(uint8_t nOp)
 {
-    return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge;
+    return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge && nOp != kOpStepAndPlace;
 }
 
 // How often a designer who edits while the party plays does each.
 constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12,
-                                                  5, 6,  4, 2, 3, 3, 2, 2, 4, 3, 2, 4};
+                                                  5, 6,  4, 2, 3, 3, 2, 2, 4, 3, 2, 4, 6};
 
 constexpr uint32_t kClockStart = 1000000;
 constexpr uint32_t kTickMs = 50; // the window's tick
 constexpr uint32_t kPlaySeed = 2026;
 constexpr int kSurfaceWindowOffset = 7;
 constexpr int kMaxStepTicks = 12;
+// A step takes four ticks: a placement during one comes from the key's tick to the one after its end.
+constexpr int kPlacementTicks = 6;
 // The townsfolk's walks keep the play screen busy all the time: a key waits a few ticks only, unless it
 // leads a monster.
 constexpr int kMaxReadyTicks = 4;
@@ -161,6 +168,13 @@ constexpr int kMonsterTypeDeleteId = 1015;
 constexpr int kMonsterTypeCloneId = 1016;
 // The property combos a step may change: lock and trap levels, open method, trap type and aggression.
 constexpr int kPropertyCombos[] = {1388, 1397, 1382, 1398, 1586, 1579, 1580};
+
+// The window's timer goes on while a message is up: the run with play ticks while each is shown.
+std::function<void()>& TickWhileShown()
+{
+    static std::function<void()> tick;
+    return tick;
+}
 
 struct Step
 {
@@ -317,9 +331,10 @@ bool SelectRowOf(CXListCtrl* pList, const void* pRecord)
 class DesignRun
 {
 public:
-    DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, DesignPlayOutcome& outcome)
-        : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_outcome(outcome),
-          m_modals([this](const std::string& text) { Note(text); })
+    DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, std::map<size_t, Mark>& stepPlaces,
+              DesignPlayOutcome& outcome)
+        : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_stepPlaces(stepPlaces),
+          m_outcome(outcome), m_modals([this](const std::string& text) { Note(text); })
     {
     }
 
@@ -360,6 +375,7 @@ private:
     void ApplyEditor(const Step& step);
     void ApplyPlay(const Step& step);
     void PlaceMonster(const Step& step, CMonsterType* pType, const Place& place);
+    void PutMonster(CMonsterType* pType, const Place& place);
     void PlaceObject(const Step& step);
     void RowDelete(const Step& step);
     void Properties(const Step& step);
@@ -367,6 +383,7 @@ private:
     void ChangeRecords(const Step& step);
     void DeleteMap(const Step& step);
     void HostileAtEdge(const Step& step, bool bWest);
+    void StepAndPlace(const Step& step);
 
     std::vector<CMonsterType*> MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const;
     std::vector<CItemType*> ItemTypes(const std::function<bool(const CItemType&)>& pick) const;
@@ -376,6 +393,7 @@ private:
 
     // Play.
     void Tick();
+    void CheckPartyCell();
     void TickUntilStill();
     void TickUntilReady(int nMaxTicks);
     void AnswerPopups();
@@ -393,10 +411,14 @@ private:
     CMainFrame& m_frame;
     bool m_bPlay;
     std::set<size_t>& m_undoResets;
+    std::map<size_t, Mark>& m_stepPlaces; // where the run with play placed in its steps and places
     DesignPlayOutcome& m_outcome;
     ModalAnswers m_modals;
     std::vector<Mark> m_marks;
     std::string m_lastMapId; // the map of the last edit
+    size_t m_nStep = 0;      // the step that runs
+    // A tick while a message is up, which is no tick of play.
+    bool m_bMessageTick = false;
 };
 
 void DesignRun::MarkDesign()
@@ -535,6 +557,11 @@ void DesignRun::PlaceMonster(const Step& step, CMonsterType* pType, const Place&
 {
     GoTo(place);
     Log(std::string(kOpNames[step.nOp]) + " " + NameOf(pType->GetId()) + " on " + Describe(place));
+    PutMonster(pType, place);
+}
+
+void DesignRun::PutMonster(CMonsterType* pType, const Place& place)
+{
     m_frame.SelectMonsterType(pType);
     m_frame.PlaceSelectedType();
     AddMark(place);
@@ -770,6 +797,52 @@ void DesignRun::HostileAtEdge(const Step& step, bool bWest)
     PlaceMonster(step, PickFrom(types, step.e), place);
 }
 
+// With play, a walk key and a few ticks, then a monster on the party's map position or one around it; the
+// run alone places it on the same position.
+void DesignRun::StepAndPlace(const Step& step)
+{
+    static constexpr int kStepKeys[] = {Qt::Key_W, Qt::Key_S, Qt::Key_A, Qt::Key_D};
+    const std::vector<CMonsterType*> types = MonsterTypes([](const CMonsterType&) { return true; });
+    Log(kOpNames[step.nOp]);
+    if (m_bPlay && Screen() && World()->GetCurrentMap() == m_frame.m_pMap)
+    {
+        CPlayer* pPlayer = Game().GetPlayer();
+        pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
+        const int nUndo = m_frame.m_undoStack.GetCount();
+        TickUntilReady(kMaxReadyTicks);
+        const int x = Screen()->GetMapX() + step.c % 3 - 1;
+        const int y = Screen()->GetMapY() + step.c / 3 % 3 - 1;
+        m_frame.OnKeyDown(kStepKeys[step.a % std::size(kStepKeys)], Qt::NoModifier);
+        const int nTicks = step.b % kPlacementTicks;
+        Note("key " + std::to_string(step.a % std::size(kStepKeys)) + ", " + std::to_string(nTicks) +
+             " ticks");
+        for (int i = 0; i < nTicks; ++i)
+            Tick();
+        if (m_frame.m_undoStack.GetCount() < nUndo)
+            m_undoResets.insert(m_nStep);
+        // The step may have taken the party, and the editor, to another map.
+        if (m_frame.m_pMap && m_frame.m_pMap->GetCell(x, y) && World()->GetCurrentMap() == m_frame.m_pMap)
+            m_stepPlaces[m_nStep] = {NameOf(m_frame.m_pMap->GetId()), x, y};
+    }
+    else if (m_undoResets.count(m_nStep))
+        m_frame.ClearUndo();
+    const auto found = m_stepPlaces.find(m_nStep);
+    if (found == m_stepPlaces.end() || types.empty())
+        return Note("no place");
+    Place place;
+    place.pMap = World()->FindMap(found->second.mapId.c_str());
+    place.x = found->second.x;
+    place.y = found->second.y;
+    if (!place.pMap)
+        return Note("no map " + found->second.mapId);
+    GoTo(place);
+    CMonsterType* pType = PickFrom(types, step.e | (step.d >> 5) << 8);
+    Note("places " + NameOf(pType->GetId()) + " on " + Describe(place));
+    PutMonster(pType, place);
+    if (m_bPlay)
+        TickUntilStill();
+}
+
 void DesignRun::ApplyEditor(const Step& step)
 {
     switch (step.nOp)
@@ -824,6 +897,9 @@ void DesignRun::ApplyEditor(const Step& step)
     case kOpHostileAtWestEdge:
         HostileAtEdge(step, step.nOp == kOpHostileAtWestEdge);
         break;
+    case kOpStepAndPlace:
+        StepAndPlace(step);
+        break;
     default:
         break;
     }
@@ -837,6 +913,58 @@ void DesignRun::Tick()
     platform::AdvanceVirtualClock(kTickMs);
     m_frame.OnTimer(0);
     QApplication::processEvents();
+    CheckPartyCell();
+}
+
+// No creature shares the party's cell or the one its step goes into: neither the window's cell nor a
+// monster of the map that the window shows there.
+void DesignRun::CheckPartyCell()
+{
+    CMainGameScreen* pScreen = Screen();
+    if (!m_bPlay || m_bMessageTick || !pScreen || !m_outcome.partyCell.empty())
+        return;
+    std::string shared;
+    for (int y = pScreen->m_playerY - 1; y <= pScreen->m_playerY + 1 && shared.empty(); ++y)
+    {
+        for (int x = pScreen->m_playerX - 1; x <= pScreen->m_playerX + 1 && shared.empty(); ++x)
+        {
+            const CMapCell* pCell = pScreen->IsPartyCell(x, y) ? pScreen->GetCell(x, y) : nullptr;
+            if (!pCell)
+                continue;
+            const std::string where = std::to_string(x) + "," + std::to_string(y);
+            for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+            {
+                const CMonsterInstance* pMonster = nId ? pScreen->FindMonsterAt(x, y, nId) : nullptr;
+                if (nId && shared.empty())
+                    shared = (pMonster ? DescribeMonster(*pScreen->GetMapAt(x, y), *pMonster)
+                                       : "creature " + std::to_string(nId)) +
+                             " on the party's window cell " + where;
+            }
+            // A monster that a script made is on no map cell until the window takes it in.
+            const CMapArea* pMap = pScreen->GetMapAt(x, y);
+            for (int i = 0; pMap && i < pMap->m_Monsters.GetCount() && shared.empty(); ++i)
+            {
+                const CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
+                const CMapCell* pMapCell = pMap->GetCell(pMonster->m_nX, pMonster->m_nY);
+                int wx = 0;
+                int wy = 0;
+                if (pMapCell &&
+                    (pMapCell->m_nMonster1 == pMonster->m_nId || pMapCell->m_nMonster2 == pMonster->m_nId) &&
+                    pScreen->MapToWindow(pMap, pMonster->m_nX, pMonster->m_nY, wx, wy) && wx == x && wy == y)
+                    shared = DescribeMonster(*pMap, *pMonster) + " on the party's map cell, window " + where;
+            }
+        }
+    }
+    if (shared.empty())
+        return;
+    shared += " (the party at " + std::to_string(pScreen->m_playerX) + "," +
+              std::to_string(pScreen->m_playerY) +
+              (pScreen->m_moving
+                   ? ", stepping " + std::to_string(pScreen->m_stepX) + "," + std::to_string(pScreen->m_stepY)
+                   : std::string()) +
+              ")";
+    m_outcome.partyCell = "step " + std::to_string(m_nStep) + ": " + shared;
+    Note(shared);
 }
 
 void DesignRun::TickUntilStill()
@@ -1126,9 +1254,21 @@ bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
     Game().m_pRandom->Seed(kPlaySeed);
     CheckHalt("loading");
     MarkDesign();
+    if (m_bPlay)
+    {
+        TickWhileShown() = [this]
+        {
+            if (m_bMessageTick)
+                return;
+            m_bMessageTick = true;
+            Tick();
+            m_bMessageTick = false;
+        };
+    }
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const Step& step = steps[i];
+        m_nStep = i;
         m_modals.Start();
         if (IsPlay(step.nOp))
         {
@@ -1172,6 +1312,8 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     platform::SetMessageBoxHandler(
         [](std::string_view, std::string_view, platform::MessageKind kind)
         {
+            if (TickWhileShown())
+                TickWhileShown()();
             const bool bQuestion = kind == platform::MessageKind::Question ||
                                    kind == platform::MessageKind::YesNo ||
                                    kind == platform::MessageKind::YesNoCancel;
@@ -1181,6 +1323,7 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     const std::vector<Step> steps = DecodeSteps(pData, nSize);
     const fs::path demo = fs::path(dataFolder) / kDemoWorldFile;
     std::set<size_t> undoResets;
+    std::map<size_t, Mark> stepPlaces;
     // With play first: the run alone ends the undo history where play's map changes ended it.
     for (const bool bPlay : {true, false})
     {
@@ -1189,8 +1332,9 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
             frame.CloseWorld();
         std::error_code error;
         fs::copy_file(demo, path, fs::copy_options::overwrite_existing, error);
-        DesignRun run(frame, bPlay, undoResets, outcome);
+        DesignRun run(frame, bPlay, undoResets, stepPlaces, outcome);
         const bool bDone = run.Run(path.string(), steps);
+        TickWhileShown() = nullptr;
         if (bDone && frame.SaveWorld())
         {
             (bPlay ? outcome.filePlayed : outcome.fileAlone) = ReadSavedFile(path.string());

@@ -31,6 +31,9 @@ struct DesignPlayOutcome
     std::string reset;              // the world in memory after the run with play and Test > Reset
     std::vector<std::string> steps; // what each step of the run with play did
     std::string halt; // the first engine debug halt with the run and step it came in; empty when none
+    // The first tick after which a creature shared the party's cell or the one its step goes into, with
+    // the step it came in; empty when none.
+    std::string partyCell;
 };
 
 // Runs the input's steps on a copy of the demo world of the data folder, first with play, then alone, in

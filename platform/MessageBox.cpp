@@ -13,6 +13,9 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
+// How many messages are on show, one over another.
+int g_nShown = 0;
+
 const char* KindName(MessageKind kind)
 {
     switch (kind)
@@ -37,7 +40,12 @@ const char* KindName(MessageKind kind)
 MessageButton MessageBox(std::string_view text, std::string_view caption, MessageKind kind)
 {
     if (Handler())
-        return Handler()(text, caption, kind);
+    {
+        ++g_nShown;
+        const MessageButton answer = Handler()(text, caption, kind);
+        --g_nShown;
+        return answer;
+    }
     std::fprintf(stderr, "%s: %.*s: %.*s\n", KindName(kind), static_cast<int>(caption.size()), caption.data(),
                  static_cast<int>(text.size()), text.data());
     switch (kind)
@@ -55,6 +63,11 @@ MessageButton MessageBox(std::string_view text, std::string_view caption, Messag
 void SetMessageBoxHandler(MessageBoxHandler handler)
 {
     Handler() = std::move(handler);
+}
+
+bool IsMessageBoxShown()
+{
+    return g_nShown > 0;
 }
 
 }  // namespace platform

@@ -34,4 +34,7 @@ MessageButton MessageBox(std::string_view text, std::string_view caption, Messag
 // Installs the handler that shows messages; an empty handler restores the default.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// True while a message is on show: from the call until its handler has returned the answer.
+bool IsMessageBoxShown();
+
 }  // namespace platform

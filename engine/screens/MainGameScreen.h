@@ -390,6 +390,9 @@ public:
     // back where there is room, no creature stays on the party's cell (nor on the cell its step goes into),
     // and the view is built again.
     void TakeBackPosition(CMapArea* pMap, int mx, int my, const CStoodAside& stood);
+    // The creatures of the window cell, when the party stands there or steps into it, stand aside where
+    // there is room; how many there were. The caller builds the cells around again.
+    int MoveCreaturesOffParty(int x, int y);
     // The window cells of the map position get its base and high cell, and its creatures view numbers; 0
     // when the window does not show it.
     int CopyCellToWindow(CMapArea* pMap, int mx, int my);

@@ -451,7 +451,8 @@ int CMainGameScreen::AdvanceCreatureStep(CCreatureTurn* pTurn)
 int CMainGameScreen::CanCreatureEnter(CCreatureTurn* pTurn, int x, int y, int nx, int ny)
 {
     const CMapCell* pNext = GetCell(nx, ny);
-    if (!pNext)
+    // A slide that would cross into the party's cell, as a strike from an offset left off the cell's, stops.
+    if (!pNext || IsPartyCell(nx, ny))
         return 0;
     // A creature that a map object stands for, or that carries an item pile, never leaves its map: the
     // object and the pile belong to the map.

@@ -155,22 +155,37 @@ void CMainGameScreen::TakeBackPosition(CMapArea* pMap, int mx, int my, const CSt
         fillObject(pCell->m_faceObjects[nSide]);
         fillObject(pHigh->m_faceObjects[nSide]);
     }
-    CMapCell* pCopy = GetCell(wx, wy);
+    const CMapCell* pCopy = GetCell(wx, wy);
     for (uint16_t nId : {pCopy->m_nMonster1, pCopy->m_nMonster2})
     {
-        CMonsterInstance* pMonster = nId ? FindMonsterAt(wx, wy, nId) : nullptr;
-        if (!pMonster)
-            continue;
-        fill(pMonster->m_nItemPile);
-        // The party and a creature never share a cell, nor the one a step of the party goes into.
-        if (IsPartyCell(wx, wy))
-        {
-            pMap->ReleaseMonster(pMonster);
-            returning.push_back(pMonster);
-        }
+        if (const CMonsterInstance* pMonster = nId ? FindMonsterAt(wx, wy, nId) : nullptr)
+            fill(pMonster->m_nItemPile);
     }
     for (CMonsterInstance* pMonster : returning)
         PlaceCreature(pMap, pMonster, mx, my, 1);
+    MoveCreaturesOffParty(wx, wy);
     BuildCellsAround(wx, wy, 1);
     UpdateCreatureViews(0);
+}
+
+int CMainGameScreen::MoveCreaturesOffParty(int x, int y)
+{
+    const CMapCell* pCell = GetCell(x, y);
+    CMapArea* pMap = GetMapAt(x, y);
+    // The party and a creature never share a cell, nor the one a step of the party goes into.
+    if (!pCell || !pMap || !IsPartyCell(x, y))
+        return 0;
+    int nMoved = 0;
+    for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
+    {
+        CMonsterInstance* pMonster = nId ? FindMonsterAt(x, y, nId) : nullptr;
+        if (!pMonster)
+            continue;
+        const int mx = pMonster->m_nX;
+        const int my = pMonster->m_nY;
+        pMap->ReleaseMonster(pMonster);
+        PlaceCreature(pMap, pMonster, mx, my, 1);
+        ++nMoved;
+    }
+    return nMoved;
 }

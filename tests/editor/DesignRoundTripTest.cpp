@@ -33,6 +33,7 @@ TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGi
     // The halt is reported here with the step it came in.
     EXPECT_EQ(outcome.halt, "");
     DebugHaltReset();
+    EXPECT_EQ(outcome.partyCell, "");
     EXPECT_FALSE(outcome.fileAlone.empty());
     EXPECT_NE(outcome.alone, "");
     EXPECT_EQ(fuzz::SavedFileDifference(outcome), "")
