@@ -46,6 +46,10 @@ CMapArea* CMainFrame::GetSelectedComboMap() const
 
 void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
 {
+    // The designer takes play to another map: no screen over play keeps showing the map it leaves.
+    const CMainGameScreen* pPlay = m_pGame->GetMainGameScreen();
+    if (!bKeepParty && pPlay && pPlay->m_pViewMap != pMap)
+        m_pGame->ReturnToPlay();
     KeepMapDesigns();
     const bool bSameMap = m_pMap && pMap == m_pMap;
     m_pMap = pMap;
@@ -178,6 +182,8 @@ void CMainFrame::DeleteMap()
 {
     if (!m_pWorld || !m_pMap)
         return;
+    // No screen over play keeps showing the map that goes.
+    m_pGame->ReturnToPlay();
     TakeDesignEdits();
     CMapArea* pMap = m_pMap;
     m_pMap = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/MainFrame.h"
 
+#include "editor/EditedMap.h"
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/world/ExportDlg.h"
 #include "editor/dialogs/world/OverwriteDlg.h"
@@ -35,6 +36,37 @@ void RememberFolder(QString& lastFolder, const QString& chosen)
     lastFolder = chosen.left(chosen.lastIndexOf('/') + 1);
     platform::RegWriteString(kEditorRegistryKey, "LastFolder", QFile::encodeName(lastFolder).constData());
 }
+
+// Export and import read and write the edited world, also while play is in another loaded world: for the
+// command the edited world is the game's current one, and play stands still.
+class CEditedWorldCurrent
+{
+public:
+    explicit CEditedWorldCurrent(CMainFrame& frame)
+        : m_frame(frame), m_pPlayWorld(frame.m_pGame->m_pCurrentWorld), m_bWasPaused(frame.m_bTestPaused),
+          m_bSwapped(m_pPlayWorld != frame.m_pWorld)
+    {
+        if (!m_bSwapped)
+            return;
+        frame.m_bTestPaused = true;
+        frame.m_pGame->m_pCurrentWorld = frame.m_pWorld;
+    }
+    ~CEditedWorldCurrent()
+    {
+        if (!m_bSwapped)
+            return;
+        m_frame.m_pGame->m_pCurrentWorld = m_pPlayWorld;
+        m_frame.m_bTestPaused = m_bWasPaused;
+    }
+    CEditedWorldCurrent(const CEditedWorldCurrent&) = delete;
+    CEditedWorldCurrent& operator=(const CEditedWorldCurrent&) = delete;
+
+private:
+    CMainFrame& m_frame;
+    CWorld* m_pPlayWorld;
+    bool m_bWasPaused;
+    bool m_bSwapped;
+};
 
 // The File menu's import, run on the main window.
 class CImportCommand
@@ -92,7 +124,9 @@ bool CMainFrame::ImportWorld(const QString& path)
     RememberFolder(m_strLastFolder, chosen);
 
     bool bImported = false;
-    // The open map may be replaced by an imported one; the editor finds it again by its id.
+    // The open map may be replaced by an imported one; the editor finds it again by its id. A map of another
+    // world, where play stands, stays as it is.
+    const bool bEditedMap = EditedMap(*this) != nullptr;
     const std::string activeId = m_pMap && m_pMap->GetId().GetName() ? m_pMap->GetId().GetName() : "";
     {
         CPdbFile db;
@@ -102,6 +136,9 @@ bool CMainFrame::ImportWorld(const QString& path)
             SayStop("Not an export file.");
             return false;
         }
+        // The import may replace a map that a screen over play shows.
+        m_pGame->ReturnToPlay();
+        const CEditedWorldCurrent edited(*this);
         CGameString report(10);
         bImported = m_pWorld->Import(&db, report,
                                      [this](const char* pKindName, const char* pId)
@@ -111,7 +148,9 @@ bool CMainFrame::ImportWorld(const QString& path)
         else
             SayStop(report.GetString());
     }
-    CMapArea* pActive = activeId.empty() ? nullptr : m_pWorld->FindMap(activeId.c_str());
+    CMapArea* pActive = !bEditedMap        ? m_pMap
+                        : activeId.empty() ? nullptr
+                                           : m_pWorld->FindMap(activeId.c_str());
     if (pActive != m_pMap)
     {
         // The old map is gone: nothing may point into it.
@@ -131,6 +170,7 @@ void CMainFrame::OnFileExport()
 {
     if (!m_pWorld)
         return;
+    const CEditedWorldCurrent edited(*this);
     CExportDlg dialog(this);
     dialog.exec();
 }

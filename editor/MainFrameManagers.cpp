@@ -27,6 +27,7 @@
 #include "editor/dialogs/story/ScriptDlg.h"
 #include "editor/dialogs/story/ZaredDlg.h"
 #include "engine/game/Game.h"
+#include "engine/screens/MainGameScreen.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/MonsterTypeTable.h"
 
@@ -182,7 +183,19 @@ void CMainFrame::OnManageInteriorPictures()
 
 void CMainFrame::OnManageMapObjectTypes()
 {
-    RunManager<CManageMapObjectTypesDlg>(this);
+    if (!m_pWorld)
+        return;
+    // Play stands still while the types it draws change, and builds its view cells anew afterwards.
+    const bool bWasPaused = m_bTestPaused;
+    m_bTestPaused = true;
+    {
+        CManageMapObjectTypesDlg dlg(this);
+        dlg.exec();
+    }
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        pScreen->RebuildCells();
+    m_bTestPaused = bWasPaused;
+    AfterRecordsChanged(this);
 }
 
 void CMainFrame::OnManageRaces()

@@ -88,7 +88,7 @@ constexpr int kHelpId = 144;
 
 // The items that work without a world: New, Load, Exit and Help.
 constexpr int kNoWorldItems[] = {130, 132, 136, kHelpId};
-// The items that work on the active map: Map Properties and Delete Map.
+// The items that work on the active map of the edited world: Map Properties and Delete Map.
 constexpr int kActiveMapItems[] = {140, 137};
 
 template <size_t N> bool HasId(const int (&ids)[N], int nId)
@@ -143,7 +143,7 @@ void CMainFrame::UpdateMenuItems()
         if (HasId(kNoWorldItems, nId))
             pAction->setEnabled(true);
         else if (HasId(kActiveMapItems, nId))
-            pAction->setEnabled(m_pWorld && m_pMap);
+            pAction->setEnabled(EditedMap(*this) != nullptr);
         else
             pAction->setEnabled(m_pWorld != nullptr);
     }

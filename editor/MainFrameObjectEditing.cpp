@@ -20,6 +20,8 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
     CMainGameScreen* pScreen = frame.m_pGame ? frame.m_pGame->GetMainGameScreen() : nullptr;
     if (!pScreen)
         return;
+    // The preview shows play at the position: no screen over play stays in front of it.
+    frame.m_pGame->ReturnToPlay();
     // The party stands where the designer left it once the dialog is closed.
     const int nPlayerX = pScreen->m_playerX;
     const int nPlayerY = pScreen->m_playerY;

@@ -1,6 +1,7 @@
 #include "editor/MainFrame.h"
 
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditedMap.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
@@ -263,9 +264,10 @@ void CMainFrame::FillObjectFamilies(bool bKeep)
         m_nKeepDensity = GetSelectedDensity();
     }
     m_bFilling = true;
+    // A map of another world, where play stands, is shown but not edited.
     EnableAll({m_cbFamily, m_lstTypes, m_stPalette, m_stMask, m_stDensity, m_cbPalette, m_cbMask, m_cbDensity,
                m_btnEditType},
-              m_pMap != nullptr);
+              EditedMap(*this) != nullptr);
     if (!m_pMap)
     {
         m_cbFamily->clear();
@@ -434,6 +436,7 @@ void CMainFrame::OnTypeListChanged()
         return;
     const int nFamily = GetSelectedFamily();
     QTreeWidgetItem* pRow = SelectedRow(m_lstTypes);
+    const bool bEdited = EditedMap(*this) != nullptr;
     if (IsCreatureFamily(nFamily))
     {
         EnableAll({m_stPalette, m_cbPalette, m_stMask, m_cbMask, m_stDensity, m_cbDensity}, false);
@@ -442,8 +445,8 @@ void CMainFrame::OnTypeListChanged()
     }
     else if (nFamily == kFamilyFloor || nFamily == kFamilyRoad)
     {
-        EnableAll({m_stPalette, m_cbPalette, m_stMask}, true);
-        m_cbMask->setEnabled(m_nActiveLevel == 1);
+        EnableAll({m_stPalette, m_cbPalette, m_stMask}, bEdited);
+        m_cbMask->setEnabled(bEdited && m_nActiveLevel == 1);
         if (m_nActiveLevel != 1)
             m_cbMask->clear();
         EnableAll({m_stDensity, m_cbDensity}, false);
@@ -454,7 +457,7 @@ void CMainFrame::OnTypeListChanged()
     }
     else if (nFamily == kFamilyGroup)
     {
-        EnableAll({m_stPalette, m_cbPalette, m_stDensity, m_cbDensity}, true);
+        EnableAll({m_stPalette, m_cbPalette, m_stDensity, m_cbDensity}, bEdited);
         EnableAll({m_stMask, m_cbMask}, false);
         m_cbMask->clear();
         FillPaletteCombo();
@@ -462,33 +465,33 @@ void CMainFrame::OnTypeListChanged()
     }
     else
     {
-        EnableAll({m_stPalette, m_cbPalette}, true);
+        EnableAll({m_stPalette, m_cbPalette}, bEdited);
         EnableAll({m_stMask, m_cbMask, m_stDensity, m_cbDensity}, false);
         m_cbMask->clear();
         m_cbDensity->clear();
         auto* pType = pRow ? static_cast<CMapObjectType*>(DataPointer(pRow->data(0, Qt::UserRole))) : nullptr;
         // Choosing a row of the setting families changes the map; a change marks the world modified.
         bool bChanged = false;
-        if (pRow && nFamily == kFamilyDefaultFloor && m_pMap->m_pFloorType != pType)
+        if (pRow && bEdited && nFamily == kFamilyDefaultFloor && m_pMap->m_pFloorType != pType)
         {
             m_pMap->m_pFloorType = pType;
             bChanged = true;
         }
-        else if (pRow && nFamily == kFamilyCeiling && m_pMap->m_pCeilingType != pType)
+        else if (pRow && bEdited && nFamily == kFamilyCeiling && m_pMap->m_pCeilingType != pType)
         {
             m_pMap->m_pCeilingType = pType;
             bChanged = true;
         }
         FillPaletteCombo();
         CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
-        if (pRow && nFamily == kFamilyDefaultFloor)
+        if (pRow && bEdited && nFamily == kFamilyDefaultFloor)
         {
             bChanged |= m_pMap->m_pFloorPalette != GetSelectedPalette();
             m_pMap->m_pFloorPalette = GetSelectedPalette();
             if (pScreen)
                 pScreen->RebuildCells();
         }
-        else if (pRow && nFamily == kFamilyCeiling)
+        else if (pRow && bEdited && nFamily == kFamilyCeiling)
         {
             bChanged |= m_pMap->m_pCeilingPalette != GetSelectedPalette();
             m_pMap->m_pCeilingPalette = GetSelectedPalette();
@@ -577,7 +580,7 @@ void CMainFrame::FillDensityCombo()
 
 void CMainFrame::OnPaletteSelChange()
 {
-    if (m_bFilling || !m_pMap)
+    if (m_bFilling || !EditedMap(*this))
         return;
     const int nFamily = GetSelectedFamily();
     CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;

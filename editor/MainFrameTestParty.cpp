@@ -1,4 +1,5 @@
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditedMap.h"
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
@@ -221,6 +222,14 @@ void CMainFrame::OnTestReset()
     {
         CMapArea* pMap = m_pWorld->m_Maps.GetAt(i);
         pMap->m_pDesign->Reset(*pMap);
+    }
+    // Play on a map of another loaded world comes back into the edited world, as when the designer picks
+    // one of its maps.
+    if (m_pMap && !EditedMap(*this))
+    {
+        CMapArea* pHome = m_pWorld->GetCurrentMap() ? m_pWorld->GetCurrentMap() : m_pWorld->GetMapAt(0);
+        if (pHome)
+            SetActiveMap(pHome, false);
     }
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
     {

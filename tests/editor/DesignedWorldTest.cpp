@@ -8,6 +8,7 @@
 #include "tests/editor/DesignedWorldFixture.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 
 namespace
 {
+
+constexpr int kFamilyDefaultFloorSetting = 1; // "_set: default floor"
 
 using testing_support::kLockBits;
 using testing_support::kLockShift;
@@ -322,6 +325,48 @@ TEST_F(DesignedWorld, PlayInTheBaseWorldAndBackLeavesTheEditedWorldAsItWasAndRes
     EXPECT_STREQ(pStock->GetItem(0)->m_pType->GetId().GetName(), "demo_loaf");
 
     EXPECT_EQ(SaveDifference(before, SavedFile()), "");
+    EXPECT_EQ(DebugHaltCount(), 0);
+}
+
+TEST_F(DesignedWorld, OnABaseWorldsMapTheMapCommandsAreOffAndTestResetBringsPlayBack)
+{
+    CWorld* pDemo = m_pFrame->m_pWorld;
+    CWorld* pBase = m_pGame->m_WorldList.FindWorld("base");
+    ASSERT_NE(pBase, nullptr);
+    CMapArea* pPlains = pBase->FindMap("base_s0403");
+    ASSERT_NE(pPlains, nullptr);
+    m_pScreen->EnterMapDirect(pBase, pPlains, 17, 17, 0, kMoveSimple);
+    NextTicks();
+    ASSERT_EQ(m_pFrame->m_pMap, pPlains);
+    // Map Properties and Delete Map have no map of the edited world to work on.
+    for (int nId : {140, 137})
+        EXPECT_FALSE(m_pFrame->FindMenuItem(nId)->isEnabled()) << nId;
+    // Nor has the palette: it sets no default floor on the plains.
+    EXPECT_FALSE(m_pFrame->m_cbFamily->isEnabled());
+    EXPECT_FALSE(m_pFrame->m_lstTypes->isEnabled());
+    m_pFrame->SetModified(false);
+    const CMapObjectType* pPlainsFloor = pPlains->m_pFloorType;
+    ASSERT_NE(pPlainsFloor, nullptr);
+    m_pFrame->m_cbFamily->setCurrentIndex(m_pFrame->m_cbFamily->findData(kFamilyDefaultFloorSetting));
+    QTreeWidgetItem* pOther = nullptr;
+    for (int i = 0; !pOther && i < m_pFrame->m_lstTypes->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* pItem = m_pFrame->m_lstTypes->topLevelItem(i);
+        if (pItem->text(0) != QString::fromLatin1(pPlainsFloor->m_pName))
+            pOther = pItem;
+    }
+    ASSERT_NE(pOther, nullptr);
+    m_pFrame->m_lstTypes->setCurrentItem(pOther);
+    EXPECT_EQ(pPlains->m_pFloorType, pPlainsFloor);
+    EXPECT_FALSE(m_pFrame->m_bModified);
+
+    m_pFrame->FindMenuItem(32838)->trigger();
+    NextTicks();
+    EXPECT_EQ(m_pGame->m_pCurrentWorld, pDemo);
+    EXPECT_EQ(m_pFrame->m_pMap, Keep());
+    EXPECT_EQ(m_pScreen->m_pViewMap, Keep());
+    for (int nId : {140, 137})
+        EXPECT_TRUE(m_pFrame->FindMenuItem(nId)->isEnabled()) << nId;
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 

@@ -3,11 +3,13 @@
 #include "editor/dialogs/world/ExportDlg.h"
 #include "editor/dialogs/world/OverwriteDlg.h"
 #include "engine/game/Game.h"
+#include "engine/screens/MainGameScreen.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectKinds.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/TextField.h"
@@ -76,6 +78,20 @@ protected:
         pDialog->findChild<QPushButton*>("1")->click();
     }
 
+    // Imports KeepExport.pdb, answering its one overwrite prompt with the button; the prompt's text.
+    std::string ImportKeepAnswering(const char* pButton)
+    {
+        std::string prompt;
+        worldfiles_testing::WhenModal<COverwriteDlg>(
+            [&prompt, pButton](COverwriteDlg* pDialog)
+            {
+                prompt = pDialog->findChild<QLabel*>("1480")->text().toStdString();
+                pDialog->findChild<QPushButton*>(pButton)->click();
+            });
+        EXPECT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))));
+        return prompt;
+    }
+
     // The demo keep with its keeper, exported to KeepExport.pdb.
     void ExportKeep()
     {
@@ -140,15 +156,7 @@ TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
 
     // Importing again meets the keeper: "No" keeps the world's own.
     AssignTextField(pKeeper->m_pName, "Own keeper");
-    std::string prompt;
-    worldfiles_testing::WhenModal<COverwriteDlg>(
-        [&prompt](COverwriteDlg* pDialog)
-        {
-            prompt = pDialog->findChild<QLabel*>("1480")->text().toStdString();
-            pDialog->findChild<QPushButton*>("7")->click();
-        });
-    ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))));
-    EXPECT_EQ(prompt, "The Npc type \"newy_keeper\" exists. Overwrite?");
+    EXPECT_EQ(ImportKeepAnswering("7"), "The Npc type \"newy_keeper\" exists. Overwrite?");
     EXPECT_EQ(m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper"), pKeeper);
     EXPECT_STREQ(pKeeper->m_pName, "Own keeper");
 }
@@ -168,6 +176,43 @@ TEST_F(ExportImport, ReplacingTheOpenMapMovesTheEditorToTheImportedOne)
     EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), pNew);
     EXPECT_EQ(m_pFrame->m_undoStack.GetCount(), 0);
     m_pFrame->grab(); // paints the new map
+}
+
+TEST_F(ExportImport, PlayInABaseWorldLeavesExportAndImportOnTheEditedWorld)
+{
+    CWorld* pDemo = m_pFrame->m_pWorld;
+    CWorld* pBase = m_pFrame->m_pGame->m_WorldList.FindWorld("base");
+    ASSERT_NE(pBase, nullptr);
+    CMapArea* pPlains = pBase->FindMap("base_s0403");
+    ASSERT_NE(pPlains, nullptr);
+    m_pFrame->m_pGame->GetMainGameScreen()->EnterMapDirect(pBase, pPlains, 17, 17, 0, kMoveSimple);
+    ASSERT_EQ(m_pFrame->m_pMap, pPlains);
+    const int nBaseMaps = pBase->GetMapCount();
+
+    // The menu's export offers the edited world's maps and records.
+    worldfiles_testing::WhenModal<CExportDlg>(
+        [](CExportDlg* pDialog)
+        {
+            Tick(pDialog, "maps", "demo_keep");
+            Tick(pDialog, "npc types", "demo_keeper");
+            if (HasFatalFailure())
+                pDialog->reject();
+            else
+                ExportTo(pDialog, DataPath("KeepExport.pdb"));
+        });
+    m_pFrame->OnFileExport();
+    ASSERT_EQ(m_responder.Texts(), Texts{"Successfully exported."});
+
+    // The import meets the edited world's own keeper and keep.
+    EXPECT_EQ(ImportKeepAnswering("1478"), "The Npc type \"demo_keeper\" exists. Overwrite?");
+    EXPECT_EQ(m_pFrame->m_pGame->m_npcTypes.FindById("base_keeper"), nullptr);
+    EXPECT_NE(pDemo->FindMap("demo_keep"), nullptr);
+    EXPECT_EQ(pBase->FindMap("demo_keep"), nullptr);
+    EXPECT_EQ(pBase->GetMapCount(), nBaseMaps);
+    // Play and the editor stay on the plains.
+    EXPECT_EQ(m_pFrame->m_pGame->m_pCurrentWorld, pBase);
+    EXPECT_EQ(m_pFrame->m_pMap, pPlains);
+    EXPECT_FALSE(m_pFrame->m_bTestPaused);
 }
 
 TEST_F(ExportImport, MenuImportRunsOnTheOpenWorldAndMarksItModified)

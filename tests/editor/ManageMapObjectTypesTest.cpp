@@ -232,4 +232,21 @@ TEST_F(ManageMapObjectTypesTest, DeleteRefusesTypesInUseAndOtherwiseRemovesPictu
     EXPECT_EQ(m_pGame->m_MapObjectTypes.FindType("mine_floor"), nullptr);
 }
 
+TEST_F(ManageMapObjectTypesTest, PlayStandsStillWhileTheMenusManagerIsOpen)
+{
+    const uint32_t nTick = m_pGame->m_nTick;
+    bool bPaused = false;
+    worldfiles_testing::WhenModal<CManageMapObjectTypesDlg>(
+        [this, &bPaused](CManageMapObjectTypesDlg* pDialog)
+        {
+            bPaused = m_pFrame->m_bTestPaused;
+            m_pFrame->OnTimer(0);
+            pDialog->accept();
+        });
+    m_pFrame->FindMenuItem(32791)->trigger();
+    EXPECT_TRUE(bPaused);
+    EXPECT_EQ(m_pGame->m_nTick, nTick) << "no game tick while the manager was open";
+    EXPECT_FALSE(m_pFrame->m_bTestPaused);
+}
+
 } // namespace

@@ -1,13 +1,19 @@
 // The play screen's inventory played through the editor: a form that it shows over one of its pages and
 // that a world load closes from outside leaves the inventory on that page, whose commands work.
+#include "editor/Controls/PanelControls.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
+#include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapObjectType.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
@@ -167,6 +173,97 @@ TEST_F(PlayDemoInventory, AFormClosedByAWorldLoadLeavesTheInventoryOnThePageBelo
         testing_support::ExpectDebugHalts(0, testing::Message() << "a command went astray");
         m_pGame->SwitchScreen(kScreenBack);
     }
+}
+
+TEST_F(PlayDemoInventory, MapCommandsUnderTheInventoryCloseItFirst)
+{
+    CExportPackage package(m_pGame, CExportPackage::kModeExport);
+    package.AddSelected(kExportMap, "demo_keep");
+    const std::string exported = testing_support::DataPath("KeepExport.pdb");
+    ASSERT_TRUE(m_pFrame->ExportWorld(&package, QString::fromStdString(exported)));
+    const int nPiles = m_pKeep->m_ItemPiles.GetCount();
+    const struct
+    {
+        const char* pName;
+        std::function<void()> run;
+    } cases[] = {
+        {"another map picked",
+         [&]
+         {
+             CMapArea* pCellar = m_pFrame->m_pWorld->FindMap("demo_cellar");
+             ASSERT_NE(pCellar, nullptr);
+             m_pFrame->m_cbMap->setCurrentIndex(
+                 m_pFrame->m_cbMap->findData(QVariant::fromValue<void*>(pCellar)));
+             m_pFrame->OnMapSelChange();
+             EXPECT_EQ(m_pKeep->m_ItemPiles.GetCount(), nPiles) << "the inventory's floor pile is gone";
+         }},
+        {"new map",
+         [&]
+         {
+             m_pFrame->OnMapNew();
+             EXPECT_EQ(m_pKeep->m_ItemPiles.GetCount(), nPiles) << "the inventory's floor pile is gone";
+         }},
+        {"map imported over it",
+         [&]
+         {
+             ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(exported)));
+             m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+         }},
+        {"map deleted",
+         [&]
+         {
+             m_responder.QueueAnswer(platform::MessageButton::Yes);
+             m_pFrame->OnMapDelete();
+             m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+             EXPECT_EQ(m_pKeep, nullptr);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        ASSERT_NE(m_pKeep, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenInventory());
+        ASSERT_EQ(m_pKeep->m_ItemPiles.GetCount(), nPiles + 1) << "the inventory's floor pile";
+        ASSERT_NO_FATAL_FAILURE(c.run());
+        EXPECT_TRUE(IsCurrent(kScreenMainGame));
+        NextTicks();
+        if (IsCurrent(kScreenInventory))
+            m_pGame->SwitchScreen(kScreenBack);
+        NextTicks();
+        testing_support::ExpectDebugHalts(0, testing::Message() << "play after the command");
+    }
+}
+
+TEST_F(PlayDemoInventory, EditingAnObjectUnderTheInventoryPreviewsPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenInventory());
+    int nDoorX = -1;
+    int nDoorY = -1;
+    for (int y = 0; nDoorX < 0 && y < m_pKeep->GetHeight(); ++y)
+    {
+        for (int x = 0; nDoorX < 0 && x < m_pKeep->GetWidth(); ++x)
+        {
+            const CMapCell* pCell = m_pKeep->GetCell(x, y);
+            if (pCell->m_pBlock && pCell->m_pBlock->m_nKind == kKindDoor)
+            {
+                nDoorX = x;
+                nDoorY = y;
+            }
+        }
+    }
+    ASSERT_GE(nDoorX, 0) << "a door of the keep";
+    m_pFrame->SetActivePosition(nDoorX, nDoorY);
+    bool bPlayShown = false;
+    testing_support::WhenModal<CMapObjectPropertiesDlg>(
+        [&](CMapObjectPropertiesDlg* pDialog)
+        {
+            bPlayShown = IsCurrent(kScreenMainGame);
+            pDialog->reject();
+        });
+    m_pFrame->EditPlacedObject(-1);
+    EXPECT_TRUE(bPlayShown) << "the preview shows play, not the inventory";
+    NextTicks();
+    testing_support::ExpectDebugHalts(0, testing::Message() << "play after the edit");
 }
 
 } // namespace
