@@ -375,4 +375,23 @@ TEST_F(SaveLoadWhole, ASaveDamagedInAnyRecordIsRefusedWithoutAChangeOrLoadedWhol
     }
 }
 
+TEST_F(SaveLoadWhole, ALockPickedAndATrapDisarmedInPlayStayOpenAfterALoad)
+{
+    CMapArea* pMap = nullptr;
+    CMapObject* pDoor = m_pDemo->LocateMapObject("demo_cellardoor", pMap);
+    ASSERT_NE(pDoor, nullptr);
+    ASSERT_NE(pDoor->m_nState, 0) << "the cellar door is designed locked and trapped";
+    Visit(m_pCellar, 3, 4, kNorth);
+    // What picking the lock and disarming the trap leave: neither lock nor trap.
+    pDoor->m_nState = 0;
+    SaveThroughScreen();
+
+    CGame fresh;
+    ASSERT_NO_FATAL_FAILURE(testing_support::StartGameOnKit(fresh));
+    ASSERT_EQ(fresh.m_pSaveManager->LoadGame(CLoadSaveScreen::SaveSlotOf(kScreenSlot)), 1);
+    CMapObject* pLoaded = fresh.m_pCurrentWorld->LocateMapObject("demo_cellardoor", pMap);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->m_nState, 0);
+}
+
 } // namespace
