@@ -157,6 +157,12 @@ bool CMapObject::LoadState(CSerializer* pSerializer)
     uint8_t nPresent = 0;
     if (!pSerializer->Byte(nPresent))
         return false;
+    // The delta leaves out what was 0 when the game was saved: a lock picked or a script state cleared in
+    // play is 0 again, not what the map record gave.
+    m_nItemPile = 0;
+    m_nState = 0;
+    m_nFlags = 0;
+    m_nScriptState = 0;
     if ((nPresent & kObjectHasItemPile) && !pSerializer->Byte(m_nItemPile))
         return false;
     if ((nPresent & kObjectHasState) && !pSerializer->Short(m_nState))

@@ -7,7 +7,10 @@
 #include "engine/imaging/Surface.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/screens/front/LoadSaveScreen.h"
+#include "engine/screens/front/MainMenuScreen.h"
+#include "engine/screens/front/NewPlayerScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
+#include "engine/ui/ListBox.h"
 #include "engine/ui/MessageBoxForm.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapArea.h"
@@ -38,6 +41,8 @@ constexpr int kScreenSlot = 0;
 constexpr unsigned kCheckSlot = 9;
 constexpr unsigned kDamagedSlot = 10;
 constexpr uint32_t kPlayMinutes = 600;
+constexpr uint16_t kUseKey = 3006;
+constexpr uint16_t kCancelKey = 3007;
 
 using Records = std::map<uint16_t, std::vector<uint8_t>>;
 
@@ -373,6 +378,70 @@ TEST_F(SaveLoadWhole, ASaveDamagedInAnyRecordIsRefusedWithoutAChangeOrLoadedWhol
             EXPECT_TRUE(SavedRecords(*m_pGame) == SavedRecords(fresh));
         }
     }
+}
+
+TEST_F(SaveLoadWhole, ALockPickedAndATrapDisarmedInPlayStayOpenAfterALoad)
+{
+    CMapArea* pMap = nullptr;
+    CMapObject* pDoor = m_pDemo->LocateMapObject("demo_cellardoor", pMap);
+    ASSERT_NE(pDoor, nullptr);
+    ASSERT_NE(pDoor->m_nState, 0) << "the cellar door is designed locked and trapped";
+    Visit(m_pCellar, 3, 4, kNorth);
+    // What picking the lock and disarming the trap leave: neither lock nor trap.
+    pDoor->m_nState = 0;
+    SaveThroughScreen();
+
+    CGame fresh;
+    ASSERT_NO_FATAL_FAILURE(testing_support::StartGameOnKit(fresh));
+    ASSERT_EQ(fresh.m_pSaveManager->LoadGame(CLoadSaveScreen::SaveSlotOf(kScreenSlot)), 1);
+    CMapObject* pLoaded = fresh.m_pCurrentWorld->LocateMapObject("demo_cellardoor", pMap);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->m_nState, 0);
+}
+
+TEST_F(SaveLoadWhole, ANewGameAfterPlayBeginsInTheWorldsAsAFreshGameHasThem)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayInKeep());
+    CMainGameScreen* pMain = m_pGame->GetMainGameScreen();
+
+    // The main menu over the game, "Start new game", and the new player screen's Create.
+    m_pGame->OnKey(kCancelKey);
+    auto* pMenu = static_cast<CMainMenuScreen*>(m_pGame->GetScreen(kScreenMainMenu));
+    ASSERT_EQ(m_pGame->m_pCurrentScreen, pMenu);
+    const CGameListBox& entries = pMenu->m_entries;
+    int nRow = 0;
+    while (nRow < entries.m_items.GetCount() && !entries.m_items.GetAt(nRow)->m_Text.Equals("Start new game"))
+        ++nRow;
+    for (int i = 0; i <= nRow; ++i)
+        m_pGame->OnKey(kListKeyDown);
+    m_pGame->OnKey(kUseKey);
+    auto* pNewPlayer = static_cast<CNewPlayerScreen*>(m_pGame->GetScreen(kScreenNewPlayer));
+    ASSERT_EQ(m_pGame->m_pCurrentScreen, pNewPlayer);
+    const CGameButton& create = pNewPlayer->m_create;
+    ASSERT_TRUE(create.IsPlaced());
+    // Both games fill the keep's piles with the same draws.
+    constexpr uint32_t kSeed = 67;
+    m_pGame->m_pRandom->Seed(kSeed);
+    const int x = create.m_nX + create.m_nWidth / 2;
+    const int y = create.m_nY + create.m_nHeight / 2;
+    m_pGame->OnPen(x, y, 1, 0);
+    m_pGame->OnPen(x, y, 0, 0);
+    ASSERT_EQ(m_pGame->m_pCurrentScreen, pMain);
+    EXPECT_EQ(pMain->m_pViewMap, m_pKeep);
+
+    // A fresh game that stands where the new one does, at the same time of day.
+    CGame fresh;
+    ASSERT_NO_FATAL_FAILURE(testing_support::StartGameOnKit(fresh));
+    CWorld* pFreshDemo = fresh.m_pCurrentWorld;
+    CMainGameScreen* pFreshMain = fresh.GetMainGameScreen();
+    pFreshDemo->SetCurrentMap(pFreshDemo->FindMap("demo_keep"));
+    pFreshMain->m_gameMinutes = pMain->m_gameMinutes;
+    pFreshMain->m_playerX = pMain->m_playerX;
+    pFreshMain->m_playerY = pMain->m_playerY;
+    pFreshMain->m_facing = pMain->m_facing;
+    fresh.m_pRandom->Seed(kSeed);
+    pFreshMain->LoadWindow();
+    ExpectSameMaps(*m_pGame, fresh);
 }
 
 } // namespace

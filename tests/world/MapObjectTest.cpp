@@ -189,7 +189,8 @@ TEST_F(PlacedThings, MapObjectDeltaCarriesOnlyWhatIsNotZero)
         object.SaveState(&ser);
         EXPECT_EQ(Written(ser), c.want);
 
-        // The map has read the id; absent fields keep the values the map record gave.
+        // The map has read the id; absent fields were 0 when the game was saved, whatever the map record
+        // gave.
         CMapObject read;
         read.m_nState = 0x0155;
         read.m_nItemPile = 4;
@@ -199,10 +200,10 @@ TEST_F(PlacedThings, MapObjectDeltaCarriesOnlyWhatIsNotZero)
         ASSERT_TRUE(ser.Seek(1));
         ASSERT_TRUE(read.LoadState(&ser));
         EXPECT_EQ(ser.GetOffset(), c.want.size());
-        EXPECT_EQ(read.m_nItemPile, c.pile ? c.pile : 4);
-        EXPECT_EQ(read.m_nState, c.state ? c.state : 0x0155);
-        EXPECT_EQ(read.m_nFlags, c.flags ? c.flags : 0x03);
-        EXPECT_EQ(read.m_nScriptState, c.scriptState ? c.scriptState : 2);
+        EXPECT_EQ(read.m_nItemPile, c.pile);
+        EXPECT_EQ(read.m_nState, c.state);
+        EXPECT_EQ(read.m_nFlags, c.flags);
+        EXPECT_EQ(read.m_nScriptState, c.scriptState);
     }
 }
 

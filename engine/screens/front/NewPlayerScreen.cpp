@@ -1,13 +1,16 @@
 #include "engine/screens/front/NewPlayerScreen.h"
 
 #include "engine/base/GameArray.h"
+#include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/game/SaveManager.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/world/AttributeTable.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/NpcFaceTable.h"
 #include "engine/world/RaceTable.h"
+#include "engine/world/World.h"
 
 #include <initializer_list>
 
@@ -60,6 +63,21 @@ int SkillForRace(int nSkill, int nRace)
     if (nSkill == kSkillUndeadMagic && nRace != kRaceUndead)
         return kSkillHealMagic;
     return nSkill;
+}
+
+// A new game begins in the worlds as they are stored, whatever an earlier game did to them; the play
+// screen shows the map where the party stands as it now is.
+void PutBackWorlds(CGame& game)
+{
+    for (int i = 0; i < game.m_WorldList.GetCount(); ++i)
+    {
+        if (CWorld* pWorld = game.m_WorldList.GetAt(i))
+            pWorld->PutBackMaps({});
+    }
+    game.m_globals.ResetValues();
+    CMapArea* pMap = game.m_pCurrentWorld ? game.m_pCurrentWorld->GetCurrentMap() : nullptr;
+    if (CMainGameScreen* pMain = game.GetMainGameScreen(); pMain && pMap)
+        SetActiveMap(pMain, pMap);
 }
 
 } // namespace
@@ -389,6 +407,8 @@ int CNewPlayerScreen::Create()
     ShowModal(&m_progress);
     if (m_pGame && m_pGame->m_pSaveManager)
         m_pGame->m_pSaveManager->NewGame(&m_progress);
+    if (m_pGame)
+        PutBackWorlds(*m_pGame);
     ApplyToPlayer();
     if (pMain)
     {
