@@ -1,6 +1,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -68,6 +69,52 @@ void FormatInscribedName(const CItem* pItem, const CGame* pGame, const char* pKi
         pText->Append(pSpellName);
     else
         pText->AppendFormat("%s of %s", pKind, pSpellName);
+}
+
+// What the player can do with a spellbook, a scroll or a wand, and whether a book is read: the lines
+// that close a description.
+void AppendPlayerKnowledge(const CItemType& type, const CItem* pItem, CGame* pGame, CGameString* pText)
+{
+    const CPlayer* pPlayer = pGame->GetPlayer();
+    const bool bOwnEffects = pItem && pItem->m_pEffects;
+    const CEffect* pFirst = type.m_pEffects ? type.m_pEffects->GetAt(0) : nullptr;
+    if (type.m_nCategory == kItemCategoryMagic)
+    {
+        const int nSubtype = type.m_nSubtype;
+        if (nSubtype == kMagicSpellbook && pFirst)
+        {
+            const CSpell* pSpell = pGame->m_spells.FindById(pFirst->GetArgument());
+            if (!pSpell)
+                return;
+            pText->Append("\r");
+            if (!pPlayer->CanLearnSpell(pSpell))
+                pText->Append("You can't learn this spell.");
+            else if (pPlayer->KnowsSpell(pSpell->GetId().GetName()))
+                pText->Append("You already know this spell.");
+            else
+                pText->Append("You don't know this spell.");
+        }
+        else if ((nSubtype == kMagicScroll || (nSubtype == kMagicBlankScroll && bOwnEffects)) && pItem)
+        {
+            if (!pPlayer->CanUseItemSpells(pItem))
+                pText->Append("\rYou can't read this scroll.");
+        }
+        else if ((nSubtype == kMagicWand || (nSubtype == kMagicEmptyWand && bOwnEffects)) && pItem)
+        {
+            if (!pPlayer->CanUseChargedItem(pItem))
+                pText->Append("\rYou can't use this wand.");
+        }
+        return;
+    }
+    if (type.m_nCategory != kItemCategoryBook || type.m_nSubtype != kBookBook)
+        return;
+    pText->Append("\r");
+    if (pPlayer->HasReadBook(type.GetId().GetName()))
+        pText->Append("You have already read this book.");
+    else if (pFirst && pFirst->m_nSubIndex != 0 && !pPlayer->CanTrainSkill(pFirst->m_nSubIndex))
+        pText->Append("You can't learn from this book.");
+    else
+        pText->Append("You haven't read this book yet.");
 }
 
 } // namespace
@@ -238,6 +285,8 @@ void CItemType::FormatDescription(const CItem* pItem, int nCondition, CGameStrin
         pText->Append(pLineBreak);
         FormatEnchantability(pText);
     }
+
+    AppendPlayerKnowledge(*this, pItem, m_pGame, pText);
 }
 
 const char* CItemType::GetConditionName(int nCondition) const

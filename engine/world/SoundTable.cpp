@@ -6,6 +6,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/SoundManager.h"
+#include "engine/screens/MainGameScreen.h"
 
 #include <algorithm>
 #include <utility>
@@ -492,6 +493,18 @@ uint32_t CModMusic::GetDataSize() const
 
 void CSoundTable::Clear()
 {
+    // Nothing that is played from the records going may play on. A game going away has let go of its
+    // screen and sound manager before its tables go.
+    if (m_pGame)
+    {
+        if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+            pScreen->StopMusic();
+        if (CSoundManager* pManager = m_pGame->m_pSoundManager)
+        {
+            pManager->StopSounds();
+            pManager->StopMusic();
+        }
+    }
     m_modBases.RemoveAll();
     m_modMusics.RemoveAll();
     m_wavSounds.RemoveAll();

@@ -486,3 +486,22 @@ TEST_F(ManageSounds, DeleteSelectsTheRowNowAtTheSameIndex)
 }
 
 } // namespace
+
+TEST_F(ManageSounds, MusicLeftPlayingByCancelStopsWhenTheWorldCloses)
+{
+    AddBase("mywd_bank", 2);
+    AddMusic("mywd_song", "mywd_bank", 2);
+    Open();
+    testing_support::SelectListRow(mods, "mywd_song");
+    Click(1197);
+    ASSERT_EQ(log.moduleLoopsPlayed, std::vector<bool>{true});
+    dlg->reject();
+    const int nMusicStops = log.stopAllMusic;
+    const int nSoundStops = log.stopAllSounds;
+
+    frame->SetModified(false);
+    ASSERT_TRUE(frame->ConfirmClose(false));
+    EXPECT_EQ(frame->m_pWorld, nullptr);
+    EXPECT_GT(log.stopAllMusic, nMusicStops);
+    EXPECT_GT(log.stopAllSounds, nSoundStops);
+}

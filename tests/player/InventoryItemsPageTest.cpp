@@ -318,3 +318,69 @@ TEST_F(InventoryItems, AfterTakingACellStandsForAnotherStackOfItsOwnKind)
     EXPECT_EQ(m_pile.GetItemCount(), 1);
     EXPECT_EQ(m_pile.GetItem(0), pOther);
 }
+
+TEST_F(InventoryItems, DescriptionEndsWithWhatThePlayerKnowsOfABookOrASpell)
+{
+    auto* pSpell = new CSpell;
+    pSpell->GetId().SetName("inv_heal");
+    pSpell->m_pName = StrDup("Mend");
+    pSpell->m_nSchool = kSchoolHeal;
+    m_game.m_spells.Add(pSpell);
+    // Each type carries one effect: the spell it teaches or casts, or the skill a book trains.
+    auto withEffect = [](CItemType* pType, uint8_t nKind, uint8_t nSubIndex)
+    {
+        auto* pEffect = new CEffect;
+        pEffect->m_nKind = nKind;
+        pEffect->m_nSubIndex = nSubIndex;
+        if (nKind == kEffectCastSpell)
+        {
+            pEffect->m_nMode = kEffectModeCastSpell;
+            pEffect->SetArgument("inv_heal");
+        }
+        pType->m_pEffects = new CEffectList;
+        pType->m_pEffects->Add(pEffect);
+        return pType;
+    };
+    CItemType* pSpellbook = withEffect(AddType("Mend", 9, 2), kEffectCastSpell, 0);
+    CItemType* pScroll = withEffect(AddType("Mend", 9, 1), kEffectCastSpell, 0);
+    CItemType* pWand = withEffect(AddType("Mend", 9, 4), kEffectCastSpell, 0);
+    CItemType* pBook = withEffect(AddType("Lore", 5, 1), kEffectFortifySkill, 2);
+    CItemType* pTale = AddType("Tale", 5, 1); // a book that names no skill
+    for (CItemType* pType : {pSpellbook, pScroll, pBook, pTale})
+        AddItem(Player().m_backpack, pType);
+    CItem* pWandItem = AddItem(Player().m_backpack, pWand, 0);
+    m_pScreen->m_bDescriptionMode = 1;
+    m_pScreen->Open(1, &m_pile, nullptr, 0);
+
+    uint32_t nNow = 1000;
+    auto describe = [&](const CItemType* pType)
+    {
+        for (int i = 0; i < CellCount(); ++i)
+        {
+            if (m_pScreen->m_grid.m_cells.GetAt(i)->m_pType == pType)
+                TapAt(i, nNow += 1000); // taps far apart: one selects, none takes
+        }
+        return InfoText();
+    };
+    auto endsWith = [](const std::string& text, const std::string& end)
+    { return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0; };
+
+    EXPECT_TRUE(endsWith(describe(pSpellbook), " You don't know this spell.")) << describe(pSpellbook);
+    EXPECT_TRUE(endsWith(describe(pTale), " You haven't read this book yet.")) << describe(pTale);
+    // The test player's Light Weapon stands at twice its governing attribute.
+    EXPECT_TRUE(endsWith(describe(pBook), " You can't learn from this book.")) << describe(pBook);
+    EXPECT_TRUE(endsWith(describe(pWand), " You can't use this wand.")) << describe(pWand);
+    EXPECT_EQ(describe(pScroll).find("You can't"), std::string::npos);
+
+    Player().LearnSpell("inv_heal", 0);
+    Player().MarkBookRead(pBook->GetId().GetName());
+    pWandItem->m_nCondition = 3;
+    EXPECT_TRUE(endsWith(describe(pSpellbook), " You already know this spell.")) << describe(pSpellbook);
+    EXPECT_TRUE(endsWith(describe(pBook), " You have already read this book.")) << describe(pBook);
+    EXPECT_EQ(describe(pWand).find("You can't"), std::string::npos);
+
+    // The undead may neither learn nor read heal spells.
+    Player().m_nRace = 1;
+    EXPECT_TRUE(endsWith(describe(pSpellbook), " You can't learn this spell.")) << describe(pSpellbook);
+    EXPECT_TRUE(endsWith(describe(pScroll), " You can't read this scroll.")) << describe(pScroll);
+}
