@@ -1,7 +1,8 @@
 // A record that the designer deletes in its manager while test play holds it leaves play first: the items
 // of a deleted item type leave the party, the piles and the containers; the player forgets a deleted
 // spell, ability or disease; play's own monsters of a deleted monster type go; an action under way that
-// shows a deleted record ends. Play reads nothing of the record afterwards.
+// shows a deleted record ends; a question of play forgets a deleted NPC type or placed object. Play reads
+// nothing of the record afterwards.
 #include "editor/MainFrame.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -576,6 +577,53 @@ TEST_F(DeleteRecordsInPlay, PlaysOwnMonstersOfADeletedTypeGoWhileOnesThatTheDesi
         EXPECT_EQ(table.FindMonsterType("demo_brute"), pBrute) << "the type is gone";
         ASSERT_GT(m_responder.Messages().size(), nMessages);
         EXPECT_EQ(m_responder.Messages().back().text, c.pMessage);
+    }
+}
+
+// A script of play that asks a question runs again for its object once the question is answered. What the
+// designer deletes meanwhile, the object that asked or the NPC type named in its text, play lets go of:
+// the answer reads none of it.
+TEST_F(DeleteRecordsInPlay, AnAnswerAfterTheDesignerDeletedWhatTheQuestionHeldReadsNoneOfIt)
+{
+    constexpr const char* kAsking =
+        "if (answer() == 1) message(\"%NPCName% nods.\"); else questionyesno(\"Go on?\");\n";
+    // The lever on the south face of the keep's wall at (12, 9); the keeper at (11, 11).
+    constexpr int kLeverX = 12;
+    constexpr int kLeverY = 9;
+    constexpr int kWest = 90;
+    const Manager npcTypes{"CManageNpcTypesDlg", &CMainFrame::OnManageNpcTypes, 1150, 1153, {}};
+    struct Case
+    {
+        const char* pName;
+        const char* pAsker; // the object whose script asks
+        int x, y, nFacing;  // where the party uses it from
+        std::function<void()> remove;
+        bool bAnswered; // the answer runs the script again
+    };
+    const Case cases[] = {
+        {"the lever that asks, cleared from the map", "demo_lever", kLeverX, kLeverY + 1, kNorth,
+         [this]
+         {
+             m_pFrame->SetActivePosition(kLeverX, kLeverY);
+             m_pFrame->ClearPosition(true);
+         },
+         false},
+        {"the NPC type of the keeper who asks, deleted in its manager", "demo_keepershop", 12, 11, kWest,
+         [&] { Delete(npcTypes, "demo_keeper"); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        CMapArea* pMap = nullptr;
+        CMapObject* pAsker = m_pFrame->m_pWorld->FindMapObject(c.pAsker, pMap);
+        ASSERT_NE(pAsker, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GiveScript(pAsker, "demo_asking", kAsking));
+        PutParty(m_pKeep, c.x, c.y, c.nFacing);
+        ASSERT_TRUE(UseUntilMessage()) << "no question";
+        c.remove();
+        EXPECT_EQ(AnswerAndSeeAMessage(), c.bAnswered);
+        AnswerMessages();
+        ASSERT_NO_FATAL_FAILURE(ReloadWorld());
     }
 }
 
