@@ -18,6 +18,8 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/SpellAnimTable.h"
 #include "engine/world/SpellTable.h"
@@ -623,6 +625,84 @@ TEST_F(DeleteRecordsInPlay, AnAnswerAfterTheDesignerDeletedWhatTheQuestionHeldRe
         c.remove();
         EXPECT_EQ(AnswerAndSeeAMessage(), c.bAnswered);
         AnswerMessages();
+        ASSERT_NO_FATAL_FAILURE(ReloadWorld());
+    }
+}
+
+// An undo step or a copied position that holds a type which the designer then deletes goes with the type:
+// neither puts the deleted type back into the map.
+TEST_F(DeleteRecordsInPlay, AnUndoStepOrACopyThatHoldsADeletedTypeGoesWithIt)
+{
+    constexpr int kBlockKind = 7;
+    const std::string cyclopsBase = m_pKeep->m_Monsters.GetAt(0)->m_pType->GetBaseTypeId();
+    struct Case
+    {
+        const char* pName;
+        // Makes a type of the demo world and selects it for placing; the type.
+        std::function<const void*()> make;
+        Manager manager;
+        const char* pId;
+        // Whether the keep holds the type; compares addresses only.
+        std::function<bool(const void*)> inKeep;
+    };
+    const Case cases[] = {
+        {"a map object type",
+         [this]
+         {
+             CMapObjectType* pStatue = m_pGame->m_MapObjectTypes.CreateType(kBlockKind, true);
+             pStatue->GetId().SetName("demo_statue");
+             AssignTextField(pStatue->m_pName, "Statue");
+             m_pGame->m_MapObjectTypes.AddType(pStatue);
+             m_pFrame->SelectTypeOfPart(pStatue, nullptr, nullptr, -1);
+             return pStatue;
+         },
+         {"CManageMapObjectTypesDlg", &CMainFrame::OnManageMapObjectTypes, 1218, 1199,
+          [](QDialog* pDlg) { ChooseByData(pDlg, 1217, kBlockKind); }},
+         "demo_statue",
+         [this](const void* pType)
+         { return m_pKeep->CountTypeUses(static_cast<const CMapObjectType*>(pType)) > 0; }},
+        {"a monster type",
+         [this]
+         {
+             CMonsterType* pBrute = m_pKeep->m_Monsters.GetAt(0)->m_pType->Clone();
+             pBrute->GetId().SetName("demo_brute");
+             m_pGame->m_MonsterTypeTable.AddMonsterType(pBrute);
+             m_pFrame->SelectMonsterType(pBrute);
+             return pBrute;
+         },
+         {"CManageMonsterTypesDlg", &CMainFrame::OnManageMonsterTypes, 1012, 1015,
+          [&cyclopsBase](QDialog* pDlg)
+          {
+              QComboBox* pBase = Ctl<QComboBox>(pDlg, kBaseMonsterTypeId);
+              pBase->setCurrentIndex(pBase->findText(QString::fromStdString(cyclopsBase)));
+          }},
+         "demo_brute",
+         [this](const void* pType)
+         {
+             for (int i = 0; i < m_pKeep->m_Monsters.GetCount(); ++i)
+             {
+                 if (m_pKeep->m_Monsters.GetAt(i)->m_pType == pType)
+                     return true;
+             }
+             return false;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        StandAt(m_pKeep, kPartyX, kPartyY);
+        const void* pType = c.make();
+        m_pFrame->SetActivePosition(kPartyX, kAheadY);
+        m_pFrame->PlaceSelectedType();
+        ASSERT_TRUE(c.inKeep(pType)) << "the type was not placed";
+        m_pFrame->OnCopy();
+        m_pFrame->ClearPosition(true);
+        ASSERT_FALSE(c.inKeep(pType)) << "the position was not cleared";
+        Delete(c.manager, c.pId);
+        m_pFrame->OnUndo();
+        m_pFrame->OnPaste();
+        NextTicks();
+        EXPECT_FALSE(c.inKeep(pType)) << "the deleted type is back in the map";
         ASSERT_NO_FATAL_FAILURE(ReloadWorld());
     }
 }
