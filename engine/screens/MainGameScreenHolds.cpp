@@ -57,6 +57,9 @@ void CMainGameScreen::ForgetMapObject(const CMapObject* pObject)
 {
     if (!pObject)
         return;
+    // A script that waits for an answer runs again for its object: without the object it does not.
+    if (m_pGame && m_pGame->m_ScriptHost.m_pEntity == pObject)
+        m_pGame->m_ScriptHost.ResetContext(m_pGame->m_ScriptHost.m_nMode);
     m_events.DeleteWhere([pObject](const CGameEvent& event) { return event.m_pObject == pObject; });
     if (m_trapObject.pObject == pObject)
         m_trapObject = CTrapObject();
@@ -81,6 +84,9 @@ void CMainGameScreen::ForgetMap(const CMapArea* pMap)
         ForgetStealTarget();
     if (m_transitionMap == pMap)
         m_transitionMap = nullptr;
+    // A script of the map that waits for an answer runs no more.
+    if (m_pGame && m_pGame->m_ScriptHost.m_pMap == pMap)
+        m_pGame->m_ScriptHost.ResetContext(m_pGame->m_ScriptHost.m_nMode);
     // The window shows no more of the map; the editor loads it again from the world's current map.
     if (m_pViewMap == pMap)
         m_pViewMap = nullptr;

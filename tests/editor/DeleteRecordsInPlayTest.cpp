@@ -1,7 +1,8 @@
 // A record that the designer deletes in its manager while test play holds it leaves play first: the items
 // of a deleted item type leave the party, the piles and the containers; the player forgets a deleted
 // spell, ability or disease; play's own monsters of a deleted monster type go; an action under way that
-// shows a deleted record ends. Play reads nothing of the record afterwards.
+// shows a deleted record ends; a question of play forgets a deleted NPC type or placed object. Play reads
+// nothing of the record afterwards.
 #include "editor/MainFrame.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -17,6 +18,8 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/SpellAnimTable.h"
 #include "engine/world/SpellTable.h"
@@ -576,6 +579,131 @@ TEST_F(DeleteRecordsInPlay, PlaysOwnMonstersOfADeletedTypeGoWhileOnesThatTheDesi
         EXPECT_EQ(table.FindMonsterType("demo_brute"), pBrute) << "the type is gone";
         ASSERT_GT(m_responder.Messages().size(), nMessages);
         EXPECT_EQ(m_responder.Messages().back().text, c.pMessage);
+    }
+}
+
+// A script of play that asks a question runs again for its object once the question is answered. What the
+// designer deletes meanwhile, the object that asked or the NPC type named in its text, play lets go of:
+// the answer reads none of it.
+TEST_F(DeleteRecordsInPlay, AnAnswerAfterTheDesignerDeletedWhatTheQuestionHeldReadsNoneOfIt)
+{
+    constexpr const char* kAsking =
+        "if (answer() == 1) message(\"%NPCName% nods.\"); else questionyesno(\"Go on?\");\n";
+    // The lever on the south face of the keep's wall at (12, 9); the keeper at (11, 11).
+    constexpr int kLeverX = 12;
+    constexpr int kLeverY = 9;
+    constexpr int kWest = 90;
+    const Manager npcTypes{"CManageNpcTypesDlg", &CMainFrame::OnManageNpcTypes, 1150, 1153, {}};
+    struct Case
+    {
+        const char* pName;
+        const char* pAsker; // the object whose script asks
+        int x, y, nFacing;  // where the party uses it from
+        std::function<void()> remove;
+        bool bAnswered; // the answer runs the script again
+    };
+    const Case cases[] = {
+        {"the lever that asks, cleared from the map", "demo_lever", kLeverX, kLeverY + 1, kNorth,
+         [this]
+         {
+             m_pFrame->SetActivePosition(kLeverX, kLeverY);
+             m_pFrame->ClearPosition(true);
+         },
+         false},
+        {"the NPC type of the keeper who asks, deleted in its manager", "demo_keepershop", 12, 11, kWest,
+         [&] { Delete(npcTypes, "demo_keeper"); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        CMapArea* pMap = nullptr;
+        CMapObject* pAsker = m_pFrame->m_pWorld->FindMapObject(c.pAsker, pMap);
+        ASSERT_NE(pAsker, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GiveScript(pAsker, "demo_asking", kAsking));
+        PutParty(m_pKeep, c.x, c.y, c.nFacing);
+        ASSERT_TRUE(UseUntilMessage()) << "no question";
+        c.remove();
+        EXPECT_EQ(AnswerAndSeeAMessage(), c.bAnswered);
+        AnswerMessages();
+        ASSERT_NO_FATAL_FAILURE(ReloadWorld());
+    }
+}
+
+// An undo step or a copied position that holds a type which the designer then deletes goes with the type:
+// neither puts the deleted type back into the map.
+TEST_F(DeleteRecordsInPlay, AnUndoStepOrACopyThatHoldsADeletedTypeGoesWithIt)
+{
+    constexpr int kBlockKind = 7;
+    const std::string cyclopsBase = m_pKeep->m_Monsters.GetAt(0)->m_pType->GetBaseTypeId();
+    struct Case
+    {
+        const char* pName;
+        // Makes a type of the demo world and selects it for placing; the type.
+        std::function<const void*()> make;
+        Manager manager;
+        const char* pId;
+        // Whether the keep holds the type; compares addresses only.
+        std::function<bool(const void*)> inKeep;
+    };
+    const Case cases[] = {
+        {"a map object type",
+         [this]
+         {
+             CMapObjectType* pStatue = m_pGame->m_MapObjectTypes.CreateType(kBlockKind, true);
+             pStatue->GetId().SetName("demo_statue");
+             AssignTextField(pStatue->m_pName, "Statue");
+             m_pGame->m_MapObjectTypes.AddType(pStatue);
+             m_pFrame->SelectTypeOfPart(pStatue, nullptr, nullptr, -1);
+             return pStatue;
+         },
+         {"CManageMapObjectTypesDlg", &CMainFrame::OnManageMapObjectTypes, 1218, 1199,
+          [](QDialog* pDlg) { ChooseByData(pDlg, 1217, kBlockKind); }},
+         "demo_statue",
+         [this](const void* pType)
+         { return m_pKeep->CountTypeUses(static_cast<const CMapObjectType*>(pType)) > 0; }},
+        {"a monster type",
+         [this]
+         {
+             CMonsterType* pBrute = m_pKeep->m_Monsters.GetAt(0)->m_pType->Clone();
+             pBrute->GetId().SetName("demo_brute");
+             m_pGame->m_MonsterTypeTable.AddMonsterType(pBrute);
+             m_pFrame->SelectMonsterType(pBrute);
+             return pBrute;
+         },
+         {"CManageMonsterTypesDlg", &CMainFrame::OnManageMonsterTypes, 1012, 1015,
+          [&cyclopsBase](QDialog* pDlg)
+          {
+              QComboBox* pBase = Ctl<QComboBox>(pDlg, kBaseMonsterTypeId);
+              pBase->setCurrentIndex(pBase->findText(QString::fromStdString(cyclopsBase)));
+          }},
+         "demo_brute",
+         [this](const void* pType)
+         {
+             for (int i = 0; i < m_pKeep->m_Monsters.GetCount(); ++i)
+             {
+                 if (m_pKeep->m_Monsters.GetAt(i)->m_pType == pType)
+                     return true;
+             }
+             return false;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        StandAt(m_pKeep, kPartyX, kPartyY);
+        const void* pType = c.make();
+        m_pFrame->SetActivePosition(kPartyX, kAheadY);
+        m_pFrame->PlaceSelectedType();
+        ASSERT_TRUE(c.inKeep(pType)) << "the type was not placed";
+        m_pFrame->OnCopy();
+        m_pFrame->ClearPosition(true);
+        ASSERT_FALSE(c.inKeep(pType)) << "the position was not cleared";
+        Delete(c.manager, c.pId);
+        m_pFrame->OnUndo();
+        m_pFrame->OnPaste();
+        NextTicks();
+        EXPECT_FALSE(c.inKeep(pType)) << "the deleted type is back in the map";
+        ASSERT_NO_FATAL_FAILURE(ReloadWorld());
     }
 }
 

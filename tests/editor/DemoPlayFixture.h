@@ -7,10 +7,13 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/ScriptTable.h"
 #include "engine/world/World.h"
 #include "platform/Clock.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/EventLoopWaits.h"
+#include "tests/support/ScriptFixtures.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -140,6 +143,44 @@ protected:
     }
     bool IsStill() const { return !m_pScreen->m_moving && !m_pScreen->m_turning; }
     bool At(int x, int y) const { return m_pScreen->m_playerX == x && m_pScreen->m_playerY == y; }
+
+    // The object runs a script of the game's table compiled from the source, under the id given.
+    void GiveScript(CMapObject* pObject, const char* pId, const char* pSource)
+    {
+        const std::vector<uint8_t> code = CompileScript(m_pGame->m_ScriptEngine, pSource);
+        ASSERT_FALSE(code.empty()) << pSource;
+        CScript* pScript = m_pGame->m_scripts.FindById(pId);
+        if (!pScript)
+        {
+            pScript = new CScript;
+            pScript->GetId().SetName(pId);
+            m_pGame->m_scripts.Add(pScript);
+        }
+        pScript->SetCode(code.data(), static_cast<uint16_t>(code.size()));
+        pObject->SetScript(pId);
+    }
+    // The party uses what is ahead until a message box is up; the key is pressed again while play is
+    // busy, which drops it. False when no box comes.
+    bool UseUntilMessage()
+    {
+        for (int i = 0; i < 5 && !m_pScreen->m_popupForm; ++i)
+        {
+            if (!RunUntil([&] { return !m_pScreen->IsBusy(); }))
+                return false;
+            m_pFrame->SendTestKey(kKeyUse);
+            NextTicks();
+        }
+        return m_pScreen->m_popupForm != nullptr;
+    }
+    // Answers the message box that is up with the key of Ok and Yes, once it has been up for a tick (a box
+    // ignores the keys of the tick it opened in); then whether play shows or queues another message.
+    bool AnswerAndSeeAMessage()
+    {
+        NextTicks();
+        m_pFrame->SendTestKey(kKeyUse);
+        NextTicks();
+        return m_pScreen->m_popupForm != nullptr || m_pScreen->HasQueuedMessage();
+    }
 
     // Closes the message boxes that play pops up, each with the key of Ok and Yes, once it has been up
     // for a tick (a box ignores the keys of the tick it opened in).

@@ -827,4 +827,28 @@ TEST_F(DesignedPosition, AnUndonePlacementOfAMonsterThatWalkedRepaintsTheCellItW
     EXPECT_TRUE(recorder.m_painted.contains(WalkedToRect()));
 }
 
+// A properties dialog that the designer only looks at leaves play as it was: the question that play waits
+// to have answered is answered by the script that asked, not by the object whose properties were shown.
+TEST_F(DesignedPosition, AQuestionOfPlayIsAnsweredByTheScriptThatAskedAfterAnotherObjectsProperties)
+{
+    // The lever on the south face of the wall at (12, 9); the door's block at (15, 12).
+    ASSERT_NO_FATAL_FAILURE(
+        GiveScript(Object("demo_lever"), "demo_asking",
+                   "if (answer() == 1) message(\"Done.\"); else questionyesno(\"Go on?\");\n"));
+    PutParty(Keep(), 12, 10, 0);
+    ASSERT_TRUE(UseUntilMessage()) << "no question";
+    m_pFrame->SetActivePosition(15, kCorridorY);
+    bool bShown = false;
+    testing_support::WhenModal<CMapObjectPropertiesDlg>(
+        [&](CMapObjectPropertiesDlg* pDlg)
+        {
+            bShown = pDlg->m_pObject == Object("demo_door");
+            pDlg->accept();
+        });
+    m_pFrame->EditPlacedObject(-1);
+    ASSERT_TRUE(bShown) << "the dialog did not show the door";
+    EXPECT_TRUE(AnswerAndSeeAMessage()) << "the lever's script does not go on with the answer";
+    AnswerMessages();
+}
+
 } // namespace

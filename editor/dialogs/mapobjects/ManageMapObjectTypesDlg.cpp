@@ -3,6 +3,8 @@
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
+#include "editor/MainFrame.h"
+#include "editor/UndoHolds.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/mapobjects/MapObjectTypeDlg.h"
 #include "engine/base/GameString.h"
@@ -117,7 +119,10 @@ const CNamedRef& CManageMapObjectTypesDlg::GetRecordId(const void* pRecord) cons
 
 void CManageMapObjectTypesDlg::RemoveRecord(void* pRecord)
 {
-    Types().DeleteType(static_cast<CMapObjectType*>(pRecord));
+    CMapObjectType* pType = static_cast<CMapObjectType*>(pRecord);
+    if (g_pMainFrame)
+        DropSnapshotsOf(*g_pMainFrame, pType);
+    Types().DeleteType(pType);
 }
 
 QString CManageMapObjectTypesDlg::GetColumnText(const void* pRecord, int nColumn) const

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace
 {
 
@@ -107,6 +109,13 @@ bool HasAnimationFrames(const CMapObjectType* pType)
     return pType->m_nFrameCount != 0 || pType->m_nFrameCount2 != 0;
 }
 
+// The fields of the script host's event context, in the order of the dialog's copy of play's context.
+auto ContextFields(CScriptHost& host)
+{
+    return std::tie(host.m_nEventKind, host.m_pEntity, host.x, host.y, host.m_nSide, host.m_nLevel,
+                    host.m_pType, host.m_pMonster, host.m_pNpcType, host.m_pMap, host.m_pCell, host.m_nMode);
+}
+
 const char* DialogCaption(int nTemplate)
 {
     if (nTemplate == kTemplateMonster)
@@ -149,6 +158,8 @@ CMapObjectPropertiesDlg::CMapObjectPropertiesDlg(CMapObjectType* pType, CMonster
     m_context.pMonster = pMonster;
     m_context.nTemplate = m_nTemplate;
     m_context.onMapChanged = [this] { RefreshCell(); };
+    if (m_pGame)
+        m_playContext = ContextFields(m_pGame->m_ScriptHost);
     BuildTemplate();
 }
 
@@ -163,6 +174,23 @@ CMapObjectPropertiesDlg::~CMapObjectPropertiesDlg()
     // The preview stops being the game's display target before the dialog's other windows go.
     delete m_pPreview;
     m_pPreview = nullptr;
+    RestorePlayContext();
+}
+
+void CMapObjectPropertiesDlg::RestorePlayContext()
+{
+    if (!m_pGame)
+        return;
+    CScriptHost& host = m_pGame->m_ScriptHost;
+    const auto& [nEvent, pEntity, x, y, nSide, nLevel, pType, pMonster, pNpcType, pMap, pCell, nMode] =
+        m_playContext;
+    const bool bObjectGone =
+        pEntity && pEntity != m_pGame->GetPlayer() && (!pMap || pMap->m_MapObjects.IndexOf(pEntity) < 0);
+    const bool bMonsterGone = pMonster && (!pMap || pMap->m_Monsters.IndexOf(pMonster) < 0);
+    if (bObjectGone || bMonsterGone)
+        host.ResetContext(nMode);
+    else
+        ContextFields(host) = m_playContext;
 }
 
 int CMapObjectPropertiesDlg::GetTemplateId(const CMapObjectType* pType, int nLevel,

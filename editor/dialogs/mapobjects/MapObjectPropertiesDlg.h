@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CAutoWidthComboBox;
@@ -20,6 +21,7 @@ class CMapCellHigh;
 class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
+class CNpcType;
 class CPalette;
 class CScript;
 class QComboBox;
@@ -198,8 +200,15 @@ private:
     const char* GetSelectedScriptId() const;
     int GetKind() const;
     void SyncContext();
+    // Play gets back the script context it had when the dialog opened, without what the dialog deleted.
+    void RestorePlayContext();
 
     PropertyContext m_context;
+    // The script host's event context of play (event, entity, x, y, side, level, type, monster, NPC type,
+    // map, cell, mode): the dialog makes its own object the context while it runs.
+    std::tuple<int, CMapObject*, int, int, int, int, CMapObjectType*, CMonsterInstance*, CNpcType*, CMapArea*,
+               CMapCell*, int>
+        m_playContext;
     struct Group
     {
         uint32_t nBit;

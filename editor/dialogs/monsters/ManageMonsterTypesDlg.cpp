@@ -2,6 +2,7 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/MainFrame.h"
+#include "editor/UndoHolds.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/monsters/MonsterTypeDlg.h"
@@ -95,6 +96,7 @@ void CMonsterTypeRecords::Add(CMonsterType* pType)
 
 void CMonsterTypeRecords::Remove(CMonsterType* pType)
 {
+    DropSnapshotsOf(*g_pMainFrame, pType);
     Table().RemoveMonsterType(pType);
 }
 

@@ -76,3 +76,11 @@ QString CManageNpcTypesDlg::GetColumnText(const void* pRecord, int nColumn) cons
         return QString();
     return (type.GetServices() & kServiceColumns[nService]) ? "x" : "-";
 }
+
+void CManageNpcTypesDlg::RemoveRecord(void* pRecord)
+{
+    CScriptHost& host = m_pGame->m_ScriptHost;
+    if (host.m_pNpcType == pRecord)
+        host.m_pNpcType = nullptr;
+    CRecordManagerOf::RemoveRecord(pRecord);
+}

@@ -13,4 +13,7 @@ public:
 protected:
     std::unique_ptr<CNpcType> RunEditDlg(CNpcType* pRecord) override;
     QString GetColumnText(const void* pRecord, int nColumn) const override;
+    // Play's script context forgets the NPC type first: a script that waits for an answer runs on
+    // without its name.
+    void RemoveRecord(void* pRecord) override;
 };
