@@ -76,3 +76,14 @@ QString CManageNpcTypesDlg::GetColumnText(const void* pRecord, int nColumn) cons
         return QString();
     return (type.GetServices() & kServiceColumns[nService]) ? "x" : "-";
 }
+
+void CManageNpcTypesDlg::RemoveRecord(void* pRecord)
+{
+    CScriptHost& host = m_pGame->m_ScriptHost;
+    if (host.m_pNpcType == static_cast<CNpcType*>(pRecord))
+    {
+        host.m_pNpcType = nullptr;
+        m_pGame->ReturnToPlay();
+    }
+    CRecordManagerOf::RemoveRecord(pRecord);
+}
