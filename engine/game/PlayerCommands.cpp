@@ -39,6 +39,13 @@ bool IsSpellId(const CGame* pGame, const char* pId)
     return pGame && pGame->m_spells.FindById(pId) != nullptr;
 }
 
+// A spell of a school that players learn: the spells of magic items are no player's.
+bool IsLearnableSpellId(const CGame* pGame, const char* pId)
+{
+    const CSpell* pSpell = pGame ? pGame->m_spells.FindById(pId) : nullptr;
+    return pSpell && pSpell->m_nSchool >= kSchoolHeal && pSpell->m_nSchool < kSchoolMagicItems;
+}
+
 } // namespace
 
 int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, CScriptValue* pArg3,
@@ -114,10 +121,10 @@ int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, C
     case kCmdAddSkillValue:
         ChangeSkillById(pId, Number(pArg2), 1);
         break;
-    // A script's spell id that names no spell changes nothing and is known by no one; the player's own
-    // calls treat such an id as an inconsistency.
+    // A script's spell id that names no spell, or a spell of magic items, changes nothing and is known by no
+    // one; the player's own calls treat such an id as an inconsistency.
     case kCmdAddSpell:
-        if (IsSpellId(m_pGame, pId))
+        if (IsLearnableSpellId(m_pGame, pId))
             LearnSpell(pId, 1);
         break;
     case kCmdRemoveSpell:

@@ -55,6 +55,42 @@ template <class TCell> uint8_t ObjectIdAt(const TCell* pCell, int nSide)
     return nSide < 0 ? pCell->m_nBlockObject : pCell->m_faceObjects[nSide];
 }
 
+// The scripts' event context lets go of a placed object, a monster or a map that is deleted, so that
+// nothing reads it afterwards (a compile asks the context's object which commands it takes).
+void ReleaseFromScripts(CGame* pGame, const CMapObject* pObject)
+{
+    CScriptHost* pHost = pGame ? &pGame->m_ScriptHost : nullptr;
+    if (pHost && pObject && pHost->m_pEntity == pObject)
+    {
+        // The context's type is the one at the object's place.
+        pHost->m_pEntity = nullptr;
+        pHost->m_pType = nullptr;
+    }
+}
+
+void ReleaseFromScripts(CGame* pGame, const CMonsterInstance* pMonster)
+{
+    if (pGame && pMonster && pGame->m_ScriptHost.m_pMonster == pMonster)
+        pGame->m_ScriptHost.m_pMonster = nullptr;
+}
+
+void ReleaseFromScripts(CGame* pGame, const CMapArea& map)
+{
+    if (!pGame)
+        return;
+    for (int i = 0; i < map.m_MapObjects.GetCount(); ++i)
+        ReleaseFromScripts(pGame, map.m_MapObjects.GetAt(i));
+    for (int i = 0; i < map.m_Monsters.GetCount(); ++i)
+        ReleaseFromScripts(pGame, map.m_Monsters.GetAt(i));
+    // The context's cell may be one of the map's own.
+    CScriptHost& host = pGame->m_ScriptHost;
+    if (host.m_pMap == &map)
+    {
+        host.m_pMap = nullptr;
+        host.m_pCell = nullptr;
+    }
+}
+
 } // namespace
 
 CMapArea::CMapArea() = default;
@@ -68,6 +104,7 @@ CMapArea::~CMapArea()
 {
     if (CMainGameScreen* pScreen = GetPlayScreen())
         pScreen->ForgetMap(this);
+    ReleaseFromScripts(m_pGame, *this);
     std::free(m_pTitle);
     delete[] m_pExploredMask;
     FreeCells();
@@ -178,6 +215,7 @@ void CMapArea::DeleteMapObject(uint8_t nId)
             continue;
         if (CMainGameScreen* pScreen = GetPlayScreen())
             pScreen->ForgetMapObject(pObject);
+        ReleaseFromScripts(m_pGame, pObject);
         m_MapObjects.RemoveAt(i);
         if (pObject->m_nItemPile)
             DeleteItemPile(pObject->m_nItemPile);
@@ -382,6 +420,7 @@ void CMapArea::DeleteMonster(uint8_t nId)
         DeleteItemPile(pMonster->m_nItemPile);
     DeleteActiveEffects(nId);
     m_Monsters.Remove(pMonster);
+    ReleaseFromScripts(m_pGame, pMonster);
     delete pMonster;
 }
 
@@ -393,6 +432,7 @@ void CMapArea::DeleteAllMonsters()
         CMonsterInstance* pMonster = m_Monsters.Pop();
         if (pScreen)
             pScreen->ForgetCreature(this, pMonster);
+        ReleaseFromScripts(m_pGame, pMonster);
         DeleteActiveEffects(pMonster->m_nId);
         delete pMonster;
     }

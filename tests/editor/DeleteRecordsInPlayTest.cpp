@@ -29,6 +29,7 @@
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/support/DialogControls.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/ModalWaits.h"
 
 #include <QComboBox>
 
@@ -268,7 +269,8 @@ protected:
     {
         GiveItem("demo_notchedsword");
         CPlayer* pPlayer = m_pGame->GetPlayer();
-        CItem* pSword = pPlayer->m_backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_notchedsword"));
+        CItem* pSword =
+            pPlayer->m_backpack.FindItem(m_pGame->m_ItemTypeTable.FindItemType("demo_notchedsword"));
         ASSERT_NE(pSword, nullptr);
         pPlayer->Equip(pSword, 0);
         StandAt(m_pKeep, kPartyX, kPartyY);
@@ -281,6 +283,7 @@ const Manager kAbilities{"CManageAbilitiesDlg", &CMainFrame::OnManageAbilities, 
 const Manager kDiseases{"CManageDiseasesDlg", &CMainFrame::OnManageDiseases, 1241, 1244, {}};
 const Manager kSpellAnims{"CManageSpellAnimsDlg", &CMainFrame::OnManageSpellAnims, 1265, 1268, {}};
 const Manager kFpsItems{"CManageFpsItemsDlg", &CMainFrame::OnManageFpsItems, 1286, 1289, {}};
+const Manager kNpcTypes{"CManageNpcTypesDlg", &CMainFrame::OnManageNpcTypes, 1150, 1153, {}};
 
 TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirst)
 {
@@ -705,6 +708,38 @@ TEST_F(DeleteRecordsInPlay, AnUndoStepOrACopyThatHoldsADeletedTypeGoesWithIt)
         EXPECT_FALSE(c.inKeep(pType)) << "the deleted type is back in the map";
         ASSERT_NO_FATAL_FAILURE(ReloadWorld());
     }
-}
+
+    // Talking to the keeper makes his NPC type the scripts' context; the player's messages expand their
+    // macros in that context, so a deleted NPC type must leave it first.
+    TEST_F(DeleteRecordsInPlay, AnNpcTypeLeavesTheScriptsContextFirst)
+    {
+        constexpr int kWest = 90;
+        constexpr int kTalkX = 12;
+        constexpr int kTalkY = 11;
+        PutParty(m_pKeep, kTalkX, kTalkY, kWest);
+        NextTicks();
+        bool bTalked = false;
+        testing_support::WhenModal<CTestPlayerDlg>(
+            [&bTalked](CTestPlayerDlg* pDlg)
+            {
+                bTalked = true;
+                pDlg->reject();
+            });
+        // A key that comes while the play screen is busy is dropped: pressed again.
+        for (int i = 0; i < 5 && !bTalked; ++i)
+        {
+            ASSERT_TRUE(RunUntil([this] { return !m_pScreen->IsBusy(); }));
+            m_pFrame->SendTestKey(kKeyUse);
+            NextTicks();
+        }
+        ASSERT_TRUE(bTalked) << "talking to the keeper opened no dialog";
+        ASSERT_EQ(m_pGame->m_ScriptHost.m_pNpcType, m_pGame->m_npcTypes.FindById("demo_keeper"));
+
+        Delete(kNpcTypes, "demo_keeper");
+        EXPECT_EQ(m_pGame->m_npcTypes.FindById("demo_keeper"), nullptr);
+        EXPECT_EQ(m_pGame->m_ScriptHost.m_pNpcType, nullptr);
+        m_pGame->GetPlayer()->AddXp(5, 1);
+        NextTicks();
+    }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "editor/ColorEdit/ColorEditWnd.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ScriptPane.h"
 #include "editor/dialogs/common/ScriptSelector.h"
+#include "editor/dialogs/story/ScriptDlg.h"
 #include "tests/editor/MapObjectPropertiesFixture.h"
 
 #include <QLabel>
@@ -243,6 +245,24 @@ TEST_F(MapObjectProperties, DeleteAsksAndOnYesRemovesTheObjectAndItsPileAndUnlin
     // Without an object Ok closes at once.
     Click(1);
     EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+}
+
+// The dialog makes its object the scripts' context; clearing the position deletes the object, and a script
+// compiled afterwards in another dialog must not ask the deleted object which commands it takes.
+TEST_F(MapObjectProperties, AScriptCompiledAfterTheObjectWasClearedAwayIsCheckedWithoutIt)
+{
+    ASSERT_NE(OpenDoor()->m_pObject, nullptr);
+    m_pDlg.reset();
+    m_pFrame->SetActivePosition(kDoorX, kCorridorY);
+    m_pFrame->ClearPosition(true);
+    ASSERT_EQ(m_pMap->GetCell(kDoorX, kCorridorY)->m_pBlock, nullptr);
+    EXPECT_EQ(m_pFrame->m_pGame->m_ScriptHost.m_pEntity, nullptr);
+
+    CScriptDlg dlg(m_pFrame.get(), nullptr);
+    dlg.OnInitDialog();
+    Ctl<ColorEditWnd>(&dlg, kScriptEditId)->SetText("message(\"hello\");");
+    Ctl<QPushButton>(&dlg, kScriptCompileId)->click();
+    EXPECT_EQ(Ctl<QLabel>(&dlg, kScriptStateTextId)->text(), "ok");
 }
 
 TEST_F(MapObjectProperties, CreateDoesNothingWhenAllObjectIdsOfTheMapAreUsed)

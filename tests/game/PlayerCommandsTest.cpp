@@ -3,6 +3,7 @@
 #include "engine/world/AttributeTable.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/ZaredTable.h"
 #include "tests/game/PlayerFixture.h"
 #include "tests/support/DebugHalts.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using testing_support::PlayerFixture;
@@ -260,6 +262,24 @@ TEST_F(PlayerCommands, ShipTravelMarksTravelToOtherWorlds)
         Run(kCmdMoveByShip, c.pTarget, "Aboard!");
         EXPECT_EQ(m_player.m_bWorldTravel, c.want) << c.pTarget;
     }
+}
+
+TEST_F(PlayerCommands, AddSpellTeachesOnlySpellsOfTheSchoolsThatPlayersLearn)
+{
+    for (const auto& [pId, pName, nSchool] : {std::tuple{"mine_bolt", "Bolt", kSchoolAttack},
+                                              std::tuple{"mine_wand", "Wand fire", kSchoolMagicItems}})
+    {
+        CSpell* pSpell = new CSpell;
+        pSpell->GetId().SetNameText(pId);
+        pSpell->m_pName = StrDup(pName);
+        pSpell->m_nSchool = nSchool;
+        m_game.m_spells.Add(pSpell);
+    }
+    for (const char* pId : {"mine_wand", "mine_nothing", "mine_bolt"})
+        EXPECT_EQ(Run(kCmdAddSpell, pId), kNoResult) << pId;
+    EXPECT_EQ(Run(kCmdKnowsSpell, "mine_wand"), "0");
+    EXPECT_EQ(Run(kCmdKnowsSpell, "mine_bolt"), "1");
+    EXPECT_EQ(TakeMessages(), Texts{"You have received the Bolt knowledge."});
 }
 
 TEST_F(PlayerCommands, OtherCommandIdsAreAnInternalError)

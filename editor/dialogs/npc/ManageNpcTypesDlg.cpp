@@ -80,7 +80,10 @@ QString CManageNpcTypesDlg::GetColumnText(const void* pRecord, int nColumn) cons
 void CManageNpcTypesDlg::RemoveRecord(void* pRecord)
 {
     CScriptHost& host = m_pGame->m_ScriptHost;
-    if (host.m_pNpcType == pRecord)
+    if (host.m_pNpcType == static_cast<CNpcType*>(pRecord))
+    {
         host.m_pNpcType = nullptr;
+        m_pGame->ReturnToPlay();
+    }
     CRecordManagerOf::RemoveRecord(pRecord);
 }

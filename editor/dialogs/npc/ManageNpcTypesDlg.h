@@ -13,7 +13,6 @@ public:
 protected:
     std::unique_ptr<CNpcType> RunEditDlg(CNpcType* pRecord) override;
     QString GetColumnText(const void* pRecord, int nColumn) const override;
-    // Play's script context forgets the NPC type first: a script that waits for an answer runs on
-    // without its name.
+    // The scripts' event context lets go of the NPC type first, and the conversation over play ends.
     void RemoveRecord(void* pRecord) override;
 };
