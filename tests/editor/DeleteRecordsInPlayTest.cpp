@@ -708,38 +708,39 @@ TEST_F(DeleteRecordsInPlay, AnUndoStepOrACopyThatHoldsADeletedTypeGoesWithIt)
         EXPECT_FALSE(c.inKeep(pType)) << "the deleted type is back in the map";
         ASSERT_NO_FATAL_FAILURE(ReloadWorld());
     }
+}
 
-    // Talking to the keeper makes his NPC type the scripts' context; the player's messages expand their
-    // macros in that context, so a deleted NPC type must leave it first.
-    TEST_F(DeleteRecordsInPlay, AnNpcTypeLeavesTheScriptsContextFirst)
-    {
-        constexpr int kWest = 90;
-        constexpr int kTalkX = 12;
-        constexpr int kTalkY = 11;
-        PutParty(m_pKeep, kTalkX, kTalkY, kWest);
-        NextTicks();
-        bool bTalked = false;
-        testing_support::WhenModal<CTestPlayerDlg>(
-            [&bTalked](CTestPlayerDlg* pDlg)
-            {
-                bTalked = true;
-                pDlg->reject();
-            });
-        // A key that comes while the play screen is busy is dropped: pressed again.
-        for (int i = 0; i < 5 && !bTalked; ++i)
+// Talking to the keeper makes his NPC type the scripts' context; the player's messages expand their
+// macros in that context, so a deleted NPC type must leave it first.
+TEST_F(DeleteRecordsInPlay, AnNpcTypeLeavesTheScriptsContextFirst)
+{
+    constexpr int kWest = 90;
+    constexpr int kTalkX = 12;
+    constexpr int kTalkY = 11;
+    PutParty(m_pKeep, kTalkX, kTalkY, kWest);
+    NextTicks();
+    bool bTalked = false;
+    testing_support::WhenModal<CTestPlayerDlg>(
+        [&bTalked](CTestPlayerDlg* pDlg)
         {
-            ASSERT_TRUE(RunUntil([this] { return !m_pScreen->IsBusy(); }));
-            m_pFrame->SendTestKey(kKeyUse);
-            NextTicks();
-        }
-        ASSERT_TRUE(bTalked) << "talking to the keeper opened no dialog";
-        ASSERT_EQ(m_pGame->m_ScriptHost.m_pNpcType, m_pGame->m_npcTypes.FindById("demo_keeper"));
-
-        Delete(kNpcTypes, "demo_keeper");
-        EXPECT_EQ(m_pGame->m_npcTypes.FindById("demo_keeper"), nullptr);
-        EXPECT_EQ(m_pGame->m_ScriptHost.m_pNpcType, nullptr);
-        m_pGame->GetPlayer()->AddXp(5, 1);
+            bTalked = true;
+            pDlg->reject();
+        });
+    // A key that comes while the play screen is busy is dropped: pressed again.
+    for (int i = 0; i < 5 && !bTalked; ++i)
+    {
+        ASSERT_TRUE(RunUntil([this] { return !m_pScreen->IsBusy(); }));
+        m_pFrame->SendTestKey(kKeyUse);
         NextTicks();
     }
+    ASSERT_TRUE(bTalked) << "talking to the keeper opened no dialog";
+    ASSERT_EQ(m_pGame->m_ScriptHost.m_pNpcType, m_pGame->m_npcTypes.FindById("demo_keeper"));
+
+    Delete(kNpcTypes, "demo_keeper");
+    EXPECT_EQ(m_pGame->m_npcTypes.FindById("demo_keeper"), nullptr);
+    EXPECT_EQ(m_pGame->m_ScriptHost.m_pNpcType, nullptr);
+    m_pGame->GetPlayer()->AddXp(5, 1);
+    NextTicks();
+}
 
 } // namespace
