@@ -34,6 +34,8 @@ void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
 {
     const int nOldX = screen.m_playerX;
     const int nOldY = screen.m_playerY;
+    // A step under way would go on from the new cell.
+    screen.StopStep();
     screen.m_playerX = wx;
     screen.m_playerY = wy;
     screen.BuildCell(nOldX, nOldY);

@@ -143,6 +143,9 @@ public:
     void ShiftSurface(int dx, int dy);
     // The cell left and the cell entered get their step events.
     void EndStep();
+    // The step or bump under way ends at once, the party at the centre of its cell: the editor has put it
+    // elsewhere, where the rest of the step would lead it into whatever stands ahead.
+    void StopStep();
 
     // Input (MainGameScreenInput.cpp).
     int OnKey(uint16_t nKey) override;

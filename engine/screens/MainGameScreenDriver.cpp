@@ -230,6 +230,19 @@ int CMainGameScreen::RunTick(uint32_t nTick, uint32_t nNow)
     return 0;
 }
 
+void CMainGameScreen::StopStep()
+{
+    m_moving = 0;
+    m_bumping = 0;
+    m_bumpTicks = 0;
+    m_holdTicks = 0;
+    m_stepX = 0;
+    m_stepY = 0;
+    m_subX = kCellCentre;
+    m_subY = kCellCentre;
+    EndHandSway();
+}
+
 void CMainGameScreen::StepAxis(int32_t& nSub, int32_t nStep, int& nCell, bool bHorizontal)
 {
     nSub += nStep;

@@ -235,4 +235,41 @@ TEST_F(PlayPartyCell, PartyMovedOntoACreatureOrResetUnderOneStandsApartFromIt)
     NextTicks();
 }
 
+// The designer puts the party beside a creature, facing it, while a step is under way: the step ends where
+// the party was put instead of going on from there into the creature's cell.
+TEST_F(PlayPartyCell, PartyPutBesideACreatureDuringAStepStaysWhereItWasPut)
+{
+    // A column of three free floor cells: the cyclops on the first, the party stepping from the third
+    // toward the second and put on the second.
+    const auto bFree = [&](int x, int y)
+    {
+        return IsFloor(x, y) && !Keep()->GetCell(x, y)->m_nMonster1 && !Keep()->GetCell(x, y)->m_nItemPile &&
+               !At(x, y);
+    };
+    int x = 1;
+    int y = 1;
+    while (y < Keep()->GetHeight() - 3 && !(bFree(x, y) && bFree(x, y + 1) && bFree(x, y + 2)))
+    {
+        if (++x >= Keep()->GetWidth() - 1)
+        {
+            x = 1;
+            ++y;
+        }
+    }
+    ASSERT_LT(y, Keep()->GetHeight() - 3) << "no column of three free cells in the keep";
+    PlaceCyclops(x, y);
+    NextTicks(1);
+    ASSERT_NE(PlacedAt(x, y), nullptr);
+
+    m_pFrame->PutTestParty(x, y + 2, 0);
+    ASSERT_TRUE(WaitForControl());
+    PressKey(m_pFrame.get(), Qt::Key_W);
+    NextTicks(1);
+    ASSERT_TRUE(m_pScreen->m_moving) << "the step north is under way";
+    m_pFrame->PutTestParty(x, y + 1, 0);
+    ASSERT_TRUE(WaitForControl());
+    EXPECT_TRUE(At(x, y + 1)) << "the party stands where the designer put it";
+    ExpectPartyAlone();
+}
+
 } // namespace
