@@ -10,6 +10,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/SpellTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,13 @@ constexpr int kMagicEffectKinds[] = {
     kEffectFeather,          kEffectResistMagic,   kEffectCurse,           kEffectParalyze,
     kEffectResistDiseases,   kEffectResistSpell,   kEffectFortifySpell,    kEffectFortifyMagic,
     kEffectFortifyMelee,     kEffectMagicImmunity, kEffectFortifyOutfit};
+
+// Whether the id names a spell of a school that players learn; the spells of magic items are no player's.
+bool IsLearnableSpell(const CGame* pGame, const char* pId)
+{
+    const CSpell* pSpell = pGame ? pGame->m_spells.FindById(pId) : nullptr;
+    return pSpell && pSpell->m_nSchool >= kSchoolHeal && pSpell->m_nSchool < kSchoolMagicItems;
+}
 
 bool IsTemporary(int nSourceKind)
 {
@@ -308,9 +316,13 @@ void CPlayer::RebuildAbilityEffects()
         for (int j = 0; j < pAbility->GetEffectCount(); ++j)
         {
             const CEffect* pEffect = pAbility->GetEffect(j);
-            // An ability that casts a spell teaches it.
+            // An ability that casts a spell teaches it; one naming no spell, or a spell of magic items,
+            // teaches nothing.
             if (pEffect->m_nKind == kEffectCastSpell)
-                LearnSpell(pEffect->GetArgument(), 0);
+            {
+                if (IsLearnableSpell(m_pGame, pEffect->GetArgument()))
+                    LearnSpell(pEffect->GetArgument(), 0);
+            }
             else
                 AddEffect(kEffectSourceAbility, pAbility, pEffect->m_nMagnitudeBase, 0, pEffect->m_nKind,
                           pEffect->m_nSubIndex, pEffect->GetArgument());

@@ -263,6 +263,21 @@ TEST_F(PlayerEffects, AbilitiesAreGainedAndLostWithTheirEffects)
                 ElementsAre("You have gained the Strength ability.", "You have lost the Strength ability."));
 }
 
+TEST_F(PlayerEffects, AnAbilityTeachesOnlyASpellThatPlayersLearn)
+{
+    AddSpell("test_wand", kSchoolMagicItems, {});
+    CSpell* pBolt = AddSpell("test_bolt", kSchoolAttack, {});
+    CAbility* pAbility = AddAbilityRecord("test_lore", "Lore", {});
+    for (const char* pId : {static_cast<const char*>(nullptr), "test_gone", "test_wand", "test_bolt"})
+        pAbility->AddEffect(MakeEffect(kEffectCastSpell, kEffectModeCastSpell, 0, 0, 0, pId));
+    CPlayer& player = Player();
+
+    player.AddAbility("test_lore", 0);
+    EXPECT_TRUE(player.HasAbility("test_lore"));
+    EXPECT_TRUE(player.KnowsSpellRecord(pBolt));
+    EXPECT_FALSE(player.KnowsSpell("test_wand"));
+}
+
 TEST_F(PlayerEffects, DiseasesAreCaughtAndCuredWithTheirEffects)
 {
     AddDiseaseRecord("test_flu", "Flu", {MakeEffect(kEffectFortifyAttribute, kEffectModeConstant, -2, 0, 3)});
