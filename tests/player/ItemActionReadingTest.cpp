@@ -156,6 +156,7 @@ TEST_F(ItemActionReading, SpellbooksTeachTheirSpell)
     AddSpell("sp_light", "Light", 3);
     AddSpell("sp_mend", "Mend", 1);
     AddSpell("sp_raise", "Raise", 5);
+    AddSpell("sp_wand", "Wand fire", kSchoolMagicItems);
 
     CItemType* pLight = Spellbook("sp_light");
     EXPECT_EQ(Read(pLight), "You learn the Light spell.");
@@ -179,7 +180,7 @@ TEST_F(ItemActionReading, SpellbooksTeachTheirSpell)
     for (const Case& c :
          {Case{0, "sp_raise", "You can't learn Undead Magic spells, because you aren't undead.", true},
           Case{kRaceUndead, "sp_mend", "You can't learn Heal Magic spells, because you're undead.", true},
-          Case{0, "sp_nothing", "", false}})
+          Case{0, "sp_nothing", "", false}, Case{0, "sp_wand", "", false}})
     {
         Player().m_nRace = c.nRace;
         CItemType* pBook = Spellbook(c.pSpell);

@@ -286,9 +286,10 @@ void CInventoryScreen::LearnFromSpellbook(CItemType* pType)
     const CEffectList* pEffects = pType->m_pEffects;
     if (!pEffects || pEffects->GetCount() == 0 || pPlayer->HasReadBook(pId))
         return;
-    // A spell that is not in the table leaves the book unread.
+    // A spell that is not in the table, or a spell of magic items that no player learns, leaves the book
+    // unread.
     const CSpell* pSpell = m_pGame->m_spells.FindById(pEffects->GetAt(0)->GetArgument());
-    if (!pSpell)
+    if (!pSpell || pSpell->m_nSchool < kSchoolHeal || pSpell->m_nSchool >= kSchoolMagicItems)
         return;
     pPlayer->MarkBookRead(pId);
     const char* pSpellId = pSpell->GetId().GetName();
