@@ -6,10 +6,13 @@
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/world/ItemTypeTable.h"
 #include "tests/editor/DesignedWorldFixture.h"
+#include "tests/support/DialogControls.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/ModalWaits.h"
 #include "tests/support/PaintRecorder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -847,6 +850,34 @@ TEST_F(DesignedPosition, AQuestionOfPlayIsAnsweredByTheScriptThatAskedAfterAnoth
         });
     m_pFrame->EditPlacedObject(-1);
     ASSERT_TRUE(bShown) << "the dialog did not show the door";
+    EXPECT_TRUE(AnswerAndSeeAMessage()) << "the lever's script does not go on with the answer";
+    AnswerMessages();
+}
+
+// The scripts manager that the designer opens on map object scripts and leaves with Cancel and Ok leaves
+// play as it was: the question that play waits to have answered is answered by the script that asked.
+TEST_F(DesignedPosition, AQuestionOfPlayIsAnsweredByTheScriptThatAskedAfterTheScriptsManager)
+{
+    // The scripts manager's "Show:" combo and its "Add" button.
+    constexpr int kShowId = 1096;
+    constexpr int kAddId = 1488;
+    ASSERT_NO_FATAL_FAILURE(
+        GiveScript(Object("demo_lever"), "demo_asking",
+                   "if (answer() == 1) message(\"Done.\"); else questionyesno(\"Go on?\");\n"));
+    PutParty(Keep(), 12, 10, 0);
+    ASSERT_TRUE(UseUntilMessage()) << "no question";
+    using testing_support::ModalScript;
+    ModalScript steps({{"CManageScriptsDlg",
+                        [](QDialog* pDlg)
+                        {
+                            auto* pShow = testing_support::Ctl<QComboBox>(pDlg, kShowId);
+                            pShow->setCurrentIndex(pShow->findText("mapobj"));
+                            ModalScript::Press(pDlg, kAddId);
+                        }},
+                       {"CScriptDlg", [](QDialog* pDlg) { pDlg->reject(); }},
+                       {"CManageScriptsDlg", [](QDialog* pDlg) { ModalScript::Accept(pDlg); }}});
+    m_pFrame->OnManageScripts();
+    ASSERT_TRUE(steps.Done());
     EXPECT_TRUE(AnswerAndSeeAMessage()) << "the lever's script does not go on with the answer";
     AnswerMessages();
 }

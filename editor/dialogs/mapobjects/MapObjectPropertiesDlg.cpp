@@ -22,8 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace
 {
 
@@ -109,13 +107,6 @@ bool HasAnimationFrames(const CMapObjectType* pType)
     return pType->m_nFrameCount != 0 || pType->m_nFrameCount2 != 0;
 }
 
-// The fields of the script host's event context, in the order of the dialog's copy of play's context.
-auto ContextFields(CScriptHost& host)
-{
-    return std::tie(host.m_nEventKind, host.m_pEntity, host.x, host.y, host.m_nSide, host.m_nLevel,
-                    host.m_pType, host.m_pMonster, host.m_pNpcType, host.m_pMap, host.m_pCell, host.m_nMode);
-}
-
 const char* DialogCaption(int nTemplate)
 {
     if (nTemplate == kTemplateMonster)
@@ -158,8 +149,7 @@ CMapObjectPropertiesDlg::CMapObjectPropertiesDlg(CMapObjectType* pType, CMonster
     m_context.pMonster = pMonster;
     m_context.nTemplate = m_nTemplate;
     m_context.onMapChanged = [this] { RefreshCell(); };
-    if (m_pGame)
-        m_playContext = ContextFields(m_pGame->m_ScriptHost);
+    m_playContext.Keep(m_pGame);
     BuildTemplate();
 }
 
@@ -174,23 +164,7 @@ CMapObjectPropertiesDlg::~CMapObjectPropertiesDlg()
     // The preview stops being the game's display target before the dialog's other windows go.
     delete m_pPreview;
     m_pPreview = nullptr;
-    RestorePlayContext();
-}
-
-void CMapObjectPropertiesDlg::RestorePlayContext()
-{
-    if (!m_pGame)
-        return;
-    CScriptHost& host = m_pGame->m_ScriptHost;
-    const auto& [nEvent, pEntity, x, y, nSide, nLevel, pType, pMonster, pNpcType, pMap, pCell, nMode] =
-        m_playContext;
-    const bool bObjectGone =
-        pEntity && pEntity != m_pGame->GetPlayer() && (!pMap || pMap->m_MapObjects.IndexOf(pEntity) < 0);
-    const bool bMonsterGone = pMonster && (!pMap || pMap->m_Monsters.IndexOf(pMonster) < 0);
-    if (bObjectGone || bMonsterGone)
-        host.ResetContext(nMode);
-    else
-        ContextFields(host) = m_playContext;
+    m_playContext.GiveBack();
 }
 
 int CMapObjectPropertiesDlg::GetTemplateId(const CMapObjectType* pType, int nLevel,

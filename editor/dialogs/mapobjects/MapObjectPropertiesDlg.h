@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/dialogs/common/EditorDlg.h"
+#include "editor/dialogs/common/PlayScriptContext.h"
 #include "editor/dialogs/common/ScriptPane.h"
 #include "editor/dialogs/mapobjects/PropertyGroup.h"
 
@@ -7,7 +8,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 class CAutoWidthComboBox;
@@ -21,7 +21,6 @@ class CMapCellHigh;
 class CMapObject;
 class CMapObjectType;
 class CMonsterInstance;
-class CNpcType;
 class CPalette;
 class CScript;
 class QComboBox;
@@ -200,15 +199,11 @@ private:
     const char* GetSelectedScriptId() const;
     int GetKind() const;
     void SyncContext();
-    // Play gets back the script context it had when the dialog opened, without what the dialog deleted.
-    void RestorePlayContext();
 
     PropertyContext m_context;
-    // The script host's event context of play (event, entity, x, y, side, level, type, monster, NPC type,
-    // map, cell, mode): the dialog makes its own object the context while it runs.
-    std::tuple<int, CMapObject*, int, int, int, int, CMapObjectType*, CMonsterInstance*, CNpcType*, CMapArea*,
-               CMapCell*, int>
-        m_playContext;
+    // Play's script context: the dialog makes its own object the context while it runs, and play gets back
+    // the context it had, without what the dialog deleted.
+    CPlayScriptContext m_playContext;
     struct Group
     {
         uint32_t nBit;

@@ -177,6 +177,7 @@ void CManageScriptsDlg::OnAdd()
 {
     PrepareContext();
     CRecordManagerOf::OnAdd();
+    m_playContext.GiveBack();
 }
 
 void CManageScriptsDlg::OnEdit()
@@ -185,6 +186,7 @@ void CManageScriptsDlg::OnEdit()
         return;
     PrepareContext();
     CRecordManagerOf::OnEdit();
+    m_playContext.GiveBack();
 }
 
 void CManageScriptsDlg::done(int nResult)
@@ -228,6 +230,7 @@ void CManageScriptsDlg::PrepareContext()
     if (GetShownKind() != kScriptKindMapObject)
         return;
     m_pScratch->m_nFlags |= kObjectClassObject;
+    m_playContext.Keep(m_pGame);
     m_pGame->m_ScriptHost.SetEventContextEx(0, m_pScratch.get(), m_pFirstMap, m_pFirstCell, m_pFirstType, 0,
                                             0, -1, 1, kScriptModeMainGame);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/dialogs/common/PlayScriptContext.h"
 #include "editor/dialogs/common/RecordEditDlg.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "editor/dialogs/common/ScriptPane.h"
@@ -59,13 +60,15 @@ protected:
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:
-    // Map object scripts are edited as if run by an object on the first map.
+    // Map object scripts are edited as if run by an object on the first map; play gets its own context
+    // back when the script dialog closes.
     void PrepareContext();
 
     std::unique_ptr<CMapObject> m_pScratch;
     CMapArea* m_pFirstMap = nullptr;
     CMapCell* m_pFirstCell = nullptr;
     CMapObjectType* m_pFirstType = nullptr;
+    CPlayScriptContext m_playContext;
     CAutoWidthComboBox* m_pShow;
     QPlainTextEdit* m_pPreview;
     bool m_bFilling = false; // set once the dialog ends: the list's last notifications change nothing
