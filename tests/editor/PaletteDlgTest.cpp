@@ -1,10 +1,13 @@
 #include "editor/dialogs/common/PaletteDlg.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/ColorRangeBar.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "engine/base/GameString.h"
+#include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/Surface.h"
+#include "engine/world/PictureList.h"
 #include "tests/editor/PictureEditorFixture.h"
 
 #include <QApplication>
@@ -276,6 +279,25 @@ TEST_F(PaletteDialog, DraggedHandlesStopAtTheOtherHandle)
         pDialog->GetDlgItem<QSlider>(1032)->setValue(10);
         EXPECT_EQ(pBar->GetStoredEnd(), c.nShownEnd) << c.nStart << ".." << c.nEnd;
     }
+}
+
+// Deriving a record's palettes again after its pictures changed hands the new colours to the renderer's
+// table, which must not keep the freed ones.
+TEST_F(PaletteDialog, RecolouredPalettesArePublishedToTheRenderer)
+{
+    uint16_t* pColors = static_cast<uint16_t*>(MemAlloc(2 * 3));
+    MemSet(pColors, 2 * 3, 0);
+    CPalette* pPalette = Catalog().CreatePaletteWithColours("abcd_swordred", pColors, 3);
+    ASSERT_NE(pPalette, nullptr);
+    pPalette->m_nLightnessShift[0] = -40;
+    Catalog().RebuildIndex();
+    CPictureList palettes;
+    palettes.AddName("");
+    palettes.AddName("abcd_swordred");
+    RecolorPalettes(nullptr, m_pFrame->m_pGame.get(), palettes, "abcd_sword");
+    ASSERT_EQ(pPalette->m_nColorCount, 256);
+    EXPECT_EQ(Catalog().GetPaletteColorTable()[pPalette->m_nIndex], pPalette->m_pColors);
+    EXPECT_EQ(Catalog().GetPaletteSizeTable()[pPalette->m_nIndex], 256);
 }
 
 } // namespace
