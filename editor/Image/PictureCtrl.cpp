@@ -123,9 +123,26 @@ void CPictureCtrl::SetPicture(const imaging::Image<imaging::Rgb32Pixel>* pImage)
 
 imaging::Image<imaging::Rgb32Pixel>* CPictureCtrl::DecodeByName(const char* pId, const char* pPaletteId) const
 {
-    if (!pId || !m_pGame || !m_pGame->m_PictureCatalog.FindPicture(pId))
+    const CPictureCatalog* pCatalog = m_pGame ? &m_pGame->m_PictureCatalog : nullptr;
+    const CPicture* pPicture = pCatalog && pId ? pCatalog->FindPicture(pId) : nullptr;
+    if (!pPicture)
         return nullptr;
-    return m_pGame->m_PictureCatalog.DecodePictureWithPalette(pId, pPaletteId);
+    // A palette goes through Recolour, which leaves it out when it was made for other colours (pictures
+    // unfinalized since).
+    const CPalette* pPalette = pPaletteId ? pCatalog->FindPalette(pPaletteId) : nullptr;
+    const int nType = pPicture->m_pData && pPicture->m_nDataSize >= kPictureHeaderSize
+                          ? PictureBlobTypeOf(pPicture->m_pData)
+                          : -1;
+    bool bTransparent = false;
+    imaging::IndexedImage indexed;
+    imaging::vq::VQImage vq;
+    if (pPalette && nType == kPictureKindPal &&
+        ReadPalPicture(pPicture->m_pData, pPicture->m_nDataSize, indexed, bTransparent))
+        return new imaging::Image<imaging::Rgb32Pixel>(Recolour(nullptr, &indexed, pPalette));
+    if (pPalette && (nType == kPictureKindVq8 || nType == kPictureKindVq16) &&
+        ReadVQPicture(pPicture->m_pData, pPicture->m_nDataSize, vq, bTransparent))
+        return new imaging::Image<imaging::Rgb32Pixel>(Recolour(&vq, nullptr, pPalette));
+    return pCatalog->Decode(pPicture, nullptr);
 }
 
 void CPictureCtrl::SetPictureByName(const char* pId, const char* pPaletteId)

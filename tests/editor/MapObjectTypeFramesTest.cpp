@@ -1,5 +1,7 @@
 #include "editor/Image/PictureCtrl.h"
+#include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/FinalizePicturesDlg.h"
+#include "editor/dialogs/common/PaletteDlg.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "tests/editor/MapObjectTypeFixture.h"
@@ -243,6 +245,28 @@ TEST_F(MapObjectTypeFramesTest, MasksStoredBeforeAFailedImportAreKeptInTheirSlot
     EXPECT_STREQ(pType->GetPictureName(1), "mywd_a1");
     EXPECT_EQ(pType->CountPictures(), 2);
     EXPECT_EQ(Catalog().FindPicture("mywd_a2"), nullptr);
+}
+
+// Unfinalized pictures keep the record's palettes, made for the shared codebook; the preview shows such a
+// palette's frame in its own colours until the pictures are finalized again.
+TEST_F(MapObjectTypeFramesTest, PalettesOfFinalizedFramesStayShownAfterUnfinalize)
+{
+    Open(NewType(kKindTexture), true);
+    SetFrame(0, "floor", 256, 256);
+    FinalizeWithOk();
+    worldfiles_testing::WhenModal<CPaletteDlg>(
+        [](CPaletteDlg* pDialog)
+        {
+            pDialog->GetDlgItem<CEditBox>(1031)->setText("Red");
+            pDialog->GetDlgItem<QPushButton>(1)->click();
+        });
+    Button(kAddPalette)->click();
+    ASSERT_STREQ(dlg->GetSelected(), "mywd_floorRed");
+    Frames()->SetCurSel(0);
+    Button(kFinalizeButton)->click();
+    EXPECT_FALSE(dlg->m_bFinalized);
+    EXPECT_STREQ(dlg->GetSelected(), "mywd_floorRed");
+    EXPECT_TRUE(Ctl<CPictureCtrl>(dlg.get(), kPreview)->HasPicture());
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 #include "editor/dialogs/common/PaletteDlg.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/ColorRangeBar.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "engine/base/GameString.h"
+#include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/Surface.h"
+#include "engine/world/PictureList.h"
 #include "tests/editor/PictureEditorFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 
@@ -226,6 +231,73 @@ TEST_F(PaletteDialog, RevertRestoresTheStoredModifierButNotItsActiveFlagAndReset
     EXPECT_EQ(pDialog->GetDlgItem<CEditBox>(1036)->text(), "12");
     EXPECT_FALSE(pDialog->GetDlgItem<QCheckBox>(1041)->isChecked());
     EXPECT_EQ(pDialog->m_modifiers[0].m_bActive, 0);
+}
+
+// A handle dragged past the other one stops there, so the bar never shows a range it cannot hold: the
+// handles stay where they were let go when the dialog sets the range again.
+TEST_F(PaletteDialog, DraggedHandlesStopAtTheOtherHandle)
+{
+    struct Case
+    {
+        int nStart;
+        int nEnd;
+        int nPress;
+        int nMoveTo;
+        int nShownStart;
+        int nShownEnd;
+    };
+    const Case cases[] = {
+        {100, 200, 202, 55, 100, 100},  // the end dragged left of the start
+        {0, 100, 2, 205, 100, 100},     // the start dragged right of the end
+        {230, 20, 232, 15, 21, 276},    // the start dragged below a wrapped end
+        {10, 200, 202, 300, 10, 265},   // the end dragged a whole turn past the start
+        {230, 255, 257, 281, 230, 276}, // the end dragged past the last hue wraps
+    };
+    for (const Case& c : cases)
+    {
+        CPalette palette;
+        palette.m_nHueFrom[0] = static_cast<uint8_t>(c.nStart);
+        palette.m_nHueTo[0] = static_cast<uint8_t>(c.nEnd);
+        std::unique_ptr<CPaletteDlg> pDialog = Open(&palette);
+        CColorRangeBar* pBar = pDialog->GetDlgItem<CColorRangeBar>(1038);
+        const auto send = [pBar](QEvent::Type type, int x, Qt::MouseButtons buttons)
+        {
+            const QPointF point(x, 4);
+            QMouseEvent event(type, point, pBar->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(pBar, &event);
+        };
+        send(QEvent::MouseButtonPress, c.nPress, Qt::LeftButton);
+        send(QEvent::MouseMove, c.nMoveTo, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, c.nMoveTo, Qt::NoButton);
+        int nStart = -1;
+        int nEnd = -1;
+        pBar->GetRange(nStart, nEnd);
+        EXPECT_EQ(nStart, c.nShownStart) << c.nStart << ".." << c.nEnd;
+        EXPECT_EQ(pBar->GetStoredEnd(), c.nShownEnd) << c.nStart << ".." << c.nEnd;
+        EXPECT_EQ(pDialog->m_modifiers[0].m_nRangeStart, nStart);
+        EXPECT_EQ(pDialog->m_modifiers[0].m_nRangeEnd, nEnd);
+        pDialog->GetDlgItem<QSlider>(1032)->setValue(10);
+        EXPECT_EQ(pBar->GetStoredEnd(), c.nShownEnd) << c.nStart << ".." << c.nEnd;
+    }
+}
+
+// Deriving a record's palettes again after its pictures changed hands the new colours to the renderer's
+// table, which must not keep the freed ones.
+TEST_F(PaletteDialog, RecolouredPalettesArePublishedToTheRenderer)
+{
+    uint16_t* pColors = static_cast<uint16_t*>(MemAlloc(2 * 3));
+    MemSet(pColors, 2 * 3, 0);
+    CPalette* pPalette = Catalog().CreatePaletteWithColours("abcd_swordred", pColors, 3);
+    ASSERT_NE(pPalette, nullptr);
+    pPalette->m_nLightnessShift[0] = -40;
+    Catalog().RebuildIndex();
+    CPictureList palettes;
+    palettes.AddName("");
+    palettes.AddName("abcd_swordred");
+    RecolorPalettes(nullptr, m_pFrame->m_pGame.get(), palettes, "abcd_sword");
+    ASSERT_EQ(pPalette->m_nColorCount, 256);
+    EXPECT_EQ(Catalog().GetPaletteColorTable()[pPalette->m_nIndex], pPalette->m_pColors);
+    EXPECT_EQ(Catalog().GetPaletteSizeTable()[pPalette->m_nIndex], 256);
 }
 
 } // namespace

@@ -219,6 +219,17 @@ TEST_F(PalettePanel, APaletteMissingFromTheCatalogueShowsAnEmptyRow)
     Init(CPalettePanel::kItemInventory);
     ASSERT_EQ(m_pList->GetItemCount(), 2);
     EXPECT_EQ(Row(1), "|");
+
+    // Such a row has nothing to modify or clone; it can only be deleted.
+    Select(1);
+    m_panel.OnModify(kFrame, m_frames, false, 0);
+    m_panel.OnClone();
+    EXPECT_TRUE(m_responder.Texts().empty());
+    EXPECT_EQ(m_palettes.GetCount(), 2);
+    Select(1);
+    m_panel.OnDelete();
+    EXPECT_EQ(m_responder.Texts(), std::vector<std::string>{"Are you sure you want to delete this palette?"});
+    EXPECT_EQ(m_palettes.GetCount(), 1);
 }
 
 } // namespace

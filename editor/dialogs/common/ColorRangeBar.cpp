@@ -94,11 +94,13 @@ void CColorRangeBar::mouseMoveEvent(QMouseEvent* pEvent)
     if (m_drag == kDragNone || !(pEvent->buttons() & Qt::LeftButton))
         return;
     const int x = std::clamp(static_cast<int>(pEvent->position().x()), kSwatchLeft, width() - kSwatchLeft);
-    // A start past the last hue could not be stored; the end may pass it to wrap.
+    // A handle stops at the other one. A start past the last hue could not be stored; the end may pass
+    // it to wrap, but by less than a whole turn.
     if (m_drag == kDragStart)
-        m_nRangeStart = std::min(x - kSwatchLeft, kMaxStart);
+        m_nRangeStart = std::clamp(x - kSwatchLeft, std::max(0, m_nRangeEnd - kMaxStart),
+                                   std::min(m_nRangeEnd, kMaxStart));
     else
-        m_nRangeEnd = x - kSwatchLeft;
+        m_nRangeEnd = std::clamp(x - kSwatchLeft, m_nRangeStart, m_nRangeStart + kMaxStart);
     update();
     emit RangeChanged();
 }

@@ -174,12 +174,10 @@ void CPalettePanel::OnModify(const char* pProposedId, CStrArray& frames, bool bT
     if (!IsPaletteRow("The base palette cannot be modified."))
         return;
     const std::string oldId = GetSelected();
+    // The row of a palette missing from the catalogue has nothing to modify.
     CPalette* pPalette = m_pGame->m_PictureCatalog.FindPalette(oldId.c_str());
     if (!pPalette)
-    {
-        DebugHalt("CPalettePanel::OnModify of a palette that is not in the catalogue");
         return;
-    }
     if (!RunPaletteDlg(pPalette, pProposedId, frames, bTransposed, nDialogKind))
         return;
     if (oldId != pPalette->GetName())
@@ -269,10 +267,7 @@ void CPalettePanel::OnClone()
     CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
     const CPalette* pPalette = catalog.FindPalette(GetSelected());
     if (!pPalette)
-    {
-        DebugHalt("CPalettePanel::OnClone of a palette that is not in the catalogue");
         return;
-    }
     std::string id = TextOrEmpty(pPalette->GetName());
     std::string name = TextOrEmpty(pPalette->m_pName);
     if (!MakeUniqueCloneIds(id, name))

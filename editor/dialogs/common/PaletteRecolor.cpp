@@ -31,5 +31,7 @@ void RecolorPalettes(QWidget* pOwner, CGame* pGame, const CPictureList& list, co
         std::free(pTarget->m_pColors);
         pTarget->m_pColors = pColors;
         pTarget->m_nColorCount = result.m_nColorCount;
+        // The renderer's table must not keep the colours just freed.
+        pGame->m_PictureCatalog.UpdatePaletteIndex(pTarget);
     }
 }
