@@ -141,8 +141,15 @@ void CMainGameScreen::AnimateLightCell(int x, int y, int bSources, int bWalls)
         CMapObjectType* pAnimator =
             (pCell->m_nBlockOption & kBlockOptionGroup) && pBlock->m_nKind == kKindBlockAnim ? &m_pileType
                                                                                              : pBlock;
-        // What its object hides was not built and stays undrawn.
-        if (!Hides(pObject))
+        if (Hides(pObject))
+        {
+            // The object's own steps go on (a sprung trap still comes to rest), but what it hides was not
+            // built and stays undrawn and unlit.
+            CViewSprite unseen;
+            uint16_t nUnseenLight = kViewLightNeutral;
+            pAnimator->UpdateAnimation(pObject, pCell, &unseen, &nUnseenLight);
+        }
+        else
             pAnimator->UpdateAnimation(pObject, pCell, SpriteRecord(pView->m_nSprite), &pView->m_nLight);
     }
 

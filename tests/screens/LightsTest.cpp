@@ -231,7 +231,7 @@ TEST_F(Lights, AnUnresolvedTexturePictureLeavesEmptyLayersEmpty)
 }
 
 // An animated block two cells ahead and a wall beside it with an animated decoration on every face, all
-// with objects: hidden ones stay undrawn when they animate, shown ones animate.
+// with objects: hidden ones stay undrawn when they animate, shown ones animate; hidden ones still step.
 TEST_F(Lights, HiddenAnimatedObjectsStayHiddenWhenTheyAnimate)
 {
     auto giveSlots = [this](CMapObjectType* pType, std::initializer_list<uint16_t> pictures)
@@ -296,6 +296,20 @@ TEST_F(Lights, HiddenAnimatedObjectsStayHiddenWhenTheyAnimate)
             EXPECT_NE(pWall->m_pictures2[nFace], 0);
         }
     }
+
+    // A hidden trap sprung under the party still comes to rest and lets the party go, unseen.
+    CMapObjectType* pTrap = f.Type(kKindTrap, "test_trap");
+    giveSlots(pTrap, {51, 52});
+    Put(kPartyX, kPartyY, pTrap);
+    CMapObject* pSprung = map->CreateMapObject(kObjectClassObject, kPartyX, kPartyY);
+    pSprung->m_nFlags = 0;
+    pSprung->m_nState = 0x1000;
+    screen.GetCell(kPartyX, kPartyY)->m_nBlockObject = pSprung->m_nId;
+    screen.BuildCell(kPartyX, kPartyY);
+    for (int nStep = 0; nStep < 8; ++nStep)
+        screen.UpdateLights(1, 0);
+    EXPECT_EQ(pSprung->m_nState, 0);
+    EXPECT_EQ(screen.SpriteRecord(screen.GetViewCell(kPartyX, kPartyY)->m_nSprite)->m_nKind, 0);
 }
 
 TEST_F(Lights, DoorsWithinSixCellsOfThePartyMove)
