@@ -193,7 +193,14 @@ void CMainFrame::OnManageMapObjectTypes()
         dlg.exec();
     }
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+    {
+        // Play also holds types outside its cells: the animated textures it steps and the sound position
+        // it picked; a deleted one must not stay there.
+        pScreen->CollectAnimatedTextures();
+        if (m_pGame->m_MapObjectTypes.IndexOf(pScreen->m_ambientType) == CMapObjectTypes::kNoIndex)
+            pScreen->m_ambientType = nullptr;
         pScreen->RebuildCells();
+    }
     m_bTestPaused = bWasPaused;
     AfterRecordsChanged(this);
 }

@@ -141,7 +141,16 @@ void CMainGameScreen::AnimateLightCell(int x, int y, int bSources, int bWalls)
         CMapObjectType* pAnimator =
             (pCell->m_nBlockOption & kBlockOptionGroup) && pBlock->m_nKind == kKindBlockAnim ? &m_pileType
                                                                                              : pBlock;
-        pAnimator->UpdateAnimation(pObject, pCell, SpriteRecord(pView->m_nSprite), &pView->m_nLight);
+        if (Hides(pObject))
+        {
+            // The object's own steps go on (a sprung trap still comes to rest), but what it hides was not
+            // built and stays undrawn and unlit.
+            CViewSprite unseen;
+            uint16_t nUnseenLight = kViewLightNeutral;
+            pAnimator->UpdateAnimation(pObject, pCell, &unseen, &nUnseenLight);
+        }
+        else
+            pAnimator->UpdateAnimation(pObject, pCell, SpriteRecord(pView->m_nSprite), &pView->m_nLight);
     }
 
     m_blockedGrid[g] = !bWalls || KindOf(pBlock) == kKindWall ? 1 : 0;
@@ -160,6 +169,8 @@ void CMainGameScreen::AnimateLightCell(int x, int y, int bSources, int bWalls)
                 continue;
             const uint8_t nFaceId = pNeighbour->m_faceObjects[nSide];
             CMapObject* pObject = nFaceId ? FindMapObjectAt(nx, ny, nFaceId) : nullptr;
+            if (Hides(pObject))
+                continue;
             pFace->UpdateWallAnimation(pObject, pNeighbour, nSide, WallSpriteRecord(pView->m_nWallSprites),
                                        &pView->m_nLight);
         }
@@ -184,6 +195,8 @@ void CMainGameScreen::AnimateLightCell(int x, int y, int bSources, int bWalls)
             continue;
         const uint8_t nFaceId = pNeighbour->m_faceObjects[nSide];
         CMapObject* pObject = nFaceId ? FindMapObjectAt(nx, ny, nFaceId) : nullptr;
+        if (Hides(pObject))
+            continue;
         pFace->UpdateWallAnimationHigh(pObject, pNeighbour, nSide,
                                        WallSpriteRecord(pHighView->m_nWallSprites), &pHighView->m_nLight);
     }

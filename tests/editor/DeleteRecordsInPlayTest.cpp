@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -708,6 +709,55 @@ TEST_F(DeleteRecordsInPlay, AnUndoStepOrACopyThatHoldsADeletedTypeGoesWithIt)
         EXPECT_FALSE(c.inKeep(pType)) << "the deleted type is back in the map";
         ASSERT_NO_FATAL_FAILURE(ReloadWorld());
     }
+}
+
+// Besides its view cells play holds the ambient sound position it picked for its occasional sound and the
+// animated textures it steps; a type of either kind that the designer deletes leaves play first.
+TEST_F(DeleteRecordsInPlay, ASoundPositionOrAnimatedTextureTypeLeavesThePlayScreenFirst)
+{
+    constexpr int kAnimatedTextureKind = 3;
+    constexpr int kSoundPositionKind = 43;
+    const auto makeType = [this](int nKind, const char* pId)
+    {
+        CMapObjectType* pType = m_pGame->m_MapObjectTypes.CreateType(nKind, true);
+        pType->GetId().SetName(pId);
+        AssignTextField(pType->m_pName, pId);
+        m_pGame->m_MapObjectTypes.AddType(pType);
+        return pType;
+    };
+    const auto manager = [](int nKind) -> Manager
+    {
+        return {"CManageMapObjectTypesDlg", &CMainFrame::OnManageMapObjectTypes, 1218, 1199,
+                [nKind](QDialog* pDlg) { ChooseByData(pDlg, 1217, nKind); }};
+    };
+    const auto stepped = [this](const CMapObjectType* pType)
+    {
+        const std::vector<CMapObjectType*>& textures = m_pScreen->m_animTextures;
+        return std::find(textures.begin(), textures.end(), pType) != textures.end();
+    };
+
+    CMapObjectType* pBrook = makeType(kSoundPositionKind, "demo_brook");
+    AssignTextField(pBrook->m_pSounds[0], "bsnd_click");
+    pBrook->m_values[0] = 1; // heard by day
+    pBrook->m_values[1] = 1; // and by night
+    CMapObjectType* pRipples = makeType(kAnimatedTextureKind, "demo_ripples");
+    StandAt(m_pKeep, kPartyX, kPartyY);
+    m_pFrame->SelectTypeOfPart(pBrook, nullptr, nullptr, -1);
+    m_pFrame->SetActivePosition(kPartyX, kAheadY);
+    m_pFrame->PlaceSelectedType();
+    m_pScreen->UpdateAmbientSounds();
+    ASSERT_EQ(m_pScreen->m_ambientType, pBrook) << "play did not pick the brook";
+    ASSERT_TRUE(stepped(pRipples)) << "play does not step the ripples";
+
+    m_pFrame->ClearPosition(true);
+    Delete(manager(kSoundPositionKind), "demo_brook");
+    Delete(manager(kAnimatedTextureKind), "demo_ripples");
+    ASSERT_EQ(m_pGame->m_MapObjectTypes.FindType("demo_brook"), nullptr) << "the brook was not deleted";
+    ASSERT_EQ(m_pGame->m_MapObjectTypes.FindType("demo_ripples"), nullptr) << "the ripples were not deleted";
+    EXPECT_NE(m_pScreen->m_ambientType, pBrook) << "play still holds the deleted brook";
+    EXPECT_FALSE(stepped(pRipples)) << "play still steps the deleted ripples";
+    NextTicks();
+    ASSERT_NO_FATAL_FAILURE(ReloadWorld());
 }
 
 // Talking to the keeper makes his NPC type the scripts' context; the player's messages expand their

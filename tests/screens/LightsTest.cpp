@@ -1,11 +1,15 @@
 #include "WindowFixture.h"
 
 #include "engine/render/ViewRecords.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectKinds.h"
+#include "tests/support/CataloguePictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -224,6 +228,88 @@ TEST_F(Lights, AnUnresolvedTexturePictureLeavesEmptyLayersEmpty)
     for (int i = 1; i < CMainGameScreen::kFloorLayerCapacity; ++i)
         for (int16_t nPicture : screen.m_floorLayers[i].m_pictures)
             ASSERT_NE(nPicture, 21) << i;
+}
+
+// An animated block two cells ahead and a wall beside it with an animated decoration on every face, all
+// with objects: hidden ones stay undrawn when they animate, shown ones animate; hidden ones still step.
+TEST_F(Lights, HiddenAnimatedObjectsStayHiddenWhenTheyAnimate)
+{
+    auto giveSlots = [this](CMapObjectType* pType, std::initializer_list<uint16_t> pictures)
+    {
+        for (uint16_t nPicture : pictures)
+        {
+            testing_support::FillCatalogueTo(f.game, nPicture);
+            pType->AddPictureSlot(new CPictureName);
+            pType->m_pictureIndexes.Add(nPicture);
+        }
+        pType->m_bAnimated = 1;
+    };
+    CMapObjectType* pFlame = f.Type(kKindBlockAnim, "test_flame");
+    giveSlots(pFlame, {31, 32});
+    pFlame->m_nFrameCount = 2;
+    CMapObjectType* pBanner = f.Type(kKindWallDecor, "test_banner");
+    giveSlots(pBanner, {41, 42, 43, 0, 0, 0, 0, 0, 44, 45, 46});
+    pBanner->m_nFrameCount = 2;
+    pBanner->m_nFrameCount2 = 2;
+
+    const int bx = kPartyX;
+    const int by = kPartyY - 2;
+    const int wx = kPartyX + 2; // the wall, seen from (wx - 1, by)
+    Put(bx, by, pFlame);
+    Put(wx, by, f.Type(kKindWall, "test_wall"));
+    std::vector<CMapObject*> objects{map->CreateMapObject(kObjectClassObject, bx, by)};
+    screen.GetCell(bx, by)->m_nBlockObject = objects[0]->m_nId;
+    CMapCell* pWallCell = screen.GetCell(wx, by);
+    for (int nSide = 0; nSide < 4; ++nSide)
+    {
+        objects.push_back(map->CreateMapObject(kObjectClassObject, wx, by));
+        pWallCell->m_pWalls[nSide] = pBanner;
+        pWallCell->m_faceObjects[nSide] = objects.back()->m_nId;
+    }
+
+    for (const bool bHidden : {true, false})
+    {
+        SCOPED_TRACE(bHidden ? "hidden" : "shown");
+        for (CMapObject* pObject : objects)
+            pObject->m_nFlags = bHidden ? 0 : kObjectVisible;
+        screen.BuildCell(bx, by);
+        screen.BuildCell(wx - 1, by);
+        screen.UpdateLights(1, 1);
+        const CViewSprite* pSprite = screen.SpriteRecord(screen.GetViewCell(bx, by)->m_nSprite);
+        ASSERT_NE(pSprite, nullptr);
+        const CViewWallSprites* pWall =
+            screen.WallSpriteRecord(screen.GetViewCell(wx - 1, by)->m_nWallSprites);
+        ASSERT_NE(pWall, nullptr);
+        const int nFace = 1; // the wall lies east of the viewing cell
+        if (bHidden)
+        {
+            EXPECT_EQ(pSprite->m_nKind, 0);
+            EXPECT_EQ(pSprite->m_pictures[0], 0);
+            EXPECT_EQ(pWall->m_pictures[nFace], 0);
+            EXPECT_EQ(pWall->m_pictures2[nFace], 0);
+        }
+        else
+        {
+            EXPECT_EQ(pSprite->m_nKind, kSpriteBlock);
+            EXPECT_NE(pSprite->m_pictures[0], 0);
+            EXPECT_NE(pWall->m_pictures[nFace], 0);
+            EXPECT_NE(pWall->m_pictures2[nFace], 0);
+        }
+    }
+
+    // A hidden trap sprung under the party still comes to rest and lets the party go, unseen.
+    CMapObjectType* pTrap = f.Type(kKindTrap, "test_trap");
+    giveSlots(pTrap, {51, 52});
+    Put(kPartyX, kPartyY, pTrap);
+    CMapObject* pSprung = map->CreateMapObject(kObjectClassObject, kPartyX, kPartyY);
+    pSprung->m_nFlags = 0;
+    pSprung->m_nState = 0x1000;
+    screen.GetCell(kPartyX, kPartyY)->m_nBlockObject = pSprung->m_nId;
+    screen.BuildCell(kPartyX, kPartyY);
+    for (int nStep = 0; nStep < 8; ++nStep)
+        screen.UpdateLights(1, 0);
+    EXPECT_EQ(pSprung->m_nState, 0);
+    EXPECT_EQ(screen.SpriteRecord(screen.GetViewCell(kPartyX, kPartyY)->m_nSprite)->m_nKind, 0);
 }
 
 TEST_F(Lights, DoorsWithinSixCellsOfThePartyMove)
