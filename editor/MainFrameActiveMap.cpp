@@ -197,6 +197,12 @@ void CMainFrame::OnMapNew()
 {
     if (!m_pWorld)
         return;
+    if (m_pWorld->GetMapCount() >= kMaxWorldMaps)
+    {
+        platform::MessageBox("The world already has 255 maps, the most a world can hold.", "Velmoran Editor",
+                             platform::MessageKind::Plain);
+        return;
+    }
     NewMap();
     SetActiveMap(m_pMap, false);
     update();
