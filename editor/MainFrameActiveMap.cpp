@@ -173,7 +173,7 @@ void CMainFrame::NewMap()
     pMap->m_pFloorType = pTexture;
     pMap->m_pWorld = m_pWorld;
     m_pWorld->AddMap(pMap);
-    m_pWorld->SetCurrentMap(pMap);
+    // Making the map active makes it current, ending play's hold on the map it leaves.
     m_pMap = pMap;
     SetModified(true);
 }
