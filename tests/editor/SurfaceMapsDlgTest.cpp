@@ -253,8 +253,9 @@ TEST_F(SurfaceMapsDlgTest, AGridThatWouldPassTheWorldsMapLimitIsRefusedAndTheDia
     // 250 maps: a 2x3 grid would make 256, a 2x2 one 254.
     for (int n = m_pWorld->GetMapCount(); n < 250; ++n)
         AddMap(("abcd_cave" + std::to_string(n)).c_str(), false);
-    const char* const kTooMany = "This grid would give the world more than 255 maps, the most a world can hold. "
-                                 "Please choose a smaller grid.";
+    const char* const kTooMany =
+        "This grid would give the world more than 255 maps, the most a world can hold. "
+        "Please choose a smaller grid.";
     const auto createRefusingFirst = [this](const char* pBaseId)
     {
         RunWithDialog<CSurfaceMapsDlg>([this] { m_pFrame->OnMapCreateSurfaceMaps(); },
