@@ -173,7 +173,7 @@ void CMainFrame::NewMap()
     pMap->m_pFloorType = pTexture;
     pMap->m_pWorld = m_pWorld;
     m_pWorld->AddMap(pMap);
-    m_pWorld->SetCurrentMap(pMap);
+    // Making the map active makes it current, ending play's hold on the map it leaves.
     m_pMap = pMap;
     SetModified(true);
 }
@@ -197,6 +197,12 @@ void CMainFrame::OnMapNew()
 {
     if (!m_pWorld)
         return;
+    if (m_pWorld->GetMapCount() >= kMaxWorldMaps)
+    {
+        platform::MessageBox("The world already has 255 maps, the most a world can hold.", "Velmoran Editor",
+                             platform::MessageKind::Plain);
+        return;
+    }
     NewMap();
     SetActiveMap(m_pMap, false);
     update();

@@ -69,6 +69,8 @@ void CMainFrame::CreateSurfaceMapGrid(const char* pPrefix, int nColumns, int nRo
     }
     if (bCreated)
     {
+        // No screen over play keeps showing the world picture that goes.
+        m_pGame->ReturnToPlay();
         delete m_pWorld->m_pWorldPicture;
         m_pWorld->m_pWorldPicture = nullptr;
         BuildSurfaceOverview();
@@ -129,6 +131,8 @@ void CMainFrame::BuildSurfaceOverview()
     m_pGame->m_MapObjectTypes.ComputeMapColours();
     std::vector<uint8_t> data;
     const bool bEncoded = EncodeSurfaceOverview(SmoothSurfaceOverview(ShadeSurfaceOverview(*m_pWorld)), data);
+    if (m_pWorld->m_pWorldPicture)
+        m_pGame->ReturnToPlay();
     delete m_pWorld->m_pWorldPicture;
     m_pWorld->m_pWorldPicture = new CPicture;
     if (bEncoded)

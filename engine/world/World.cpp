@@ -868,8 +868,9 @@ void CWorld::ResetMonsters()
 
 void CWorld::MakeUniqueObjectId(CGameString& id) const
 {
+    // Numbers go on past 99 while they are taken: the world's objects cannot use them all.
     CGameString candidate;
-    for (int n = 2; n <= 99; ++n)
+    for (unsigned n = 2;; ++n)
     {
         candidate.Format("%s%u", id.GetString(), n);
         CMapArea* pMap = nullptr;
@@ -879,5 +880,4 @@ void CWorld::MakeUniqueObjectId(CGameString& id) const
             return;
         }
     }
-    DebugHalt("CWorld::MakeUniqueObjectId: every number is taken");
 }

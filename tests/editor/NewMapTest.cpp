@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -170,6 +171,24 @@ TEST_F(NewMap, TwoNewMapsInARowGetDifferentIds)
     EXPECT_EQ(m_pWorld->FindMap("mine_newmap2"), pSecond);
     EXPECT_EQ(pSecond->m_pFloorType, m_pSeaFloor);
     EXPECT_EQ(pSecond->m_pCeilingType, m_pSeaFloor);
+}
+
+TEST_F(NewMap, AWorldOf255MapsRefusesANewMapWithAMessage)
+{
+    for (int n = m_pWorld->GetMapCount(); n < 254; ++n)
+        AddMap(("mine_cave" + std::to_string(n)).c_str(), false);
+    m_pFrame->OnMapNew();
+    ASSERT_EQ(m_pWorld->GetMapCount(), 255);
+    EXPECT_TRUE(m_responder->Texts().empty());
+    CMapArea* pLast = m_pFrame->m_pMap;
+    m_pFrame->SetModified(false);
+
+    m_pFrame->OnMapNew();
+    EXPECT_EQ(m_pWorld->GetMapCount(), 255);
+    EXPECT_EQ(m_pFrame->m_pMap, pLast);
+    EXPECT_FALSE(m_pFrame->m_bModified);
+    EXPECT_EQ(m_responder->Texts(),
+              std::vector<std::string>{"The world already has 255 maps, the most a world can hold."});
 }
 
 TEST_F(NewMap, TheSurfaceButtonsMoveToExistingNeighboursOnly)

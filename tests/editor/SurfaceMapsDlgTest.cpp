@@ -248,6 +248,38 @@ TEST_F(SurfaceMapsDlgTest, RunningItAgainAddsOnlyTheMissingMapsAndASmallerGridKe
     EXPECT_TRUE(m_responder->Texts().empty());
 }
 
+TEST_F(SurfaceMapsDlgTest, AGridThatWouldPassTheWorldsMapLimitIsRefusedAndTheDialogStaysOpen)
+{
+    // 250 maps: a 2x3 grid would make 256, a 2x2 one 254.
+    for (int n = m_pWorld->GetMapCount(); n < 250; ++n)
+        AddMap(("abcd_cave" + std::to_string(n)).c_str(), false);
+    const char* const kTooMany =
+        "This grid would give the world more than 255 maps, the most a world can hold. "
+        "Please choose a smaller grid.";
+    const auto createRefusingFirst = [this](const char* pBaseId)
+    {
+        RunWithDialog<CSurfaceMapsDlg>([this] { m_pFrame->OnMapCreateSurfaceMaps(); },
+                                       [&](CSurfaceMapsDlg* pDlg)
+                                       {
+                                           if (pBaseId)
+                                               Ctl<CEditBox>(pDlg, 1328)->setText(pBaseId);
+                                           ChooseText(Ctl<QComboBox>(pDlg, 1329), "2x3");
+                                           Ctl<QPushButton>(pDlg, 1)->click();
+                                           EXPECT_TRUE(pDlg->isVisible());
+                                           ChooseText(Ctl<QComboBox>(pDlg, 1329), "2x2");
+                                           Ctl<QPushButton>(pDlg, 1)->click();
+                                       });
+    };
+    createRefusingFirst("abcd_s");
+    EXPECT_EQ(m_pWorld->GetMapCount(), 254);
+    EXPECT_EQ(m_responder->Texts(), std::vector<std::string>{kTooMany});
+
+    // The set exists: only its 2 missing maps count, and 256 would be one too many.
+    createRefusingFirst(nullptr);
+    EXPECT_EQ(m_pWorld->GetMapCount(), 254);
+    EXPECT_EQ(m_responder->Texts(), (std::vector<std::string>{kTooMany, kTooMany}));
+}
+
 TEST_F(SurfaceMapsDlgTest, CancelChangesNothing)
 {
     CMapObjectType* pWave = AddType(kKindTextureAnim, "abcd_wave", "Waves");

@@ -664,6 +664,17 @@ TEST_F(World, MapObjectsAreFoundAcrossMapsAndUniqueIdsAvoidThem)
     CGameString id("mine_chest");
     pWorld->MakeUniqueObjectId(id);
     EXPECT_STREQ(id.GetString(), "mine_chest3");
+
+    // With 2 to 99 all taken the numbers go on.
+    for (unsigned n = 3; n <= 99; ++n)
+    {
+        CGameString taken;
+        taken.Format("mine_chest%u", n);
+        pWorld->FindMap("mine_hall")->CreateMapObject(kObjectClassObject, 1, 1)->SetName(taken.GetString());
+    }
+    id.Assign("mine_chest");
+    pWorld->MakeUniqueObjectId(id);
+    EXPECT_STREQ(id.GetString(), "mine_chest100");
 }
 
 TEST_F(World, DeletingTheCurrentMapLeavesNoCurrentMap)

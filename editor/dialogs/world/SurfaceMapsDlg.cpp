@@ -1,6 +1,7 @@
 #include "editor/dialogs/world/SurfaceMapsDlg.h"
 
 #include "editor/Controls/PanelControls.h"
+#include "editor/EditedMap.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
@@ -46,6 +47,23 @@ QString EntryText(const char* pId, const char* pDescription)
 {
     return QString("%1 (%2)").arg(QString::fromLatin1(TextOf(pId)),
                                   QString::fromLatin1(TextOf(pDescription)));
+}
+
+// How many maps of the grid the world does not have yet.
+int MissingMapCount(const CWorld& world, const std::string& baseId, int nWidth, int nHeight)
+{
+    int nMissing = 0;
+    for (int c = 1; c <= nWidth; ++c)
+    {
+        for (int r = 1; r <= nHeight; ++r)
+        {
+            CGameString id;
+            id.Format("%s%02u%02u", baseId.c_str(), static_cast<unsigned>(c), static_cast<unsigned>(r));
+            if (!world.FindMap(id.GetString()))
+                ++nMissing;
+        }
+    }
+    return nMissing;
 }
 
 } // namespace
@@ -143,22 +161,26 @@ bool CSurfaceMapsDlg::CheckNewBaseId(const std::string& baseId)
         return false;
     }
     const CWorld* pWorld = g_pMainFrame ? g_pMainFrame->m_pWorld : nullptr;
-    for (int c = 1; pWorld && c <= m_nWidth; ++c)
+    if (pWorld && MissingMapCount(*pWorld, baseId, m_nWidth, m_nHeight) < m_nWidth * m_nHeight)
     {
-        for (int r = 1; r <= m_nHeight; ++r)
-        {
-            CGameString id;
-            id.Format("%s%02u%02u", baseId.c_str(), static_cast<unsigned>(c), static_cast<unsigned>(r));
-            if (pWorld->FindMap(id.GetString()))
-            {
-                ShowPlainMessage("At least one of the maps exists which needs to be created.Please choose "
-                                 "another base id.",
-                                 m_edBaseId);
-                return false;
-            }
-        }
+        ShowPlainMessage("At least one of the maps exists which needs to be created.Please choose "
+                         "another base id.",
+                         m_edBaseId);
+        return false;
     }
     return true;
+}
+
+bool CSurfaceMapsDlg::CheckMapCount(const std::string& baseId)
+{
+    const CWorld* pWorld = g_pMainFrame ? g_pMainFrame->m_pWorld : nullptr;
+    if (!pWorld ||
+        pWorld->GetMapCount() + MissingMapCount(*pWorld, baseId, m_nWidth, m_nHeight) <= kMaxWorldMaps)
+        return true;
+    ShowPlainMessage("This grid would give the world more than 255 maps, the most a world can hold. Please "
+                     "choose a smaller grid.",
+                     m_cbGrid);
+    return false;
 }
 
 void CSurfaceMapsDlg::accept()
@@ -176,7 +198,11 @@ void CSurfaceMapsDlg::accept()
         const std::string baseId = m_edBaseId->GetWindowText();
         if (!CheckNewBaseId(baseId))
             return;
+        if (!CheckMapCount(baseId))
+            return;
         m_strBaseId = baseId;
     }
+    else if (!CheckMapCount(m_strBaseId))
+        return;
     QDialog::accept();
 }

@@ -38,6 +38,8 @@ private:
     void FillBgTypes();
     // The new base id's checks; false after a message.
     bool CheckNewBaseId(const std::string& baseId);
+    // False after a message when the grid would give the world more maps than it can hold.
+    bool CheckMapCount(const std::string& baseId);
 
     bool m_bNewSet = true; // the base id is typed, and checked on every OK
 };
