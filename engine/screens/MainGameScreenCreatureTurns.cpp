@@ -451,8 +451,9 @@ int CMainGameScreen::AdvanceCreatureStep(CCreatureTurn* pTurn)
 int CMainGameScreen::CanCreatureEnter(CCreatureTurn* pTurn, int x, int y, int nx, int ny)
 {
     const CMapCell* pNext = GetCell(nx, ny);
-    // A slide that would cross into the party's cell, as a strike from an offset left off the cell's, stops.
-    if (!pNext || IsPartyCell(nx, ny))
+    // A slide that would cross into the party's cell, as a strike from an offset left off the cell's, stops;
+    // so does one past the edge of the surface, where the window holds no map.
+    if (!pNext || IsPartyCell(nx, ny) || (m_isSurface && !GetMapAt(nx, ny)))
         return 0;
     // A creature that a map object stands for, or that carries an item pile, never leaves its map: the
     // object and the pile belong to the map.
