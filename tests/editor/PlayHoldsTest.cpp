@@ -90,4 +90,12 @@ TEST_F(PlayHolds, DeletingThePartysMapDuringACreaturesStepEndsItsTurn)
     NextTicks(20);
 }
 
+TEST_F(PlayHolds, TestResetLetsThePartyOutOfPrison)
+{
+    m_pScreen->MarkJailed();
+    m_pFrame->OnTestReset();
+    EXPECT_FALSE(m_pScreen->IsInJail());
+    NextTicks(20);
+}
+
 } // namespace
