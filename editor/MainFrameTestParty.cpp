@@ -236,6 +236,8 @@ void CMainFrame::OnTestReset()
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
     {
         pScreen->ClearCreatureTurns();
+        // The party of a new game is out of prison.
+        pScreen->ClearJail();
         pScreen->LoadWindow();
         // Every map as placed: a creature back at its start position in the party's cell keeps it.
         MovePartyOffCreatures();

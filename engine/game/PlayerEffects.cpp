@@ -111,7 +111,8 @@ void CPlayer::AddEffect(int nSourceKind, const void* pSource, int nMagnitude, in
 {
     if (nDuration != 0)
         nDuration = std::clamp(nDuration + 1, 0, kMaxDuration);
-    CMainGameScreen* pScreen = ScreenOf(m_pGame);
+    // Only the game's own player speaks through play; the save manager's scratch player reads slots quietly.
+    CMainGameScreen* pScreen = m_pGame && m_pGame->GetPlayer() == this ? ScreenOf(m_pGame) : nullptr;
     if (pScreen && nEffectKind == kEffectPoison && m_nPoisoned <= 0)
         pScreen->QueueMessage("You're poisoned!", 1, "");
     if (pScreen && nEffectKind == kEffectParalyze && m_nParalysed == 0)

@@ -317,7 +317,9 @@ void CPlayer::DropAllItems()
     for (CItem*& pSlot : m_pEquipment)
         pSlot = nullptr;
     m_backpack.DeleteAllItems();
-    if (CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr)
+    // The hands in play are the game's own player's, not the save manager's scratch player's.
+    if (CMainGameScreen* pScreen =
+            m_pGame && m_pGame->GetPlayer() == this ? m_pGame->GetMainGameScreen() : nullptr)
         pScreen->ClearHands();
 }
 

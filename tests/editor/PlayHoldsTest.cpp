@@ -150,4 +150,12 @@ TEST_F(PlayHolds, TheWorldMapOfPlayClosesBeforeTheEditorReplacesTheWorldPicture)
     }
 }
 
+TEST_F(PlayHolds, TestResetLetsThePartyOutOfPrison)
+{
+    m_pScreen->MarkJailed();
+    m_pFrame->OnTestReset();
+    EXPECT_FALSE(m_pScreen->IsInJail());
+    NextTicks(20);
+}
+
 } // namespace

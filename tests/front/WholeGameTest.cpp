@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,39 @@ TEST_F(WholeGame, TheCancelKeyAndDeathWaitForThePartyToStandStill)
     ASSERT_TRUE(PlayUntil([this] { return Current() != m_pMain; }));
     EXPECT_EQ(Current(), m_pGame->GetScreen(kScreenDeath));
     EXPECT_EQ(m_pMain->m_playerX, 13);
+}
+
+TEST_F(WholeGame, ANewGameBeginsOutOfThePrisonOfTheLastGame)
+{
+    StandAt(12, 12, kEast);
+    m_pGame->SwitchScreen(kScreenMainGame);
+    // Jailed a moment ago: the sentence falls due ten minutes on.
+    m_pMain->MarkJailed();
+    m_pGame->OnKey(kCancelKey);
+    ChooseMenuEntry("Start new game");
+    ASSERT_EQ(Current(), &NewPlayer());
+    Tap(NewPlayer().m_create);
+    ASSERT_EQ(Current(), m_pMain);
+    EXPECT_FALSE(m_pMain->IsInJail());
+
+    // The new party walks on for a while and serves no sentence of the last game.
+    const CPlayer& player = *m_pGame->GetPlayer();
+    const std::vector<uint16_t> attributes(std::begin(player.m_attributeBase),
+                                           std::end(player.m_attributeBase));
+    const std::vector<uint16_t> skills(std::begin(player.m_skillBase), std::end(player.m_skillBase));
+    const uint32_t nDay = m_pMain->GetDay();
+    const uint32_t nMinutes = m_pMain->GetMinutes();
+    for (int i = 0; i < 10 && m_pMain->GetMinutes() - nMinutes < 12 && !HasFatalFailure(); ++i)
+    {
+        PlayKey(kKeyForward);
+        PlayKey(kKeyBack);
+    }
+    ASSERT_GE(m_pMain->GetMinutes() - nMinutes, 12u);
+    EXPECT_EQ(m_pMain->GetDay(), nDay);
+    EXPECT_EQ(m_pMain->m_pViewMap, m_pKeep);
+    EXPECT_EQ(std::vector<uint16_t>(std::begin(player.m_attributeBase), std::end(player.m_attributeBase)),
+              attributes);
+    EXPECT_EQ(std::vector<uint16_t>(std::begin(player.m_skillBase), std::end(player.m_skillBase)), skills);
 }
 
 TEST_F(WholeGame, TestPlayInTheEditorGoesOnAtNoHitPoints)

@@ -6,6 +6,8 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/DiseaseTable.h"
+#include "engine/world/EffectList.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/World.h"
@@ -247,6 +249,32 @@ TEST_F(SaveManager, SlotInfoCarriesHeaderAndPlayerName)
     pInfo.reset();
     EXPECT_EQ(world.m_save.DeleteSave(7), 1);
     EXPECT_FALSE(world.m_save.SaveExists(7));
+}
+
+TEST_F(SaveManager, ReadingASlotLeavesTheRunningPlayAlone)
+{
+    SaveGameWorld world;
+    CDisease* pDisease = new CDisease;
+    pDisease->GetId().SetName("mine_ague");
+    CEffect* pEffect = new CEffect;
+    pEffect->m_nKind = kEffectParalyze;
+    pEffect->m_nMagnitudeBase = 1;
+    pDisease->AddEffect(pEffect);
+    world.m_game.m_diseases.Add(pDisease);
+    CPlayer& player = *world.m_game.GetPlayer();
+    player.AddDisease("mine_ague", 0);
+    ASSERT_EQ(world.m_save.SaveGame(5), 1);
+
+    // The running party is well again, holds a blade, and play has nothing to say.
+    player.CureDisease("mine_ague", 0);
+    CMainGameScreen* pScreen = world.m_game.GetMainGameScreen();
+    pScreen->m_events.RemoveAll();
+    pScreen->m_view.m_nRightPicture = 7;
+    std::unique_ptr<CSaveSlotInfo> pInfo(world.m_save.ReadSlotInfo(5));
+    ASSERT_NE(pInfo, nullptr);
+    EXPECT_EQ(pScreen->m_events.GetCount(), 0);
+    EXPECT_EQ(pScreen->m_view.m_nRightPicture, 7);
+    EXPECT_FALSE(player.HasDisease("mine_ague"));
 }
 
 TEST_F(SaveManager, ForeignOrDamagedSlotsAreRefused)

@@ -412,7 +412,9 @@ int CNewPlayerScreen::Create()
     ApplyToPlayer();
     if (pMain)
     {
-        // A play screen kept from an earlier game opens afresh and leaves the screen stack.
+        // A play screen kept from an earlier game opens afresh and leaves the screen stack; the new
+        // party serves no sentence of the last one.
+        pMain->ClearJail();
         pMain->m_bKeepSuspended = 0;
         if (m_pGame->m_pScreenStack)
             m_pGame->m_pScreenStack->Remove(pMain);
