@@ -2,6 +2,7 @@
 
 #include "editor/Controls/XListCtrl.h"
 #include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/PaletteDlg.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/npc/NpcTypeDlg.h"
 #include "engine/base/GameString.h"
@@ -10,6 +11,7 @@
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/ItemTypeTable.h"
 #include "tests/editor/MonsterTypesFixture.h"
+#include "tests/support/CataloguePictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -431,6 +433,36 @@ TEST_F(MonsterTypeDlgTest, PaletteChoiceFollowsTheListAndADeletedPaletteFallsBac
     EXPECT_EQ(orc->GetCount(), 2);
     EXPECT_EQ(List(1011)->GetCurSel(), 0);
     EXPECT_STREQ(TextOrEmpty(dlg->m_pWork->GetPaletteId()), "");
+}
+
+TEST_F(MonsterTypeDlgTest, RenamingAPaletteKeepsItForTheWorkingCopyAndEveryOtherType)
+{
+    testing_support::AddCataloguePicture(*game(), "mywd_orc1");
+    orc->SetPictureSlot(0, "mywd_orc1");
+    uint16_t* pColors = static_cast<uint16_t*>(MemAlloc(2 * 256));
+    MemSet(pColors, 2 * 256, 0);
+    game()->m_PictureCatalog.CreatePaletteWithColours("mywd_orc1red", pColors, 256)->m_pName = StrDup("red");
+    orc->AddName("mywd_orc1red");
+    CMonsterType* pType = AddType("mywd_orc", orc);
+    pType->SetPaletteId("mywd_orc1red");
+    pType->SetMissilePaletteId("mywd_orc1red");
+    CMonsterType* pOther = AddType("mywd_other", orc);
+    pOther->SetPaletteId("mywd_orc1red");
+
+    Open(orc, pType);
+    WhenModal<CPaletteDlg>(
+        [](CPaletteDlg* pDialog)
+        {
+            pDialog->GetDlgItem<CEditBox>(1031)->setText("Blue");
+            pDialog->GetDlgItem<QPushButton>(1)->click();
+        });
+    Press(1002);
+    ASSERT_NE(game()->m_PictureCatalog.FindPalette("mywd_orc1Blue"), nullptr);
+    EXPECT_STREQ(pOther->GetPaletteId(), "mywd_orc1Blue");
+    Press(1);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_STREQ(dlg->m_pWork->GetPaletteId(), "mywd_orc1Blue");
+    EXPECT_STREQ(dlg->m_pWork->GetMissilePaletteId(), "mywd_orc1Blue");
 }
 
 TEST_F(MonsterTypeDlgTest, AMonsterTypeOfAnotherWorldIsReadOnlyAndNeverWritten)

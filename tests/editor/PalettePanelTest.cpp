@@ -6,10 +6,13 @@
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/PictureList.h"
+#include "engine/world/SpellTable.h"
 #include "tests/editor/PictureEditorFixture.h"
 #include "tests/editor/WorldFilesFixture.h"
 
@@ -17,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace
@@ -133,6 +137,62 @@ TEST_F(PalettePanel, ModifyRenamesThePaletteInTheList)
     ASSERT_EQ(m_palettes.GetCount(), 2);
     EXPECT_STREQ(m_palettes.GetName(1), "abcd_swordBlue");
     EXPECT_STREQ(m_panel.GetSelected(), "abcd_swordBlue");
+}
+
+TEST_F(PalettePanel, ModifyCarriesANewIdToEveryRecordNamingThePalette)
+{
+    AddPalette("abcd_swordred", "red");
+    CGame* pGame = m_pFrame->m_pGame.get();
+    CMonsterTypeTable& monsters = pGame->m_MonsterTypeTable;
+    CItemTypeTable& items = pGame->m_ItemTypeTable;
+    ASSERT_GT(monsters.GetMonsterTypeCount(), 0);
+    ASSERT_GT(monsters.GetBaseMonsterTypeCount(), 0);
+    ASSERT_GT(items.GetItemTypeCount(), 0);
+    ASSERT_GT(items.GetFpsItemCount(), 0);
+    CMonsterType* pMonster = monsters.GetMonsterTypeAt(0);
+    CBaseMonsterType* pBase = monsters.GetBaseMonsterTypeAt(0);
+    CItemType* pItem = items.GetItemTypeAt(0);
+    CFpsItem* pFps = items.GetFpsItemAt(0);
+    CSpell* pSpell = new CSpell;
+    pSpell->GetId().SetName("abcd_bolt");
+    pGame->m_spells.Add(pSpell);
+    pMonster->SetPaletteId("abcd_swordred");
+    pMonster->SetMissilePaletteId("abcd_swordred");
+    pBase->SetParalysedPalette("abcd_swordred");
+    pItem->SetInventoryPalette("abcd_swordred");
+    pItem->SetFpsPalette("abcd_other");
+    pFps->SetParalyzedPalette("abcd_swordred");
+    pSpell->m_pMovePalette = StrDup("abcd_swordred");
+    pSpell->m_pTargetPalette = StrDup("abcd_swordred");
+
+    Init(CPalettePanel::kItemInventory);
+    Select(1);
+    WhenModal<CPaletteDlg>(
+        [](CPaletteDlg* pDialog)
+        {
+            pDialog->GetDlgItem<CEditBox>(1031)->setText("Blue");
+            pDialog->GetDlgItem<QPushButton>(1)->click();
+        });
+    m_panel.OnModify(kFrame, m_frames, false, 0);
+    ASSERT_STREQ(m_panel.GetSelected(), "abcd_swordBlue");
+    struct Case
+    {
+        const char* pField;
+        std::function<const char*()> get;
+        const char* pExpected;
+    };
+    for (const Case& c :
+         {
+             Case{"monster palette", [&] { return pMonster->GetPaletteId(); }, "abcd_swordBlue"},
+             Case{"monster missile", [&] { return pMonster->GetMissilePaletteId(); }, "abcd_swordBlue"},
+             Case{"base monster paralysed", [&] { return pBase->GetParalysedPalette(); }, "abcd_swordBlue"},
+             Case{"item inventory", [&] { return pItem->GetInventoryPalette(); }, "abcd_swordBlue"},
+             Case{"item first-person", [&] { return pItem->GetFpsPalette(); }, "abcd_other"},
+             Case{"first-person paralysed", [&] { return pFps->GetParalyzedPalette(); }, "abcd_swordBlue"},
+             Case{"spell move", [&] { return pSpell->m_pMovePalette; }, "abcd_swordBlue"},
+             Case{"spell target", [&] { return pSpell->m_pTargetPalette; }, "abcd_swordBlue"},
+         })
+        EXPECT_STREQ(c.get(), c.pExpected) << c.pField;
 }
 
 TEST_F(PalettePanel, ClonesTakeTheNextFreeNumberInIdAndName)

@@ -4,6 +4,7 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/EffectEntryDlg.h"
 #include "editor/dialogs/common/MultiLineEdit.h"
+#include "editor/dialogs/common/PaletteDlg.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
@@ -318,6 +319,36 @@ TEST_F(SpellDlgTest, DeletingAPaletteOfAnAnimationBothSidesShowRefillsBoth)
     ASSERT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_STREQ(dlg->m_pWork->m_pMovePalette, "");
     EXPECT_STREQ(dlg->m_pWork->m_pTargetPalette, "");
+}
+
+TEST_F(SpellDlgTest, RenamingAPaletteOfAnAnimationBothSidesShowKeepsItOnBothAndInOtherSpells)
+{
+    AddAnim("mywd_fire", kSpellAnimMoveAndTarget, 2, {"mywd_fire_red"});
+    CSpell* pSpell = AddSpell("mywd_bolt", "Bolt", kSchoolAttack);
+    pSpell->m_pMoveAnim = StrDup("mywd_fire");
+    pSpell->m_pMovePalette = StrDup("mywd_fire_red");
+    pSpell->m_pTargetAnim = StrDup("mywd_fire");
+    pSpell->m_pTargetPalette = StrDup("mywd_fire_red");
+    CSpell* pOther = AddSpell("mywd_flare", "Flare", kSchoolAttack);
+    pOther->m_pTargetAnim = StrDup("mywd_fire");
+    pOther->m_pTargetPalette = StrDup("mywd_fire_red");
+    Open(pSpell);
+    EXPECT_EQ(PaletteSide(kTargetPalettes, kTargetPaletteButtons), "default mywd_fire_red* 1111");
+    worldfiles_testing::WhenModal<CPaletteDlg>(
+        [](CPaletteDlg* pDialog)
+        {
+            pDialog->GetDlgItem<CEditBox>(1031)->setText("Blue");
+            pDialog->GetDlgItem<QPushButton>(1)->click();
+        });
+    Ctl<QPushButton>(dlg.get(), kMovePaletteButtons[1])->click();
+    ASSERT_NE(game()->m_PictureCatalog.FindPalette("mywd_fire1Blue"), nullptr);
+    EXPECT_EQ(PaletteSide(kMovePalettes, kMovePaletteButtons), "default Blue* 1111");
+    EXPECT_EQ(PaletteSide(kTargetPalettes, kTargetPaletteButtons), "default Blue* 1111");
+    EXPECT_STREQ(pOther->m_pTargetPalette, "mywd_fire1Blue");
+    PressOk();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_STREQ(dlg->m_pWork->m_pMovePalette, "mywd_fire1Blue");
+    EXPECT_STREQ(dlg->m_pWork->m_pTargetPalette, "mywd_fire1Blue");
 }
 
 TEST_F(SpellDlgTest, SoundsThatNoLongerExistOpenAsNoneAndAreNotStored)

@@ -16,6 +16,8 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/PictureList.h"
+#include "engine/world/SpellTable.h"
+#include "engine/world/TextField.h"
 #include "engine/world/World.h"
 #include "platform/MessageBox.h"
 
@@ -36,6 +38,12 @@ constexpr const char* kBaseId = "";
 bool SameText(const char* pText, const char* pId)
 {
     return pText && StrCmp(pText, pId) == 0;
+}
+
+void RenameField(char*& pField, const char* pOldId, const char* pNewId)
+{
+    if (SameText(pField, pOldId))
+        AssignTextField(pField, pNewId);
 }
 
 std::string UsedMessage(const std::string& where)
@@ -184,8 +192,57 @@ void CPalettePanel::OnModify(const char* pProposedId, CStrArray& frames, bool bT
     {
         m_pPalettes->RemoveName(oldId.c_str());
         m_pPalettes->AddName(pPalette->GetName());
+        CarryRename(oldId.c_str(), pPalette->GetName());
+        if (m_onRenamed)
+            m_onRenamed(oldId.c_str(), pPalette->GetName());
     }
     Fill(pPalette->GetName());
+}
+
+void CPalettePanel::RenamePalette(CMonsterType& type, const char* pOldId, const char* pNewId)
+{
+    if (SameText(type.GetPaletteId(), pOldId))
+        type.SetPaletteId(pNewId);
+    if (SameText(type.GetMissilePaletteId(), pOldId))
+        type.SetMissilePaletteId(pNewId);
+}
+
+void CPalettePanel::RenamePalette(CItemType& type, const char* pOldId, const char* pNewId)
+{
+    if (SameText(type.GetInventoryPalette(), pOldId))
+        type.SetInventoryPalette(pNewId);
+    if (SameText(type.GetFpsPalette(), pOldId))
+        type.SetFpsPalette(pNewId);
+}
+
+void CPalettePanel::RenamePalette(CSpell& spell, const char* pOldId, const char* pNewId)
+{
+    RenameField(spell.m_pMovePalette, pOldId, pNewId);
+    RenameField(spell.m_pTargetPalette, pOldId, pNewId);
+}
+
+void CPalettePanel::CarryRename(const char* pOldId, const char* pNewId)
+{
+    CMonsterTypeTable& monsters = m_pGame->m_MonsterTypeTable;
+    for (int i = 0; i < monsters.GetBaseMonsterTypeCount(); ++i)
+    {
+        CBaseMonsterType* pBase = monsters.GetBaseMonsterTypeAt(i);
+        if (SameText(pBase->GetParalysedPalette(), pOldId))
+            pBase->SetParalysedPalette(pNewId);
+    }
+    for (int i = 0; i < monsters.GetMonsterTypeCount(); ++i)
+        RenamePalette(*monsters.GetMonsterTypeAt(i), pOldId, pNewId);
+    CItemTypeTable& items = m_pGame->m_ItemTypeTable;
+    for (int i = 0; i < items.GetItemTypeCount(); ++i)
+        RenamePalette(*items.GetItemTypeAt(i), pOldId, pNewId);
+    for (int i = 0; i < items.GetFpsItemCount(); ++i)
+    {
+        CFpsItem* pItem = items.GetFpsItemAt(i);
+        if (SameText(pItem->GetParalyzedPalette(), pOldId))
+            pItem->SetParalyzedPalette(pNewId);
+    }
+    for (int i = 0; i < m_pGame->m_spells.GetCount(); ++i)
+        RenamePalette(*m_pGame->m_spells.GetAt(i), pOldId, pNewId);
 }
 
 std::string CPalettePanel::FindPaletteUse(const CPalette* pPalette) const

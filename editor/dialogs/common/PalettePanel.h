@@ -1,8 +1,12 @@
 #pragma once
+#include <functional>
 #include <string>
 
 class CGame;
+class CItemType;
+class CMonsterType;
 class CPalette;
+class CSpell;
 class CPictureList;
 class CStrArray;
 class CXListCtrl;
@@ -49,7 +53,15 @@ public:
     // Empties the palette list, removing each palette from the catalogue.
     void RemoveAllPalettes();
 
+    // Each palette field of the record that names the old id names the new one instead.
+    static void RenamePalette(CMonsterType& type, const char* pOldId, const char* pNewId);
+    static void RenamePalette(CItemType& type, const char* pOldId, const char* pNewId);
+    static void RenamePalette(CSpell& spell, const char* pOldId, const char* pNewId);
+
     bool m_bBusy = false; // the list is being refilled; owners ignore its change notifications
+    // Called after Modify gave a palette a new id, once every record of the game names the new id: the owner
+    // carries it to its own working copy of the record.
+    std::function<void(const char* pOldId, const char* pNewId)> m_onRenamed;
 
 private:
     // Runs the palette dialog on the palette; true after OK.
@@ -57,6 +69,8 @@ private:
                        int nDialogKind);
     // Where the palette is still used ("" when nowhere): map cells of a loaded world or records naming it.
     std::string FindPaletteUse(const CPalette* pPalette) const;
+    // Every record of the game that names the old palette id names the new one instead.
+    void CarryRename(const char* pOldId, const char* pNewId);
     // The current row is a palette row; says the base-row message otherwise.
     bool IsPaletteRow(const char* pBaseMessage) const;
     void EnableButtons();

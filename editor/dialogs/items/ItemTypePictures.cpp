@@ -115,6 +115,8 @@ void CItemTypeDlg::InitPictureSection()
         panel.Init(this, GetDlgItem<CXListCtrl>(ids[0]), GetDlgItem<QPushButton>(ids[1]),
                    GetDlgItem<QPushButton>(ids[2]), GetDlgItem<QPushButton>(ids[3]),
                    GetDlgItem<QPushButton>(ids[4]), pPalettes, nKind);
+        panel.m_onRenamed = [this](const char* pOldId, const char* pNewId)
+        { CPalettePanel::RenamePalette(*m_pWork, pOldId, pNewId); };
     };
     panelControls(m_inventoryPanel, kInventoryIds, m_pInventoryPictures, CPalettePanel::kItemInventory);
     m_inventoryPanel.Fill(TextOrEmpty(m_pWork->GetInventoryPalette()));

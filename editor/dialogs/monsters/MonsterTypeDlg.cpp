@@ -388,6 +388,7 @@ bool CMonsterTypeDlg::OnInitDialog()
     Init(this, m_pPaletteList, GetDlgItem<QPushButton>(kNewPaletteCtl),
          GetDlgItem<QPushButton>(kModifyPaletteCtl), GetDlgItem<QPushButton>(kDeletePaletteCtl),
          GetDlgItem<QPushButton>(kClonePaletteCtl), const_cast<CBaseMonsterType*>(m_pBaseType), kMonsterType);
+    m_onRenamed = [this](const char* pOldId, const char* pNewId) { RenamePalette(*m_pWork, pOldId, pNewId); };
     Fill(TextOrEmpty(m_pWork->GetPaletteId()));
     OnPaletteChanged();
     ListAutoSizeColumns(m_pItemList);

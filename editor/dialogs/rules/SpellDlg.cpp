@@ -224,6 +224,8 @@ QWidget* CSpellDlg::BuildSide(int nSide)
         connect(side.pButtons[i], &QPushButton::clicked, this,
                 [this, nSide, button] { OnPaletteButton(nSide, button); });
     }
+    side.panel.m_onRenamed = [this](const char* pOldId, const char* pNewId)
+    { CPalettePanel::RenamePalette(*m_pWork, pOldId, pNewId); };
     connect(side.pAnimCombo, &QComboBox::currentIndexChanged, this, [this, nSide] { OnAnimChanged(nSide); });
     connect(side.pPaletteList, &CXListCtrl::ItemChanged, this, [this, nSide] { OnPaletteSelChanged(nSide); });
     return pGroup;
