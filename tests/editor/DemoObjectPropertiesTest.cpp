@@ -134,6 +134,52 @@ TEST_F(DemoObjectProperties, LocksTrapsAndStairsComeThroughTheDialogUnchanged)
     }
 }
 
+TEST_F(DemoObjectProperties, LevelsOutsideTheListsComeThroughOkAndEscUnchanged)
+{
+    struct Case
+    {
+        const char* pId;
+        uint16_t nState;
+    };
+    // The key door unlocked, or locked and trapped past "magically"; the trap at level 0 or 130.
+    for (const Case& c : {Case{"demo_door", 0}, Case{"demo_door", (12 << 6) | (14 << 10)},
+                          Case{"demo_trap", 0}, Case{"demo_trap", 13 << 8}})
+        for (const bool bEsc : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.pId) + (bEsc ? " Esc " : " Ok ") + std::to_string(c.nState));
+            CMapArea* pMap = nullptr;
+            CMapObject* pObject = m_pFrame->m_pWorld->FindMapObject(c.pId, pMap);
+            ASSERT_NE(pObject, nullptr);
+            int x = 0;
+            int y = 0;
+            int nSide = 0;
+            int nLevel = 0;
+            ASSERT_NE(pMap->LocateMapObject(pObject->m_nId, x, y, nSide, nLevel), nullptr);
+            m_pFrame->SetActiveMap(pMap, false);
+            m_pFrame->SetActivePosition(x, y);
+            // The level goes into the design of the position.
+            m_pFrame->BeginDesignEdit();
+            pObject->m_nState = c.nState;
+            m_pFrame->TakeDesignEdits();
+            ModalScript script({{"CMapObjectPropertiesDlg",
+                                 [bEsc](QDialog* pDlg)
+                                 {
+                                     if (bEsc)
+                                         QTimer::singleShot(0, pDlg, &QDialog::reject);
+                                     else
+                                         ModalScript::Press(pDlg, kOk);
+                                 }}});
+            m_pFrame->EditPlacedObject(nSide);
+            EXPECT_TRUE(script.Done());
+            // The position as designed.
+            m_pFrame->BeginDesignEdit();
+            pObject = m_pFrame->m_pWorld->FindMapObject(c.pId, pMap);
+            ASSERT_NE(pObject, nullptr);
+            EXPECT_EQ(pObject->m_nState, c.nState);
+            m_pFrame->TakeDesignEdits();
+        }
+}
+
 TEST_F(DemoObjectProperties, TargetsOfHolesStairsAndTeleportsComeThroughTheDialogAsStored)
 {
     struct Kind

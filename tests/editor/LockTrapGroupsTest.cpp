@@ -175,6 +175,33 @@ TEST_F(DoorGroupsTest, OpeningNormalisesStoredValuesOutsideTheLists)
     EXPECT_EQ(Cell()->m_nBlockOption, 0);
 }
 
+TEST_F(DoorGroupsTest, OpeningKeepsLockAndTrapLevelsOutsideTheLists)
+{
+    struct Case
+    {
+        uint16_t nState;
+        uint8_t nBlockOption;
+        const char* pLocked;
+        const char* pTrapped;
+    };
+    for (const Case& c : {Case{0, kMethodKey, "0", "isn't trapped"},
+                          Case{(12 << 6) | (15 << 10), kMethodKey | (2 << 4), "120", "150"},
+                          Case{(4 << 6) | (13 << 10), kMethodKey | (6 << 4), "40", "130"}})
+    {
+        m_pTrap.reset();
+        Cell()->m_nBlockOption = c.nBlockOption;
+        m_pObject->m_nState = c.nState;
+        OpenDoor(m_pObject);
+        EXPECT_EQ(m_pObject->m_nState, c.nState) << c.pLocked;
+        EXPECT_EQ(Cell()->m_nBlockOption, c.nBlockOption) << c.pLocked;
+        EXPECT_EQ(Control<QComboBox>(kLocked)->currentText(), c.pLocked);
+        EXPECT_EQ(Control<QComboBox>(kTrapped)->currentText(), c.pTrapped);
+    }
+    // A choice from the list is stored as before.
+    Choose(kLocked, 70);
+    EXPECT_EQ(StateBits(6), 7);
+}
+
 TEST_F(DoorGroupsTest, WithoutAnObjectTheGroupsShowDisabledDefaults)
 {
     Cell()->m_nBlockOption = kMethodKey | (2 << 4);
@@ -195,12 +222,16 @@ TEST_F(TrapLevelGroupTest, TrapLevelIsStoredAsTheTenthInBitsEightToEleven)
     CMapObject* pObject = AddObject();
     pObject->m_nState = 0xF0FF;
     Open(SettingGroup::TrapLevel, pTrap, pObject);
-    // Level 0 is not listed: opening selects "10".
-    EXPECT_EQ(Control<QComboBox>(kTrapLevel)->currentText(), "10");
-    EXPECT_EQ(pObject->m_nState, 0xF1FF);
+    // Level 0 is not listed: opening shows it and keeps it.
+    EXPECT_EQ(Control<QComboBox>(kTrapLevel)->currentText(), "0");
+    EXPECT_EQ(pObject->m_nState, 0xF0FF);
     Choose(kTrapLevel, 3);
     EXPECT_EQ(Control<QComboBox>(kTrapLevel)->currentText(), "30");
     EXPECT_EQ(pObject->m_nState, 0xF3FF);
+    pObject->m_nState = 0x0D00;
+    Open(SettingGroup::TrapLevel, pTrap, pObject);
+    EXPECT_EQ(Control<QComboBox>(kTrapLevel)->currentText(), "130");
+    EXPECT_EQ(pObject->m_nState, 0x0D00);
 }
 
 } // namespace

@@ -53,17 +53,29 @@ constexpr GroupChoice kTrapTypes[] = {{1, "fire"},          {2, "lightning"},   
                                       {4, "infect plague"}, {5, "infect warrt"}, {6, "poison"},
                                       {7, "curse"}};
 
-// "10" .. "100" with the data step given (1 or 10), then an optional last entry of data 110.
-std::vector<GroupChoice> TenthChoices(int nStep, const char* pFirst, const char* pLast)
+// "10" .. "100" with the data step given (1 or 10), then an optional last entry of data 110. A stored
+// level (in tenths, 0..15) that none of these has gets an entry of its own in its place, so that filling
+// the combo keeps it; -1 adds none.
+std::vector<GroupChoice> TenthChoices(int nStep, const char* pFirst, const char* pLast, int nStored = -1)
 {
-    static const char* const kTexts[] = {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
+    static const char* const kTexts[] = {"0",   "10",  "20",  "30",  "40",  "50",  "60",  "70",
+                                         "80",  "90",  "100", "110", "120", "130", "140", "150"};
     std::vector<GroupChoice> choices;
     if (pFirst)
         choices.push_back({0, pFirst});
-    for (int i = 0; i < 10; ++i)
-        choices.push_back({(i + 1) * nStep, kTexts[i]});
+    for (int i = 1; i <= 10; ++i)
+        choices.push_back({i * nStep, kTexts[i]});
     if (pLast)
         choices.push_back({110, pLast});
+    if (nStored >= 0 && nStored < 16)
+    {
+        const int nData = nStored * nStep;
+        auto it = choices.begin();
+        while (it != choices.end() && it->nValue < nData)
+            ++it;
+        if (it == choices.end() || it->nValue != nData)
+            choices.insert(it, {nData, kTexts[nStored]});
+    }
     return choices;
 }
 
@@ -93,7 +105,7 @@ void CDoorLockGroup::Fill()
     FillOpenAnim();
     FillOpenMethod();
     FillKeyList();
-    FillLockedState();
+    FillLockedState(true);
 }
 
 int CDoorLockGroup::GetOpenMethod() const
@@ -139,7 +151,7 @@ void CDoorLockGroup::FillKeyList()
     m_pEditKey->setEnabled(bKey && ComboGetSelData(m_pKey) != 0);
 }
 
-void CDoorLockGroup::FillLockedState()
+void CDoorLockGroup::FillLockedState(bool bKeepStored)
 {
     CMapObject* pObject = Object();
     if (!pObject || GetOpenMethod() != kMethodKey)
@@ -150,9 +162,10 @@ void CDoorLockGroup::FillLockedState()
         m_pLocked->setEnabled(false);
         return;
     }
-    const std::vector<GroupChoice> choices = TenthChoices(10, nullptr, "magically locked");
-    const int nValue =
-        FillChoices(m_pLocked, choices, GetBits(pObject->m_nState, kLockedShift, kTenthsWidth) * 10);
+    const int nStored = GetBits(pObject->m_nState, kLockedShift, kTenthsWidth);
+    const std::vector<GroupChoice> choices =
+        TenthChoices(10, nullptr, "magically locked", bKeepStored ? nStored : -1);
+    const int nValue = FillChoices(m_pLocked, choices, nStored * 10);
     SetBits(pObject->m_nState, kLockedShift, kTenthsWidth, nValue / 10);
     m_pLocked->setEnabled(true);
 }
@@ -245,9 +258,9 @@ void CTrapGroup::FillTrappedState()
         m_pTrapped->setEnabled(false);
         return;
     }
-    const std::vector<GroupChoice> choices = TenthChoices(10, "isn't trapped", "magically trapped");
-    const int nValue =
-        FillChoices(m_pTrapped, choices, GetBits(pObject->m_nState, kTrappedShift, kTenthsWidth) * 10);
+    const int nStored = GetBits(pObject->m_nState, kTrappedShift, kTenthsWidth);
+    const std::vector<GroupChoice> choices = TenthChoices(10, "isn't trapped", "magically trapped", nStored);
+    const int nValue = FillChoices(m_pTrapped, choices, nStored * 10);
     SetBits(pObject->m_nState, kTrappedShift, kTenthsWidth, nValue / 10);
     m_pTrapped->setEnabled(true);
 }
@@ -296,9 +309,9 @@ QWidget* CTrapLevelGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 void CTrapLevelGroup::Fill()
 {
     CMapObject* pObject = Object();
-    const std::vector<GroupChoice> choices = TenthChoices(1, nullptr, nullptr);
-    const int nValue = FillChoices(m_pLevel, choices,
-                                   pObject ? GetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth) : 0);
+    const int nStored = pObject ? GetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth) : -1;
+    const std::vector<GroupChoice> choices = TenthChoices(1, nullptr, nullptr, nStored);
+    const int nValue = FillChoices(m_pLevel, choices, nStored);
     if (pObject)
         SetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth, nValue);
     m_pLevel->setEnabled(pObject != nullptr);

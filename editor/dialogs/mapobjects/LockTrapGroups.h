@@ -14,7 +14,8 @@ public:
     void FillOpenAnim();
     void FillOpenMethod();
     void FillKeyList();
-    void FillLockedState();
+    // On opening, a stored locked state that the list lacks is listed and kept.
+    void FillLockedState(bool bKeepStored = false);
     void OnOpenAnimChange();
     void OnOpenMethodChange();
     void OnKeyChange();
