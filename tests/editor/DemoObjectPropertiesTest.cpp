@@ -78,6 +78,25 @@ protected:
         return pObject;
     }
 
+    // The named object of the demo, its map the active map and its position the active one; nSide is the
+    // side the object stands on.
+    CMapObject* ActivateObject(const char* pId, CMapArea*& pMap, int& nSide)
+    {
+        CMapObject* pObject = m_pFrame->m_pWorld->FindMapObject(pId, pMap);
+        EXPECT_NE(pObject, nullptr) << pId;
+        int x = 0;
+        int y = 0;
+        int nLevel = 0;
+        if (!pObject || !pMap->LocateMapObject(pObject->m_nId, x, y, nSide, nLevel))
+        {
+            ADD_FAILURE() << pId << " is not on its map";
+            return nullptr;
+        }
+        m_pFrame->SetActiveMap(pMap, false);
+        m_pFrame->SetActivePosition(x, y);
+        return pObject;
+    }
+
     // Opens the properties of the active block as its Edit button does; the step acts on the dialog,
     // which is then closed with Ok.
     void EditBlock(const std::function<void(QDialog*)>& step = nullptr)
@@ -107,21 +126,15 @@ TEST_F(DemoObjectProperties, LocksTrapsAndStairsComeThroughTheDialogUnchanged)
     {
         SCOPED_TRACE(pId);
         CMapArea* pMap = nullptr;
-        CMapObject* pObject = m_pFrame->m_pWorld->FindMapObject(pId, pMap);
-        ASSERT_NE(pObject, nullptr);
-        int x = 0;
-        int y = 0;
         int nSide = 0;
-        int nLevel = 0;
-        ASSERT_NE(pMap->LocateMapObject(pObject->m_nId, x, y, nSide, nLevel), nullptr);
-        const CMapCell* pCell = pMap->GetCell(x, y);
+        CMapObject* pObject = ActivateObject(pId, pMap, nSide);
+        ASSERT_NE(pObject, nullptr);
+        const CMapCell* pCell = pMap->GetCell(m_pFrame->m_nActiveX, m_pFrame->m_nActiveY);
         const uint16_t nState = pObject->m_nState;
         const uint8_t nFlags = pObject->m_nFlags;
         const std::string target = pObject->GetTarget() ? pObject->GetTarget() : "";
         const uint8_t nBlockOption = pCell->m_nBlockOption;
 
-        m_pFrame->SetActiveMap(pMap, false);
-        m_pFrame->SetActivePosition(x, y);
         ModalScript script(
             {{"CMapObjectPropertiesDlg", [](QDialog* pDlg) { ModalScript::Press(pDlg, kOk); }}});
         m_pFrame->EditPlacedObject(nSide);
@@ -148,15 +161,9 @@ TEST_F(DemoObjectProperties, LevelsOutsideTheListsComeThroughOkAndEscUnchanged)
         {
             SCOPED_TRACE(std::string(c.pId) + (bEsc ? " Esc " : " Ok ") + std::to_string(c.nState));
             CMapArea* pMap = nullptr;
-            CMapObject* pObject = m_pFrame->m_pWorld->FindMapObject(c.pId, pMap);
-            ASSERT_NE(pObject, nullptr);
-            int x = 0;
-            int y = 0;
             int nSide = 0;
-            int nLevel = 0;
-            ASSERT_NE(pMap->LocateMapObject(pObject->m_nId, x, y, nSide, nLevel), nullptr);
-            m_pFrame->SetActiveMap(pMap, false);
-            m_pFrame->SetActivePosition(x, y);
+            CMapObject* pObject = ActivateObject(c.pId, pMap, nSide);
+            ASSERT_NE(pObject, nullptr);
             // The level goes into the design of the position.
             m_pFrame->BeginDesignEdit();
             pObject->m_nState = c.nState;

@@ -71,6 +71,17 @@ protected:
 
     void Select(int nRow) { m_pList->SetCurSel(nRow); }
 
+    // The palette dialog, when it comes up, takes the name and Ok.
+    static void NameInTheDialog(const char* pName)
+    {
+        WhenModal<CPaletteDlg>(
+            [pName](CPaletteDlg* pDialog)
+            {
+                pDialog->GetDlgItem<CEditBox>(1031)->setText(pName);
+                pDialog->GetDlgItem<QPushButton>(1)->click();
+            });
+    }
+
     QWidget m_host;
     CXListCtrl* m_pList = nullptr;
     QPushButton* m_buttons[4] = {};
@@ -103,12 +114,7 @@ TEST_F(PalettePanel, NewMakesAPaletteThroughTheDialogAndSelectsIt)
     EXPECT_EQ(m_responder.Texts(),
               std::vector<std::string>{"You need to set at least 1 frame to make new palettes."});
 
-    WhenModal<CPaletteDlg>(
-        [](CPaletteDlg* pDialog)
-        {
-            pDialog->GetDlgItem<CEditBox>(1031)->setText("Red");
-            pDialog->GetDlgItem<QPushButton>(1)->click();
-        });
+    NameInTheDialog("Red");
     m_panel.OnNew(kFrame, m_frames, false, 0);
     const CPalette* pPalette = Catalog().FindPalette("abcd_swordRed");
     ASSERT_NE(pPalette, nullptr);
@@ -125,12 +131,7 @@ TEST_F(PalettePanel, ModifyRenamesThePaletteInTheList)
     AddPalette("abcd_swordred", "red");
     Init(CPalettePanel::kMapObjectType);
     Select(1);
-    WhenModal<CPaletteDlg>(
-        [](CPaletteDlg* pDialog)
-        {
-            pDialog->GetDlgItem<CEditBox>(1031)->setText("Blue");
-            pDialog->GetDlgItem<QPushButton>(1)->click();
-        });
+    NameInTheDialog("Blue");
     m_panel.OnModify(kFrame, m_frames, false, 0);
     EXPECT_EQ(Catalog().FindPalette("abcd_swordred"), nullptr);
     ASSERT_NE(Catalog().FindPalette("abcd_swordBlue"), nullptr);
@@ -167,12 +168,7 @@ TEST_F(PalettePanel, ModifyCarriesANewIdToEveryRecordNamingThePalette)
 
     Init(CPalettePanel::kItemInventory);
     Select(1);
-    WhenModal<CPaletteDlg>(
-        [](CPaletteDlg* pDialog)
-        {
-            pDialog->GetDlgItem<CEditBox>(1031)->setText("Blue");
-            pDialog->GetDlgItem<QPushButton>(1)->click();
-        });
+    NameInTheDialog("Blue");
     m_panel.OnModify(kFrame, m_frames, false, 0);
     ASSERT_STREQ(m_panel.GetSelected(), "abcd_swordBlue");
     struct Case
