@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +23,83 @@ constexpr uint8_t kExportHeaderTags[] = {138, 153, 11};
 constexpr uint32_t kExportBufferSize = 65535;
 
 constexpr const char* kDamagedExportMessage = "The export file is damaged.";
+
+constexpr const char* kTooManyMapsMessage =
+    "This import would give the world more than 255 maps, the most a world can hold.";
+// The most maps a world holds: its map directory counts them in one byte.
+constexpr int kMostWorldMaps = 255;
+// The export's map directory follows its count record and the four type index records.
+constexpr uint16_t kExportMapDirectoryRecord = kExportMapRecord + 5;
+
+// Reads past one map header of an export's map directory; the fields follow CMapArea::SerializeHeader, whose
+// reading needs the export's type indexes, which are loaded only when the maps are.
+bool SkipMapHeader(CSerializer* pSerializer, int nVersion)
+{
+    uint16_t nShort = 0;
+    uint8_t nByte = 0;
+    char* pText = nullptr;
+    pSerializer->Tag('G');
+    for (int i = 0; i < 2; ++i)
+    {
+        pSerializer->CString(pText);
+        std::free(pText);
+        pText = nullptr;
+    }
+    pSerializer->Short(nShort);
+    if (nVersion >= kVersionMapViewValues)
+    {
+        pSerializer->Short(nShort);
+        pSerializer->Byte(nByte);
+    }
+    pSerializer->Short(nShort);
+    pSerializer->Byte(nByte);
+    if (nVersion >= kVersionMapViewValues)
+    {
+        pSerializer->Short(nShort);
+        pSerializer->Short(nShort);
+    }
+    if (nVersion >= kVersionMapFixedCloud)
+        pSerializer->Byte(nByte);
+    for (int i = 0; i < 4; ++i)
+        pSerializer->Byte(nByte);
+    if (nVersion >= kVersionMapTypeIndexes)
+    {
+        for (int i = 0; i < 4; ++i)
+            pSerializer->Short(nShort);
+    }
+    return !pSerializer->HasFailed();
+}
+
+// How many maps the export adds to the world: a map that replaces one of the same id adds none. A directory
+// that cannot be read counts every map as new.
+int CountNewMaps(const CWorld& world, CPdbFile* pDb, CSerializer* pSerializer, int nVersion)
+{
+    uint32_t nCount = 0;
+    {
+        CTableRecordReader record(pDb, kExportMapRecord, pSerializer);
+        if (!record.IsPresent() || !pSerializer->Long(nCount))
+            return 0;
+    }
+    if (nCount == 0)
+        return 0;
+    std::unordered_set<std::string> newIds;
+    CTableRecordReader record(pDb, kExportMapDirectoryRecord, pSerializer);
+    if (!record.IsPresent())
+        return static_cast<int>(std::min<uint32_t>(nCount, kMostWorldMaps + 1));
+    for (uint32_t i = 0; i < nCount; ++i)
+    {
+        uint16_t nFirst = 0;
+        char* pId = nullptr;
+        const bool bRead = pSerializer->Short(nFirst) && pSerializer->CString(pId);
+        const std::string id(pId ? pId : "");
+        std::free(pId);
+        if (!bRead || !SkipMapHeader(pSerializer, nVersion))
+            return static_cast<int>(std::min<uint32_t>(nCount, kMostWorldMaps + 1));
+        if (!world.FindMap(id.c_str()))
+            newIds.insert(id);
+    }
+    return static_cast<int>(newIds.size());
+}
 
 constexpr uint8_t kTagWorldDelta = 'V';
 constexpr int kVersionDeltaPosition = 91;
@@ -95,6 +173,12 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
     CExportPackage package(m_pGame, CExportPackage::kModeImport);
     package.SetOverwritePrompt(std::move(prompt));
     int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
+    // Nothing is imported when the maps would not fit the world.
+    if (nResult && GetMapCount() + CountNewMaps(*this, pDb, pSer, nVersion) > kMostWorldMaps)
+    {
+        report.Append(kTooManyMapsMessage);
+        nResult = 0;
+    }
     if (nResult)
         nResult = package.ImportReferencedObjects(pDb, pSer, nVersion, report);
     if (nResult)

@@ -178,6 +178,42 @@ TEST_F(ExportImport, ReplacingTheOpenMapMovesTheEditorToTheImportedOne)
     m_pFrame->grab(); // paints the new map
 }
 
+TEST_F(ExportImport, AnImportPastTheMostMapsAWorldHoldsIsRefusedBeforeItChangesAnything)
+{
+    ExportKeep();
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    worldfiles_testing::AnswerWorldProperties("Newy", "newy", "VelmoranNewy", 1, false);
+    m_pFrame->OnFileNew();
+    CWorld* pWorld = m_pFrame->m_pWorld;
+    ASSERT_NE(pWorld, nullptr);
+    for (int n = pWorld->GetMapCount(); n < 255; ++n)
+    {
+        auto* pMap = new CMapArea;
+        pMap->SetGame(m_pFrame->m_pGame.get());
+        pMap->m_pWorld = pWorld;
+        const std::string id = "newy_cave" + std::to_string(n);
+        pMap->Create(id.c_str(), id.c_str(), false);
+        pWorld->AddMap(pMap);
+    }
+
+    // The keep would be a 256th map: nothing is imported.
+    ASSERT_FALSE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))));
+    EXPECT_EQ(m_responder.Texts().back(),
+              "This import would give the world more than 255 maps, the most a world can hold.");
+    EXPECT_EQ(m_responder.Messages().back().kind, platform::MessageKind::Stop);
+    EXPECT_EQ(pWorld->GetMapCount(), 255);
+    EXPECT_EQ(pWorld->FindMap("demo_keep"), nullptr);
+    EXPECT_EQ(m_pFrame->m_pGame->m_npcTypes.FindById("newy_keeper"), nullptr);
+
+    // A map that replaces one of the same id adds none.
+    pWorld->GetMapAt(pWorld->GetMapCount() - 1)->GetId().SetName("demo_keep");
+    ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))))
+        << m_responder.Texts().back();
+    EXPECT_EQ(pWorld->GetMapCount(), 255);
+    ExpectKeepTypesRenamed(pWorld->FindMap("demo_keep"));
+    EXPECT_TRUE(m_pFrame->SaveWorld());
+}
+
 TEST_F(ExportImport, PlayInABaseWorldLeavesExportAndImportOnTheEditedWorld)
 {
     CWorld* pDemo = m_pFrame->m_pWorld;
