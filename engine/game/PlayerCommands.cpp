@@ -3,6 +3,7 @@
 #include "engine/game/Player.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptValue.h"
+#include "engine/world/SpellLearning.h"
 
 #include <cstdint>
 
@@ -37,13 +38,6 @@ void SetTextResult(CScriptValue** ppResult, const char* pText)
 bool IsSpellId(const CGame* pGame, const char* pId)
 {
     return pGame && pGame->m_spells.FindById(pId) != nullptr;
-}
-
-// A spell of a school that players learn: the spells of magic items are no player's.
-bool IsLearnableSpellId(const CGame* pGame, const char* pId)
-{
-    const CSpell* pSpell = pGame ? pGame->m_spells.FindById(pId) : nullptr;
-    return pSpell && pSpell->m_nSchool >= kSchoolHeal && pSpell->m_nSchool < kSchoolMagicItems;
 }
 
 } // namespace
@@ -124,7 +118,7 @@ int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, C
     // A script's spell id that names no spell, or a spell of magic items, changes nothing and is known by no
     // one; the player's own calls treat such an id as an inconsistency.
     case kCmdAddSpell:
-        if (IsLearnableSpellId(m_pGame, pId))
+        if (m_pGame && IsLearnableSpell(m_pGame->m_spells.FindById(pId)))
             LearnSpell(pId, 1);
         break;
     case kCmdRemoveSpell:

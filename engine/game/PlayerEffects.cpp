@@ -10,7 +10,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
-#include "engine/world/SpellTable.h"
+#include "engine/world/SpellLearning.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,13 +30,6 @@ constexpr int kMagicEffectKinds[] = {
     kEffectFeather,          kEffectResistMagic,   kEffectCurse,           kEffectParalyze,
     kEffectResistDiseases,   kEffectResistSpell,   kEffectFortifySpell,    kEffectFortifyMagic,
     kEffectFortifyMelee,     kEffectMagicImmunity, kEffectFortifyOutfit};
-
-// Whether the id names a spell of a school that players learn; the spells of magic items are no player's.
-bool IsLearnableSpell(const CGame* pGame, const char* pId)
-{
-    const CSpell* pSpell = pGame ? pGame->m_spells.FindById(pId) : nullptr;
-    return pSpell && pSpell->m_nSchool >= kSchoolHeal && pSpell->m_nSchool < kSchoolMagicItems;
-}
 
 bool IsTemporary(int nSourceKind)
 {
@@ -321,7 +314,7 @@ void CPlayer::RebuildAbilityEffects()
             // teaches nothing.
             if (pEffect->m_nKind == kEffectCastSpell)
             {
-                if (IsLearnableSpell(m_pGame, pEffect->GetArgument()))
+                if (m_pGame && IsLearnableSpell(m_pGame->m_spells.FindById(pEffect->GetArgument())))
                     LearnSpell(pEffect->GetArgument(), 0);
             }
             else

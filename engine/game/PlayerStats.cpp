@@ -5,7 +5,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/ItemTypeTable.h"
-#include "engine/world/SpellTable.h"
+#include "engine/world/SpellLearning.h"
 
 #include <algorithm>
 #include <climits>
@@ -755,7 +755,7 @@ void CPlayer::LearnSpell(const char* pId, int bNotify)
         }
         return;
     }
-    if (pSpell->m_nSchool < 1 || pSpell->m_nSchool > kLastLearnableSchool)
+    if (!IsLearnableSpell(pSpell))
     {
         DebugHalt("CPlayer::LearnSpell: school cannot be learned");
         return;

@@ -18,7 +18,7 @@
 #include "engine/world/Dialogue.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/NpcTypeTable.h"
-#include "engine/world/SpellTable.h"
+#include "engine/world/SpellLearning.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -73,8 +73,7 @@ void AddOfferedRecords(CXListCtrl* pList, const TTable& table, TOffers offers, T
 // the race rules out heal or undead magic.
 bool CanBeLearnt(const CPlayer& player, const CSpell& spell)
 {
-    return spell.m_nSchool >= kSchoolHeal && spell.m_nSchool < kSchoolMagicItems &&
-           player.CanLearnSpell(&spell) && !player.KnowsSpellRecord(&spell);
+    return IsLearnableSpell(&spell) && player.CanLearnSpell(&spell) && !player.KnowsSpellRecord(&spell);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/SpellLearning.h"
 
 namespace
 {
@@ -289,7 +290,7 @@ void CInventoryScreen::LearnFromSpellbook(CItemType* pType)
     // A spell that is not in the table, or a spell of magic items that no player learns, leaves the book
     // unread.
     const CSpell* pSpell = m_pGame->m_spells.FindById(pEffects->GetAt(0)->GetArgument());
-    if (!pSpell || pSpell->m_nSchool < kSchoolHeal || pSpell->m_nSchool >= kSchoolMagicItems)
+    if (!IsLearnableSpell(pSpell))
         return;
     pPlayer->MarkBookRead(pId);
     const char* pSpellId = pSpell->GetId().GetName();
