@@ -18,6 +18,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/RecordTable.h"
+#include "engine/world/WorldLimits.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -439,7 +440,7 @@ int CWorld::Save(CPdbWriter* pWriter)
     uint16_t nWaterPalette = m_pWaterType && m_pWaterPalette ? m_pWaterPalette->m_nIndexNumber : 0;
     pSer->Short(nWaterType);
     pSer->Short(nWaterPalette);
-    if (m_Maps.GetCount() > 255)
+    if (m_Maps.GetCount() > kMaxWorldMaps)
     {
         DebugHalt("CWorld::Save: more than 255 maps");
         bOk = false;

@@ -8,6 +8,7 @@
 #include "engine/world/MapDesign.h"
 #include "engine/world/RecordTable.h"
 #include "engine/world/World.h"
+#include "engine/world/WorldLimits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,8 +27,6 @@ constexpr const char* kDamagedExportMessage = "The export file is damaged.";
 
 constexpr const char* kTooManyMapsMessage =
     "This import would give the world more than 255 maps, the most a world can hold.";
-// The most maps a world holds: its map directory counts them in one byte.
-constexpr int kMostWorldMaps = 255;
 // The export's map directory follows its count record and the four type index records.
 constexpr uint16_t kExportMapDirectoryRecord = kExportMapRecord + 5;
 
@@ -85,7 +84,7 @@ int CountNewMaps(const CWorld& world, CPdbFile* pDb, CSerializer* pSerializer, i
     std::unordered_set<std::string> newIds;
     CTableRecordReader record(pDb, kExportMapDirectoryRecord, pSerializer);
     if (!record.IsPresent())
-        return static_cast<int>(std::min<uint32_t>(nCount, kMostWorldMaps + 1));
+        return static_cast<int>(std::min<uint32_t>(nCount, kMaxWorldMaps + 1));
     for (uint32_t i = 0; i < nCount; ++i)
     {
         uint16_t nFirst = 0;
@@ -94,7 +93,7 @@ int CountNewMaps(const CWorld& world, CPdbFile* pDb, CSerializer* pSerializer, i
         const std::string id(pId ? pId : "");
         std::free(pId);
         if (!bRead || !SkipMapHeader(pSerializer, nVersion))
-            return static_cast<int>(std::min<uint32_t>(nCount, kMostWorldMaps + 1));
+            return static_cast<int>(std::min<uint32_t>(nCount, kMaxWorldMaps + 1));
         if (!world.FindMap(id.c_str()))
             newIds.insert(id);
     }
@@ -174,7 +173,7 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
     package.SetOverwritePrompt(std::move(prompt));
     int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
     // Nothing is imported when the maps would not fit the world.
-    if (nResult && GetMapCount() + CountNewMaps(*this, pDb, pSer, nVersion) > kMostWorldMaps)
+    if (nResult && GetMapCount() + CountNewMaps(*this, pDb, pSer, nVersion) > kMaxWorldMaps)
     {
         report.Append(kTooManyMapsMessage);
         nResult = 0;
