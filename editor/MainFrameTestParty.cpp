@@ -29,6 +29,16 @@ constexpr int kFacingWest = 90;
 constexpr int kFacingSouth = 180;
 constexpr int kFacingEast = 270;
 
+// The creatures on the party's window cell stand aside, and the cells around show where they went.
+void MakeRoomForParty(CMainGameScreen& screen, int wx, int wy)
+{
+    if (screen.MoveCreaturesOffParty(wx, wy))
+    {
+        screen.BuildCellsAround(wx, wy, 1);
+        screen.UpdateCreatureViews(0);
+    }
+}
+
 // The party goes to the window cell; the cells it left and entered are built again.
 void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
 {
@@ -40,12 +50,7 @@ void MovePartyInWindow(CMainGameScreen& screen, int wx, int wy)
     screen.m_playerY = wy;
     screen.BuildCell(nOldX, nOldY);
     screen.BuildCell(wx, wy);
-    // The creatures that stood on the cell make room for the party.
-    if (screen.MoveCreaturesOffParty(wx, wy))
-    {
-        screen.BuildCellsAround(wx, wy, 1);
-        screen.UpdateCreatureViews(0);
-    }
+    MakeRoomForParty(screen, wx, wy);
     // The target panels name what stands ahead of the new cell, not of the old one.
     screen.UpdateTargetInfo();
     screen.Invalidate();
@@ -85,11 +90,7 @@ void CMainFrame::MovePartyOffCreatures()
             }
         }
     }
-    if (pScreen->MoveCreaturesOffParty(px, py))
-    {
-        pScreen->BuildCellsAround(px, py, 1);
-        pScreen->UpdateCreatureViews(0);
-    }
+    MakeRoomForParty(*pScreen, px, py);
 }
 
 void CMainFrame::MoveTestPartyHere()

@@ -79,6 +79,14 @@ QImage ImageOf(const imaging::Image<imaging::Rgb32Pixel>& image)
     return pDib ? ImageOfDib(*pDib) : QImage();
 }
 
+// The kind of a stored picture's data; -1 without data.
+int StoredKindOf(const CPicture* pPicture)
+{
+    return pPicture && pPicture->m_pData && pPicture->m_nDataSize >= kPictureHeaderSize
+               ? PictureBlobTypeOf(pPicture->m_pData)
+               : -1;
+}
+
 } // namespace
 
 CPictureCtrl::CPictureCtrl(QWidget* pParent)
@@ -130,9 +138,7 @@ imaging::Image<imaging::Rgb32Pixel>* CPictureCtrl::DecodeByName(const char* pId,
     // A palette goes through Recolour, which leaves it out when it was made for other colours (pictures
     // unfinalized since).
     const CPalette* pPalette = pPaletteId ? pCatalog->FindPalette(pPaletteId) : nullptr;
-    const int nType = pPicture->m_pData && pPicture->m_nDataSize >= kPictureHeaderSize
-                          ? PictureBlobTypeOf(pPicture->m_pData)
-                          : -1;
+    const int nType = StoredKindOf(pPicture);
     bool bTransparent = false;
     imaging::IndexedImage indexed;
     imaging::vq::VQImage vq;
@@ -190,9 +196,7 @@ void CPictureCtrl::ShowPictureRecord(const CPicture* pPicture)
 {
     imaging::vq::VQImage vq;
     bool bTransparent = false;
-    const int nType = pPicture && pPicture->m_pData && pPicture->m_nDataSize >= kPictureHeaderSize
-                          ? PictureBlobTypeOf(pPicture->m_pData)
-                          : -1;
+    const int nType = StoredKindOf(pPicture);
     const bool bVq = (nType == kPictureKindVq8 || nType == kPictureKindVq16) &&
                      ReadVQPicture(pPicture->m_pData, pPicture->m_nDataSize, vq, bTransparent);
     SetPictureWithPalette(bVq ? &vq : nullptr, nullptr, nullptr);
