@@ -17,6 +17,7 @@
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/EffectKindTable.h"
 #include "engine/world/GlobalTable.h"
+#include "engine/world/Holds.h"
 #include "engine/world/InteriorPictureTable.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObjectTypes.h"
@@ -220,6 +221,9 @@ public:
     CGameFont* m_pGameFont = nullptr;                   // owned; made by Init
     CSurface* m_pSurface = nullptr;                     // owned; the drawing surface, made by Init
     CBatteryMonitor m_BatteryMonitor;
+    // What holds each record, picture, map, item and script; asked before any of them goes. Declared before
+    // the tables so that it outlives every keeper among them.
+    CHoldRegistry m_Holds;
     // Record tables, in the game's order.
     CItemTypeTable m_ItemTypeTable;
     CMonsterTypeTable m_MonsterTypeTable;
