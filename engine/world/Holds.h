@@ -38,13 +38,13 @@ class CZared;
 // Something the editor or play can delete, replace or rename, and that other things may hold: a record of
 // a table, a picture or palette, a map, an item, a script.
 using HeldThing =
-    std::variant<const CMapObjectType*, const CPalette*, const CPicture*, const CItemType*, const CBaseItemType*,
-                 const CBaseItemPicture*, const CFpsItem*, const CMonsterType*, const CBaseMonsterType*,
-                 const CNpcType*, const CNpcFace*, const CSpell*, const CSpellAnim*, const CAbility*,
-                 const CDisease*, const CScript*, const CWavSound*, const CModMusic*, const CScene*,
-                 const CSkyType*, const CGlobal*, const CZared*, const CRace*, const CCharClass*, const CSkill*,
-                 const CAttribute*, const CAlchemyRecipe*, const CInteriorPicture*, const CTopic*,
-                 const CMapArea*, const CItem*>;
+    std::variant<const CMapObjectType*, const CPalette*, const CPicture*, const CItemType*,
+                 const CBaseItemType*, const CBaseItemPicture*, const CFpsItem*, const CMonsterType*,
+                 const CBaseMonsterType*, const CNpcType*, const CNpcFace*, const CSpell*, const CSpellAnim*,
+                 const CAbility*, const CDisease*, const CScript*, const CWavSound*, const CModMusic*,
+                 const CScene*, const CSkyType*, const CGlobal*, const CZared*, const CRace*,
+                 const CCharClass*, const CSkill*, const CAttribute*, const CAlchemyRecipe*,
+                 const CInteriorPicture*, const CTopic*, const CMapArea*, const CItem*>;
 
 // Who holds a thing. What the design holds stays: a delete is refused. What the editor or play holds is
 // let go before the thing goes.
