@@ -37,6 +37,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -777,6 +778,8 @@ TEST_F(KitGame, ItemsHaveFloorPicturesAndTheDemoLinksWithoutAHalt)
         EXPECT_LT(nSolid, nWidth) << pId << " is not cut out";
     };
 
+    // Items of different kinds lie as what they are: no two base types share a dropped picture.
+    std::map<std::string, std::string> kindLyingAs;
     ASSERT_GT(items.GetBaseItemTypeCount(), 0);
     for (int i = 0; i < items.GetBaseItemTypeCount(); ++i)
     {
@@ -784,6 +787,10 @@ TEST_F(KitGame, ItemsHaveFloorPicturesAndTheDemoLinksWithoutAHalt)
         const char* pId = pBase->GetId().GetName();
         ASSERT_NE(pBase->GetInventoryPicture(), nullptr) << pId;
         ASSERT_NE(pBase->GetDroppedPicture(), nullptr) << pId;
+        const auto [pKind, bOwn] = kindLyingAs.emplace(pBase->GetDroppedPicture(), pId);
+        EXPECT_TRUE(bOwn) << pId << " lies on the floor as " << pKind->second << " does, "
+                          << pBase->GetDroppedPicture();
+        EXPECT_FALSE(kit::IsStandInItemPicture(pBase->GetDroppedPicture())) << pId;
         EXPECT_STRNE(pBase->GetInventoryPicture(), pBase->GetDroppedPicture()) << pId;
         const CBaseItemPicture* pInventory = items.FindBaseItemPicture(pBase->GetInventoryPicture());
         ASSERT_NE(pInventory, nullptr) << pId;

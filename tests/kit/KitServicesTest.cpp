@@ -5,11 +5,14 @@
 
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/GameScreens.h"
 #include "engine/game/InterfacePictureMap.h"
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/Surface.h"
+#include "engine/screens/player/ShopScreen.h"
+#include "engine/ui/ItemGrid.h"
 #include "engine/ui/LayoutTable.h"
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/EffectList.h"
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -437,6 +441,79 @@ TEST_F(KitDemoServices, ToolShelfHoldsWhatTheToolAndServiceScreensUse)
     m_game.m_recipes.FindRecipe(answers, nSkill, Type(kit::kDemoRedleafId), nullptr, nullptr);
     EXPECT_EQ(answers.GetCount(), 0);
     answers.RemoveAll();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// What the demo's shops pay for an item is never more than they ask for a good of its kind: bread and water
+// sell for no more than a loaf costs at the keeper's. Every shop of the demo is opened as a visit opens it,
+// its stock priced, then offered one item of every type the kit holds.
+TEST_F(KitDemoServices, NoItemSellsForMoreThanTheShopsOfTheDemoSellItsKindFor)
+{
+    struct Shop
+    {
+        CMapArea* pMap;
+        CMapObject* pObject;
+        CNpcType* pNpc;
+    };
+    std::vector<Shop> shops;
+    for (int nMap = 0; nMap < m_pDemo->GetMapCount(); ++nMap)
+    {
+        CMapArea* pMap = m_pDemo->GetMapAt(nMap);
+        for (int i = 0; i < pMap->m_MapObjects.GetCount(); ++i)
+        {
+            CMapObject* pObject = pMap->m_MapObjects.GetAt(i);
+            CNpcType* pNpc =
+                pObject->GetTarget() ? m_game.m_npcTypes.FindById(pObject->GetTarget()) : nullptr;
+            if (pNpc && (pNpc->GetServices() & kNpcServiceShop))
+                shops.push_back({pMap, pObject, pNpc});
+        }
+    }
+    ASSERT_FALSE(shops.empty());
+    // Play makes the demo the current world, whose types the shops restock from.
+    m_game.SetCurrentWorld(m_pDemo);
+    CPlayer& player = *m_game.GetPlayer();
+    player.Reset();
+    const CItemTypeTable& items = m_game.m_ItemTypeTable;
+    for (int i = 0; i < items.GetItemTypeCount(); ++i)
+        player.m_backpack.AddItem(items.GetItemTypeAt(i)->CreateItem(-1));
+
+    auto* pScreen = static_cast<CShopScreen*>(m_game.GetScreen(kScreenShop));
+    ASSERT_NE(pScreen, nullptr);
+    // Each list of a shop as the screen prices it: its stock, or the player's items it would buy.
+    auto forEachCell =
+        [&](const Shop& shop, bool bStock, const std::function<void(const CGameGridCell&)>& see)
+    {
+        m_pDemo->SetCurrentMap(shop.pMap);
+        pScreen->Open(0, shop.pNpc, shop.pObject, 0);
+        if (!bStock)
+            pScreen->OnSell(0);
+        for (int i = 0; i < pScreen->m_grid.m_cells.GetCount(); ++i)
+            see(*pScreen->m_grid.m_cells.GetAt(i));
+        pScreen->Close();
+    };
+    std::map<int, int32_t> dearest; // by category
+    for (const Shop& shop : shops)
+    {
+        forEachCell(shop, true,
+                    [&](const CGameGridCell& cell)
+                    { dearest[cell.m_nCategory] = std::max(dearest[cell.m_nCategory], cell.m_nValue); });
+    }
+    ASSERT_FALSE(dearest.empty());
+    for (const Shop& shop : shops)
+    {
+        forEachCell(shop, false,
+                    [&](const CGameGridCell& cell)
+                    {
+                        const auto pDearest = dearest.find(cell.m_nCategory);
+                        if (pDearest != dearest.end())
+                        {
+                            EXPECT_LE(cell.m_nValue, pDearest->second)
+                                << shop.pNpc->m_pName << " pays " << cell.m_nValue << " for "
+                                << cell.m_pType->GetName() << ", a good of a kind the shops sell for "
+                                << pDearest->second;
+                        }
+                    });
+    }
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 

@@ -552,6 +552,9 @@ int BuildBaseWorld(CGame* pGame)
     pSwordBase->m_nMinDamage = 6;
     pSwordBase->m_nMaxDamage = 12;
     pSwordBase->m_nWeight = 300;
+    // A blade can be enchanted, and is worth the storage for it.
+    constexpr uint16_t kSwordEnchantStorage = 100;
+    pSwordBase->m_nEnchantStorage = kSwordEnchantStorage;
     AddItemType(pGame, pSwordBase, "base_longsword", "Long Sword", 40, 0);
 
     CZared* pMain = new CZared;

@@ -97,24 +97,6 @@ constexpr SceneText kSceneTexts[] = {
      "Now the cellar stands open again."},
 };
 
-// A lockpick: a thin steel shank with a hooked tip and a ring for a handle, keyed around it.
-QImage DrawLockpick()
-{
-    QImage image(50, 50, QImage::Format_ARGB32);
-    image.fill(QColor(255, 255, 255, 0));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor(60, 60, 70), 3));
-    painter.drawLine(14, 36, 40, 10);
-    painter.drawLine(40, 10, 44, 14);
-    painter.setPen(QPen(QColor(170, 170, 185), 1));
-    painter.drawLine(15, 35, 40, 10);
-    painter.setPen(QPen(QColor(120, 90, 40), 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRect(5, 34, 12, 12));
-    return image;
-}
-
 // The scene's pictures: the hill with the steps, the sleeper in the dark, the keep over the hill.
 QImage DrawScenePicture(int n)
 {
@@ -200,10 +182,10 @@ bool AddChest(CGame* pGame, CMapArea* pMap, const char* pId, int x, int y, int n
 
 bool AddCellarItems(CGame* pGame)
 {
-    if (!AddItemPicture(pGame, "demo_lockpick", DrawLockpick(), true))
+    const CBaseItemType* pPickBase =
+        AddDrawnBaseItemType(pGame, "demo_lockpickbase", "demo_lockpick", kKeyCategory, kLockpickSubtype);
+    if (!pPickBase)
         return false;
-    const CBaseItemType* pPickBase = AddBaseItemType(pGame, "demo_lockpickbase", "demo_lockpick",
-                                                     "base_dropscroll", kKeyCategory, kLockpickSubtype);
     CItemType* pPick = AddItemType(pGame, pPickBase, kDemoLockpickId, "Lockpick", 12, 0);
     pPick->SetDescription("A bent steel pick. It wears with every try, and breaks in the end.");
 

@@ -208,20 +208,30 @@ constexpr const char* kHistoryText =
 // bolts and a purse of gold.
 bool AddGoods(CGame* pGame)
 {
-    bool bMade = true;
-    for (const char* pId : {"demo_book", "demo_spellbook", "demo_mortar", "demo_redleaf", "demo_bitterroot",
-                            "demo_hammer", "demo_wand", "demo_purse"})
-        bMade &= AddItemPicture(pGame, pId, DrawItemPicture(pId), true);
-    if (!bMade)
+    const CBaseItemType* pBook =
+        AddDrawnBaseItemType(pGame, "demo_bookbase", "demo_book", kBook, kBookSubtype);
+    const CBaseItemType* pSpellbookBase =
+        AddDrawnBaseItemType(pGame, "demo_spellbookbase", "demo_spellbook", kItemCategoryMagic, kSpellbook);
+    const CBaseItemType* pMortarBase =
+        AddDrawnBaseItemType(pGame, "demo_mortarbase", "demo_mortar", kItemCategoryAlchemy, 1);
+    const CBaseItemType* pLeafBase =
+        AddDrawnBaseItemType(pGame, "demo_redleafbase", "demo_redleaf", kItemCategoryIngredient, 1);
+    const CBaseItemType* pRootBase =
+        AddDrawnBaseItemType(pGame, "demo_bitterrootbase", "demo_bitterroot", kItemCategoryIngredient, 1);
+    const CBaseItemType* pHammerBase =
+        AddDrawnBaseItemType(pGame, "demo_hammerbase", "demo_hammer", kItemCategoryRepair, 1);
+    const CBaseItemType* pWandBase =
+        AddDrawnBaseItemType(pGame, "demo_wandbase", "demo_wand", kItemCategoryMagic, kMagicWand);
+    const CBaseItemType* pPurseBase = AddDrawnBaseItemType(pGame, "demo_pursebase", "demo_purse", kMoney, 0);
+    const CBaseItemType* pFlask = pGame->m_ItemTypeTable.FindBaseItemType("base_potionbase");
+    const CBaseItemType* pSwordBase = pGame->m_ItemTypeTable.FindBaseItemType("base_longswordbase");
+    if (!pBook || !pSpellbookBase || !pMortarBase || !pLeafBase || !pRootBase || !pHammerBase || !pWandBase ||
+        !pPurseBase || !pFlask || !pSwordBase)
         return false;
 
-    const CBaseItemType* pBook =
-        AddBaseItemType(pGame, "demo_bookbase", "demo_book", "base_dropscroll", kBook, kBookSubtype);
     CItemType* pHistory = AddItemType(pGame, pBook, kDemoBookId, "History of the Keep", 15, 0);
     pHistory->SetDescription(kHistoryText);
 
-    const CBaseItemType* pSpellbookBase = AddBaseItemType(pGame, "demo_spellbookbase", "demo_spellbook",
-                                                          "base_dropscroll", kItemCategoryMagic, kSpellbook);
     CItemType* pSpellbook = AddItemType(pGame, pSpellbookBase, kDemoSpellbookId, "Fire Bolt", 80, 0);
     pSpellbook->SetDescription("Hold the flame in the mind, then let it fly: the bolt goes where the eye "
                                "goes.");
@@ -229,22 +239,13 @@ bool AddGoods(CGame* pGame)
     pTeach->GetAt(0)->m_nMode = kEffectModeCastSpell;
     pTeach->GetAt(0)->SetArgument(kDemoFireBoltId);
 
-    const CBaseItemType* pMortarBase =
-        AddBaseItemType(pGame, "demo_mortarbase", "demo_mortar", "base_dropflask", kItemCategoryAlchemy, 1);
     AddItemType(pGame, pMortarBase, kDemoMortarId, "Mortar and pestle", 25, 0);
-    const CBaseItemType* pLeafBase = AddBaseItemType(pGame, "demo_redleafbase", "demo_redleaf",
-                                                     "base_dropbread", kItemCategoryIngredient, 1);
     CItemType* pLeaf = AddItemType(pGame, pLeafBase, kDemoRedleafId, "Redleaf", 3, 0);
     EffectsOf(pLeaf, kUsageIngredient, kEffectRestoreHp, 5);
-    const CBaseItemType* pRootBase = AddBaseItemType(pGame, "demo_bitterrootbase", "demo_bitterroot",
-                                                     "base_dropbread", kItemCategoryIngredient, 1);
     CItemType* pRoot = AddItemType(pGame, pRootBase, kDemoBitterrootId, "Bitterroot", 3, 0);
     EffectsOf(pRoot, kUsageIngredient, kEffectFortifyAttribute, 5)->GetAt(0)->m_nSubIndex = kAttribute;
 
     // The recipe: Redleaf's healing and Bitterroot's endurance make a vigour potion.
-    const CBaseItemType* pFlask = pGame->m_ItemTypeTable.FindBaseItemType("base_potionbase");
-    if (!pFlask)
-        return false;
     CItemType* pVigour = AddItemType(pGame, pFlask, kDemoVigourPotionId, "Vigour", 25, 0);
     EffectsOf(pVigour, kUsagePotion, kEffectRestoreHp, 10);
     CAlchemyRecipe* pRecipe = new CAlchemyRecipe;
@@ -258,25 +259,16 @@ bool AddGoods(CGame* pGame)
     pRecipe->m_nMinSkill = 5;
     pGame->m_recipes.Add(pRecipe);
 
-    const CBaseItemType* pHammerBase = AddBaseItemType(pGame, "demo_hammerbase", "demo_hammer",
-                                                       "base_droplongsword", kItemCategoryRepair, 1);
     AddItemType(pGame, pHammerBase, kDemoHammerId, "Repair hammer", 20, 0);
-    const CBaseItemType* pSwordBase = pGame->m_ItemTypeTable.FindBaseItemType("base_longswordbase");
-    if (!pSwordBase)
-        return false;
     CItemType* pNotched = AddItemType(pGame, pSwordBase, kDemoNotchedSwordId, "Notched Sword", 30, 0);
     pNotched->m_nEnchantStorage = 200;
 
-    const CBaseItemType* pWandBase = AddBaseItemType(pGame, "demo_wandbase", "demo_wand", "base_dropscroll",
-                                                     kItemCategoryMagic, kMagicWand);
     CItemType* pWand = AddItemType(pGame, pWandBase, kDemoWandId, "Fire Bolt", 40, 0);
     CEffect* pCast = EffectsOf(pWand, kUsageWand, kEffectCastSpell, kDemoWandCharges)->GetAt(0);
     pCast->m_nMode = kEffectModeCastSpell;
     pCast->m_nMagnitudePerLevel = 20;
     pCast->SetArgument(kDemoFireBoltId);
 
-    const CBaseItemType* pPurseBase =
-        AddBaseItemType(pGame, "demo_pursebase", "demo_purse", "base_dropbread", kMoney, 0);
     AddItemType(pGame, pPurseBase, kDemoPurseId, "Purse", kDemoPurseGold, 0);
     return true;
 }

@@ -196,8 +196,6 @@ bool AddKeeperShop(CGame* pGame, CMapArea* pMap, CNpcType* pNpc, CMonsterInstanc
     pLoaf->SetBaseType("base_foodbase");
     pLoaf->SetName("Loaf of bread");
     pLoaf->m_nValue = 2;
-    // Bread holds no enchantment, so nothing adds to its price.
-    pLoaf->m_nEnchantStorage = 0;
     pLoaf->m_nAutoStyle = kCheapQuality;
     pGame->m_ItemTypeTable.AddItemType(pLoaf);
 

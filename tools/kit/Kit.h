@@ -80,10 +80,10 @@ std::vector<PictureRecord> BuildInterfacePictures();
 // it gives the slots that no screen of the game draws; and for a card picture drawn by the shape helper.
 bool IsStandInPicture(uint16_t nRecord);
 
-// ItemPictures.cpp: the inventory pictures of the base and demo worlds' items and the door's keyhole plate,
-// by picture id, each drawn as what it is; a null image for another id.
+// ItemPictures.cpp: the inventory pictures of the base and demo worlds' items, the pictures of the demo's
+// goods lying on the floor or a shelf ("demo_dropbook" for "demo_book") and the door's keyhole plate, by
+// picture id, each drawn as what it is; a null image for another id.
 QImage DrawItemPicture(const std::string& id);
-std::vector<std::string> ItemPictureIds();
 // True when the kit draws the picture of that id as a stand-in, a shape of the shape helper.
 bool IsStandInItemPicture(const std::string& id);
 

@@ -51,8 +51,8 @@ void DrawDressedStones(QImage& image, const QRect& rect, QColor stone, int nLeng
     }
 }
 
-// A transparent canvas for an item on the floor with its shadow in the bottom rows, as wide as the item's
-// foot, and a painter over it without smoothing (keyed pictures keep no partly clear pixels).
+} // namespace
+
 QImage NewLyingCanvas(int nWidth, int nHeight, int nFootLeft, int nFootRight)
 {
     QImage image = NewCanvas(nWidth, nHeight, kClear);
@@ -63,8 +63,6 @@ QImage NewLyingCanvas(int nWidth, int nHeight, int nFootLeft, int nFootRight)
     painter.drawEllipse(QRect(nFootLeft, nHeight - 5, nFootRight - nFootLeft, 5));
     return image;
 }
-
-} // namespace
 
 QImage DrawStoneTexture(int nSize, QColor colour, uint32_t nSeed)
 {

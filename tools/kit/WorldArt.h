@@ -97,6 +97,9 @@ QImage DrawOnGrid(int nSide, const std::function<void(QPainter&)>& draw);
 
 // Items lying on the floor, seen from the side: transparent sprites whose bottom row rests on the floor,
 // with a thin shadow under the item. One texel is one unit of a 336-unit cell.
+// A transparent canvas for an item on the floor with its shadow in the bottom rows, as wide as the item's
+// foot; draw on it without smoothing (keyed pictures keep no partly clear pixels).
+QImage NewLyingCanvas(int nWidth, int nHeight, int nFootLeft, int nFootRight);
 // A loaf of bread.
 QImage DrawLyingLoaf(QColor crust);
 // A leather water skin on its side, its neck and stopper to the right.

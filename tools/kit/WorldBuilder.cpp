@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace kit
 {
@@ -172,8 +173,21 @@ CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInven
     pBase->SetDroppedPicture(pDroppedPicture);
     pBase->m_nCategory = nCategory;
     pBase->m_nSubtype = nSubtype;
+    // A price adds the storage of an item without enchantments: only what can be enchanted holds any.
+    pBase->m_nEnchantStorage = 0;
     pGame->m_ItemTypeTable.AddBaseItemType(pBase);
     return pBase;
+}
+
+CBaseItemType* AddDrawnBaseItemType(CGame* pGame, const char* pId, const char* pPicture, uint8_t nCategory,
+                                    uint8_t nSubtype)
+{
+    std::string dropped(pPicture);
+    dropped.insert(dropped.find('_') + 1, "drop");
+    if (!AddItemPicture(pGame, pPicture, DrawItemPicture(pPicture), true) ||
+        !AddItemPicture(pGame, dropped.c_str(), DrawItemPicture(dropped), false))
+        return nullptr;
+    return AddBaseItemType(pGame, pId, pPicture, dropped.c_str(), nCategory, nSubtype);
 }
 
 CItemType* AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,

@@ -58,9 +58,15 @@ bool AddItemPicture(CGame* pGame, const char* pId, const QImage& image, bool bIn
 // A face of the catalogue under the id with its face record, offered to players or to NPCs only.
 bool AddFace(CGame* pGame, const char* pId, const QImage& image, bool bPlayerFace);
 
-// A base item type of the category and subtype with its inventory and dropped pictures.
+// A base item type of the category and subtype with its inventory and dropped pictures, holding no enchant
+// storage.
 CBaseItemType* AddBaseItemType(CGame* pGame, const char* pId, const char* pInventoryPicture,
                                const char* pDroppedPicture, uint8_t nCategory, uint8_t nSubtype);
+// The same with the kit's pictures of the item (DrawItemPicture): the inventory picture of the id given and
+// the one lying on the floor ("demo_dropbook" for "demo_book"), both added to the catalogue; null when one
+// could not be made.
+CBaseItemType* AddDrawnBaseItemType(CGame* pGame, const char* pId, const char* pPicture, uint8_t nCategory,
+                                    uint8_t nSubtype);
 
 // An item type on the base type, with its name, value and flags.
 CItemType* AddItemType(CGame* pGame, const CBaseItemType* pBase, const char* pId, const char* pName,
