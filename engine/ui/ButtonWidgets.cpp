@@ -218,7 +218,8 @@ void CGameTextButton::Setup(const char* pCaption, uint32_t nCommand, int x, int 
 {
     SetPosition(x, y);
     const int nMargin = (m_pGame && IsSmallScreenDeviceKind(m_pGame->m_nDeviceKind)) ? 26 : 40;
-    Configure(pCaption, nCommand, ButtonBarPieces(m_pGame, true), ButtonBarPieces(m_pGame, false), nMargin);
+    Configure(pCaption, nCommand, TextButtonBarPieces(m_pGame, true), TextButtonBarPieces(m_pGame, false),
+              nMargin);
 }
 
 void CGameTextButton::SetupWithPictures(const char* pCaption, uint32_t nCommand, CBarPieces pressed,

@@ -59,7 +59,7 @@ private:
     void SizeFromFirstPicture();
 };
 
-// The captioned button of the message box and list selection forms: the game's button bar, command on
+// The captioned button of the message box and list selection forms: the text buttons' bar, command on
 // release.
 class CGameTextButton : public CGameWidget
 {
@@ -67,7 +67,7 @@ public:
     CGameTextButton();
     ~CGameTextButton() override = default;
 
-    // Placed at (x, y) with the standard bar, shown and placed but not enabled nor dirty.
+    // Placed at (x, y) with the text buttons' bar, shown and placed but not enabled nor dirty.
     void Setup(const char* pCaption, uint32_t nCommand, int x, int y);
     void SetupWithPictures(const char* pCaption, uint32_t nCommand, CBarPieces pressed, CBarPieces normal);
 

@@ -194,6 +194,14 @@ CBarPieces ButtonBarPieces(const CGame* pGame, bool bPressed)
     return CBarPieces{pGame->m_apUiPictures + (bPressed ? kUiSlotButtonBarPressed : kUiSlotButtonBar)};
 }
 
+CBarPieces TextButtonBarPieces(const CGame* pGame, bool bPressed)
+{
+    if (!pGame)
+        return CBarPieces{};
+    return CBarPieces{pGame->m_apUiPictures +
+                      (bPressed ? kUiSlotTextButtonBarPressed : kUiSlotTextButtonBar)};
+}
+
 void DrawFrame(CSurface* pSurface, CFramePieces pieces, int bKeyed, int x, int y, int w, int h)
 {
     if (!pSurface)

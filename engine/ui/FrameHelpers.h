@@ -13,6 +13,9 @@ constexpr int kBarPieceCount = 3;
 constexpr int kUiSlotDialogFrame = 0;
 constexpr int kUiSlotButtonBar = 9;
 constexpr int kUiSlotButtonBarPressed = 12;
+// The text buttons' bar in its normal and pressed looks.
+constexpr int kUiSlotTextButtonBar = 168;
+constexpr int kUiSlotTextButtonBarPressed = 171;
 
 // The pieces of a frame in their order in the run: the left column top to bottom, then the middle, then
 // the right column.
@@ -65,6 +68,9 @@ CFramePieces DialogFramePieces(const CGame* pGame);
 CFramePieces DialogOuterFramePieces(const CGame* pGame);
 CFramePieces InnerFramePieces(const CGame* pGame);
 CBarPieces ButtonBarPieces(const CGame* pGame, bool bPressed);
+// The bar of the message box's and the list selection's text buttons, whose dark caption reads on a light
+// bar of its own: the slots of the shop's Yes and No bars.
+CBarPieces TextButtonBarPieces(const CGame* pGame, bool bPressed);
 
 // Frames and bars: corners whole, edges and centre tiled from their top-left and clipped, never stretched;
 // with bKeyed pixels of the colour key 0xFFFF are not drawn. Nothing without a surface.

@@ -153,8 +153,8 @@ Rect RectOf(const CGameWidget& widget)
 
 TEST_F(KitForms, EverySlotThePopupsReadHasAPicture)
 {
-    // The dialog frame 0-8, the button bars 9-14, the list box frame 50-58 but its unused centre, and the
-    // list selection form's page keys 59-62.
+    // The dialog frame 0-8, the button bars 9-14 (and the text buttons' bar, below), the list box frame
+    // 50-58 but its unused centre, and the list selection form's page keys 59-62.
     for (int nSlot = 0; nSlot <= 62; ++nSlot)
     {
         if (nSlot > 14 && nSlot < 50)
@@ -164,11 +164,16 @@ TEST_F(KitForms, EverySlotThePopupsReadHasAPicture)
         ASSERT_NE(m_game.m_apUiPictures[nSlot], nullptr) << "slot " << nSlot;
         EXPECT_GT(m_game.m_apUiPictures[nSlot]->GetWidth(), 0) << "slot " << nSlot;
     }
-    // Bar pieces share one height, so that a button's caps meet its middle.
-    for (int nSlot = kUiSlotButtonBar; nSlot < kUiSlotButtonBar + 2 * kBarPieceCount; ++nSlot)
-        EXPECT_EQ(m_game.m_apUiPictures[nSlot]->GetHeight(),
-                  m_game.m_apUiPictures[kUiSlotButtonBar]->GetHeight())
-            << "slot " << nSlot;
+    // Bar pieces share one height, so that a button's caps meet its middle; the text buttons' bar is as
+    // high as the standard one.
+    for (int nFirst : {kUiSlotButtonBar, kUiSlotTextButtonBar})
+        for (int nSlot = nFirst; nSlot < nFirst + 2 * kBarPieceCount; ++nSlot)
+        {
+            ASSERT_NE(m_game.m_apUiPictures[nSlot], nullptr) << "slot " << nSlot;
+            EXPECT_EQ(m_game.m_apUiPictures[nSlot]->GetHeight(),
+                      m_game.m_apUiPictures[kUiSlotButtonBar]->GetHeight())
+                << "slot " << nSlot;
+        }
     // The page keys fill the 20 x 12 places the form gives them.
     for (int nSlot = 59; nSlot <= 62; ++nSlot)
     {

@@ -207,11 +207,11 @@ protected:
                 m_pairs.push_back({pButton->m_ppPictures[0], pButton->m_ppPictures[1], m_drawn.m_screen});
         }
     }
-    // The caption of every bar the form shows, a text button's dark one or a bar button's own colour,
-    // reads on the bar: the median of the bar's pixels around the caption stands apart from its ink.
+    // The caption of every button the form shows, a text button's dark one or a button's own colour on its
+    // bar or picture, reads: the median of the pixels around the caption stands apart from its ink.
     void ExpectBarCaptionsReadable(CGameForm& form)
     {
-        constexpr double kCaptionContrast = 3.0;
+        constexpr double kCaptionContrast = 4.5;
         for (int i = 0; i < form.m_controls.GetCount(); ++i)
         {
             const CGameWidget* pControl = form.m_controls.GetAt(i);
@@ -222,8 +222,7 @@ protected:
                 nInk = CGameTextButton::kCaptionColour;
                 caption = pText->m_Caption.GetString();
             }
-            else if (const auto* pBar = dynamic_cast<const CGameButton*>(pControl);
-                     pBar && !pBar->m_bPictureMode && pBar->m_bCaption)
+            else if (const auto* pBar = dynamic_cast<const CGameButton*>(pControl); pBar && pBar->m_bCaption)
             {
                 nInk = pBar->m_crText;
                 caption = pBar->m_Caption.GetString();

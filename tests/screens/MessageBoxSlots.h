@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Frame and button-bar pictures in the game's interface slots, so that message boxes lay out and draw; the
-// slots are emptied again at the end, since the pictures belong to the catalogue.
+// Frame and button-bar pictures (the standard bar and the text buttons' bar) in the game's interface slots,
+// so that message boxes lay out and draw; the slots are emptied again at the end, since the pictures belong
+// to the catalogue.
 class MessageBoxSlots
 {
 public:
@@ -14,8 +15,9 @@ public:
     {
         for (int i = 0; i < kFramePieceCount; ++i)
             m_game.m_apUiPictures[kUiSlotDialogFrame + i] = Picture("frame", i, 10, 10);
-        for (int i = 0; i < 2 * kBarPieceCount; ++i)
-            m_game.m_apUiPictures[kUiSlotButtonBar + i] = Picture("bar", i, 4, 10);
+        for (int nFirst : {kUiSlotButtonBar, kUiSlotTextButtonBar})
+            for (int i = 0; i < 2 * kBarPieceCount; ++i)
+                m_game.m_apUiPictures[nFirst + i] = Picture("bar", nFirst + i, 4, 10);
     }
     ~MessageBoxSlots()
     {

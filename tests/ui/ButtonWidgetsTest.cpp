@@ -298,12 +298,12 @@ TEST_F(ButtonCaptions, PressedOrDisabledCaptionsTakeThePressedColoursAndAPressed
     }
 }
 
-TEST_F(ButtonWidgets, TextButtonSetupUsesTheStandardBarAndWaitsToBeEnabled)
+TEST_F(ButtonWidgets, TextButtonSetupUsesTheTextButtonBarAndWaitsToBeEnabled)
 {
     for (int i = 0; i < kBarPieceCount; ++i)
     {
-        m_game.m_apUiPictures[kUiSlotButtonBar + i] = m_normalBar[i];
-        m_game.m_apUiPictures[kUiSlotButtonBarPressed + i] = m_pressedBar[i];
+        m_game.m_apUiPictures[kUiSlotTextButtonBar + i] = m_normalBar[i];
+        m_game.m_apUiPictures[kUiSlotTextButtonBarPressed + i] = m_pressedBar[i];
     }
     int nWidest = 0;
     int nLines = 0;
@@ -325,8 +325,8 @@ TEST_F(ButtonWidgets, TextButtonSetupUsesTheStandardBarAndWaitsToBeEnabled)
         EXPECT_EQ(button.m_nX, 30);
         EXPECT_EQ(button.m_nY, 40);
         EXPECT_EQ(button.m_nState, kWidgetShown | kWidgetPlaced);
-        EXPECT_EQ(button.m_PressedPieces.m_ppSlots, m_game.m_apUiPictures + kUiSlotButtonBarPressed);
-        EXPECT_EQ(button.m_NormalPieces.m_ppSlots, m_game.m_apUiPictures + kUiSlotButtonBar);
+        EXPECT_EQ(button.m_PressedPieces.m_ppSlots, m_game.m_apUiPictures + kUiSlotTextButtonBarPressed);
+        EXPECT_EQ(button.m_NormalPieces.m_ppSlots, m_game.m_apUiPictures + kUiSlotTextButtonBar);
     }
 
     CGameTextButton button;

@@ -33,7 +33,7 @@ protected:
         for (int i = 0; i < kFramePieceCount; ++i)
             m_game.m_apUiPictures[kUiSlotDialogFrame + i] = Picture("frame", i, 10, 10, kFrameColour);
         for (int i = 0; i < 2 * kBarPieceCount; ++i)
-            m_game.m_apUiPictures[kUiSlotButtonBar + i] = Picture("bar", i, 4, 10, kBarColour);
+            m_game.m_apUiPictures[kUiSlotTextButtonBar + i] = Picture("bar", i, 4, 10, kBarColour);
         m_form.Attach(&m_game);
         m_list.Attach(&m_form);
         m_list.SetFont(1, 0x000000, 0xFFFFFF, nullptr);

@@ -42,7 +42,7 @@ protected:
         for (int i = 0; i < kFramePieceCount; ++i)
             m_game.m_apUiPictures[kUiSlotDialogFrame + i] = Picture("frame", i, 10, 10, kFrameColour);
         for (int i = 0; i < 2 * kBarPieceCount; ++i)
-            m_game.m_apUiPictures[kUiSlotButtonBar + i] = Picture("bar", i, 4, 10, kBarColour);
+            m_game.m_apUiPictures[kUiSlotTextButtonBar + i] = Picture("bar", i, 4, 10, kBarColour);
         m_parent.Attach(&m_game);
         m_box.Attach(&m_game);
     }

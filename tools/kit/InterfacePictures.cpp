@@ -23,9 +23,16 @@ constexpr int kFramePieces = 9;
 constexpr int kFirstBarSlot = 9;
 constexpr int kBarSlots = 6;
 constexpr int kBarHeight = 22;
-constexpr int kBarLightness = 104;
-// The shop's Yes and No bars: left cap, middle, right cap; normal at 168-170, pressed at 171-173.
+// The text buttons' bars, the message box's, the list selection's and the shop's Yes and No: left cap,
+// middle, right cap; normal at 168-170 (records 3230, 3232, 3234), pressed at 171-173.
 constexpr int kFirstTextBarSlot = 168;
+constexpr uint16_t kFirstTextBarRecord = 3230;
+constexpr uint16_t kLastTextBarRecord = 3235;
+// The engine writes the text buttons' captions in dark ink and the other bar keys' (the services', the
+// enchanting form's) in light grey: each bar is the shade of the action green that its ink reads on.
+constexpr int kBarDarkness = 130;
+constexpr int kTextBarSaturation = 80;
+constexpr int kTextBarValue = 200;
 // Page keys, 20 x 12, each run up (pressed after it), then down: the list selection form's at 59, the
 // conversation's choice arrows at 63, the item grids' at 130, the player lists' at 134, the information
 // panels' back and forward at 483.
@@ -495,10 +502,13 @@ QColor BaseColour(Look look, int nPiece, uint16_t nRecord)
         return ColourOf(Role::Gilt);
     if (nRecord >= kFirstBookFrameRecord && nRecord <= kLastBookFrameRecord)
         return ColourOf(Role::Book);
-    // The engine writes the captions of bars in dark ink (text buttons) and in light grey (the services'
-    // keys): their green is the shade of the action colour that both read on.
     if (look == Look::BarCap || look == Look::BarMiddle)
-        return ColourOf(Role::Action).lighter(kBarLightness);
+    {
+        const QColor action = ColourOf(Role::Action);
+        if (nRecord >= kFirstTextBarRecord && nRecord <= kLastTextBarRecord)
+            return QColor::fromHsv(action.hsvHue(), kTextBarSaturation, kTextBarValue);
+        return action.darker(kBarDarkness);
+    }
     if (look == Look::CaptionButton)
         return ColourOf(kCaptionButtons[nPiece / 2].role);
     return ColourOf(Role::Form);
