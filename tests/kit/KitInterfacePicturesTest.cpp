@@ -61,6 +61,7 @@
 #include "tests/support/TextFitChecks.h"
 
 #include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -806,6 +807,102 @@ TEST_F(KitInterfacePictures, ConversationFramesHaveEveryPieceInItsPlace)
     // The border, the column line, the line under the header, the header and the two separators.
     EXPECT_EQ(nFrames, 6);
     pScreen->Close();
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// Every button that closes a screen or a form shows the look of the back key, normal and pressed: the shop's
+// exit, the book reader's and the spell book's close, the world map's and the potion form's.
+TEST(KitCloseButtons, EveryCloseButtonLooksLikeTheBackKey)
+{
+    constexpr uint16_t kBackRecord = 3224;
+    for (uint16_t nRecord : {3287, 3347, 3390, 3470, 3480})
+    {
+        for (int nPressed : {0, 1})
+        {
+            const QImage back = kit::DrawButtonPicture(static_cast<uint16_t>(kBackRecord + nPressed));
+            ASSERT_FALSE(back.isNull());
+            EXPECT_EQ(kit::DrawButtonPicture(static_cast<uint16_t>(nRecord + nPressed)), back)
+                << "record " << nRecord + nPressed;
+        }
+    }
+}
+
+// The keys to the largest and the smallest amount (the enchanting entry's, the bet's) are keys of the page
+// keys' face: the colour at the middle of the left edge, inside the bevel, is the page key's there, normal
+// and pressed.
+TEST_F(KitInterfacePictures, AmountKeysHaveThePageKeysFace)
+{
+    constexpr int kPageKeySlot = 134;             // up, its pressed picture after it
+    constexpr int kAmountKeySlots[] = {138, 140}; // largest, smallest; each pressed after it
+    auto faceOf = [&](int nSlot)
+    {
+        const CPicture* pPicture = m_game.m_apUiPictures[nSlot];
+        EXPECT_NE(pPicture, nullptr) << "slot " << nSlot;
+        const std::vector<uint16_t> pixels = pPicture ? Pixels565(*pPicture) : std::vector<uint16_t>{};
+        if (pixels.empty())
+            return QColor();
+        const uint16_t n = pixels[static_cast<size_t>(pPicture->GetHeight() / 2) * pPicture->GetWidth() + 2];
+        return QColor((n >> 11) * 255 / 31, (n >> 5 & 63) * 255 / 63, (n & 31) * 255 / 31);
+    };
+    for (int nSlot : kAmountKeySlots)
+    {
+        for (int nPressed : {0, 1})
+        {
+            const QColor page = faceOf(kPageKeySlot + nPressed);
+            const QColor amount = faceOf(nSlot + nPressed);
+            const int nDistance = std::abs(page.red() - amount.red()) +
+                                  std::abs(page.green() - amount.green()) +
+                                  std::abs(page.blue() - amount.blue());
+            EXPECT_LE(nDistance, 24) << "slot " << nSlot + nPressed << " shows "
+                                     << amount.name().toStdString() << " where the page key shows "
+                                     << page.name().toStdString();
+        }
+    }
+}
+
+// The lines across the conversation and the services screens (under the header, above the services'
+// welcome) run between the sides of the border, never across them.
+TEST_F(KitInterfacePictures, LinesAcrossTheTalkScreensStayInsideTheirBorder)
+{
+    struct Case
+    {
+        const char* pName;
+        uint32_t nScreen;
+        const char* pNpc;
+    };
+    for (const Case& c : {Case{"conversation", kScreenConversation, "demo_keeper"},
+                          Case{"services", kScreenNpcServices, kit::kDemoGamblerId}})
+    {
+        CGameScreen* pScreen = m_game.GetScreen(c.nScreen);
+        ASSERT_NE(pScreen, nullptr) << c.pName;
+        pScreen->Open(0, Npc(c.pNpc), nullptr, 0);
+        const CGameFrame* pBorder = nullptr;
+        std::vector<const CGameFrame*> lines;
+        for (int i = 0; i < pScreen->m_controls.GetCount(); ++i)
+        {
+            const auto* pFrame = dynamic_cast<const CGameFrame*>(pScreen->m_controls.GetAt(i));
+            if (!pFrame)
+                continue;
+            if (pFrame->m_nSides == kFrameSidesAll && !pBorder)
+                pBorder = pFrame;
+            else if (!(pFrame->m_nSides & (kFrameSideLeft | kFrameSideRight)))
+                lines.push_back(pFrame);
+        }
+        ASSERT_NE(pBorder, nullptr) << c.pName;
+        ASSERT_NE(pBorder->m_Pieces.Get(kFrameLeft), nullptr) << c.pName;
+        ASSERT_NE(pBorder->m_Pieces.Get(kFrameRight), nullptr) << c.pName;
+        EXPECT_FALSE(lines.empty()) << c.pName;
+        const int nInsideLeft = pBorder->m_nX + pBorder->m_Pieces.Get(kFrameLeft)->GetWidth();
+        const int nInsideRight =
+            pBorder->m_nX + pBorder->m_nWidth - pBorder->m_Pieces.Get(kFrameRight)->GetWidth();
+        for (const CGameFrame* pLine : lines)
+        {
+            EXPECT_GE(pLine->m_nX, nInsideLeft) << c.pName << ": the line at y " << pLine->m_nY;
+            EXPECT_LE(pLine->m_nX + pLine->m_nWidth, nInsideRight)
+                << c.pName << ": the line at y " << pLine->m_nY;
+        }
+        pScreen->Close();
+    }
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 

@@ -18,7 +18,6 @@ enum class Glyph
 {
     Cross,
     Tick,
-    Close,
     World,
     LocalMap,
     Drink,
@@ -48,8 +47,9 @@ const QColor kPlate(46, 40, 34);
 
 void DrawGlyph(QPainter& painter, Glyph glyph)
 {
-    const QColor ink =
-        glyph == Glyph::Cross || glyph == Glyph::Tick || glyph == Glyph::Delete ? kLightInk : kInk;
+    const QColor ink = glyph == Glyph::FastUp || glyph == Glyph::FastDown ? kPageArrowInk
+                       : glyph == Glyph::Cross || glyph == Glyph::Tick || glyph == Glyph::Delete ? kLightInk
+                                                                                                 : kInk;
     painter.setPen(QPen(ink, 2));
     painter.setBrush(Qt::NoBrush);
     switch (glyph)
@@ -62,10 +62,6 @@ void DrawGlyph(QPainter& painter, Glyph glyph)
     case Glyph::Tick:
         painter.setPen(QPen(ink, 3));
         painter.drawPolyline(QPolygon({QPoint(6, 12), QPoint(10, 16), QPoint(17, 7)}));
-        break;
-    case Glyph::Close:
-        painter.drawLine(8, 8, 15, 15);
-        painter.drawLine(15, 8, 8, 15);
         break;
     case Glyph::World:
         painter.drawEllipse(QRect(6, 6, 11, 11));
@@ -192,34 +188,52 @@ QImage DrawRoundButton(int nSide, Glyph glyph, QColor face, bool bPressed)
     return image;
 }
 
-// Round buttons by record: the normal picture at the record, the pressed one after it.
-struct RoundButton
+// A key like the page keys, nSide pixels square, with its sign moved down and to the right when pressed.
+QImage DrawPageKey(int nSide, Glyph glyph, QColor face, bool bPressed)
+{
+    QImage image = DrawKeyFace(nSide, nSide, face, bPressed);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int d = bPressed ? 1 : 0;
+    painter.translate(d, d);
+    DrawGlyph(painter, glyph);
+    return image;
+}
+
+// Buttons with a sign by record: the normal picture at the record, the pressed one after it. Round ones
+// sit on their plates; the others are keys like the page keys, in the page keys' colour.
+struct SignButton
 {
     uint16_t nRecord;
     Glyph glyph;
     QColor face;
     int nSide;
+    bool bRound = true;
 };
-const RoundButton kRoundButtons[] = {
-    {3224, Glyph::Cross, kRed, kGrid},       // back, cancel
-    {3685, Glyph::Cross, kRed, kGrid},       // back on the small kinds
-    {3324, Glyph::Tick, kGreen, kGrid},      // OK
-    {3326, Glyph::Delete, kRust, kGrid},     // delete a saved game or a world
-    {3334, Glyph::FastUp, kBronze, kGrid},   // to the largest amount
-    {3336, Glyph::FastDown, kBronze, kGrid}, // to the smallest amount
-    {3282, Glyph::Face, kBronze, kGrid},     // choose a face
-    {3721, Glyph::Face, kBronze, kGrid},     // the same on the small kinds
-    {3284, Glyph::Rename, kBronze, kGrid},   // rename the player
-    {3723, Glyph::Rename, kBronze, kGrid},   // the same on the small kinds
-    {3470, Glyph::Close, kBronze, kGrid},    // the world map's close
-    {3472, Glyph::World, kBronze, kGrid},    // the world map's whole world
-    {3474, Glyph::LocalMap, kBronze, kGrid}, // the world map's local map
-    {3480, Glyph::Close, kBronze, kGrid},    // the potion form's close
-    {3482, Glyph::Drink, kBronze, kGrid},    // the potion form's drink
-    {3489, Glyph::Pick, kBronze, kGrid},     // the lock picking's pick
-    {4154, Glyph::Left, kBronze, kGrid},     // the settings' left arrow
-    {4156, Glyph::Right, kBronze, kGrid},    // the settings' right arrow
-    {3358, Glyph::Back, kBronze, 2 * kGrid}, // the direction pad
+// Every button that goes back, cancels or closes looks alike: a red button with a light cross.
+const SignButton kSignButtons[] = {
+    {3224, Glyph::Cross, kRed, kGrid},                  // back, cancel
+    {3685, Glyph::Cross, kRed, kGrid},                  // back on the small kinds
+    {3287, Glyph::Cross, kRed, kGrid},                  // the shop's exit
+    {3347, Glyph::Cross, kRed, kGrid},                  // the book reader's close
+    {3390, Glyph::Cross, kRed, kGrid},                  // the spell book's close
+    {3470, Glyph::Cross, kRed, kGrid},                  // the world map's close
+    {3480, Glyph::Cross, kRed, kGrid},                  // the potion form's close
+    {3324, Glyph::Tick, kGreen, kGrid},                 // OK
+    {3326, Glyph::Delete, kRust, kGrid},                // delete a saved game or a world
+    {3334, Glyph::FastUp, kFormColour, kGrid, false},   // to the largest amount
+    {3336, Glyph::FastDown, kFormColour, kGrid, false}, // to the smallest amount
+    {3282, Glyph::Face, kBronze, kGrid},                // choose a face
+    {3721, Glyph::Face, kBronze, kGrid},                // the same on the small kinds
+    {3284, Glyph::Rename, kBronze, kGrid},              // rename the player
+    {3723, Glyph::Rename, kBronze, kGrid},              // the same on the small kinds
+    {3472, Glyph::World, kBronze, kGrid},               // the world map's whole world
+    {3474, Glyph::LocalMap, kBronze, kGrid},            // the world map's local map
+    {3482, Glyph::Drink, kBronze, kGrid},               // the potion form's drink
+    {3489, Glyph::Pick, kBronze, kGrid},                // the lock picking's pick
+    {4154, Glyph::Left, kBronze, kGrid},                // the settings' left arrow
+    {4156, Glyph::Right, kBronze, kGrid},               // the settings' right arrow
+    {3358, Glyph::Back, kBronze, 2 * kGrid},            // the direction pad
     {3360, Glyph::Forward, kBronze, 2 * kGrid},
     {3364, Glyph::Left, kBronze, 2 * kGrid},
     {3370, Glyph::Right, kBronze, 2 * kGrid},
@@ -358,9 +372,9 @@ int FilterOf(uint16_t nRecord)
     return -1;
 }
 
-const RoundButton* FindRoundButton(uint16_t nRecord)
+const SignButton* FindSignButton(uint16_t nRecord)
 {
-    for (const RoundButton& button : kRoundButtons)
+    for (const SignButton& button : kSignButtons)
     {
         if (nRecord == button.nRecord || nRecord == button.nRecord + 1)
             return &button;
@@ -372,7 +386,7 @@ const RoundButton* FindRoundButton(uint16_t nRecord)
 
 bool HasButtonPicture(uint16_t nRecord)
 {
-    return FilterOf(nRecord) >= 0 || FindRoundButton(nRecord);
+    return FilterOf(nRecord) >= 0 || FindSignButton(nRecord);
 }
 
 QImage DrawButtonPicture(uint16_t nRecord)
@@ -380,8 +394,12 @@ QImage DrawButtonPicture(uint16_t nRecord)
     if (const int k = FilterOf(nRecord); k >= 0)
         return DrawFilterTile(kFilterGroups[k], nRecord == kFirstFilterRecord + 2 * k + 1,
                               nRecord == kFirstDisabledFilterRecord + k);
-    if (const RoundButton* pButton = FindRoundButton(nRecord))
-        return DrawRoundButton(pButton->nSide, pButton->glyph, pButton->face, nRecord != pButton->nRecord);
+    if (const SignButton* pButton = FindSignButton(nRecord))
+    {
+        const bool bPressed = nRecord != pButton->nRecord;
+        return pButton->bRound ? DrawRoundButton(pButton->nSide, pButton->glyph, pButton->face, bPressed)
+                               : DrawPageKey(pButton->nSide, pButton->glyph, pButton->face, bPressed);
+    }
     return QImage();
 }
 

@@ -89,9 +89,7 @@ QImage DrawTableTile()
 QImage DrawGiveUp(bool bPressed)
 {
     const QColor base(150, 50, 40);
-    QImage image = NewCanvas(kGiveUpWidth, kGiveUpHeight, base);
-    FillGradient(image, bPressed ? base.darker(150) : base.lighter(140), bPressed ? base : base.darker(140));
-    DrawBevel(image, image.rect(), bPressed ? base.darker(130) : base, 1);
+    QImage image = DrawKeyFace(kGiveUpWidth, kGiveUpHeight, base, bPressed);
     QPainter painter(&image);
     QFont font(FontFamily(true));
     font.setPixelSize(12);

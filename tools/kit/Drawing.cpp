@@ -166,6 +166,14 @@ void DrawSword(QPainter& painter)
     painter.drawLine(7, 16, 4, 19);
 }
 
+QImage DrawKeyFace(int nWidth, int nHeight, QColor face, bool bPressed)
+{
+    QImage image = NewCanvas(nWidth, nHeight, face);
+    FillGradient(image, bPressed ? face.darker(150) : face.lighter(140), bPressed ? face : face.darker(140));
+    DrawBevel(image, image.rect(), bPressed ? face.darker(130) : face, 1);
+    return image;
+}
+
 QImage DrawSignTile(int nSide, bool bPressed, const std::function<void(QPainter&)>& drawSign)
 {
     const QColor face = bPressed ? QColor(168, 150, 110) : QColor(222, 206, 160);

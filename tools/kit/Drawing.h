@@ -47,6 +47,13 @@ uint32_t ShapesDrawn();
 void DrawEdges(QPainter& painter, int nWidth, int nHeight, QColor topLeft, QColor bottomRight);
 // A sword on a 24 x 24 grid, its point up and to the right.
 void DrawSword(QPainter& painter);
+// A key filling a picture of the size: the face's colour in a gradient, lighter at the top, with a one-pixel
+// bevel; pressed, it is darker and sunk.
+QImage DrawKeyFace(int nWidth, int nHeight, QColor face, bool bPressed);
+// The colour of the frames of forms and lists and of the keys that move between pages and amounts, and the
+// light ink of those keys' arrows.
+inline const QColor kFormColour(116, 90, 58);
+inline const QColor kPageArrowInk(250, 230, 170);
 // A square tile of a light face with a one-pixel bevel, raised, or darker and sunk when pressed; the sign is
 // drawn on it with the painter's origin at the tile's corner, moved a pixel down and to the right when
 // pressed. Opaque all over.

@@ -66,7 +66,7 @@ QColor ColourOf(Role role)
     case Role::Form:
         break;
     }
-    return QColor(116, 90, 58);
+    return kFormColour;
 }
 
 // Buttons of the player screens with a caption: the normal picture's slot, the pressed one after it. The
@@ -83,14 +83,13 @@ constexpr Role A = Role::Action;
 constexpr Role B = Role::Back;
 constexpr Role N = Role::Form;
 constexpr CaptionButton kCaptionButtons[] = {
-    {48, 64, 20, "", A},        {148, 24, 24, "X", B},      {150, 70, 24, "Buy", A},
-    {152, 70, 24, "Sell", A},   {154, 70, 24, "Take", A},   {156, 70, 24, "Drop", A},
-    {158, 64, 20, "Items", N},  {160, 64, 20, "Status", N}, {162, 64, 20, "Quests", N},
-    {164, 64, 20, "Spells", N}, {166, 24, 24, "~", N},      {214, 14, 13, "+", A},
-    {216, 14, 13, "x", B},      {262, 48, 24, "Mix", A},    {264, 48, 24, "Read", A},
-    {266, 48, 24, "Read", A},   {272, 48, 24, "Fix", A},    {415, 48, 20, "Info", N},
-    {417, 48, 20, "Doll", N},   {276, 64, 24, "Close", B},  {280, 70, 24, "Repair", A},
-    {319, 56, 24, "Close", B},  {321, 56, 24, "Cast", A},
+    {48, 64, 20, "", A},        {150, 70, 24, "Buy", A},    {152, 70, 24, "Sell", A},
+    {154, 70, 24, "Take", A},   {156, 70, 24, "Drop", A},   {158, 64, 20, "Items", N},
+    {160, 64, 20, "Status", N}, {162, 64, 20, "Quests", N}, {164, 64, 20, "Spells", N},
+    {166, 24, 24, "~", N},      {214, 14, 13, "+", A},      {216, 14, 13, "x", B},
+    {262, 48, 24, "Mix", A},    {264, 48, 24, "Read", A},   {266, 48, 24, "Read", A},
+    {272, 48, 24, "Fix", A},    {415, 48, 20, "Info", N},   {417, 48, 20, "Doll", N},
+    {280, 70, 24, "Repair", A}, {321, 56, 24, "Cast", A},
 };
 // The spell book's school tabs (records kFirstSchoolTabRecord on), normal and pressed for each school.
 constexpr int kFirstSchoolTabSlot = 241;
@@ -556,10 +555,7 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         // A bevelled key with its caption centred; the pressed look is sunk and darker.
         const CaptionButton& button = kCaptionButtons[nPiece / 2];
         const bool bPressed = nPiece % 2 == 1;
-        QImage image = NewCanvas(button.nWidth, button.nHeight, base);
-        FillGradient(image, bPressed ? base.darker(150) : base.lighter(140),
-                     bPressed ? base : base.darker(140));
-        DrawBevel(image, image.rect(), bPressed ? base.darker(130) : base, 1);
+        QImage image = DrawKeyFace(button.nWidth, button.nHeight, base, bPressed);
         QPainter painter(&image);
         QFont font(FontFamily(true));
         font.setPixelSize(std::min(12, button.nHeight - 4));
@@ -603,13 +599,10 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         // A bevelled key with an arrow up (pieces 0, 1) or down (2, 3); the pressed look (1, 3) is sunk.
         const bool bPressed = nPiece % 2 == 1;
         const bool bDown = nPiece >= 2;
-        QImage image = NewCanvas(kPageWidth, kPageHeight, base);
-        FillGradient(image, bPressed ? base.darker(150) : base.lighter(140),
-                     bPressed ? base : base.darker(140));
-        DrawBevel(image, image.rect(), bPressed ? base.darker(130) : base, 1);
+        QImage image = DrawKeyFace(kPageWidth, kPageHeight, base, bPressed);
         QPainter painter(&image);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(250, 230, 170));
+        painter.setBrush(kPageArrowInk);
         const int nShift = bPressed ? 1 : 0;
         const QPoint up[3] = {{10 + nShift, 2 + nShift}, {15 + nShift, 9 + nShift}, {5 + nShift, 9 + nShift}};
         const QPoint down[3] = {

@@ -267,8 +267,8 @@ std::vector<LayoutItem> ConversationItems()
         {19, 0, 0, kScreenWidth, kScreenHeight},
         {293, 300, 0, 4, kScreenHeight},
         {554, 8, 60, 292, 4}, // between the border and the column line
-        {292, 0, 0, 300, 60},
-        {288, 8, 8, 44, 44}, // above the header's bar
+        {292, 8, 0, 292, 60}, // its line too
+        {288, 8, 8, 44, 44},  // above the header's bar
         {289, 64, 22, 228, 16},
         {290, 8, 68, 288, 244},
         {291, 306, 8, 168, 304},
@@ -283,8 +283,8 @@ std::vector<LayoutItem> NpcServicesItems()
         {19, 0, 0, kScreenWidth, kScreenHeight},
         {293, 300, 0, 4, kScreenHeight},
         {555, 8, 60, 292, 4}, // between the border and the column line
-        {292, 0, 0, 300, 60},
-        {288, 8, 8, 44, 44}, // above the header's bar
+        {292, 8, 0, 292, 60}, // its line too
+        {288, 8, 8, 44, 44},  // above the header's bar
         {289, 64, 22, 228, 16},
         {295, 8, 68, 288, 180},
         {132, 8, 252, 288, 60},
@@ -498,7 +498,7 @@ FormLayout CardSetupForm()
 }
 
 // The spell book, at the bottom right of the play view: tabs, the list with its page keys, the two lines
-// and the cast and close buttons (56 x 24) inside its paper.
+// and the cast (56 x 24) and close buttons inside its paper.
 FormLayout SpellBookForm()
 {
     FormLayout form{19,
@@ -511,7 +511,7 @@ FormLayout SpellBookForm()
                      {217, 268, 180, kArrowW, kArrowH},
                      {220, 12, 196, 276, 14},
                      {218, 150, 212, 56, 24},
-                     {219, 216, 212, 56, 24}}};
+                     {219, 232, 212, kRound, kRound}}};
     for (uint16_t i = 0; i < 7; ++i)
         form.m_items.push_back(
             {static_cast<uint16_t>(208 + i), static_cast<uint16_t>(12 + 28 * i), 28, 24, 24});
@@ -659,7 +659,7 @@ FormLayout SmithRepairForm()
     return form;
 }
 
-// The book reader: the paper, the text on it, the page keys and the close button (64 x 24) below.
+// The book reader: the paper, the text on it, the page keys and the close button below.
 FormLayout BookForm(uint16_t nFormId, uint16_t nWidth, uint16_t nHeight)
 {
     const uint16_t nPaperHeight = static_cast<uint16_t>(nHeight - 44);
@@ -672,7 +672,8 @@ FormLayout BookForm(uint16_t nFormId, uint16_t nWidth, uint16_t nHeight)
              {40, 18, 16, static_cast<uint16_t>(nWidth - 36), static_cast<uint16_t>(nPaperHeight - 16)},
              {303, 16, static_cast<uint16_t>(nBottom + 8), kArrowW, kArrowH},
              {304, static_cast<uint16_t>(nWidth - 36), static_cast<uint16_t>(nBottom + 8), kArrowW, kArrowH},
-             {25, static_cast<uint16_t>((nWidth - 64) / 2), static_cast<uint16_t>(nBottom + 2), 64, 24}}};
+             {25, static_cast<uint16_t>((nWidth - kRound) / 2), static_cast<uint16_t>(nBottom + 2), kRound,
+              kRound}}};
 }
 
 // Alchemy keeps the top-left corner of the display, so it covers the whole of it: the three steps one
