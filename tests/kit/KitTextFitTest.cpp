@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,43 @@ TEST_F(KitTextFit, LayoutBoxesHoldTheirTextsAtTheLargestValues)
     cases.insert(cases.end(), std::begin(fixed), std::end(fixed));
     for (const TextCase& c : cases)
         ExpectFits(c);
+}
+
+// On the main status page each caption, centred in its box, ends a space or more before its value begins:
+// "Intelligence:" does not run into the attribute's value.
+TEST_F(KitTextFit, StatusCaptionsEndASpaceBeforeTheirValues)
+{
+    struct Pair
+    {
+        int nCaptionKey;
+        const char* pCaption;
+        int nValueKey;
+    };
+    const Pair pairs[] = {
+        {142, "Race:", 143},      {367, "Level:", 368},        {365, "Xp:", 366},
+        {378, "Fame:", 380},      {381, "Crime:", 382},        {389, "Damage:", 390},
+        {391, "Ac:", 392},        {393, "Hp:", 394},           {395, "Sp:", 410},
+        {396, "Outfit:", 397},    {369, "Strength:", 370},     {371, "Dexterity:", 372},
+        {375, "Endurance:", 376}, {383, "Intelligence:", 384}, {386, "Personality:", 387},
+        {402, "Magic:", 403},     {404, "Poison:", 405},       {406, "Paralysis:", 407},
+        {408, "Diseases:", 409},
+    };
+    constexpr int kStatusForm = 36;
+    Font().SetFont(kCaptionFace, 0xFFFFFF, 0);
+    const int nSpace = Font().GetCharWidth(' ');
+    for (const Pair& pair : pairs)
+    {
+        const CLayoutItem* pCaption = m_game.FindLayoutItem(kStatusForm, pair.nCaptionKey);
+        const CLayoutItem* pValue = m_game.FindLayoutItem(kStatusForm, pair.nValueKey);
+        ASSERT_NE(pCaption, nullptr) << pair.pCaption;
+        ASSERT_NE(pValue, nullptr) << pair.pCaption;
+        int nWidest = 0;
+        int nLines = 0;
+        Font().MeasureText(pair.pCaption, pCaption->m_nWidth, nWidest, nLines);
+        const int nEnd = pCaption->m_nX + std::max(0, pCaption->m_nWidth - nWidest) / 2 + nWidest;
+        EXPECT_GE(pValue->m_nX - nEnd, nSpace)
+            << "\"" << pair.pCaption << "\" ends at " << nEnd << ", its value begins at " << pValue->m_nX;
+    }
 }
 
 // The scene's scrolling text draws each line whole from the bottom edge of its box as it rises in, so

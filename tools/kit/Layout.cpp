@@ -189,28 +189,29 @@ constexpr uint16_t kTwoLines = 33;
 
 // Main status: the character's values on the left, attributes and resistances on the right. Each name
 // is as wide as its longest caption ("Damage:", "Intelligence:"), each value as its largest value
-// ("255 (255)" for an attribute); the experience takes two lines.
+// ("255 (255)" for an attribute), a space apart; the experience takes two lines.
 std::vector<LayoutItem> MainStatusItems()
 {
     std::vector<LayoutItem> items = StatusHeaderItems();
     constexpr uint16_t kRow = 14;
+    constexpr uint16_t kSpace = 4;
     auto pair = [&](uint16_t nName, uint16_t nValue, uint16_t x, uint16_t y, uint16_t nNameWidth,
                     uint16_t nValueWidth, uint16_t nHeight = kLine)
     {
         items.push_back({nName, x, y, nNameWidth, kLine});
-        items.push_back({nValue, static_cast<uint16_t>(x + nNameWidth + 2), y, nValueWidth, nHeight});
+        items.push_back({nValue, static_cast<uint16_t>(x + nNameWidth + kSpace), y, nValueWidth, nHeight});
     };
     // The left column starts right of the outer frame; the right one right of the column line, which is
     // drawn 8 pixels wide from its left edge.
     constexpr uint16_t kLeft = 8;
     constexpr uint16_t kRight = 204;
     constexpr uint16_t kLeftName = 72;
-    constexpr uint16_t kLeftValue = 112;
+    constexpr uint16_t kLeftValue = 110;
     pair(142, 143, kLeft, 94, kLeftName, kLeftValue);
     pair(367, 368, kLeft, 108, kLeftName, kLeftValue);
     pair(365, 366, kLeft, 122, kLeftName, kLeftValue, kTwoLines);
     pair(378, 380, kLeft, 156, kLeftName, kLeftValue);
-    items.push_back({379, 82, 172, 112, 8}); // fame bar
+    items.push_back({379, 84, 172, 110, 8}); // fame bar
     const uint16_t kLower[][2] = {{381, 382}, {389, 390}, {391, 392}, {393, 394}, {395, 410}, {396, 397}};
     for (uint16_t i = 0; i < 6; ++i)
         pair(kLower[i][0], kLower[i][1], kLeft, static_cast<uint16_t>(184 + kRow * i), kLeftName, kLeftValue);
@@ -221,8 +222,8 @@ std::vector<LayoutItem> MainStatusItems()
     for (uint16_t i = 0; i < 5; ++i)
     {
         const uint16_t y = static_cast<uint16_t>(108 + kRow * i);
-        pair(kAttributes[i][0], kAttributes[i][1], kRight, y, 92, 90);
-        items.push_back({kAttributes[i][2], 388, y, 14, kLine});
+        pair(kAttributes[i][0], kAttributes[i][1], kRight, y, 93, 89);
+        items.push_back({kAttributes[i][2], 390, y, 14, kLine});
     }
     pair(398, 399, kRight, 180, 128, 40);
     items.push_back({400, 196, 196, 208, 4});
