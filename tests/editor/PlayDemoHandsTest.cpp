@@ -5,6 +5,7 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/ActionSteps.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -236,6 +238,43 @@ TEST_F(PlayDemoHands, AWorldLoadOrATestResetTakesTheSwordOutOfTheView)
         EXPECT_TRUE(RightHandShows(m_pGame->m_ItemTypeTable.FindFpsItem(kFistSet)))
             << "the right hand does not show the fist";
     }
+}
+
+// The name plate of a creature ahead, of one line or of two, leaves the left fist at rest clear.
+TEST_F(PlayDemoHands, TheNamePlateOfACreatureAheadLeavesTheLeftFistClear)
+{
+    PutParty(m_pKeep, kBeforeCyclopsX, kBeforeCyclopsY, kEast);
+    NextTicks();
+    ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy() && IsStill(); })) << "play stays busy";
+    ASSERT_NE(m_pScreen->m_targets[0], nullptr) << "no plate names the cyclops";
+    // The view drawn without the plates shows where the fist's skin is.
+    m_pScreen->ClearTargets();
+    m_pScreen->Invalidate();
+    m_pScreen->Draw();
+    const std::vector<uint16_t> view = ViewPixels();
+    const CViewDescriptor& v = m_pScreen->m_view;
+    const uint16_t nSkin =
+        RgbTo565(kit::kHandSkin >> 16, (kit::kHandSkin >> 8) & 0xFF, kit::kHandSkin & 0xFF);
+    auto skinIn = [&](int x0, int y0, int w, int h)
+    {
+        int nCount = 0;
+        for (int y = std::max(y0, v.m_nViewY); y < std::min(y0 + h, v.m_nViewY + v.m_nViewHeight); ++y)
+            for (int x = std::max(x0, v.m_nViewX); x < std::min(x0 + w, v.m_nViewX + v.m_nViewWidth); ++x)
+                nCount +=
+                    view[static_cast<size_t>(y - v.m_nViewY) * v.m_nViewWidth + (x - v.m_nViewX)] == nSkin;
+        return nCount;
+    };
+    ASSERT_GT(skinIn(v.m_nViewX, v.m_nViewY, v.m_nViewWidth / 2, v.m_nViewHeight), 0)
+        << "no fist on the left";
+    for (int nLines : {1, 2})
+    {
+        const int l = nLines - 1;
+        EXPECT_EQ(skinIn(m_pScreen->m_targetPanelX[0], m_pScreen->m_targetPanelY[0][l],
+                         m_pScreen->m_targetPanelWidth, m_pScreen->m_targetPanelHeight[l]),
+                  0)
+            << "pixels of the fist under a plate of " << nLines << " line(s)";
+    }
+    m_pScreen->UpdateTargetInfo();
 }
 
 // Enter puts the party on the active cell; the frame that follows shows the fists at rest, as a blow with

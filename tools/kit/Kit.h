@@ -230,6 +230,9 @@ constexpr int kDemoNoticeY = 15;
 // Adds them to the game and the cellar; false when a record could not be made.
 bool AddCellarTreasure(CGame* pGame, CWorld* pWorld, CMapArea* pCellar);
 
+// The skin of the first-person hands over the view (0xRRGGBB).
+constexpr uint32_t kHandSkin = 0xDCAF8C;
+
 // Generates the whole kit into the folder; 0 on success, else a message on stderr and 1.
 int Generate(const std::string& folder);
 

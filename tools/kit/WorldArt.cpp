@@ -1,6 +1,7 @@
 #include "tools/kit/WorldArt.h"
 
 #include "tools/kit/Drawing.h"
+#include "tools/kit/Kit.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -675,17 +676,20 @@ QImage DrawFireBurst(int nFrame)
 
 QImage DrawFpsHand(int nPose, int nFrame)
 {
-    QImage image = NewCanvas(120, 120, kClear);
+    // The arm is long enough that a fist at rest stands clear above the name plates along the view's
+    // bottom edge.
+    constexpr int kHeight = 156;
+    QImage image = NewCanvas(120, kHeight, kClear);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor skin(220, 175, 140);
+    const QColor skin = QColor::fromRgb(kHandSkin);
     const QColor sleeve(90, 70, 120);
     // The arm rises from the bottom right toward the middle as the frame grows.
     const int nRise = std::min(nFrame, 5) * 8;
     painter.setPen(sleeve.darker(160));
     painter.setBrush(sleeve);
-    painter.drawPolygon(QPolygon(
-        {QPoint(70, 119), QPoint(119, 119), QPoint(100, 70 - nRise / 2), QPoint(70, 76 - nRise / 2)}));
+    painter.drawPolygon(QPolygon({QPoint(70, kHeight - 1), QPoint(119, kHeight - 1),
+                                  QPoint(100, 70 - nRise / 2), QPoint(70, 76 - nRise / 2)}));
     painter.setPen(skin.darker(160));
     painter.setBrush(skin);
     const QRect hand(56, 36 - nRise / 2, 48, 44);
