@@ -279,8 +279,11 @@ int CMonsterType::OnUse(CMapArea* pMap, CMonsterInstance* pMonster, CMapObject* 
         return 0;
     if (IsCityNpc())
     {
+        // A person met from behind may be robbed; one who speaks for an NPC type is the person her name
+        // plate shows, whom the party comes to talk to and be served by, and is talked to from any side.
         const int nDirection = (pMonster->m_nFlags & kMonsterFacingMask) >> 3;
-        if (nDirection == pHost->GetFacing() / 90)
+        const bool bSpeaks = m_pNpcTypeId && *m_pNpcTypeId;
+        if (!bSpeaks && nDirection == pHost->GetFacing() / 90)
         {
             pHost->QueueDeferredUse(pMap, pObject, pMonster);
             return 0;

@@ -1,5 +1,6 @@
 // The demo town's townsfolk answer the party's first tap on the view, however the party came to stand by
-// them: put there with Enter and tapped from behind, a townsman brings up the question whether to steal.
+// them: put there with Enter and tapped from behind, a townsman brings up the question whether to steal,
+// while a person who serves, her name on the plate, talks.
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/render/ViewDescriptor.h"
@@ -8,6 +9,7 @@
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
@@ -26,20 +28,33 @@ class PlayDemoTownTap : public testing_support::DemoPlayTickedFixture, protected
 protected:
     PlayDemoTownTap() : ScreenTaps(m_pGame) {}
 
-    // A townsperson of the town with an open cell behind them, and that cell.
-    const CMonsterInstance* PersonWithRoomBehind(const CMapArea* pTown, int& x, int& y) const
+    // The person speaks for an NPC type that offers services.
+    bool Serves(const CMonsterInstance& person) const
     {
-        for (int i = 0; i < pTown->m_Monsters.GetCount(); ++i)
+        const char* pId = person.m_pType->GetNpcTypeId();
+        const CNpcType* pNpc = pId && *pId ? m_pGame->m_npcTypes.FindById(pId) : nullptr;
+        return pNpc && pNpc->GetServices() != 0;
+    }
+    // The party put with Enter on the open cell behind a townsperson of the kind asked for, facing the way
+    // the person faces; that person, or null when none has an open cell behind.
+    const CMonsterInstance* StandBehindAPerson(bool bServes)
+    {
+        CMapArea* pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
+        for (int i = 0; pTown && i < pTown->m_Monsters.GetCount(); ++i)
         {
             const CMonsterInstance* pMonster = pTown->m_Monsters.GetAt(i);
-            if (!pMonster->m_pType || !pMonster->m_pType->IsCityNpc())
+            if (!pMonster->m_pType || !pMonster->m_pType->IsCityNpc() || Serves(*pMonster) != bServes)
                 continue;
             const int nQuarter = (pMonster->m_nFlags & kMonsterFacingMask) >> kFacingShift;
-            x = pMonster->m_nX - kDirX[nQuarter];
-            y = pMonster->m_nY - kDirY[nQuarter];
+            const int x = pMonster->m_nX - kDirX[nQuarter];
+            const int y = pMonster->m_nY - kDirY[nQuarter];
             const CMapCell* pBehind = pTown->GetCell(x, y);
             if (pBehind && !pBehind->m_pBlock && !pBehind->m_nMonster1 && !pBehind->m_nMonster2)
+            {
+                PutParty(pTown, x, y, nQuarter * 90);
+                NextTicks();
                 return pMonster;
+            }
         }
         return nullptr;
     }
@@ -53,15 +68,8 @@ protected:
 
 TEST_F(PlayDemoTownTap, ATownsmanTappedFromBehindAtOnceAfterEnterAsksWhetherToSteal)
 {
-    CMapArea* pTown = m_pFrame->m_pWorld->FindMap("demo_s0201");
-    ASSERT_NE(pTown, nullptr);
-    int x = 0;
-    int y = 0;
-    const CMonsterInstance* pPerson = PersonWithRoomBehind(pTown, x, y);
+    const CMonsterInstance* pPerson = StandBehindAPerson(false);
     ASSERT_NE(pPerson, nullptr) << "no townsperson with an open cell behind";
-    const int nFacing = ((pPerson->m_nFlags & kMonsterFacingMask) >> kFacingShift) * 90;
-    PutParty(pTown, x, y, nFacing);
-    NextTicks();
     ASSERT_TRUE(IsCurrent(kScreenMainGame));
     ASSERT_FALSE(m_pScreen->IsBusy());
 
@@ -69,6 +77,30 @@ TEST_F(PlayDemoTownTap, ATownsmanTappedFromBehindAtOnceAfterEnterAsksWhetherToSt
     EXPECT_TRUE(RunUntil([&] { return m_pScreen->m_popupState == kPopupStealPrompt; }, 1000))
         << "the tap brought nothing up; popup state " << m_pScreen->m_popupState;
     EXPECT_EQ(m_pScreen->m_stealTarget, pPerson);
+    AnswerMessages();
+}
+
+// A tap on a person who serves, the plate ahead naming her, talks to her from behind too: the party comes for
+// her service, and the tap takes the person the plate shows.
+TEST_F(PlayDemoTownTap, APersonWhoServesTappedFromBehindTalksInsteadOfAskingToSteal)
+{
+    const CMonsterInstance* pPerson = StandBehindAPerson(true);
+    ASSERT_NE(pPerson, nullptr) << "no person who serves with an open cell behind";
+    ASSERT_TRUE(IsCurrent(kScreenMainGame));
+    ASSERT_FALSE(m_pScreen->IsBusy());
+    ASSERT_EQ(m_pScreen->m_targets[0], pPerson) << "the plate names someone else";
+
+    TapTheView();
+    const bool bTalk = RunUntil(
+        [&]
+        {
+            return IsCurrent(kScreenConversation) || IsCurrent(kScreenNpcServices) ||
+                   m_pScreen->m_popupState == kPopupStealPrompt;
+        },
+        1000);
+    EXPECT_TRUE(bTalk) << "the tap brought nothing up; popup state " << m_pScreen->m_popupState;
+    EXPECT_NE(m_pScreen->m_popupState, kPopupStealPrompt) << pPerson->m_pType->GetName();
+    EXPECT_EQ(m_pScreen->m_stealTarget, nullptr);
     AnswerMessages();
 }
 
