@@ -3,6 +3,7 @@
 // surface tells which pictures it draws. Each of them is a picture the kit made for its place, never one
 // of its stand-ins; a picture drawn without the colour key holds no key colour to show as white; and a
 // button's pressed picture keeps the outline of its normal one.
+#include "tools/kit/Drawing.h"
 #include "tools/kit/Kit.h"
 
 #include "engine/base/Utilities.h"
@@ -208,14 +209,19 @@ protected:
                 m_pairs.push_back({pButton->m_ppPictures[0], pButton->m_ppPictures[1], m_drawn.m_screen});
         }
     }
-    // The caption of every button the form shows, a text button's dark one or a button's own colour on its
-    // bar or picture, reads: the median of the pixels around the caption stands apart from its ink.
+    // The caption of every button the form shows reads: a text button's dark one, a button's own colour on
+    // its bar or picture, a caption or sign the kit drew into the picture in its light ink. The median of
+    // the pixels around the caption stands apart from its ink.
     void ExpectBarCaptionsReadable(CGameForm& form)
     {
         constexpr double kCaptionContrast = 4.5;
+        const QColor drawnInk = kit::kCaptionInk;
+        const uint32_t nDrawnInk =
+            static_cast<uint32_t>(drawnInk.blue() << 16 | drawnInk.green() << 8 | drawnInk.red());
         for (int i = 0; i < form.m_controls.GetCount(); ++i)
         {
             const CGameWidget* pControl = form.m_controls.GetAt(i);
+            const auto* pButton = dynamic_cast<const CGameButton*>(pControl);
             uint32_t nInk = 0;
             std::string caption;
             if (const auto* pText = dynamic_cast<const CGameTextButton*>(pControl))
@@ -223,10 +229,17 @@ protected:
                 nInk = CGameTextButton::kCaptionColour;
                 caption = pText->m_Caption.GetString();
             }
-            else if (const auto* pBar = dynamic_cast<const CGameButton*>(pControl); pBar && pBar->m_bCaption)
+            else if (pButton && pButton->m_bCaption)
             {
-                nInk = pBar->m_crText;
-                caption = pBar->m_Caption.GetString();
+                nInk = pButton->m_crText;
+                caption = pButton->m_Caption.GetString();
+            }
+            else if (pButton && pButton->m_bPictureMode &&
+                     CountPixels(*pControl, PackedColorTo565(nDrawnInk)) > 0)
+            {
+                nInk = nDrawnInk;
+                caption =
+                    "drawn into the picture of record " + std::to_string(RecordOf(pButton->m_ppPictures[0]));
             }
             else
             {
@@ -239,6 +252,18 @@ protected:
                       kCaptionContrast)
                 << m_drawn.m_screen << ": the caption \"" << caption << "\"";
         }
+    }
+    // How many of the surface's pixels in the control's box are of the colour.
+    int CountPixels(const CGameWidget& control, uint16_t nColour) const
+    {
+        const CSurface& surface = *m_game.m_pSurface;
+        int nCount = 0;
+        for (int y = std::max<int>(0, control.m_nY);
+             y < std::min<int>(control.m_nY + control.m_nHeight, surface.m_nHeight); ++y)
+            for (int x = std::max<int>(0, control.m_nX);
+                 x < std::min<int>(control.m_nX + control.m_nWidth, surface.m_nWidth); ++x)
+                nCount += surface.m_pBackBuffer[static_cast<size_t>(y) * surface.m_nWidth + x] == nColour;
+        return nCount;
     }
     // The median lightness of the surface's pixels in the control's box but those of the ink.
     double MedianLightnessBeside(const CGameWidget& control, uint16_t nInk) const

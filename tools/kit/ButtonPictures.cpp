@@ -37,7 +37,6 @@ enum class Glyph
 
 constexpr int kGrid = 24;
 const QColor kInk(40, 28, 16);
-const QColor kLightInk(250, 245, 225);
 const QColor kBronze(210, 180, 110);
 const QColor kRed(180, 50, 40);
 const QColor kGreen(60, 160, 70);
@@ -48,7 +47,7 @@ const QColor kPlate(46, 40, 34);
 void DrawGlyph(QPainter& painter, Glyph glyph)
 {
     const QColor ink = glyph == Glyph::FastUp || glyph == Glyph::FastDown ? kPageArrowInk
-                       : glyph == Glyph::Cross || glyph == Glyph::Tick || glyph == Glyph::Delete ? kLightInk
+                       : glyph == Glyph::Cross || glyph == Glyph::Tick || glyph == Glyph::Delete ? kCaptionInk
                                                                                                  : kInk;
     painter.setPen(QPen(ink, 2));
     painter.setBrush(Qt::NoBrush);

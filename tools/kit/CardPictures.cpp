@@ -95,7 +95,7 @@ QImage DrawGiveUp(bool bPressed)
     font.setPixelSize(12);
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
-    painter.setPen(QColor(250, 245, 225));
+    painter.setPen(kCaptionInk);
     painter.drawText(image.rect().translated(bPressed ? 1 : 0, bPressed ? 1 : 0), Qt::AlignCenter,
                      QStringLiteral("Give up"));
     return image;

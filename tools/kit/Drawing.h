@@ -54,6 +54,8 @@ QImage DrawKeyFace(int nWidth, int nHeight, QColor face, bool bPressed);
 // light ink of those keys' arrows.
 inline const QColor kFormColour(116, 90, 58);
 inline const QColor kPageArrowInk(250, 230, 170);
+// The light ink of the captions and signs drawn into buttons and marks.
+inline const QColor kCaptionInk(250, 245, 225);
 // A square tile of a light face with a one-pixel bevel, raised, or darker and sunk when pressed; the sign is
 // drawn on it with the painter's origin at the tile's corner, moved a pixel down and to the right when
 // pressed. Opaque all over.

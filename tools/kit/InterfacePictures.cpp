@@ -561,7 +561,7 @@ QImage DrawPicture(Look look, int nPiece, uint16_t nRecord)
         font.setPixelSize(std::min(12, button.nHeight - 4));
         font.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(font);
-        painter.setPen(bPressed ? QColor(255, 240, 190) : QColor(250, 245, 225));
+        painter.setPen(bPressed ? QColor(255, 240, 190) : kCaptionInk);
         painter.drawText(image.rect().translated(bPressed ? 1 : 0, bPressed ? 1 : 0), Qt::AlignCenter,
                          QString::fromLatin1(button.pCaption));
         return image;

@@ -15,7 +15,6 @@ namespace
 
 const QColor kClear(255, 255, 255, 0);
 const QColor kInk(40, 28, 16);
-const QColor kLightInk(250, 245, 225);
 
 constexpr int kBadgeSide = 11;
 constexpr int kItemCell = 50;
@@ -48,7 +47,7 @@ QImage DrawGridMark(int nMark)
         return DrawBadge(QColor(50, 150, 60),
                          [](QPainter& painter)
                          {
-                             painter.setPen(QPen(kLightInk, 2));
+                             painter.setPen(QPen(kCaptionInk, 2));
                              painter.drawPolyline(QPolygon({QPoint(2, 5), QPoint(4, 7), QPoint(8, 2)}));
                          });
     }
@@ -64,7 +63,7 @@ QImage DrawGridMark(int nMark)
     }
     // May not be worn: a bar across red.
     return DrawBadge(QColor(190, 40, 40),
-                     [](QPainter& painter) { painter.fillRect(QRect(2, 4, 7, 3), kLightInk); });
+                     [](QPainter& painter) { painter.fillRect(QRect(2, 4, 7, 3), kCaptionInk); });
 }
 
 // An empty slot: a dark tray sunk into the form.
