@@ -246,6 +246,8 @@ TEST_F(PlayDemoHands, TheNamePlateOfACreatureAheadLeavesTheLeftFistClear)
     PutParty(m_pKeep, kBeforeCyclopsX, kBeforeCyclopsY, kEast);
     NextTicks();
     ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy() && IsStill(); })) << "play stays busy";
+    // The plates for the facing given after the put, as a turn to it gives them.
+    m_pScreen->UpdateTargetInfo();
     ASSERT_NE(m_pScreen->m_targets[0], nullptr) << "no plate names the cyclops";
     // The view drawn without the plates shows where the fist's skin is.
     m_pScreen->ClearTargets();

@@ -2,6 +2,7 @@
 // them: put there with Enter and tapped from behind, a townsman brings up the question whether to steal,
 // while a person who serves, her name on the plate, talks.
 #include "editor/MainFrame.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
@@ -13,6 +14,7 @@
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
+#include "tests/support/ModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,8 @@ protected:
             {
                 PutParty(pTown, x, y, nQuarter * 90);
                 NextTicks();
+                // The plates for the facing given after the put, as a turn to it gives them.
+                m_pScreen->UpdateTargetInfo();
                 return pMonster;
             }
         }
@@ -90,17 +94,23 @@ TEST_F(PlayDemoTownTap, APersonWhoServesTappedFromBehindTalksInsteadOfAskingToSt
     ASSERT_FALSE(m_pScreen->IsBusy());
     ASSERT_EQ(m_pScreen->m_targets[0], pPerson) << "the plate names someone else";
 
+    // The talk runs in the test player dialog: it shows the person's conversation or services, and its Ok
+    // ends it.
+    bool bTalk = false;
+    testing_support::ModalScript script(
+        {{"CTestPlayerDlg", [&](QDialog* pDlg)
+          {
+              bTalk =
+                  RunUntil([&] { return IsCurrent(kScreenConversation) || IsCurrent(kScreenNpcServices); });
+              static_cast<CTestPlayerDlg*>(pDlg)->OnOK();
+          }}});
     TapTheView();
-    const bool bTalk = RunUntil(
-        [&]
-        {
-            return IsCurrent(kScreenConversation) || IsCurrent(kScreenNpcServices) ||
-                   m_pScreen->m_popupState == kPopupStealPrompt;
-        },
-        1000);
-    EXPECT_TRUE(bTalk) << "the tap brought nothing up; popup state " << m_pScreen->m_popupState;
+    EXPECT_TRUE(RunUntil([&] { return script.Done() || m_pScreen->m_popupState == kPopupStealPrompt; }))
+        << "the tap brought nothing up; popup state " << m_pScreen->m_popupState;
     EXPECT_NE(m_pScreen->m_popupState, kPopupStealPrompt) << pPerson->m_pType->GetName();
     EXPECT_EQ(m_pScreen->m_stealTarget, nullptr);
+    EXPECT_TRUE(script.Done()) << "no talk";
+    EXPECT_TRUE(bTalk) << "the dialog does not show the talk";
     AnswerMessages();
 }
 
