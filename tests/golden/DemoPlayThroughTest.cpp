@@ -751,6 +751,8 @@ protected:
     {
         SCOPED_TRACE("the player's screens");
         PutParty("demo_s0201", 6, 5, kNorth);
+        // The shelf in the view, its goods lying on it as themselves.
+        Look("ToolShelfView");
         InTestPlayerDlg([&] { UseAhead(); },
                         [&]
                         {
