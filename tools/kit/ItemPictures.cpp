@@ -234,22 +234,27 @@ void DrawHammer(QPainter& painter)
     painter.drawRect(QRect(7, -14, 4, 10));
 }
 
-void DrawWand(QPainter& painter)
+// A slim wooden wand along the shaft, its grip banded in gilt, its tip aglow with fire at the point given.
+void DrawWandAlong(QPainter& painter, QLine shaft, QLine grip, QPoint glow)
 {
-    // A slim wooden wand with a grip, its tip aglow with fire.
     painter.setPen(QPen(QColor(70, 40, 20), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(5, 27, 22, 10);
+    painter.drawLine(shaft);
     painter.setPen(QPen(kWandWood, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(5, 27, 22, 10);
+    painter.drawLine(shaft);
     painter.setPen(QPen(QColor(200, 170, 70), 4));
-    painter.drawLine(7, 25, 10, 22);
+    painter.drawLine(grip);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(230, 90, 20));
-    painter.drawEllipse(QPoint(24, 8), 5, 5);
+    painter.drawEllipse(glow, 5, 5);
     painter.setBrush(QColor(255, 200, 60));
-    painter.drawEllipse(QPoint(24, 8), 3, 3);
+    painter.drawEllipse(glow, 3, 3);
     painter.setBrush(QColor(255, 250, 210));
-    painter.drawEllipse(QPoint(24, 8), 1, 1);
+    painter.drawEllipse(glow, 1, 1);
+}
+
+void DrawWand(QPainter& painter)
+{
+    DrawWandAlong(painter, QLine(5, 27, 22, 10), QLine(7, 25, 10, 22), QPoint(24, 8));
 }
 
 void DrawPurse(QPainter& painter)
@@ -457,19 +462,7 @@ QImage DrawLyingWand()
     QImage image = NewLyingCanvas(44, 14, 2, 42);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor(70, 40, 20), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(3, 8, 34, 6);
-    painter.setPen(QPen(kWandWood, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(3, 8, 34, 6);
-    painter.setPen(QPen(QColor(200, 170, 70), 4));
-    painter.drawLine(6, 8, 11, 8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(230, 90, 20));
-    painter.drawEllipse(QPoint(37, 6), 5, 5);
-    painter.setBrush(QColor(255, 200, 60));
-    painter.drawEllipse(QPoint(37, 6), 3, 3);
-    painter.setBrush(QColor(255, 250, 210));
-    painter.drawEllipse(QPoint(37, 6), 1, 1);
+    DrawWandAlong(painter, QLine(3, 8, 34, 6), QLine(6, 8, 11, 8), QPoint(37, 6));
     return image;
 }
 
