@@ -27,6 +27,13 @@ void CMainFrame::RunTestPlayerDlg(CMapArea* pMap, CNpcType* pNpcType, CItemPile*
 {
     if (!m_pGame)
         return;
+    // The open dialog's screens are the game's until it ends: a talk or an item list that play starts
+    // meanwhile (a greeting whose script talks again) is not opened inside it.
+    if (g_pTestPlayerDlg)
+    {
+        g_pTestPlayerDlg->RefuseNested(pItemPile != nullptr);
+        return;
+    }
     PauseTestPlay();
     std::unique_ptr<CTestPlayerDlg> pDlg =
         pItemPile ? std::make_unique<CTestPlayerDlg>(this, pMap, pItemPile, pMapObject)

@@ -2,6 +2,7 @@
 
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptToken.h"
 
@@ -27,7 +28,7 @@ void CScriptColorizer::LoadWords()
     CGame* pGame = g_pMainFrame ? g_pMainFrame->GetGame() : nullptr;
     if (!pGame)
         return;
-    const CScriptCommandList& commands = pGame->m_ScriptEngine.GetCommands();
+    const CScriptCommandList& commands = EditorScripts(pGame).Engine().GetCommands();
     for (int i = 0; i < commands.GetCount(); ++i)
         if (const CScriptCommandDesc* pDesc = commands.GetAt(i); pDesc && pDesc->m_pName)
             m_commands.insert(pDesc->m_pName);

@@ -22,6 +22,7 @@
 #include "engine/screens/player/InventoryScreen.h"
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/screens/player/ShopScreen.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/world/World.h"
 #include "platform/Files.h"
 
@@ -96,6 +97,7 @@ CGame::~CGame()
     // The worlds go first, while the records their maps point at still exist.
     m_WorldList.DeleteAll();
     Cleanup();
+    DropEditorScripts(this);
 }
 
 void CGame::LoadPrefs()

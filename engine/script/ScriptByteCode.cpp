@@ -240,6 +240,12 @@ uint8_t* CScriptEngine::EmitCode(int& nSize)
 
 int CScriptEngine::LoadCode(const uint8_t* pCode, int nSize)
 {
+    // The running script reads its block to the end: only RunCode attaches another meanwhile.
+    if (IsRunning())
+    {
+        DebugHalt("CScriptEngine::LoadCode: a script is running");
+        return kScriptErrorInvalidToken;
+    }
     m_pCode = nullptr;
     m_nCodeSize = 0;
     m_nStreamEnd = 0;

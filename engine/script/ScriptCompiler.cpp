@@ -70,6 +70,12 @@ unsigned AllowedAfter(const CScriptToken* pPrevious)
 
 int CScriptEngine::Compile(const char* pText)
 {
+    // Compiling resets the engine, which the running script needs as it is.
+    if (IsRunning())
+    {
+        DebugHalt("CScriptEngine::Compile: a script is running");
+        return kScriptErrorInvalidToken;
+    }
     Reset();
     // Every token takes at least one character: room for them all at once spares the list its growing.
     const int nLength = pText != nullptr ? StrLen(pText) : 0;

@@ -102,6 +102,12 @@ void CScriptEngine::Init(CGame* pGame)
 
 void CScriptEngine::Reset()
 {
+    // The running script keeps its block, variables and stack.
+    if (IsRunning())
+    {
+        DebugHalt("CScriptEngine::Reset: a script is running");
+        return;
+    }
     m_nErrorCode = kScriptErrorNone;
     m_ErrorText.Empty();
     m_nErrorLine = 0;

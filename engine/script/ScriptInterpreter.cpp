@@ -3,6 +3,8 @@
 #include "engine/script/ScriptHost.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -156,15 +158,28 @@ bool CScriptEngine::Run()
 
 bool CScriptEngine::RunCode(const uint8_t* pCode, int nSize)
 {
-    if (m_nRunning == 0)
-        return LoadCode(pCode, nSize) == kScriptErrorNone && Run();
     if (m_nRunning >= kMaxNestedRuns)
     {
         DebugHalt("CScriptEngine::RunCode: scripts nested too deep");
         return false;
     }
+    // The run's own copy: the caller's block may be replaced or freed while a command waits.
+    const std::vector<uint8_t> code =
+        pCode != nullptr && nSize > 0 ? std::vector<uint8_t>(pCode, pCode + nSize) : std::vector<uint8_t>();
+    const uint8_t* pRunCode = code.empty() ? nullptr : code.data();
+    if (m_nRunning == 0)
+        return LoadCode(pRunCode, nSize) == kScriptErrorNone && Run();
+    // LoadCode refuses everyone else while a script runs.
+    const auto attach = [this](const uint8_t* pBlock, int nBlockSize)
+    {
+        const int nRunning = std::exchange(m_nRunning, 0);
+        const int nResult = LoadCode(pBlock, nBlockSize);
+        m_nRunning = nRunning;
+        return nResult;
+    };
 
-    // The outer script is inside a command call: keep its state and give it back after the run.
+    // The outer script is inside a command call: keep its state and give it back after the run. Its
+    // block is the outer run's copy, alive until that run ends.
     const uint8_t* pOuterCode = m_pCode;
     const int nOuterSize = m_nCodeSize;
     const int nCurrent = m_nCurrent;
@@ -175,12 +190,12 @@ bool CScriptEngine::RunCode(const uint8_t* pCode, int nSize)
     CScriptStack outerStack;
     m_Stack.SwapWith(outerStack);
 
-    const bool bResult = LoadCode(pCode, nSize) == kScriptErrorNone && Run();
+    const bool bResult = attach(pRunCode, nSize) == kScriptErrorNone && Run();
 
     m_Stack.TrimTo(0);
     m_Stack.SwapWith(outerStack);
     if (pOuterCode != nullptr)
-        LoadCode(pOuterCode, nOuterSize);
+        attach(pOuterCode, nOuterSize);
     m_nCurrent = nCurrent;
     m_nNext = nNext;
     m_nPrevious = nPrevious;

@@ -4,6 +4,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -55,23 +57,42 @@ template <class TCell> uint8_t ObjectIdAt(const TCell* pCell, int nSide)
     return nSide < 0 ? pCell->m_nBlockObject : pCell->m_faceObjects[nSide];
 }
 
-// The scripts' event context lets go of a placed object, a monster or a map that is deleted, so that
-// nothing reads it afterwards (a compile asks the context's object which commands it takes).
+// Play's script context and the editor's, when it has one.
+std::vector<CScriptHost*> ScriptHosts(CGame* pGame)
+{
+    std::vector<CScriptHost*> hosts{&pGame->m_ScriptHost};
+    if (CEditorScripts* pEditor = FindEditorScripts(pGame))
+        hosts.push_back(&pEditor->Host());
+    return hosts;
+}
+
+// The scripts' event contexts (play's and the editor's) let go of a placed object, a monster or a map that
+// is deleted, so that nothing reads it afterwards (a compile asks the context's object which commands it
+// takes).
 void ReleaseFromScripts(CGame* pGame, const CMapObject* pObject)
 {
-    CScriptHost* pHost = pGame ? &pGame->m_ScriptHost : nullptr;
-    if (pHost && pObject && pHost->m_pEntity == pObject)
+    if (!pGame || !pObject)
+        return;
+    for (CScriptHost* pHost : ScriptHosts(pGame))
     {
-        // The context's type is the one at the object's place.
-        pHost->m_pEntity = nullptr;
-        pHost->m_pType = nullptr;
+        if (pHost->m_pEntity == pObject)
+        {
+            // The context's type is the one at the object's place.
+            pHost->m_pEntity = nullptr;
+            pHost->m_pType = nullptr;
+        }
     }
 }
 
 void ReleaseFromScripts(CGame* pGame, const CMonsterInstance* pMonster)
 {
-    if (pGame && pMonster && pGame->m_ScriptHost.m_pMonster == pMonster)
-        pGame->m_ScriptHost.m_pMonster = nullptr;
+    if (!pGame || !pMonster)
+        return;
+    for (CScriptHost* pHost : ScriptHosts(pGame))
+    {
+        if (pHost->m_pMonster == pMonster)
+            pHost->m_pMonster = nullptr;
+    }
 }
 
 void ReleaseFromScripts(CGame* pGame, const CMapArea& map)
@@ -83,11 +104,13 @@ void ReleaseFromScripts(CGame* pGame, const CMapArea& map)
     for (int i = 0; i < map.m_Monsters.GetCount(); ++i)
         ReleaseFromScripts(pGame, map.m_Monsters.GetAt(i));
     // The context's cell may be one of the map's own.
-    CScriptHost& host = pGame->m_ScriptHost;
-    if (host.m_pMap == &map)
+    for (CScriptHost* pHost : ScriptHosts(pGame))
     {
-        host.m_pMap = nullptr;
-        host.m_pCell = nullptr;
+        if (pHost->m_pMap == &map)
+        {
+            pHost->m_pMap = nullptr;
+            pHost->m_pCell = nullptr;
+        }
     }
 }
 

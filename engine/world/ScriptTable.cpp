@@ -3,6 +3,7 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/script/EditorScripts.h"
 
 #include <cstdlib>
 
@@ -49,7 +50,8 @@ char* CScript::Decompile(CGame* pGame) const
 {
     if (m_pCode == nullptr || pGame == nullptr)
         return nullptr;
-    CScriptEngine& engine = pGame->m_ScriptEngine;
+    // Play's engine may be inside a script that waits on the dialog that shows this one.
+    CScriptEngine& engine = EditorScripts(pGame).Engine();
     if (engine.LoadCode(m_pCode, m_nCodeSize) != kScriptErrorNone)
         return nullptr;
     return engine.RebuildSource();

@@ -3,6 +3,7 @@
 #include "editor/dialogs/common/ScriptPane.h"
 #include "editor/dialogs/common/ScriptSelector.h"
 #include "editor/dialogs/story/ScriptDlg.h"
+#include "engine/script/EditorScripts.h"
 #include "tests/editor/MapObjectPropertiesFixture.h"
 
 #include <QLabel>
@@ -256,7 +257,7 @@ TEST_F(MapObjectProperties, AScriptCompiledAfterTheObjectWasClearedAwayIsChecked
     m_pFrame->SetActivePosition(kDoorX, kCorridorY);
     m_pFrame->ClearPosition(true);
     ASSERT_EQ(m_pMap->GetCell(kDoorX, kCorridorY)->m_pBlock, nullptr);
-    EXPECT_EQ(m_pFrame->m_pGame->m_ScriptHost.m_pEntity, nullptr);
+    EXPECT_EQ(EditorScripts(m_pFrame->m_pGame.get()).Host().m_pEntity, nullptr);
 
     CScriptDlg dlg(m_pFrame.get(), nullptr);
     dlg.OnInitDialog();

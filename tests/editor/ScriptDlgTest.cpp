@@ -4,6 +4,7 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/story/ScriptUsers.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
@@ -504,7 +505,8 @@ TEST_F(ManageScripts, MapObjectScriptsAreEditedInTheContextOfTheFirstMap)
     Open();
     Show("mapobj");
     Select("mywd_obj");
-    const CScriptHost& host = game()->m_ScriptHost;
+    const CScriptHost& host = EditorScripts(game()).Host();
+    const CMapObject* pPlayEntity = game()->m_ScriptHost.m_pEntity;
     const CMapObject* pEntity = nullptr;
     WhenModal<CScriptDlg>(
         [&](CScriptDlg* pScript)
@@ -519,6 +521,8 @@ TEST_F(ManageScripts, MapObjectScriptsAreEditedInTheContextOfTheFirstMap)
             EXPECT_EQ(host.m_nSide, -1);
             EXPECT_EQ(host.m_nLevel, 1);
             EXPECT_EQ(host.m_nMode, 1);
+            // Play's context is play's own.
+            EXPECT_EQ(game()->m_ScriptHost.m_pEntity, pPlayEntity);
             pScript->reject();
         });
     Press(kEditId);
@@ -530,15 +534,23 @@ TEST_F(ManageScripts, MapObjectScriptsAreEditedInTheContextOfTheFirstMap)
     EXPECT_EQ(host.m_pEntity, nullptr);
 }
 
-TEST_F(ManageScripts, OtherKindsLeaveTheEventContextAlone)
+TEST_F(ManageScripts, OtherKindsAreEditedWithoutAnObjectAndLeavePlaysContextAlone)
 {
     AddScript("mywd_a", kScriptKindItem, kSource);
     Open();
     Select("mywd_a");
     const CScriptHost& host = game()->m_ScriptHost;
     const CMapObject* pBefore = host.m_pEntity;
-    WhenModal<CScriptDlg>([](CScriptDlg* pScript) { pScript->reject(); });
+    bool bShown = false;
+    WhenModal<CScriptDlg>(
+        [&](CScriptDlg* pScript)
+        {
+            bShown = true;
+            EXPECT_EQ(EditorScripts(game()).Host().m_pEntity, nullptr);
+            pScript->reject();
+        });
     Press(kEditId);
+    EXPECT_TRUE(bShown);
     EXPECT_EQ(host.m_pEntity, pBefore);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 namespace
@@ -215,6 +216,54 @@ TEST_F(ScriptInterpreter, ScriptsThatRunThemselvesStop)
     testing_support::ExpectDebugHalts(1, testing::Message() << "scripts nested too deep");
     EXPECT_GT(IntOf("n"), 1);
     EXPECT_LT(IntOf("n"), 100);
+}
+
+// A command may wait on a dialog in which the designer edits scripts: the running script goes on to its
+// end on the code it started with, whatever becomes of its record's code meanwhile, and the engine refuses
+// to be loaded, compiled or reset under it.
+TEST_F(ScriptInterpreter, ARunningScriptKeepsItsCodeAndItsStateWhateverHappensMeanwhile)
+{
+    const std::vector<uint8_t>& other = Compile("b = 9;\n");
+    const std::vector<uint8_t>& code = Compile("a = 1; c = getweathercloud(); d = a + c; e = \"end\";\n");
+    struct Case
+    {
+        const char* what;
+        int nHalts;
+        std::function<void(CScript*&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"the record gets other code", 0,
+         [&](CScript*& pScript) { pScript->SetCode(other.data(), static_cast<uint16_t>(other.size())); }},
+        {"the record loses its code", 0, [](CScript*& pScript) { pScript->SetCode(nullptr, 0); }},
+        {"the record is deleted", 0,
+         [&](CScript*& pScript)
+         {
+             m_game.m_scripts.Remove(pScript);
+             pScript = nullptr;
+         }},
+        {"the engine is loaded", 1,
+         [&](CScript*&) { Engine().LoadCode(other.data(), static_cast<int>(other.size())); }},
+        {"the engine compiles", 1, [&](CScript*&) { Engine().Compile("b = 9;\n"); }},
+        {"the engine is reset", 1, [&](CScript*&) { Engine().Reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        CScript* pScript = new CScript;
+        pScript->GetId().SetName("mine_waits");
+        pScript->SetCode(code.data(), static_cast<uint16_t>(code.size()));
+        m_game.m_scripts.Add(pScript);
+        m_pScreen->m_nWeatherCloud = 30;
+        m_pScreen->m_onCloud = [&]() { c.meanwhile(pScript); };
+        Variable("e")->SetString("");
+        EXPECT_EQ(m_game.m_scripts.RunScript("mine_waits"), 1) << c.what;
+        EXPECT_EQ(IntOf("d"), 31) << c.what;
+        EXPECT_EQ(TextOf("e"), "end") << c.what;
+        EXPECT_EQ(Engine().GetStackCount(), 0) << c.what;
+        testing_support::ExpectDebugHalts(c.nHalts, testing::Message() << c.what);
+        m_pScreen->m_onCloud = nullptr;
+        if (pScript)
+            m_game.m_scripts.Remove(pScript);
+    }
 }
 
 TEST_F(ScriptInterpreter, DeepNestingStopsWithAnError)

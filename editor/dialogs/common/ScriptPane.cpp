@@ -8,6 +8,7 @@
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/ScriptSelector.h"
 #include "engine/game/Game.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/world/ScriptTable.h"
 #include "platform/MessageBox.h"
@@ -156,7 +157,7 @@ void CScriptPane::StoreCode(uint8_t** ppCode, uint16_t* pSize) const
 void CScriptPane::ShowCode()
 {
     std::string source;
-    CScriptEngine& engine = m_pOwner->m_pGame->m_ScriptEngine;
+    CScriptEngine& engine = EditorScripts(m_pOwner->m_pGame).Engine();
     if (!m_code.empty() &&
         engine.LoadCode(m_code.data(), static_cast<int>(m_code.size())) == kScriptErrorNone)
     {
@@ -231,7 +232,7 @@ void CScriptPane::Compile()
 
 bool CScriptPane::CompileText(const std::string& text)
 {
-    CScriptEngine& engine = m_pOwner->m_pGame->m_ScriptEngine;
+    CScriptEngine& engine = EditorScripts(m_pOwner->m_pGame).Engine();
     if (engine.Compile(text.c_str()) != kScriptErrorNone)
     {
         m_pEdit->GoToLine(engine.GetErrorLine());

@@ -8,6 +8,7 @@
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
@@ -149,7 +150,6 @@ CMapObjectPropertiesDlg::CMapObjectPropertiesDlg(CMapObjectType* pType, CMonster
     m_context.pMonster = pMonster;
     m_context.nTemplate = m_nTemplate;
     m_context.onMapChanged = [this] { RefreshCell(); };
-    m_playContext.Keep(m_pGame);
     BuildTemplate();
 }
 
@@ -164,7 +164,9 @@ CMapObjectPropertiesDlg::~CMapObjectPropertiesDlg()
     // The preview stops being the game's display target before the dialog's other windows go.
     delete m_pPreview;
     m_pPreview = nullptr;
-    m_playContext.GiveBack();
+    // The editor's script context does not keep the dialog's object past the dialog.
+    if (m_pGame)
+        EditorScripts(m_pGame).Host().ResetContext(kScriptModeMainGame);
 }
 
 int CMapObjectPropertiesDlg::GetTemplateId(const CMapObjectType* pType, int nLevel,

@@ -1,6 +1,5 @@
 #pragma once
 #include "editor/dialogs/common/EditorDlg.h"
-#include "editor/dialogs/common/PlayScriptContext.h"
 #include "editor/dialogs/common/ScriptPane.h"
 #include "editor/dialogs/mapobjects/PropertyGroup.h"
 
@@ -201,9 +200,6 @@ private:
     void SyncContext();
 
     PropertyContext m_context;
-    // Play's script context: the dialog makes its own object the context while it runs, and play gets back
-    // the context it had, without what the dialog deleted.
-    CPlayScriptContext m_playContext;
     struct Group
     {
         uint32_t nBit;

@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/ScriptSelector.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/game/Game.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
@@ -226,10 +227,10 @@ void CMapObjectPropertiesDlg::FillIdentity()
     if (m_pObject && m_pGame)
     {
         if (m_bIsMonster)
-            m_pGame->m_ScriptHost.SetEventContext(0, m_pObject, m_pMap, m_pMonster, 1);
+            EditorScripts(m_pGame).Host().SetEventContext(0, m_pObject, m_pMap, m_pMonster, 1);
         else
-            m_pGame->m_ScriptHost.SetEventContextEx(0, m_pObject, m_pMap, m_pBaseCell, m_pType, 0, 0, -1, 1,
-                                                    1);
+            EditorScripts(m_pGame).Host().SetEventContextEx(0, m_pObject, m_pMap, m_pBaseCell, m_pType, 0, 0,
+                                                            -1, 1, 1);
     }
     m_pItemPile =
         m_pObject && m_pObject->m_nItemPile ? m_pMap->FindItemPile(m_pObject->m_nItemPile) : nullptr;
@@ -356,13 +357,14 @@ void CMapObjectPropertiesDlg::OnCreate()
     {
         m_pMonster->m_nLinkedObject = pObject->m_nId;
         if (m_pGame)
-            m_pGame->m_ScriptHost.SetEventContext(0, pObject, m_pMap, m_pMonster, 1);
+            EditorScripts(m_pGame).Host().SetEventContext(0, pObject, m_pMap, m_pMonster, 1);
     }
     else
     {
         SetCellObjectId(pObject->m_nId);
         if (m_pGame)
-            m_pGame->m_ScriptHost.SetEventContextEx(0, pObject, m_pMap, nullptr, m_pType, 0, 0, -1, 1, 1);
+            EditorScripts(m_pGame).Host().SetEventContextEx(0, pObject, m_pMap, nullptr, m_pType, 0, 0, -1, 1,
+                                                            1);
     }
     GetDlgItem<CEditBox>(kIdEdit)->SetText("(unnamed)");
     GetDlgItem<CEditBox>(kNidEdit)->SetText(std::to_string(pObject->m_nId).c_str());
@@ -393,7 +395,7 @@ void CMapObjectPropertiesDlg::OnDelete()
     m_pItemPile = nullptr;
     SyncContext();
     if (m_pGame)
-        m_pGame->m_ScriptHost.SetEventContext(0, nullptr, nullptr, nullptr, 1);
+        EditorScripts(m_pGame).Host().SetEventContext(0, nullptr, nullptr, nullptr, 1);
     if (m_bIsMonster)
         m_pMonster->m_nLinkedObject = 0;
     else

@@ -5,6 +5,7 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "engine/game/Game.h"
+#include "engine/script/EditorScripts.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/World.h"
@@ -121,10 +122,9 @@ CManageScriptsDlg::CManageScriptsDlg(QWidget* pParent)
 
 CManageScriptsDlg::~CManageScriptsDlg()
 {
-    // The script host must not keep the scratch object past the dialog.
-    CScriptHost& host = m_pGame->m_ScriptHost;
-    if (m_pScratch && host.m_pEntity == m_pScratch.get())
-        host.ResetContext(host.m_nMode);
+    // The editor's script host must not keep the scratch object past the dialog.
+    if (m_pScratch && EditorScripts(m_pGame).Host().m_pEntity == m_pScratch.get())
+        EndContext();
 }
 
 bool CManageScriptsDlg::OnInitDialog()
@@ -177,7 +177,7 @@ void CManageScriptsDlg::OnAdd()
 {
     PrepareContext();
     CRecordManagerOf::OnAdd();
-    m_playContext.GiveBack();
+    EndContext();
 }
 
 void CManageScriptsDlg::OnEdit()
@@ -186,7 +186,7 @@ void CManageScriptsDlg::OnEdit()
         return;
     PrepareContext();
     CRecordManagerOf::OnEdit();
-    m_playContext.GiveBack();
+    EndContext();
 }
 
 void CManageScriptsDlg::done(int nResult)
@@ -227,10 +227,18 @@ QString CManageScriptsDlg::GetColumnText(const void* pRecord, int nColumn) const
 
 void CManageScriptsDlg::PrepareContext()
 {
+    CScriptHost& host = EditorScripts(m_pGame).Host();
     if (GetShownKind() != kScriptKindMapObject)
+    {
+        host.ResetContext(kScriptModeMainGame);
         return;
+    }
     m_pScratch->m_nFlags |= kObjectClassObject;
-    m_playContext.Keep(m_pGame);
-    m_pGame->m_ScriptHost.SetEventContextEx(0, m_pScratch.get(), m_pFirstMap, m_pFirstCell, m_pFirstType, 0,
-                                            0, -1, 1, kScriptModeMainGame);
+    host.SetEventContextEx(0, m_pScratch.get(), m_pFirstMap, m_pFirstCell, m_pFirstType, 0, 0, -1, 1,
+                           kScriptModeMainGame);
+}
+
+void CManageScriptsDlg::EndContext()
+{
+    EditorScripts(m_pGame).Host().ResetContext(kScriptModeMainGame);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "editor/dialogs/common/PlayScriptContext.h"
 #include "editor/dialogs/common/RecordEditDlg.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "editor/dialogs/common/ScriptPane.h"
@@ -60,15 +59,15 @@ protected:
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:
-    // Map object scripts are edited as if run by an object on the first map; play gets its own context
-    // back when the script dialog closes.
+    // The editor's script context for the script dialog: map object scripts are edited as if run by an
+    // object on the first map, the other kinds without an object. Play's context is never touched.
     void PrepareContext();
+    void EndContext();
 
     std::unique_ptr<CMapObject> m_pScratch;
     CMapArea* m_pFirstMap = nullptr;
     CMapCell* m_pFirstCell = nullptr;
     CMapObjectType* m_pFirstType = nullptr;
-    CPlayScriptContext m_playContext;
     CAutoWidthComboBox* m_pShow;
     QPlainTextEdit* m_pPreview;
     bool m_bFilling = false; // set once the dialog ends: the list's last notifications change nothing

@@ -11,6 +11,7 @@
 #include "engine/game/Player.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/NpcTypeTable.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -38,6 +39,10 @@ constexpr int kGenderMale = 1;
 constexpr int kGenderFemale = 0;
 constexpr int kPlaceholderWidth = 480;
 constexpr int kPlaceholderHeight = 320;
+const char* const kNestedTalkRefused =
+    "The test player dialog is open already: the talk that play started is not opened inside it.";
+const char* const kNestedItemListRefused =
+    "The test player dialog is open already: the item list that play started is not opened inside it.";
 
 const char* const kAttributeLabels[kAttributeCount] = {"Str:", "Dex:", "End:", "Int:", "Per:"};
 const char* const kSkillLabels[kSkillCount] = {
@@ -639,6 +644,17 @@ void CTestPlayerDlg::accept()
 void CTestPlayerDlg::reject()
 {
     OnOK();
+}
+
+void CTestPlayerDlg::RefuseNested(bool bItemList)
+{
+    const bool bTicking = m_pTimer && m_pTimer->isActive();
+    if (bTicking)
+        m_pTimer->stop();
+    platform::MessageBox(bItemList ? kNestedItemListRefused : kNestedTalkRefused, "Velmoran Editor",
+                         platform::MessageKind::Information);
+    if (bTicking)
+        m_pTimer->start();
 }
 
 void CTestPlayerDlg::OnTimer()

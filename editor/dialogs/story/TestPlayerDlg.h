@@ -105,6 +105,9 @@ public:
     void reject() override;
     // One game tick of the main window's game (game mode).
     void OnTimer();
+    // Play asked for a talk (or an item list) while this dialog hosts one: it is not opened inside this
+    // one. Says so, with the game held still while the message is up.
+    void RefuseNested(bool bItemList);
 
     // The refresh operations: each shows the player's current value again. The change handlers stay quiet
     // meanwhile, whatever the filling flag was.
