@@ -373,8 +373,9 @@ TEST_F(ScriptsWhilePlayWaits, ATalkIsNeverOpenedInsideATalk)
         }
         RunUntil([&] { return dialogs.Count() >= c.nTalks && !g_pTestPlayerDlg; });
         NextTicks(10);
+        // A talk inside a talk leaves play's screens in no state for the next case.
+        ASSERT_EQ(dialogs.MostAtOnce(), 1) << c.what;
         EXPECT_EQ(dialogs.Count(), c.nTalks) << c.what;
-        EXPECT_EQ(dialogs.MostAtOnce(), 1) << c.what;
         const std::vector<std::string> texts = m_responder.Texts();
         EXPECT_EQ(std::count(texts.begin() + static_cast<std::ptrdiff_t>(nMessagesBefore), texts.end(),
                              kNestedTalkRefused),
