@@ -2,6 +2,9 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/world/ExportDlg.h"
 #include "editor/dialogs/world/OverwriteDlg.h"
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AlchemyRecipeTable.h"
@@ -17,6 +20,7 @@
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/editor/WorldFilesFixture.h"
+#include "tests/support/PdbFixtures.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -24,7 +28,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 using testing_support::DataPath;
@@ -362,6 +368,114 @@ TEST_F(ExportImport, EveryReferenceOfAnExportedRecordArrivesAsSent)
                 << c.what << ", " << state << ", reloaded";
     }
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// The bytes the world saves to.
+std::vector<uint8_t> SavedBytes(CGame& game, CWorld& world)
+{
+    CPdbWriter writer;
+    writer.Init(&game);
+    writer.SetHeader("Check", "VrLd", "VrLm", false, false);
+    EXPECT_EQ(world.Save(&writer), 1);
+    EXPECT_TRUE(writer.Write(DataPath("Check.pdb").c_str()));
+    std::ifstream file(DataPath("Check.pdb"), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // The header's creation, modification and backup dates follow the clock.
+    if (bytes.size() >= 48)
+        std::fill(bytes.begin() + 36, bytes.begin() + 48, uint8_t{0});
+    return bytes;
+}
+
+// Each record of a good export of the demo world, cut short or overwritten in turn, imported into the demo:
+// refused with a message and the world saves byte for byte as before, or imported whole.
+TEST_F(ExportImport, ADamagedExportChangesNothingOrIsImportedWhole)
+{
+    {
+        CGame& game = *m_pFrame->m_pGame;
+        // The keeper carries items, which the export numbers in its item type index.
+        CMonsterType* pKeeper = game.m_MonsterTypeTable.FindMonsterType("demo_keeper");
+        for (const char* pItem : {"demo_vigourpotion", "demo_loaf"})
+        {
+            auto* pEntry = new CItemEntry;
+            pEntry->SetItemType(pItem);
+            pKeeper->AddItemEntry(pEntry);
+        }
+        ASSERT_TRUE(m_pFrame->SaveWorld());
+        CExportPackage package(&game, CExportPackage::kModeExport);
+        package.AddSelected(kExportMap, "demo_keep");
+        package.AddSelected(kExportNpcType, "demo_keeper");
+        package.AddSelected(kExportMonsterType, "demo_keeper");
+        package.AddSelected(kExportAlchemyRecipe, "demo_vigourrecipe");
+        ASSERT_TRUE(m_pFrame->ExportWorld(&package, QString::fromStdString(DataPath("Good.pdb"))));
+    }
+    std::vector<testing_support::PdbRecordBytes> records;
+    {
+        CPdbFile good;
+        good.Init(m_pFrame->m_pGame.get());
+        ASSERT_TRUE(good.Open(DataPath("Good.pdb").c_str()));
+        for (int i = 0; i < good.GetRecordCount(); ++i)
+        {
+            std::unique_ptr<CMemBlock> pBlock(good.ReadRecord(good.GetRecordId(i)));
+            ASSERT_NE(pBlock, nullptr);
+            records.push_back(
+                {good.GetRecordId(i), {pBlock->GetData(), pBlock->GetData() + pBlock->GetSize()}});
+        }
+    }
+    ASSERT_GT(records.size(), 15u);
+
+    const auto reload = [this]
+    {
+        m_pFrame->CloseWorld();
+        ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(DataPath("VelmoranDemo.pdb"))));
+        // The editor stands on a map that the import does not replace.
+        m_pFrame->SetActiveMap(m_pFrame->m_pWorld->FindMap("demo_s0101"), true);
+    };
+    ASSERT_NO_FATAL_FAILURE(reload());
+    int nRefused = 0;
+    for (bool bCut : {true, false})
+    {
+        for (size_t r = 0; r < records.size(); ++r)
+        {
+            std::vector<testing_support::PdbRecordBytes> damaged = records;
+            std::vector<uint8_t>& bytes = damaged[r].bytes;
+            if (bCut)
+                bytes.resize(bytes.size() / 2);
+            else
+                std::fill(bytes.begin() + static_cast<long>(bytes.size() / 3), bytes.end(), uint8_t{0xA5});
+            const std::string what =
+                std::string(bCut ? "cut" : "overwritten") + " record " + std::to_string(damaged[r].id);
+            const std::vector<uint8_t> file = testing_support::MakePdbBytes("VrLE", "VrLm", damaged);
+            std::ofstream(DataPath("Damaged.pdb"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+            CGame& game = *m_pFrame->m_pGame;
+            CWorld& world = *m_pFrame->m_pWorld;
+            const std::vector<uint8_t> before = SavedBytes(game, world);
+            CPdbFile db;
+            db.Init(&game);
+            ASSERT_TRUE(db.Open(DataPath("Damaged.pdb").c_str())) << what;
+            CGameString report;
+            const int nImported =
+                world.Import(&db, report, [](const char*, const char*) { return kOverwriteYesToAll; });
+            DebugHaltReset(); // damaged indexes may name records that are not there
+            if (nImported)
+            {
+                EXPECT_TRUE(report.IsEmpty()) << what << ": " << report.GetString();
+                EXPECT_NE(world.FindMap("demo_keep"), nullptr) << what;
+                ASSERT_NO_FATAL_FAILURE(reload());
+                continue;
+            }
+            ++nRefused;
+            // Damage to the header, the dependency list or the map count is refused by its own message.
+            EXPECT_FALSE(report.IsEmpty()) << what;
+            const std::vector<uint8_t> after = SavedBytes(game, world);
+            size_t n = 0;
+            while (n < after.size() && n < before.size() && after[n] == before[n])
+                ++n;
+            EXPECT_TRUE(after == before) << what << ": the world changed at " << n << " of " << before.size();
+        }
+    }
+    EXPECT_GT(nRefused, 10);
 }
 
 TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
