@@ -9,6 +9,10 @@
 #include "engine/world/World.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 
@@ -42,6 +46,20 @@ std::vector<fuzz::Bytes> DemoExports()
     return seeds;
 }
 
+// The bytes that the world saves.
+fuzz::Bytes SavedBytes(CGame& game, CWorld& world)
+{
+    CPdbWriter writer;
+    writer.Init(&game);
+    writer.SetHeader("FuzzCheck", "VrLd", "VrLm", false, false);
+    world.Save(&writer);
+    fuzz::Bytes bytes = writer.Write("FuzzCheck") ? fuzz::ReadDataFile("FuzzCheck.pdb") : fuzz::Bytes();
+    // The header's creation, modification and backup dates follow the clock.
+    if (bytes.size() >= 48)
+        std::fill(bytes.begin() + 36, bytes.begin() + 48, uint8_t{0});
+    return bytes;
+}
+
 } // namespace
 
 VELMORAN_FUZZ_TARGET(export_import, DemoExports)
@@ -56,8 +74,20 @@ VELMORAN_FUZZ_TARGET(export_import, DemoExports)
     CGameString report;
     fuzz::KitWorldsChange();
     CWorld* pWorld = game.m_pCurrentWorld;
+    // The demo world as loaded, every run alike.
+    static const fuzz::Bytes loaded = SavedBytes(game, *pWorld);
     // Every record of the export is read, also over the world's own.
-    pWorld->Import(&db, report, [](const char*, const char*) { return kOverwriteYesToAll; });
+    if (!pWorld->Import(&db, report, [](const char*, const char*) { return kOverwriteYesToAll; }))
+    {
+        // A refused import leaves the world as it was.
+        if (SavedBytes(game, *pWorld) != loaded)
+        {
+            std::fprintf(stderr, "export_import: a refused import changed the world (%s)\n",
+                         report.GetString());
+            std::abort();
+        }
+        return;
+    }
     // Whatever the import took in is shown and saved.
     pWorld->SetCurrentMap(pWorld->GetMapAt(0));
     if (CMainGameScreen* pScreen = game.GetMainGameScreen())

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace
@@ -103,6 +104,21 @@ void CWorldPropertiesDlg::FillConnections()
     ComboSelectByData(m_cbConnect, static_cast<uintptr_t>(m_nConnect));
 }
 
+QString CWorldPropertiesDlg::IdInOtherCapitals(const QString& id) const
+{
+    QStringList taken;
+    for (const char* pBaseId : kBaseWorldIds)
+        taken << QString::fromLatin1(pBaseId);
+    for (int i = 0; m_pGame && i < m_pGame->m_WorldList.GetCount(); ++i)
+        taken << QString::fromLatin1(m_pGame->m_WorldList.GetAt(i)->m_Id.GetString());
+    for (const QString& other : taken)
+    {
+        if (id.compare(other, Qt::CaseInsensitive) == 0)
+            return other;
+    }
+    return {};
+}
+
 void CWorldPropertiesDlg::accept()
 {
     m_strName = m_edName->text().trimmed();
@@ -129,6 +145,20 @@ void CWorldPropertiesDlg::accept()
         bBaseId = bBaseId || m_strId.left(4) == pBaseId;
     if ((pFound && pFound != m_pOpenWorld) || (m_bIsNew && bBaseId))
         return Say("Another world with the same ID already exists.", platform::MessageKind::Plain);
+    // Record ids are told apart without regard to capitals in many places: a new world whose id is
+    // another's in other capitals would take that world's records for its own.
+    if (m_bIsNew)
+    {
+        const QString other = IdInOtherCapitals(m_strId);
+        if (!other.isEmpty())
+        {
+            const QByteArray text = QString("The ID \"%1\" is the ID of the world \"%2\" in other capitals. "
+                                            "Choose another ID.")
+                                        .arg(m_strId, other)
+                                        .toLatin1();
+            return Say(text.constData(), platform::MessageKind::Stop);
+        }
+    }
     if (m_strFileName.isEmpty())
         return Say("The filename cannot be empty", platform::MessageKind::Stop);
     if (!m_strFileName.startsWith("Velmoran", Qt::CaseSensitive))

@@ -44,6 +44,9 @@ public:
     QCheckBox* m_chkDemo;
 
 private:
+    // The id of a loaded or a base world that the id equals in other capitals; empty when none does.
+    QString IdInOtherCapitals(const QString& id) const;
+
     CGame* m_pGame;
     CWorld* m_pOpenWorld;
 };

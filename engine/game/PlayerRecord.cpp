@@ -7,8 +7,11 @@
 #include "engine/world/AttributeTable.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SpellTable.h"
+#include "engine/world/World.h"
+#include "engine/world/WorldList.h"
 #include "engine/world/ZaredTable.h"
 
 #include <cstdlib>
@@ -486,6 +489,11 @@ bool CPlayer::Load(CSerializer* pSerializer, int nVersion, CSaveManager* pSaveMa
                 delete pMark;
                 return false;
             }
+            // A place off its map (a damaged or edited save) is dropped: the slot is free.
+            const CWorld* pWorld = m_pGame->m_WorldList.FindWorld(pMark->m_worldId.GetString());
+            const CMapArea* pMap = pWorld ? pWorld->FindMap(pMark->m_mapId.GetString()) : nullptr;
+            if (pMap && !pMap->HasCell(pMark->m_nX, pMark->m_nY))
+                *pMark = CMarkedPosition();
         }
     }
 

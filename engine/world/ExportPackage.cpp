@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -576,34 +577,76 @@ int CExportPackage::WriteSelectedObjects(CPdbWriter* pWriter, CSerializer* pSeri
     return 1;
 }
 
-int CExportPackage::WriteMaps(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion)
+void CExportPackage::GetSelectedMapIds(CStrArray& ids) const
 {
-    CStrArray mapIds(4);
-    mapIds.SetOwnsItems(true);
     for (int i = 0; i < m_selected.GetCount(); ++i)
     {
         const CExportDependency* pEntry = m_selected.GetAt(i);
         if (pEntry->m_nType == kExportMap && pEntry->GetId())
-            mapIds.Add(StrDup(pEntry->GetId()));
+            ids.Add(StrDup(pEntry->GetId()));
     }
+}
+
+std::vector<const CMonsterType*> CExportPackage::GetExportedMonsterTypes() const
+{
+    std::vector<const CMonsterType*> types;
+    for (const CGameArray<CExportDependency>* pList : {&m_referenced, &m_selected})
+    {
+        for (int i = 0; m_pGame && i < pList->GetCount(); ++i)
+        {
+            const CExportDependency* pEntry = pList->GetAt(i);
+            const CMonsterType* pType = pEntry->m_nType == kExportMonsterType
+                                            ? m_pGame->m_MonsterTypeTable.FindMonsterType(pEntry->GetId())
+                                            : nullptr;
+            if (pType)
+                types.push_back(pType);
+        }
+    }
+    return types;
+}
+
+void CExportPackage::NumberItemTypes()
+{
+    CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;
+    if (!pWorld)
+        return;
+    CStrArray mapIds(4);
+    mapIds.SetOwnsItems(true);
+    GetSelectedMapIds(mapIds);
+    const std::vector<const CMonsterType*> carriers = GetExportedMonsterTypes();
+    pWorld->NumberItemTypes(&mapIds, &carriers);
+}
+
+int CExportPackage::WriteMaps(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion)
+{
+    CStrArray mapIds(4);
+    mapIds.SetOwnsItems(true);
+    GetSelectedMapIds(mapIds);
     pSerializer->Rewind();
     uint32_t nCount = static_cast<uint32_t>(mapIds.GetCount());
     pSerializer->Long(nCount);
     if (pSerializer->HasFailed())
         return 0;
     pWriter->AddRecord(kExportMapRecord, pSerializer);
-    if (nCount == 0)
-        return 1;
     CWorld* pWorld = m_pGame->m_pCurrentWorld;
     if (!pWorld)
     {
+        if (nCount == 0)
+            return 1;
         DebugHalt("CExportPackage::WriteMaps: no current world");
         return 0;
     }
 
+    // Without maps the index records follow only when exported monster types carry item types: their
+    // entries are numbered by the item type index.
+    const std::vector<const CMonsterType*> carriers = GetExportedMonsterTypes();
+    if (nCount == 0 && pWorld->NumberItemTypes(&mapIds, &carriers) == 0)
+        return 1;
     uint16_t nRecord = kExportMapRecord + 1;
-    bool bOk = pWorld->SaveTypeIndexes(pWriter, nRecord, pSerializer, nVersion, &mapIds);
+    bool bOk = pWorld->SaveTypeIndexes(pWriter, nRecord, pSerializer, nVersion, &mapIds, &carriers);
     bOk = pWorld->SaveMonsterTypeIndex(pWriter, nRecord, pSerializer, nVersion, &mapIds) && bOk;
+    if (nCount == 0)
+        return bOk ? 1 : 0;
 
     std::vector<CMapArea*> maps;
     pSerializer->Rewind();
@@ -819,7 +862,9 @@ int CExportPackage::ReadEntry(CPdbFile* pDb, uint32_t& nRecord, CSerializer* pSe
 
 bool CExportPackage::TakeObject(int nType, const char* pId, CSerializer* pSerializer, int nVersion)
 {
-    const auto take = [&](auto* pExisting, auto add)
+    // Reads the record; a new one is added, an existing one takes its fields. Either is taken back later
+    // through remove or the old fields.
+    const auto take = [&](auto* pExisting, auto add, auto remove)
     {
         using T = std::remove_pointer_t<decltype(pExisting)>;
         auto pRecord = std::make_unique<T>();
@@ -834,20 +879,36 @@ bool CExportPackage::TakeObject(int nType, const char* pId, CSerializer* pSerial
         VisitRef(nType, RecordIdOf(*pRecord));
         pRecord->VisitDependencies(this);
         if (pExisting)
+        {
+            // The record keeps its place; a take back copies its old fields into it again.
+            std::shared_ptr<T> pOld = std::make_shared<T>();
+            if constexpr (requires(T & record, CGame * pGame) { record.SetOwner(pGame); })
+                pOld->SetOwner(m_pGame);
+            pOld->CopyFrom(*pExisting);
             pExisting->CopyFrom(*pRecord);
+            m_takeBack.push_back([pExisting, pOld] { pExisting->CopyFrom(*pOld); });
+        }
         else
-            add(pRecord.release());
+        {
+            T* pAdded = pRecord.release();
+            if (add(pAdded))
+                m_takeBack.push_back([pAdded, remove] { remove(pAdded); });
+        }
         return true;
     };
     // A record table; a record that its full list does not take is deleted.
     const auto takeFrom = [&](auto& table)
     {
-        return take(table.FindById(pId),
-                    [&table](auto* pRecord)
-                    {
-                        if (!table.Add(pRecord))
-                            delete pRecord;
-                    });
+        return take(
+            table.FindById(pId),
+            [&table](auto* pRecord)
+            {
+                if (table.Add(pRecord))
+                    return true;
+                delete pRecord;
+                return false;
+            },
+            [&table](auto* pRecord) { table.Remove(pRecord); });
     };
     CGame* pGame = m_pGame;
     switch (nType)
@@ -867,19 +928,36 @@ bool CExportPackage::TakeObject(int nType, const char* pId, CSerializer* pSerial
     case kExportAbility:
         return takeFrom(pGame->m_abilities);
     case kExportItemType:
-        return take(pGame->m_ItemTypeTable.FindItemType(pId),
-                    [pGame](CItemType* pType) { pGame->m_ItemTypeTable.AddItemType(pType); });
+        return take(
+            pGame->m_ItemTypeTable.FindItemType(pId),
+            [pGame](CItemType* pType)
+            {
+                const int nBefore = pGame->m_ItemTypeTable.GetItemTypeCount();
+                return pGame->m_ItemTypeTable.AddItemType(pType) > nBefore;
+            },
+            [pGame](CItemType* pType) { pGame->m_ItemTypeTable.RemoveItemType(pType); });
     case kExportNpcType:
         return takeFrom(pGame->m_npcTypes);
     case kExportMonsterType:
-        return take(pGame->m_MonsterTypeTable.FindMonsterType(pId),
-                    [pGame](CMonsterType* pType) { pGame->m_MonsterTypeTable.AddMonsterType(pType); });
+        return take(
+            pGame->m_MonsterTypeTable.FindMonsterType(pId),
+            [pGame](CMonsterType* pType)
+            {
+                const int nBefore = pGame->m_MonsterTypeTable.GetMonsterTypeCount();
+                pGame->m_MonsterTypeTable.AddMonsterType(pType);
+                return pGame->m_MonsterTypeTable.GetMonsterTypeCount() > nBefore;
+            },
+            [pGame](CMonsterType* pType) { pGame->m_MonsterTypeTable.RemoveMonsterType(pType); });
     case kExportSharedTopic:
-        return take(pGame->m_dialogue.FindTopicList(pId),
-                    [pGame](CTopicList* pList) { pGame->m_dialogue.AddTopicList(pList); });
+        return take(
+            pGame->m_dialogue.FindTopicList(pId),
+            [pGame](CTopicList* pList) { return pGame->m_dialogue.AddTopicList(pList) != 0; },
+            [pGame](CTopicList* pList) { pGame->m_dialogue.RemoveTopicList(pList); });
     case kExportSharedGreeting:
-        return take(pGame->m_dialogue.FindGreetingList(pId),
-                    [pGame](CTopicList* pList) { pGame->m_dialogue.AddGreetingList(pList); });
+        return take(
+            pGame->m_dialogue.FindGreetingList(pId),
+            [pGame](CTopicList* pList) { return pGame->m_dialogue.AddGreetingList(pList) != 0; },
+            [pGame](CTopicList* pList) { pGame->m_dialogue.RemoveGreetingList(pList); });
     default:
         return false;
     }
@@ -932,9 +1010,22 @@ bool CExportPackage::TakePalette(int nType, const char* pId, const char* pOwnerI
         if (!catalog.AppendPalette(pPalette.get()))
             return true;
         pPalette.release();
+        const std::string name = pName;
+        m_takeBack.push_back([&catalog, name] { catalog.RemovePalette(name.c_str()); });
     }
     pOwner->AddName(pName);
+    m_takeBack.push_back([pOwner, name = std::string(pName)] { pOwner->DeleteName(name.c_str()); });
     return true;
+}
+
+void CExportPackage::TakeBack()
+{
+    while (!m_takeBack.empty())
+    {
+        const std::function<void()> takeBack = std::move(m_takeBack.back());
+        m_takeBack.pop_back();
+        takeBack();
+    }
 }
 
 int CExportPackage::ImportReferencedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion,
@@ -1072,7 +1163,15 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
     if (!CWorld::HaveSeparateRecords(firstRecords))
         return 0;
 
-    std::vector<CMapArea*> maps;
+    // Every map is read whole before the world changes.
+    for (CDirectoryEntry& entry : directory)
+    {
+        if (!entry.pMap->LoadContents(pDb, pSerializer, nVersion))
+            return 0;
+        // The ids inside the map follow the records imported under the open world's prefix.
+        entry.pMap->VisitDependencies(this);
+    }
+
     CMainGameScreen* pScreen = m_pGame->GetMainGameScreen();
     bool bReloadWindow = false;
     for (CDirectoryEntry& entry : directory)
@@ -1080,7 +1179,6 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
         CMapArea* pOld = pWorld->FindMap(entry.id.GetString());
         CMapArea* pMap = entry.pMap.release();
         pWorld->AddMap(pMap);
-        maps.push_back(pMap);
         if (pOld)
         {
             // The game moves to the replacement before the old map goes.
@@ -1089,23 +1187,11 @@ int CExportPackage::ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVer
             if (pScreen && pScreen->m_pViewMap == pOld)
                 pScreen->m_pViewMap = pMap;
             bReloadWindow = bReloadWindow || (pScreen && ShowsMap(*pScreen, pOld));
-            std::erase(maps, pOld);
             pWorld->DeleteMap(pOld);
         }
-    }
-    int nResult = 1;
-    for (CMapArea* pMap : maps)
-    {
-        if (!pMap->LoadContents(pDb, pSerializer, nVersion))
-        {
-            nResult = 0;
-            break;
-        }
-        // The ids inside the map follow the records imported under the open world's prefix.
-        pMap->VisitDependencies(this);
     }
     // The screen's window held the cells of a replaced map.
     if (bReloadWindow)
         pScreen->LoadWindow();
-    return nResult;
+    return 1;
 }

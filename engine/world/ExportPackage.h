@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CGame;
+class CMonsterType;
 class CNamedRef;
 class CPdbFile;
 class CPdbWriter;
 class CPictureList;
 class CSerializer;
+class CStrArray;
 
 // Records of an export database.
 constexpr uint16_t kExportHeaderRecord = 3998;
@@ -131,6 +134,11 @@ public:
     void SortSelected();
     static int RankOf(int nType);
 
+    // Export: numbers the item types that the exported monster types carry and the selected maps' piles
+    // name. Item entries are written in this numbering, which the item type index record of the maps'
+    // section carries; call it before the records are written.
+    void NumberItemTypes();
+
     // Export: record 3999, records 4000 onward, 6000 onward and 8000 onward. 0 when a record did not fit
     // the serializer's buffer or its number range, or a selected map is missing.
     int WriteDependencies(CPdbWriter* pWriter, CSerializer* pSerializer, int nVersion);
@@ -153,14 +161,22 @@ public:
     // False when the referenced or the selected entries need records past 5999 or 7999.
     bool FitsRecordRanges() const;
 
-    // Reads the maps from record 8000 on into the current world, replacing maps of the same id.
+    // Reads the maps from record 8000 on into the current world, replacing maps of the same id. Every map is
+    // read before the world changes: a damaged one changes nothing.
     int ImportMaps(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    // Import: what the import added or overwrote is taken back, newest first, so that a refused import
+    // leaves the game as it was.
+    void TakeBack();
 
     const CGameArray<CExportDependency>& GetDependencies() const { return m_dependencies; }
     const CGameArray<CExportDependency>& GetReferenced() const { return m_referenced; }
     const CGameArray<CExportDependency>& GetSelected() const { return m_selected; }
 
 private:
+    // The ids of the selected maps, in list order.
+    void GetSelectedMapIds(CStrArray& ids) const;
+    // The monster types that the export writes in full.
+    std::vector<const CMonsterType*> GetExportedMonsterTypes() const;
     // Export mode: an object the game holds as referenced, a dependency, a palette with its owner.
     void Record(int nType, const char* pId, const char* pOwnerId);
     bool HoldsObject(int nType, const char* pId) const;
@@ -186,4 +202,5 @@ private:
     CGameArray<CExportDependency> m_referenced{4};
     CGameArray<CExportDependency> m_selected{4};
     ExportOverwritePrompt m_prompt;
+    std::vector<std::function<void()>> m_takeBack; // import: undoes each change, in order of the changes
 };

@@ -49,10 +49,21 @@ void CItemEntry::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting
     }
     if (!pSerializer->Short(nIndex))
         return;
-    if (!bWriting && nIndex)
+    const CWorld* pCurrentWorld = pGame ? pGame->m_pCurrentWorld : nullptr;
+    if (!bWriting && nIndex && pCurrentWorld && pCurrentWorld->GetImportItemTypeIds())
     {
-        const CWorld* pWorld = pGame ? pGame->m_pCurrentWorld : nullptr;
-        const CItemType* pType = pWorld ? pWorld->GetIndexedItemType(nIndex) : nullptr;
+        // An export's numbering: an index past its table is a damaged record.
+        const std::vector<std::string>& ids = *pCurrentWorld->GetImportItemTypeIds();
+        if (nIndex > ids.size())
+        {
+            pSerializer->Fail();
+            return;
+        }
+        SetItemType(ids[nIndex - 1].empty() ? nullptr : ids[nIndex - 1].c_str());
+    }
+    else if (!bWriting && nIndex)
+    {
+        const CItemType* pType = pCurrentWorld ? pCurrentWorld->GetIndexedItemType(nIndex) : nullptr;
         if (!pType)
             DebugHalt("CItemEntry::Serialize: no item type at the index");
         SetItemType(pType ? pType->GetId().GetName() : nullptr);
@@ -606,8 +617,8 @@ int CItemTypeTable::LoadItemTypes(CPdbFile* pDb, uint16_t& nRecord, CSerializer*
 
 int CItemTypeTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
-    int nResult =
-        LoadPictureTableRecord(m_baseItemPictures, kBaseItemPictureTableTag, pDb, nRecord, pSerializer, nVersion);
+    int nResult = LoadPictureTableRecord(m_baseItemPictures, kBaseItemPictureTableTag, pDb, nRecord,
+                                         pSerializer, nVersion);
     nResult &= LoadPictureTableRecord(m_fpsItems, kFpsItemTableTag, pDb, nRecord, pSerializer, nVersion);
     nResult &= LoadTableRecord(m_baseTypes, kBaseItemTypeTableTag, pDb, nRecord, pSerializer, nVersion);
     nResult &= LoadItemTypes(pDb, nRecord, pSerializer, nVersion);
@@ -662,7 +673,8 @@ void CItemTypeTable::AssignPictureIndexes(const CPictureCatalog* pCatalog, int8_
         const CBaseItemPicture* pDrop = pBase ? FindBaseItemPicture(pBase->GetDroppedPicture()) : nullptr;
         if (!pDrop)
         {
-            DebugHalt("CItemTypeTable::AssignPictureIndexes: an item type without its base type's dropped picture");
+            DebugHalt(
+                "CItemTypeTable::AssignPictureIndexes: an item type without its base type's dropped picture");
             continue;
         }
         pType->m_nDropPictureIndex = pDrop->m_nPictureIndex;

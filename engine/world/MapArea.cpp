@@ -164,7 +164,7 @@ void CMapArea::Create(const char* pId, const char* pTitle, bool bSurface)
 
 CMapCell* CMapArea::GetCell(int x, int y) const
 {
-    if (!m_pCells || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+    if (!m_pCells || !HasCell(x, y))
         return nullptr;
     return &m_pCells[x + y * m_nWidth];
 }

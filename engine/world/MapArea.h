@@ -90,6 +90,8 @@ public:
     const CNamedRef& GetId() const { return m_Id; }
     bool IsSurface() const { return (m_nFlags & kMapSurface) != 0; }
 
+    // The cell lies within the map's size.
+    bool HasCell(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
     // Null outside the map.
     CMapCell* GetCell(int x, int y) const;
     CMapCellHigh* GetHighCell(int x, int y) const;

@@ -362,6 +362,32 @@ bool CWorld::LoadTypeIndexes(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSer
                            [pGame](const char* pId) { return pGame->m_PictureCatalog.FindPalette(pId); });
 }
 
+bool CWorld::ReadItemTypeIds(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer,
+                             const IndexIdRewrite& rewrite, std::vector<std::string>& ids, bool& bPresent)
+{
+    ids.clear();
+    CTableRecordReader record(pDb, nRecord, pSerializer);
+    bPresent = record.IsPresent();
+    if (!bPresent)
+        return true;
+    uint16_t nCount = 0;
+    if (!pSerializer->Tag(kTagItemTypeIndex) || !pSerializer->Short(nCount))
+        return false;
+    for (int i = 0; i < nCount; ++i)
+    {
+        char* pId = nullptr;
+        const bool bRead = pSerializer->CString(pId);
+        CGameString id(pId ? pId : "");
+        std::free(pId);
+        if (!bRead)
+            return false;
+        if (rewrite)
+            rewrite(id);
+        ids.emplace_back(id.GetString());
+    }
+    return true;
+}
+
 bool CWorld::LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int,
                                   const IndexIdRewrite& rewrite)
 {
@@ -489,7 +515,7 @@ bool CWorld::SaveWorldPicture(CPdbWriter* pWriter, uint16_t& nRecord, CSerialize
 }
 
 bool CWorld::SaveTypeIndexes(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int,
-                             const CStrArray* pSelection)
+                             const CStrArray* pSelection, const std::vector<const CMonsterType*>* pCarriers)
 {
     CGame* pGame = m_pGame;
     const uint16_t nTypes = NumberMapObjectTypes(pSelection);
@@ -504,7 +530,7 @@ bool CWorld::SaveTypeIndexes(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer
                          }
                      });
     bool bOk = !pSerializer->HasFailed();
-    const uint16_t nItems = NumberItemTypes(pSelection);
+    const uint16_t nItems = NumberItemTypes(pSelection, pCarriers);
     WriteIndexRecord(pWriter, nRecord, pSerializer, kTagItemTypeIndex, nItems,
                      [pGame](auto visit)
                      {
@@ -586,23 +612,32 @@ uint16_t CWorld::NumberMapObjectTypes(const CStrArray* pSelection)
     return nNumber;
 }
 
-uint16_t CWorld::NumberItemTypes(const CStrArray* pSelection)
+uint16_t CWorld::NumberItemTypes(const CStrArray* pSelection,
+                                 const std::vector<const CMonsterType*>* pCarriers)
 {
     CItemTypeTable& items = m_pGame->m_ItemTypeTable;
     for (int i = 0; i < items.GetItemTypeCount(); ++i)
         items.GetItemTypeAt(i)->m_nUseCount = 0;
-    CMonsterTypeTable& monsters = m_pGame->m_MonsterTypeTable;
-    for (int i = 0; i < monsters.GetMonsterTypeCount(); ++i)
+    const auto count = [&items](const CMonsterType* pMonster)
     {
-        CMonsterType* pMonster = monsters.GetMonsterTypeAt(i);
-        if (!pMonster->GetId().IsInWorld(this))
-            continue;
         for (int j = 0; j < pMonster->GetItemEntryCount(); ++j)
         {
             CItemType* pItem = items.FindItemType(pMonster->GetItemEntry(j)->GetItemType());
             if (pItem)
                 ++pItem->m_nUseCount;
         }
+    };
+    CMonsterTypeTable& monsters = m_pGame->m_MonsterTypeTable;
+    if (pCarriers)
+    {
+        for (const CMonsterType* pMonster : *pCarriers)
+            count(pMonster);
+    }
+    for (int i = 0; !pCarriers && i < monsters.GetMonsterTypeCount(); ++i)
+    {
+        const CMonsterType* pMonster = monsters.GetMonsterTypeAt(i);
+        if (pMonster->GetId().IsInWorld(this))
+            count(pMonster);
     }
     ForSelectedMaps(this, pSelection, [](CMapArea* pMap) { pMap->MarkItemTypeUses(); });
     uint16_t nNumber = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CExportPackage;
@@ -82,20 +83,32 @@ public:
     bool LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,
                               const IndexIdRewrite& rewrite = {});
     bool SaveWorldPicture(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
-    // The selection is a list of map ids; null means the whole world.
+    // The selection is a list of map ids; null means the whole world. The carriers are the monster types
+    // whose carried items are numbered besides the maps'; null: the world's own.
     bool SaveTypeIndexes(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,
-                         const CStrArray* pSelection);
+                         const CStrArray* pSelection,
+                         const std::vector<const CMonsterType*>* pCarriers = nullptr);
+    // The ids of the item type index record, each rewritten; none when the record is missing. False when
+    // it is damaged.
+    static bool ReadItemTypeIds(CPdbFile* pDb, uint16_t nRecord, CSerializer* pSerializer,
+                                const IndexIdRewrite& rewrite, std::vector<std::string>& ids, bool& bPresent);
     bool SaveMonsterTypeIndex(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion,
                               const CStrArray* pSelection);
 
     uint16_t NumberMapObjectTypes(const CStrArray* pSelection);
-    uint16_t NumberItemTypes(const CStrArray* pSelection);
+    uint16_t NumberItemTypes(const CStrArray* pSelection,
+                             const std::vector<const CMonsterType*>* pCarriers = nullptr);
     uint16_t NumberMonsterTypes(const CStrArray* pSelection);
     uint16_t NumberPalettes(const CStrArray* pSelection);
 
     // True when no two maps with these first records share a record (each map reads kRecordsPerMap
     // records from its first one): maps sharing records would each take in their contents again.
     static bool HaveSeparateRecords(std::vector<uint16_t> firstRecords);
+
+    // While an import reads, item entries take their item types' ids from the export's own numbering
+    // (1-based) in place of the item type index. Null otherwise; the table stays the caller's.
+    void SetImportItemTypeIds(const std::vector<std::string>* pIds) { m_pImportItemTypeIds = pIds; }
+    const std::vector<std::string>* GetImportItemTypeIds() const { return m_pImportItemTypeIds; }
 
     // The slot of an index table read from 'C', 'D', 'E' or 'F'; null for 0 or past the count.
     CMapObjectType* GetIndexedMapObjectType(int nIndex) const;
@@ -163,6 +176,7 @@ public:
     uint16_t m_nMonsterTypeIndexCount = 0;
     CItemType** m_ppItemTypeIndex = nullptr;
     uint16_t m_nItemTypeIndexCount = 0;
+    const std::vector<std::string>* m_pImportItemTypeIds = nullptr;
     CPalette** m_ppPaletteIndex = nullptr;
     uint16_t m_nPaletteIndexCount = 0;
 

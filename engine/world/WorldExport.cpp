@@ -3,6 +3,7 @@
 #include "engine/base/PdbWriter.h"
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapDesign.h"
@@ -27,7 +28,9 @@ constexpr const char* kDamagedExportMessage = "The export file is damaged.";
 
 constexpr const char* kTooManyMapsMessage =
     "This import would give the world more than 255 maps, the most a world can hold.";
-// The export's map directory follows its count record and the four type index records.
+// The export's map directory follows its count record and the four type index records, of which the second
+// is the item types'.
+constexpr uint16_t kExportItemTypeIndexRecord = kExportMapRecord + 2;
 constexpr uint16_t kExportMapDirectoryRecord = kExportMapRecord + 5;
 
 // Reads past one map header of an export's map directory; the fields follow CMapArea::SerializeHeader, whose
@@ -135,6 +138,7 @@ int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
     pPackage->SortDependencies();
     pPackage->SortReferenced();
     pPackage->SortSelected();
+    pPackage->NumberItemTypes();
     int nResult = pPackage->WriteDependencies(pWriter, pSer, nVersion);
     nResult = pPackage->WriteReferencedObjects(pWriter, pSer, nVersion) && nResult;
     nResult = pPackage->WriteSelectedObjects(pWriter, pSer, nVersion) && nResult;
@@ -178,12 +182,29 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
         report.Append(kTooManyMapsMessage);
         nResult = 0;
     }
+    // Item entries name their item types by the export's own numbering, the item type index of the maps'
+    // section; an export without one leaves them to the world's index.
+    std::vector<std::string> itemTypeIds;
+    bool bItemTypeIds = false;
+    if (nResult && !ReadItemTypeIds(
+                       pDb, kExportItemTypeIndexRecord, pSer,
+                       [&package](CGameString& id) { package.RewriteId(id); }, itemTypeIds, bItemTypeIds))
+        nResult = 0;
+    // Item entries read through the current world, which the import fills.
+    CWorld* pReading = m_pGame->m_pCurrentWorld;
+    if (bItemTypeIds && pReading)
+        pReading->SetImportItemTypeIds(&itemTypeIds);
     if (nResult)
         nResult = package.ImportReferencedObjects(pDb, pSer, nVersion, report);
     if (nResult)
         nResult = package.ImportSelectedObjects(pDb, pSer, nVersion, report);
     if (nResult)
         nResult = package.ImportMaps(pDb, pSer, nVersion, report);
+    if (pReading)
+        pReading->SetImportItemTypeIds(nullptr);
+    // A refused import leaves the game as it was.
+    if (!nResult)
+        package.TakeBack();
     if (!nResult && report.IsEmpty())
         report.Append(kDamagedExportMessage);
     return nResult;

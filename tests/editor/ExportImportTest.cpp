@@ -2,8 +2,12 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/world/ExportDlg.h"
 #include "editor/dialogs/world/OverwriteDlg.h"
+#include "engine/base/PdbFile.h"
+#include "engine/base/PdbWriter.h"
+#include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -16,12 +20,17 @@
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/editor/WorldFilesFixture.h"
+#include "tests/support/PdbFixtures.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 using testing_support::DataPath;
@@ -72,9 +81,7 @@ protected:
     {
         worldfiles_testing::WhenModal<QFileDialog>(
             [path](QFileDialog* pFiles)
-            {
-                testing_support::ChooseFiles(pFiles, QString::fromStdString(path));
-            });
+            { testing_support::ChooseFiles(pFiles, QString::fromStdString(path)); });
         pDialog->findChild<QPushButton*>("1")->click();
     }
 
@@ -126,6 +133,349 @@ void ExpectKeepTypesRenamed(CMapArea* pKeep)
         }
     }
     EXPECT_TRUE(bLoaf);
+}
+
+// What a record names, in an order of its own: record ids ("" for none) and facts about them.
+using Names = std::vector<std::string>;
+
+// The id a demo record has in the world of the prefix; base ids stay.
+std::string Moved(const std::string& id, const char* pPrefix)
+{
+    return id.rfind("demo_", 0) == 0 ? pPrefix + id.substr(5) : id;
+}
+
+Names Moved(const Names& ids, const char* pPrefix)
+{
+    Names moved;
+    for (const std::string& id : ids)
+        moved.push_back(Moved(id, pPrefix));
+    return moved;
+}
+
+std::string Text(const char* pText)
+{
+    return pText ? pText : "";
+}
+
+// One kind of record that names others: how the demo record is made to name them, and what the record of the
+// world with the prefix names.
+struct NamingCase
+{
+    const char* what;
+    int nType;
+    const char* pId;
+    std::function<void(CGame&)> make;
+    std::function<Names(CGame&, const char* pPrefix)> names;
+    Names want; // as the demo world names them
+};
+
+std::vector<NamingCase> NamingCases()
+{
+    const auto entries = [](const CItemPile& pile)
+    {
+        Names names;
+        for (int i = 0; i < pile.GetEntryCount(); ++i)
+            names.push_back(Text(pile.GetEntry(i)->GetItemType()));
+        return names;
+    };
+    return {
+        {"a monster type's carried items and palette",
+         kExportMonsterType,
+         "demo_keeper",
+         [](CGame& game)
+         {
+             CMonsterType* pKeeper = game.m_MonsterTypeTable.FindMonsterType("demo_keeper");
+             for (const char* pItem :
+                  {"demo_vigourpotion", "base_bread", "demo_loaf", static_cast<const char*>(nullptr)})
+             {
+                 auto* pEntry = new CItemEntry;
+                 pEntry->SetItemType(pItem);
+                 pKeeper->AddItemEntry(pEntry);
+             }
+             auto* pColours = static_cast<uint16_t*>(std::malloc(4 * sizeof(uint16_t)));
+             for (int i = 0; i < 4; ++i)
+                 pColours[i] = static_cast<uint16_t>(0xF800 + i);
+             game.m_PictureCatalog.CreatePaletteWithColours("demo_red", pColours, 4);
+             game.m_MonsterTypeTable.FindBaseMonsterType("bres_man")->AddName("demo_red");
+             pKeeper->SetPaletteId("demo_red");
+         },
+         [](CGame& game, const char* pPrefix)
+         {
+             const CMonsterType* pKeeper =
+                 game.m_MonsterTypeTable.FindMonsterType(Moved("demo_keeper", pPrefix).c_str());
+             if (!pKeeper)
+                 return Names{"no keeper"};
+             Names names;
+             for (int i = 0; i < pKeeper->GetItemEntryCount(); ++i)
+             {
+                 const char* pItem = pKeeper->GetItemEntry(i)->GetItemType();
+                 names.push_back(Text(pItem));
+                 if (pItem && !game.m_ItemTypeTable.FindItemType(pItem))
+                     names.push_back("missing");
+             }
+             const char* pPalette = pKeeper->GetPaletteId();
+             names.push_back(Text(pPalette));
+             names.push_back(game.m_PictureCatalog.FindPalette(pPalette) ? "in the catalogue" : "missing");
+             names.push_back(game.m_MonsterTypeTable.FindBaseMonsterType("bres_man")->HasName(pPalette)
+                                 ? "named by its owner"
+                                 : "not named by its owner");
+             names.push_back(Text(pKeeper->GetNpcTypeId()));
+             return names;
+         },
+         {"demo_vigourpotion", "base_bread", "demo_loaf", "", "demo_red", "in the catalogue",
+          "named by its owner", "demo_keeper"}},
+        {"an item type's script and potion spell",
+         kExportItemType,
+         "demo_loaf",
+         [](CGame& game)
+         {
+             CItemType* pLoaf = game.m_ItemTypeTable.FindItemType("demo_loaf");
+             pLoaf->SetScript("demo_leverpull");
+             pLoaf->SetPotionSpell("base_sparks");
+         },
+         [](CGame& game, const char* pPrefix)
+         {
+             const CItemType* pLoaf = game.m_ItemTypeTable.FindItemType(Moved("demo_loaf", pPrefix).c_str());
+             if (!pLoaf)
+                 return Names{"no loaf"};
+             return Names{Text(pLoaf->GetScript()), Text(pLoaf->GetPotionSpell()),
+                          game.m_scripts.FindById(pLoaf->GetScript()) ? "script there" : "no script"};
+         },
+         {"demo_leverpull", "base_sparks", "script there"}},
+        {"an NPC type's script and face",
+         kExportNpcType,
+         "demo_keeper",
+         [](CGame& game)
+         { AssignTextField(game.m_npcTypes.FindById("demo_keeper")->m_pScriptId, "demo_leverpull"); },
+         [](CGame& game, const char* pPrefix)
+         {
+             const CNpcType* pNpc = game.m_npcTypes.FindById(Moved("demo_keeper", pPrefix).c_str());
+             return pNpc ? Names{Text(pNpc->m_pScriptId), Text(pNpc->m_pFaceId)} : Names{"no keeper"};
+         },
+         {"demo_leverpull", "bres_headkeeper"}},
+        {"an alchemy recipe's potion",
+         kExportAlchemyRecipe,
+         "demo_vigourrecipe",
+         [](CGame&) {},
+         [](CGame& game, const char* pPrefix)
+         {
+             const CAlchemyRecipe* pRecipe =
+                 game.m_recipes.FindById(Moved("demo_vigourrecipe", pPrefix).c_str());
+             if (!pRecipe)
+                 return Names{"no recipe"};
+             return Names{Text(pRecipe->GetResult()), game.m_ItemTypeTable.FindItemType(pRecipe->GetResult())
+                                                          ? "potion there"
+                                                          : "no potion"};
+         },
+         {"demo_vigourpotion", "potion there"}},
+        {"a map object's key, script and pile",
+         kExportMap,
+         "demo_keep",
+         [](CGame& game)
+         {
+             CMapArea* pKeep = game.m_pCurrentWorld->FindMap("demo_keep");
+             pKeep->FindMapObjectByName("demo_door")->SetTarget("demo_vigourpotion");
+             CItemPile* pStock =
+                 pKeep->FindItemPile(pKeep->FindMapObjectByName("demo_keepershop")->m_nItemPile);
+             auto* pEntry = new CItemEntry;
+             pEntry->SetItemType("demo_vigourpotion");
+             pStock->AddEntry(pEntry);
+         },
+         [entries](CGame& game, const char*)
+         {
+             const CMapArea* pKeep = game.m_pCurrentWorld->FindMap("demo_keep");
+             if (!pKeep)
+                 return Names{"no keep"};
+             Names names{Text(pKeep->FindMapObjectByName("demo_door")->GetTarget()),
+                         Text(pKeep->FindMapObjectByName("demo_lever")->GetScript())};
+             const CItemPile* pStock =
+                 pKeep->FindItemPile(pKeep->FindMapObjectByName("demo_keepershop")->m_nItemPile);
+             for (const std::string& name : entries(*pStock))
+                 names.push_back(name);
+             return names;
+         },
+         {"demo_vigourpotion", "demo_leverpull", "demo_loaf", "demo_vigourpotion"}},
+    };
+}
+
+// Every reference that an exported record makes arrives naming what was sent, whether or not the exporting
+// world was saved since it was loaded, in a world whose own item type index numbers other types.
+TEST_F(ExportImport, EveryReferenceOfAnExportedRecordArrivesAsSent)
+{
+    // The importing world: its guard carries three item types of its own, numbered 1 to 3 in its index.
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    worldfiles_testing::AnswerWorldProperties("Newy", "newy", "VelmoranNewy", 1, false);
+    m_pFrame->OnFileNew();
+    ASSERT_NE(m_pFrame->m_pWorld, nullptr);
+    {
+        CGame& game = *m_pFrame->m_pGame;
+        CMonsterType* pGuard = new CMonsterType;
+        pGuard->GetId().SetName("newy_guard");
+        pGuard->SetBaseType(game.m_MonsterTypeTable.FindBaseMonsterType("bres_man"));
+        for (const char* pId : {"newy_apple", "newy_pear", "newy_plum"})
+        {
+            CItemType* pType = new CItemType;
+            pType->InitFromBaseType(game.m_ItemTypeTable.FindBaseItemType("base_foodbase"), &game);
+            pType->GetId().SetName(pId);
+            pType->SetBaseType("base_foodbase");
+            game.m_ItemTypeTable.AddItemType(pType);
+            auto* pEntry = new CItemEntry;
+            pEntry->SetItemType(pId);
+            pGuard->AddItemEntry(pEntry);
+        }
+        game.m_MonsterTypeTable.AddMonsterType(pGuard);
+    }
+    ASSERT_TRUE(m_pFrame->SaveWorld());
+    const std::string newy = DataPath("VelmoranNewy.pdb");
+    std::filesystem::copy_file(newy, DataPath("NewyAsMade.pdb"));
+
+    const std::vector<NamingCase> cases = NamingCases();
+    for (bool bSaved : {false, true})
+    {
+        const std::string state = bSaved ? "saved before the export" : "not saved since loading";
+        m_pFrame->CloseWorld();
+        ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(DataPath("VelmoranDemo.pdb")))) << state;
+        CGame& game = *m_pFrame->m_pGame;
+        CExportPackage package(&game, CExportPackage::kModeExport);
+        for (const NamingCase& c : cases)
+        {
+            c.make(game);
+            ASSERT_EQ(c.names(game, "demo_"), c.want) << c.what;
+        }
+        if (bSaved)
+        {
+            ASSERT_TRUE(m_pFrame->SaveWorld());
+        }
+        for (const NamingCase& c : cases)
+            package.AddSelected(c.nType, c.pId);
+        ASSERT_TRUE(m_pFrame->ExportWorld(&package, QString::fromStdString(DataPath("Named.pdb")))) << state;
+
+        m_pFrame->CloseWorld();
+        std::filesystem::copy_file(DataPath("NewyAsMade.pdb"), newy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(newy))) << state;
+        ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("Named.pdb"))))
+            << state << ": " << m_responder.Texts().back();
+        for (const NamingCase& c : cases)
+            EXPECT_EQ(c.names(game, "newy_"), Moved(c.want, "newy_")) << c.what << ", " << state;
+
+        // The world keeps them through a save and a load.
+        ASSERT_TRUE(m_pFrame->SaveWorld());
+        m_pFrame->CloseWorld();
+        ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(newy))) << state;
+        for (const NamingCase& c : cases)
+            EXPECT_EQ(c.names(game, "newy_"), Moved(c.want, "newy_"))
+                << c.what << ", " << state << ", reloaded";
+    }
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+}
+
+// The bytes the world saves to.
+std::vector<uint8_t> SavedBytes(CGame& game, CWorld& world)
+{
+    CPdbWriter writer;
+    writer.Init(&game);
+    writer.SetHeader("Check", "VrLd", "VrLm", false, false);
+    EXPECT_EQ(world.Save(&writer), 1);
+    EXPECT_TRUE(writer.Write(DataPath("Check.pdb").c_str()));
+    std::ifstream file(DataPath("Check.pdb"), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // The header's creation, modification and backup dates follow the clock.
+    if (bytes.size() >= 48)
+        std::fill(bytes.begin() + 36, bytes.begin() + 48, uint8_t{0});
+    return bytes;
+}
+
+// Each record of a good export of the demo world, cut short or overwritten in turn, imported into the demo:
+// refused with a message and the world saves byte for byte as before, or imported whole.
+TEST_F(ExportImport, ADamagedExportChangesNothingOrIsImportedWhole)
+{
+    {
+        CGame& game = *m_pFrame->m_pGame;
+        // The keeper carries items, which the export numbers in its item type index.
+        CMonsterType* pKeeper = game.m_MonsterTypeTable.FindMonsterType("demo_keeper");
+        for (const char* pItem : {"demo_vigourpotion", "demo_loaf"})
+        {
+            auto* pEntry = new CItemEntry;
+            pEntry->SetItemType(pItem);
+            pKeeper->AddItemEntry(pEntry);
+        }
+        ASSERT_TRUE(m_pFrame->SaveWorld());
+        CExportPackage package(&game, CExportPackage::kModeExport);
+        package.AddSelected(kExportMap, "demo_keep");
+        package.AddSelected(kExportNpcType, "demo_keeper");
+        package.AddSelected(kExportMonsterType, "demo_keeper");
+        package.AddSelected(kExportAlchemyRecipe, "demo_vigourrecipe");
+        ASSERT_TRUE(m_pFrame->ExportWorld(&package, QString::fromStdString(DataPath("Good.pdb"))));
+    }
+    std::vector<testing_support::PdbRecordBytes> records;
+    {
+        CPdbFile good;
+        good.Init(m_pFrame->m_pGame.get());
+        ASSERT_TRUE(good.Open(DataPath("Good.pdb").c_str()));
+        for (int i = 0; i < good.GetRecordCount(); ++i)
+        {
+            std::unique_ptr<CMemBlock> pBlock(good.ReadRecord(good.GetRecordId(i)));
+            ASSERT_NE(pBlock, nullptr);
+            records.push_back(
+                {good.GetRecordId(i), {pBlock->GetData(), pBlock->GetData() + pBlock->GetSize()}});
+        }
+    }
+    ASSERT_GT(records.size(), 15u);
+
+    const auto reload = [this]
+    {
+        m_pFrame->CloseWorld();
+        ASSERT_TRUE(m_pFrame->LoadWorld(QString::fromStdString(DataPath("VelmoranDemo.pdb"))));
+        // The editor stands on a map that the import does not replace.
+        m_pFrame->SetActiveMap(m_pFrame->m_pWorld->FindMap("demo_s0101"), true);
+    };
+    ASSERT_NO_FATAL_FAILURE(reload());
+    int nRefused = 0;
+    for (bool bCut : {true, false})
+    {
+        for (size_t r = 0; r < records.size(); ++r)
+        {
+            std::vector<testing_support::PdbRecordBytes> damaged = records;
+            std::vector<uint8_t>& bytes = damaged[r].bytes;
+            if (bCut)
+                bytes.resize(bytes.size() / 2);
+            else
+                std::fill(bytes.begin() + static_cast<long>(bytes.size() / 3), bytes.end(), uint8_t{0xA5});
+            const std::string what =
+                std::string(bCut ? "cut" : "overwritten") + " record " + std::to_string(damaged[r].id);
+            const std::vector<uint8_t> file = testing_support::MakePdbBytes("VrLE", "VrLm", damaged);
+            std::ofstream(DataPath("Damaged.pdb"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+            CGame& game = *m_pFrame->m_pGame;
+            CWorld& world = *m_pFrame->m_pWorld;
+            const std::vector<uint8_t> before = SavedBytes(game, world);
+            CPdbFile db;
+            db.Init(&game);
+            ASSERT_TRUE(db.Open(DataPath("Damaged.pdb").c_str())) << what;
+            CGameString report;
+            const int nImported =
+                world.Import(&db, report, [](const char*, const char*) { return kOverwriteYesToAll; });
+            DebugHaltReset(); // damaged indexes may name records that are not there
+            if (nImported)
+            {
+                EXPECT_TRUE(report.IsEmpty()) << what << ": " << report.GetString();
+                EXPECT_NE(world.FindMap("demo_keep"), nullptr) << what;
+                ASSERT_NO_FATAL_FAILURE(reload());
+                continue;
+            }
+            ++nRefused;
+            // Damage to the header, the dependency list or the map count is refused by its own message.
+            EXPECT_FALSE(report.IsEmpty()) << what;
+            const std::vector<uint8_t> after = SavedBytes(game, world);
+            size_t n = 0;
+            while (n < after.size() && n < before.size() && after[n] == before[n])
+                ++n;
+            EXPECT_TRUE(after == before) << what << ": the world changed at " << n << " of " << before.size();
+        }
+    }
+    EXPECT_GT(nRefused, 10);
 }
 
 TEST_F(ExportImport, KeepWithItsRecordsMovesIntoANewWorldThatSavesAndLoads)
@@ -258,9 +608,7 @@ TEST_F(ExportImport, MenuImportRunsOnTheOpenWorldAndMarksItModified)
     m_pFrame->m_bModified = false;
     worldfiles_testing::WhenModal<QFileDialog>(
         [](QFileDialog* pFiles)
-        {
-            testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath("KeepExport.pdb")));
-        });
+        { testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath("KeepExport.pdb"))); });
     worldfiles_testing::WhenModal<COverwriteDlg>([](COverwriteDlg* pDialog) { pDialog->reject(); });
     m_pFrame->OnFileImport();
     ASSERT_EQ(m_responder.Texts().size(), nMessages + 1);

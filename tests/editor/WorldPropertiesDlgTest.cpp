@@ -1,5 +1,6 @@
 #include "editor/dialogs/WorldPropertiesDlg.h"
 
+#include "tests/editor/DemoEditorFixture.h"
 #include "tests/editor/MyWorldFixture.h"
 #include "tests/support/DialogControls.h"
 
@@ -95,6 +96,56 @@ TEST_F(WorldPropertiesDialog, IdIsTakenByAnotherLoadedWorldOnly)
         bool bAccepted = false;
         EXPECT_EQ(PressOk(c.bNew, c.pId, bAccepted), c.want) << c.pId;
         EXPECT_EQ(bAccepted, c.want.empty()) << c.pId;
+    }
+}
+
+// Record prefixes are compared without regard to capitals in many places: a new world whose id is a loaded or
+// a base world's in other capitals would own that world's records. A fresh id is taken.
+TEST_F(WorldPropertiesDialog, ANewWorldsIdInOtherCapitalsOfALoadedWorldsIdIsRefused)
+{
+    struct Case
+    {
+        const char* pId;
+        const char* pOther; // the world whose id it is; null: a fresh id
+    };
+    for (const Case& c :
+         {Case{"BASE", "base"}, Case{"Base", "base"}, Case{"bRES", "bres"}, Case{"BMUS", "bmus"},
+          Case{"MYWD", "mywd"}, Case{"Mywd", "mywd"}, Case{"Abcd", nullptr}, Case{"ABCD", nullptr}})
+    {
+        bool bAccepted = false;
+        const Texts want = c.pOther
+                               ? Texts{std::string("The ID \"") + c.pId + "\" is the ID of the world \"" +
+                                       c.pOther + "\" in other capitals. Choose another ID."}
+                               : Texts{};
+        EXPECT_EQ(PressOk(true, c.pId, bAccepted), want) << c.pId;
+        EXPECT_EQ(bAccepted, !c.pOther) << c.pId;
+    }
+    // The open world keeps its own id.
+    bool bAccepted = false;
+    EXPECT_EQ(PressOk(false, "mywd", bAccepted), Texts{});
+    EXPECT_TRUE(bAccepted);
+}
+
+class WorldPropertiesOnTheDemo : public testing_support::DemoEditorFixture
+{
+};
+
+TEST_F(WorldPropertiesOnTheDemo, ANewWorldCannotTakeTheDemosIdInCapitals)
+{
+    for (const char* pId : {"DEMO", "Demo", "dEMO"})
+    {
+        CWorldPropertiesDlg dlg(m_pFrame.get(), true, m_pFrame->m_pGame.get(), nullptr);
+        dlg.m_strName = "World";
+        dlg.m_strId = pId;
+        dlg.m_strFileName = "VelmoranWorld";
+        dlg.OnInitDialog();
+        dlg.accept();
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << pId;
+        ASSERT_FALSE(m_responder.Texts().empty()) << pId;
+        EXPECT_EQ(m_responder.Texts().back(),
+                  std::string("The ID \"") + pId +
+                      "\" is the ID of the world \"demo\" in other capitals. Choose "
+                      "another ID.");
     }
 }
 

@@ -152,6 +152,64 @@ TEST_F(WorldsScreenTest, OneFullPageShowsThePageButtonsAndAnEmptyNextPage)
     EXPECT_FALSE(Screen().m_nextPage.IsEnabled());
 }
 
+TEST_F(WorldsScreenTest, DeletingOnTheLastPageLeavesAPageWithEntriesAndItsPageButtons)
+{
+    struct Case
+    {
+        int nWorlds;
+        int nPageAfter;
+        int nRowsAfter;
+        bool bPreviousEnabled;
+        bool bNextEnabled;
+    };
+    // Seven rows a page: the only entry of page 2 gone, page 1 is shown; one of two gone, page 2 stays.
+    for (const Case& c : {Case{8, 0, 7, false, true}, Case{9, 1, 1, true, false}})
+    {
+        for (const auto& file : std::filesystem::directory_iterator(testing_support::DataFolder()))
+            std::filesystem::remove(file.path());
+        for (int i = 0; i < c.nWorlds; ++i)
+        {
+            const std::string name = "world" + std::to_string(i);
+            WriteWorldDatabase(name.c_str(), name.c_str(), ("wld" + std::to_string(i)).c_str(), 0);
+        }
+        Open();
+        ASSERT_EQ(Screen().m_nRowsPerPage, 7);
+        Screen().OnCommand(kWorldsKeyNextPage);
+        ASSERT_TRUE(Screen().m_names[0].IsVisible());
+        const std::string deleted = Screen().m_names[0].m_text.GetString();
+
+        Tap(Screen(), Screen().m_deleteButtons[0]);
+        Screen().OnCommand(kMessageYes);
+        EXPECT_EQ(Message(), "The world has been removed.");
+        Screen().OnCommand(kMessageOk);
+
+        EXPECT_EQ(List().GetCount(), c.nWorlds - 1);
+        EXPECT_EQ(RowOf(deleted.c_str()), -1);
+        EXPECT_EQ(Screen().m_nPage, c.nPageAfter) << c.nWorlds;
+        for (int r = 0; r < kWorldsRowCount; ++r)
+            EXPECT_EQ(Screen().m_names[r].IsVisible(), r < c.nRowsAfter) << c.nWorlds << " row " << r;
+        EXPECT_TRUE(Screen().m_previousPage.IsVisible()) << c.nWorlds;
+        EXPECT_TRUE(Screen().m_nextPage.IsVisible()) << c.nWorlds;
+        EXPECT_EQ(Screen().m_previousPage.IsEnabled(), c.bPreviousEnabled) << c.nWorlds;
+        EXPECT_EQ(Screen().m_nextPage.IsEnabled(), c.bNextEnabled) << c.nWorlds;
+
+        // Every other world is still reached through the page buttons.
+        std::set<std::string> seen;
+        Screen().OnCommand(kWorldsKeyPreviousPage);
+        for (int nPage = 0; nPage < 2; ++nPage)
+        {
+            for (int r = 0; r < kWorldsRowCount; ++r)
+            {
+                if (Screen().m_names[r].IsVisible())
+                    seen.insert(Screen().m_names[r].m_text.GetString());
+            }
+            Screen().OnCommand(kWorldsKeyNextPage);
+        }
+        EXPECT_EQ(static_cast<int>(seen.size()), c.nWorlds - 1) << c.nWorlds;
+        Screen().Close();
+    }
+}
+
 TEST_F(WorldsScreenTest, DisablingSwapsTheBoxAndIsKeptInThePreferences)
 {
     WriteWorldDatabase("alpha", "Alpha", "alph", 0);

@@ -179,17 +179,23 @@ TEST_F(MarkRecall, RecallOfAFreeSlotDoesNothingAndOfAVanishedPlaceFails)
 {
     SetIntelligence(15);
     player->EnsureMarkSlots();
+    const char* pSurfaceId = f.AddSurface(2, 3)->GetId().GetName();
     struct Case
     {
         const char* what;
         const char* pWorldId; // null: the slot stays free
         const char* pMapId;
         std::vector<std::string> messages;
+        int x = 4;
+        int y = 4;
     };
     const std::vector<Case> cases = {
         {"free slot", nullptr, nullptr, {}},
         {"world not loaded", "gone", "test_hall", {"Teleport failed."}},
         {"map no longer there", "test", "test_gone", {"Teleport failed."}},
+        {"cell off the surface map", "test", pSurfaceId, {"Teleport failed."}, 200, 200},
+        {"column off the surface map", "test", pSurfaceId, {"Teleport failed."}, 40, 3},
+        {"cell off the hall", "test", "test_hall", {"Teleport failed."}, 3, 35},
     };
     for (const Case& c : cases)
     {
@@ -197,7 +203,7 @@ TEST_F(MarkRecall, RecallOfAFreeSlotDoesNothingAndOfAVanishedPlaceFails)
         player->EnsureMarkSlots();
         Mark(0, "test", "test_hall", 1, 1, 0); // recall needs one marked position
         if (c.pWorldId)
-            Mark(2, c.pWorldId, c.pMapId, 4, 4, 0);
+            Mark(2, c.pWorldId, c.pMapId, c.x, c.y, 0);
         screen.messages.clear();
         const int nMana = player->m_nMana;
         Choose(false, 2);
@@ -205,6 +211,7 @@ TEST_F(MarkRecall, RecallOfAFreeSlotDoesNothingAndOfAVanishedPlaceFails)
         EXPECT_EQ(screen.m_events.GetCount(), 0) << c.what;
         EXPECT_EQ(screen.m_popupState, kPopupNone) << c.what;
         EXPECT_EQ(screen.GetCurrentMap(), hall) << c.what;
+        EXPECT_EQ(f.game.m_pCurrentWorld, f.world) << c.what;
         EXPECT_EQ(player->m_nMana, nMana) << c.what << ": the spell stays paid";
     }
 }

@@ -250,3 +250,58 @@ TEST_F(SavedMaps, AMapVisitedAgainKeepsWhatWasTakenAndIsNotFilledTwice)
 }
 
 } // namespace
+
+// A saved mark slot whose cell lies off its map (a damaged or edited save) is dropped when the save is read;
+// a slot on its map comes back as it was.
+TEST_F(SavedMaps, AMarkedPlaceOffItsMapIsDroppedWhenTheSaveIsRead)
+{
+    struct Slot
+    {
+        int x;
+        int y;
+        bool bKept;
+    };
+    const Slot slots[] = {{3, 4, true}, {200, 200, false}, {40, 3, false}, {20, 20, true}};
+    Enter("demo_keep", kDropX, kDropY, kNorth);
+    CPlayer& player = Player();
+    player.m_markedPositions.RemoveAll();
+    for (const Slot& slot : slots)
+    {
+        CMarkedPosition* pMark = new CMarkedPosition;
+        pMark->m_worldId.Assign("demo");
+        pMark->m_worldName.Assign("Velmoran Demo");
+        pMark->m_mapId.Assign("demo_s0201");
+        pMark->m_mapName.Assign("Town");
+        pMark->m_nX = static_cast<uint8_t>(slot.x);
+        pMark->m_nY = static_cast<uint8_t>(slot.y);
+        pMark->m_nFacing = 1;
+        player.m_markedPositions.Add(pMark);
+    }
+    ASSERT_TRUE(Map("demo_s0201")->IsSurface());
+
+    ASSERT_EQ(m_pGame->m_pSaveManager->SaveGame(kSlot), 1);
+    auto pFresh = std::make_unique<CGame>();
+    testing_support::StartGameOnKit(*pFresh);
+    ASSERT_EQ(pFresh->m_pSaveManager->LoadGame(kSlot), 1);
+    const CPlayer& loaded = *pFresh->GetPlayer();
+    ASSERT_EQ(loaded.m_markedPositions.GetCount(), 4) << "the slots stay, a dropped one free";
+    for (int i = 0; i < 4; ++i)
+    {
+        const CMarkedPosition& mark = *loaded.m_markedPositions.GetAt(i);
+        const std::string what = std::to_string(slots[i].x) + ", " + std::to_string(slots[i].y);
+        if (slots[i].bKept)
+        {
+            EXPECT_STREQ(mark.m_worldId.GetString(), "demo") << what;
+            EXPECT_STREQ(mark.m_mapId.GetString(), "demo_s0201") << what;
+            EXPECT_EQ(mark.m_nX, slots[i].x) << what;
+            EXPECT_EQ(mark.m_nY, slots[i].y) << what;
+            EXPECT_EQ(mark.m_nFacing, 1) << what;
+        }
+        else
+        {
+            EXPECT_TRUE(mark.m_worldId.IsEmpty()) << what;
+            EXPECT_STREQ(mark.m_worldName.GetString(), "-") << what;
+        }
+    }
+    EXPECT_EQ(DebugHaltCount(), 0);
+}

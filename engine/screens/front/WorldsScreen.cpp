@@ -312,7 +312,18 @@ void CWorldsScreen::DeleteWorld(int nRow)
     }
     DropDialog();
     Build();
+    // The page shown keeps entries: the last entry of the last page gone, the page before is shown.
+    const int nCount = EntryCount();
+    while (m_nPage > 0 && m_nPage * m_nRowsPerPage >= nCount)
+        --m_nPage;
     UpdateList();
+    // Past the first page the page buttons lead back to the others.
+    if (m_nPage > 0)
+    {
+        m_previousPage.Show(1);
+        m_nextPage.Show(1);
+    }
+    UpdatePageButtons();
     ShowMessage(pMessage, kMessageOk);
     m_nDialogState = kDialogMessage;
     Invalidate();

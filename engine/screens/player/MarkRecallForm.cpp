@@ -153,7 +153,7 @@ void CMarkRecallForm::Confirm()
         return;
     CWorld* pWorld = m_pGame->m_WorldList.FindWorld(pSlot->m_worldId.GetString());
     CMapArea* pMap = pWorld ? pWorld->FindMap(pSlot->m_mapId.GetString()) : nullptr;
-    if (!pMap)
+    if (!pMap || !pMap->HasCell(pSlot->m_nX, pSlot->m_nY))
     {
         pScreen->QueueMessage("Teleport failed.", kMessageFlags, nullptr);
         return;
