@@ -53,7 +53,9 @@ void CMainFrame::SetActiveMap(CMapArea* pMap, bool bKeepParty)
     KeepMapDesigns();
     const bool bSameMap = m_pMap && pMap == m_pMap;
     m_pMap = pMap;
-    if (!bSameMap)
+    // The active position is always a cell of the active map.
+    const bool bOffMap = pMap && (m_nActiveX >= pMap->GetWidth() || m_nActiveY >= pMap->GetHeight());
+    if (!bSameMap || bOffMap)
     {
         m_nActiveX = 0;
         m_nActiveY = 0;
@@ -223,8 +225,8 @@ void CMainFrame::OnMapDelete()
                              platform::MessageKind::YesNo) != platform::MessageButton::Yes)
         return;
     DeleteMap();
-    m_pMap = m_pWorld->GetMapAt(0);
-    SetActiveMap(m_pMap, false);
+    // The first map is another map: it starts at its corner.
+    SetActiveMap(m_pWorld->GetMapAt(0), false);
     update();
     SetModified(true);
 }

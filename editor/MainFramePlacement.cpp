@@ -5,6 +5,7 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
+#include "engine/world/MapDesign.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
@@ -187,9 +188,12 @@ int CMainFrame::PlaceMonster()
     CMonsterType* pType = GetSelectedMonsterType();
     if (!m_pMap || !pCell || !pType)
         return 0;
-    BeginDesignEdit();
-    if (pCell->m_nMonster1 && !AskYes("This will overwrite the monster... Are you sure?"))
+    // The question comes before the position is put back as designed: while it is up, the view and play
+    // keep what play has, with no placed monster back in the party's cell.
+    if (!FindPlacedMonsters(*m_pWorld, *m_pMap, m_nActiveX, m_nActiveY).empty() &&
+        !AskYes("This will overwrite the monster... Are you sure?"))
         return 0;
+    BeginDesignEdit();
     // Without a monster to replace, a map whose monster ids are all taken cannot take a new one.
     if (!pCell->m_nMonster1 && m_pMap->m_Monsters.GetCount() >= kMaxMonsters)
     {

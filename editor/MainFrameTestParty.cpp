@@ -314,8 +314,7 @@ void CMainFrame::PlaceCameraAtWall(int nSide)
         {0, -1, kFacingSouth}, {1, 0, kFacingWest}, {0, 1, kFacingNorth}, {-1, 0, kFacingEast}};
     const int d = m_nActiveLevel == 2 ? 2 : 1;
     const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
-    pScreen->m_playerX = m_nActiveX + kSteps[nSide][0] * d + nOffset;
-    pScreen->m_playerY = m_nActiveY + kSteps[nSide][1] * d + nOffset;
     pScreen->m_facing = kSteps[nSide][2];
-    pScreen->Invalidate();
+    MovePartyInWindow(*pScreen, m_nActiveX + kSteps[nSide][0] * d + nOffset,
+                      m_nActiveY + kSteps[nSide][1] * d + nOffset);
 }

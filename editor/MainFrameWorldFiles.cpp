@@ -152,6 +152,7 @@ void CMainFrame::RefreshAfterWorldChange()
     UpdateLevelButtons();
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
         pScreen->Reset();
+    UpdateDayTime();
     RefreshPalettes();
     SetActiveMap(m_pMap, false);
     FillObjectFamilies(false);

@@ -559,7 +559,9 @@ void CMainFrame::CreatePanel()
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(0); });
     m_pTimer->start();
 
-    // No world yet: the menu items that need one are off.
+    // No world yet: only what can act without one is on, as after every close.
+    UpdateMapInfo();
+    RefreshAfterWorldChange();
     UpdateMenuItems();
     m_history.Load(m_pGame.get());
     if (m_history.GetCount() > 0)

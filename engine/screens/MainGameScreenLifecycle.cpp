@@ -356,6 +356,8 @@ void CMainGameScreen::Reset()
     m_prevX = 0;
     m_prevY = 0;
     m_lastMoveDir = 0;
+    // The next world's play starts at the start of its first day, not at the time play had reached.
+    m_gameMinutes = kStartMinutes;
     m_nWeatherCloud = 0;
     m_SkyId.Assign("");
     m_nWeatherRain = 0;

@@ -113,6 +113,53 @@ TEST_F(ActiveMap, DeleteMapRefusesSurfaceMapsAndAsksForOthers)
     EXPECT_TRUE(frame->m_bModified);
 }
 
+// The demo's first maps are the cellar and the keep (both 35 x 35), then come the 21 x 21 surface maps:
+// each delete makes the next first map active, and the position and the party stand on one of its cells.
+TEST_F(ActiveMap, DeleteMapLeavesThePositionAndThePartyOnACellOfTheNextMap)
+{
+    struct Case
+    {
+        int x;
+        int y;
+        int nLevel;
+    };
+    for (const Case& c : {Case{30, 30, 1}, Case{34, 3, 2}, Case{3, 21, 1}, Case{20, 20, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " level " << c.nLevel);
+        // The deletes of the case before are not saved.
+        frame->SetModified(false);
+        ASSERT_TRUE(frame->ConfirmClose(false));
+        ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
+        CMainGameScreen* pScreen = game()->GetMainGameScreen();
+        ASSERT_NE(pScreen, nullptr);
+        int nDeleted = 0;
+        while (!frame->m_pWorld->GetMapAt(0)->IsSurface())
+        {
+            SCOPED_TRACE(frame->m_pWorld->GetMapAt(0)->GetId().GetName());
+            ASSERT_EQ(frame->m_pWorld->GetMapAt(0)->GetWidth(), 35);
+            ++nDeleted;
+            frame->SetActiveMap(frame->m_pWorld->GetMapAt(0), false);
+            frame->m_nActiveLevel = c.nLevel;
+            frame->SetActivePosition(c.x, c.y);
+            responder.QueueAnswer(platform::MessageButton::Yes);
+            frame->OnMapDelete();
+            CMapArea* pNext = frame->m_pWorld->GetMapAt(0);
+            ASSERT_NE(pNext, nullptr);
+            ASSERT_EQ(frame->m_pMap, pNext);
+            EXPECT_EQ(frame->m_nActiveX, 0);
+            EXPECT_EQ(frame->m_nActiveY, 0);
+            EXPECT_EQ(frame->m_nActiveLevel, c.nLevel);
+            if (c.nLevel == 1)
+                EXPECT_EQ(frame->m_pActiveBaseCell, pNext->GetCell(0, 0));
+            else
+                EXPECT_EQ(frame->m_pActiveHighCell, pNext->GetHighCell(0, 0));
+            EXPECT_EQ(pScreen->GetMapAt(pScreen->m_playerX, pScreen->m_playerY), pNext);
+        }
+        EXPECT_EQ(nDeleted, 2);
+        EXPECT_TRUE(frame->m_pMap->IsSurface());
+    }
+}
+
 TEST_F(ActiveMap, NewMapsGetUniqueIdsAndDeletingTheLastLeavesNoActiveMap)
 {
     ASSERT_TRUE(frame->ConfirmClose(false));

@@ -5,8 +5,10 @@
 
 #include "editor/GameHostWnd.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
+#include "engine/screens/MainGameScreen.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/EventLoopWaits.h"
+#include "tests/support/TestFolders.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -153,6 +155,7 @@ TEST_F(ClosedWorld, EveryWayOfClosingLeavesNothingOfTheWorldInReach)
         const char* pPath;
         std::function<void()> close;
         const char* pMessage; // what the closing said last; null for nothing
+        Names opened = {"CWorldHistoryDlg", "CWorldPropertiesDlg"}; // by pressing everything after it
     };
     const Case cases[] = {
         {"File > Close", [this] { frame->FindMenuItem(32824)->trigger(); },
@@ -200,6 +203,20 @@ TEST_F(ClosedWorld, EveryWayOfClosingLeavesNothingOfTheWorldInReach)
              std::filesystem::rename(sound + ".away", sound);
          },
          "The base sound resource world (VelmoranSound) cannot be loaded."},
+        {"the start-up with an empty settings folder",
+         [this]
+         {
+             frame.reset();
+             for (const auto& entry : std::filesystem::directory_iterator(testing_support::ConfigFolder()))
+                 std::filesystem::remove_all(entry.path());
+             frame = std::make_unique<CMainFrame>();
+             frame->show();
+             // The panel of a shown window shows once the event loop runs, as at a real start.
+             ASSERT_TRUE(testing_support::RunEventsUntil([this] { return frame->m_cbMap->isVisible(); }));
+         },
+         nullptr,
+         // With no recent world File > Load goes straight to the file dialog.
+         {"CWorldPropertiesDlg", "QFileDialog"}},
     };
     for (const Case& c : cases)
     {
@@ -237,8 +254,34 @@ TEST_F(ClosedWorld, EveryWayOfClosingLeavesNothingOfTheWorldInReach)
         EXPECT_EQ(TestViewColours(), 1u) << c.pPath;
 
         const size_t nClosed = responder.Texts().size();
-        EXPECT_EQ(PressEverything(), (Names{"CWorldHistoryDlg", "CWorldPropertiesDlg"})) << c.pPath;
+        EXPECT_EQ(PressEverything(), c.opened) << c.pPath;
         EXPECT_EQ(frame->m_pWorld, nullptr) << c.pPath;
         EXPECT_EQ(responder.Texts().size(), nClosed) << c.pPath;
     }
+}
+
+// A world's play starts from its own day and time, not from the clock the closed world's play had reached.
+TEST_F(ClosedWorld, AWorldsPlayStartsFromItsOwnDayAndTime)
+{
+    ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
+    const CMainGameScreen* pScreen = game()->GetMainGameScreen();
+    ASSERT_NE(pScreen, nullptr);
+    const uint32_t nStart = pScreen->GetMinutes();
+    ASSERT_EQ(pScreen->GetDay(), 1u);
+    ASSERT_FALSE(pScreen->IsNight());
+    for (QComboBox* pCombo : {frame->m_cbDay, frame->m_cbTime})
+    {
+        ASSERT_TRUE(pCombo->isEnabled());
+        pCombo->setCurrentIndex(1); // day 2; night
+        emit pCombo->activated(1);
+    }
+    ASSERT_EQ(pScreen->GetDay(), 2u);
+    ASSERT_TRUE(pScreen->IsNight());
+
+    frame->FindMenuItem(32824)->trigger();
+    ASSERT_EQ(frame->m_pWorld, nullptr);
+    ASSERT_TRUE(LoadKitWorld("VelmoranDemo.pdb"));
+    EXPECT_EQ(pScreen->GetMinutes(), nStart);
+    EXPECT_EQ(frame->m_cbDay->currentText(), "1");
+    EXPECT_EQ(frame->m_cbTime->currentText(), "day");
 }

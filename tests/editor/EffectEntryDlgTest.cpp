@@ -2,6 +2,7 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/ListHelpers.h"
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
@@ -162,13 +163,13 @@ TEST_F(EffectEntryDlg, EntryTypesAndEffectsAreTheOwners)
     const Case cases[] = {
         {kUsageMonster,
          {"Constant", "When attack", "Spell knowledge"},
-         {"Resist poison", "Resist paralysis", "Resist diseases", "Resist normal weapons", "Resist magic",
-          "Fortify magic", "Fortify melee"}},
-        {kWeapon, {"Constant", "When strike"}, {"Fortify skill", "Fortify attribute"}},
-        {kUsageAmmunition, {"When strike"}, {"Damage base", "Damage type"}},
-        {kUsageScroll, {"Spell"}, {"Cast spell"}},
-        {kUsageWand, {"Spell"}, {"Cast spell"}},
-        {kUsageDisease, {"Effect", "Constant"}, {"Fortify skill", "Fortify attribute"}},
+         {"resist poison", "resist paralysis", "resist diseases", "resist normal weapons", "resist magic",
+          "fortify magic", "fortify melee"}},
+        {kWeapon, {"Constant", "When strike"}, {"fortify skill", "fortify attribute"}},
+        {kUsageAmmunition, {"When strike"}, {"damage base", "damage type"}},
+        {kUsageScroll, {"Spell"}, {"cast spell"}},
+        {kUsageWand, {"Spell"}, {"cast spell"}},
+        {kUsageDisease, {"Effect", "Constant"}, {"fortify skill", "fortify attribute"}},
     };
     for (const Case& c : cases)
     {
@@ -201,6 +202,49 @@ TEST_F(EffectEntryDlg, EveryOfferedEffectHasItsValueFields)
     }
 }
 
+// The dialog lists the effects under its own lower-case names; the game's kind table keeps its names for
+// the enchant forms.
+TEST_F(EffectEntryDlg, EffectsAreListedUnderTheirLowerCaseListNames)
+{
+    const CEffectKindTable& table = game()->m_effectKinds;
+    for (int nUsage = 1; nUsage < kUsageCount; ++nUsage)
+    {
+        auto pDlg = Open(nullptr, nUsage);
+        QComboBox* pTypes = pDlg->GetDlgItem<QComboBox>(kUsageCombo);
+        QComboBox* pKinds = Ctl<QComboBox>(pDlg.get(), kKindCombo);
+        for (int nType = 0; nType < (pTypes ? pTypes->count() : 1); ++nType)
+        {
+            if (pTypes)
+                pTypes->setCurrentIndex(nType);
+            for (int i = 0; i < pKinds->count(); ++i)
+            {
+                pKinds->setCurrentIndex(i);
+                const int nKind = static_cast<int>(ComboGetSelData(pKinds));
+                const std::string name = table.GetName(nKind);
+                const std::string listed = pKinds->itemText(i).toStdString();
+                EXPECT_EQ(listed, QString::fromStdString(name).toLower().toStdString()) << "usage " << nUsage;
+                EXPECT_NE(listed, name) << "usage " << nUsage;
+            }
+        }
+    }
+    struct Case
+    {
+        int nUsage;
+        int nKind;
+        const char* pListed;
+    };
+    for (const Case& c : {Case{kArmour, 1, "fortify skill"}, Case{kUsageMonster, 18, "resist normal weapons"},
+                          Case{kUsageMonster, 33, "resist diseases"}, Case{kArmour, 17, "resist disease"},
+                          Case{kWeapon, 58, "fortify outfit"}})
+    {
+        const auto pEntry = Entry(c.nUsage, kEffectModeConstant, c.nKind, 0);
+        auto pDlg = Open(pEntry.get(), c.nUsage);
+        EXPECT_EQ(Shown(*pDlg, kKindCombo), c.pListed) << c.nKind;
+    }
+    EXPECT_STREQ(table.GetName(1), "Fortify skill");
+    EXPECT_STREQ(table.GetName(55), "Restore full mana");
+}
+
 TEST_F(EffectEntryDlg, ChangingTheEntryTypePresetsTheEffect)
 {
     struct Case
@@ -228,7 +272,7 @@ TEST_F(EffectEntryDlg, ChangingTheEntryTypePresetsTheEffect)
     Choose(*pDlg, kUsageCombo, "When attack");
     Choose(*pDlg, kUsageCombo, "Constant");
     EXPECT_EQ(pDlg->m_pWork->m_nKind, kEffectResistPoison);
-    EXPECT_EQ(Shown(*pDlg, kKindCombo), "Resist poison");
+    EXPECT_EQ(Shown(*pDlg, kKindCombo), "resist poison");
 }
 
 TEST_F(EffectEntryDlg, EffectDataNamesWhatTheEffectActsOn)
@@ -243,14 +287,14 @@ TEST_F(EffectEntryDlg, EffectDataNamesWhatTheEffectActsOn)
         const char* pWantArgument;
     };
     const Case cases[] = {
-        {kArmour, nullptr, "Fortify skill", "Alchemy", 16, nullptr},
-        {kArmour, nullptr, "Fortify attribute", "Endurance", 3, nullptr},
-        {kArmour, nullptr, "Resist disease", "Test plague resistance", -1, "mywd_plague"},
-        {kWeapon, "When strike", "Damage base", "Test orc", -1, "mywd_orc"},
-        {kWeapon, "When strike", "Damage type", "undeads", 3, nullptr},
-        {kUsageMonster, "Spell knowledge", "Cast spell", "attack: Test fireball", -1, "mywd_fire"},
+        {kArmour, nullptr, "fortify skill", "Alchemy", 16, nullptr},
+        {kArmour, nullptr, "fortify attribute", "Endurance", 3, nullptr},
+        {kArmour, nullptr, "resist disease", "Test plague resistance", -1, "mywd_plague"},
+        {kWeapon, "When strike", "damage base", "Test orc", -1, "mywd_orc"},
+        {kWeapon, "When strike", "damage type", "undeads", 3, nullptr},
+        {kUsageMonster, "Spell knowledge", "cast spell", "attack: Test fireball", -1, "mywd_fire"},
         // A spell of no school goes by its name alone.
-        {kUsageMonster, "Spell knowledge", "Cast spell", "Test sparks", -1, "mywd_sparks"},
+        {kUsageMonster, "Spell knowledge", "cast spell", "Test sparks", -1, "mywd_sparks"},
     };
     for (const Case& c : cases)
     {
@@ -275,7 +319,7 @@ TEST_F(EffectEntryDlg, EffectDataNamesWhatTheEffectActsOn)
     auto pEntry = Entry(kArmour, kEffectModeConstant, kEffectResistDisease, 120);
     pEntry->SetArgument("mywd_plague");
     auto pDlg = Open(pEntry.get(), kArmour);
-    Choose(*pDlg, kKindCombo, "Fortify hp");
+    Choose(*pDlg, kKindCombo, "fortify hp");
     EXPECT_FALSE(Ctl<QComboBox>(pDlg.get(), kDataCombo)->isEnabled());
     EXPECT_EQ(pDlg->m_pWork->GetArgument(), nullptr);
 }
@@ -410,7 +454,7 @@ TEST_F(EffectEntryDlg, SpellFieldsFollowTheEffect)
     EXPECT_EQ(Ctl<QLabel>(pDlg.get(), kValueUnit)->text(), "damage");
 
     // A kind without duration or radius empties those fields and stores 0 in them.
-    Choose(*pDlg, kKindCombo, "Restore hp");
+    Choose(*pDlg, kKindCombo, "restore hp");
     EXPECT_EQ(Ctl<QLabel>(pDlg.get(), kValueUnit)->text(), "HP");
     for (int nId : {kDurationBase, kDurationPerSkill, kRadius})
     {
@@ -426,7 +470,7 @@ TEST_F(EffectEntryDlg, WeaponDamageTakesExactOrPercentValues)
 {
     auto pDlg = Open(nullptr, kWeapon);
     Choose(*pDlg, kUsageCombo, "When strike");
-    Choose(*pDlg, kKindCombo, "Damage all");
+    Choose(*pDlg, kKindCombo, "damage all");
     EXPECT_EQ(ComboTexts(*pDlg, kUnitCombo), (Texts{"exact", "percent"}));
     EXPECT_EQ(Shown(*pDlg, kUnitCombo), "exact");
     EXPECT_EQ(ComboTexts(*pDlg, kValueCombo).front(), "-20");
@@ -482,7 +526,7 @@ TEST_F(EffectEntryDlg, AMonstersOnHitChancesReadWithoutSign)
     EXPECT_EQ(ComboTexts(*pDlg, kValueCombo), chances);
 
     // A level drop's chance is stored as the text then reads it.
-    Choose(*pDlg, kKindCombo, "Level drops");
+    Choose(*pDlg, kKindCombo, "level drops");
     EXPECT_EQ(ComboTexts(*pDlg, kValueCombo), chances);
     Choose(*pDlg, kValueCombo, "20");
     pDlg->accept();

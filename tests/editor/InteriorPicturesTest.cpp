@@ -12,8 +12,10 @@
 #include "engine/world/InteriorPictureTable.h"
 #include "tests/editor/ObjectPicturesFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -298,14 +300,16 @@ TEST_F(InteriorPicturesTest, CancelKeepsRecordAndCatalogueTogether)
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
 
-    // An existing record cannot be cancelled once its pictures changed.
+    // An existing record can always be left: Cancel gives back its pictures as they were and takes away
+    // what was uploaded for it.
     CInteriorPicture* pRecord = TableRecord("mywd_inn");
+    const CPicture* pBase = Catalog().FindPicture("mywd_innbase");
+    const std::vector<uint8_t> baseData(pBase->m_pData, pBase->m_pData + pBase->m_nDataSize);
     Open(pRecord, false);
     dlg->show();
     Press(kFinalizeButton);
-    EXPECT_FALSE(Enabled(kCancelButton));
-    dlg->reject();
-    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->m_bFinalized);
+    EXPECT_TRUE(Enabled(kCancelButton));
     frames->SetCurSel(1);
     responder.QueueAnswer(platform::MessageButton::No);
     Press(kDeleteButton);
@@ -315,6 +319,82 @@ TEST_F(InteriorPicturesTest, CancelKeepsRecordAndCatalogueTogether)
     // The record still shows the frame's picture until the manager stores the working copy.
     EXPECT_NE(Catalog().FindPicture("mywd_innanim"), nullptr);
     EXPECT_EQ(pRecord->GetPartCount(), 2);
+    AddFrame("lamp", 20, 20, true);
+    ASSERT_NE(Catalog().FindPicture("mywd_lamp"), nullptr);
+    worldfiles_testing::WhenModal<CFinalizePicturesDlg>([](CFinalizePicturesDlg* pDialog)
+                                                        { pDialog->GetDlgItem<QPushButton>(1)->click(); });
+    Press(kFinalizeButton);
+    ASSERT_TRUE(dlg->m_bFinalized);
+    ASSERT_NE(std::vector<uint8_t>(pBase->m_pData, pBase->m_pData + pBase->m_nDataSize), baseData);
+
+    Press(kCancelButton);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(Catalog().FindPicture("mywd_lamp"), nullptr);
+    EXPECT_NE(Catalog().FindPicture("mywd_innanim"), nullptr);
+    EXPECT_EQ(Catalog().FindPicture("mywd_innbase"), pBase);
+    EXPECT_EQ(std::vector<uint8_t>(pBase->m_pData, pBase->m_pData + pBase->m_nDataSize), baseData);
+    EXPECT_EQ(pRecord->GetPartCount(), 2);
+}
+
+// Unfinalize on pictures loaded from the world deletes them after its question: the dialog can still be
+// left, with Cancel or Escape, and the record names none of the deleted pictures, also after a save and load.
+TEST_F(InteriorPicturesTest, AnUnfinalizeThatDeletedThePicturesCanBeLeftAndNoRecordNamesThem)
+{
+    TableRecord("mywd_inn");
+    TableRecord("mywd_hall");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    struct Case
+    {
+        const char* pRecord;
+        const char* pHow;
+    };
+    for (const Case& c : {Case{"mywd_inn", "Cancel"}, Case{"mywd_hall", "Escape"}})
+    {
+        SCOPED_TRACE(c.pHow);
+        manager = std::make_unique<CManageInteriorPicturesDlg>(frame.get());
+        manager->OnInitDialog();
+        testing_support::SelectListRow(Ctl<CXListCtrl>(manager.get(), kManagerList), c.pRecord);
+        bool bLeft = false;
+        worldfiles_testing::WhenModal<CInteriorPictureDlg>(
+            [&](CInteriorPictureDlg* pDialog)
+            {
+                responder.QueueAnswer(platform::MessageButton::Yes);
+                pDialog->GetDlgItem<QPushButton>(kFinalizeButton)->click();
+                EXPECT_EQ(responder.Texts().back(),
+                          "The picture(s) cannot be unfinalized.They must be deleted, so you can upload them "
+                          "again. This process will also delete all the palettes you may have. Proceed?");
+                EXPECT_EQ(pDialog->m_pWork->GetPartCount(), 0);
+                if (std::string(c.pHow) == "Cancel")
+                    pDialog->GetDlgItem<QPushButton>(kCancelButton)->click();
+                else
+                {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(pDialog, &escape);
+                }
+                bLeft = !pDialog->isVisible();
+                if (!bLeft)
+                    pDialog->done(QDialog::Rejected);
+            });
+        Ctl<QPushButton>(manager.get(), kManagerEdit)->click();
+        EXPECT_TRUE(bLeft);
+        const CInteriorPicture* pRecord = game()->m_interiorPictures.FindById(c.pRecord);
+        ASSERT_NE(pRecord, nullptr);
+        for (int i = 0; i < pRecord->GetPartCount(); ++i)
+            EXPECT_NE(Catalog().FindPicture(pRecord->GetPart(i)->GetPicture()), nullptr)
+                << pRecord->GetPart(i)->GetPicture();
+        manager.reset();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    for (const char* pId : {"mywd_inn", "mywd_hall"})
+    {
+        const CInteriorPicture* pRecord = game()->m_interiorPictures.FindById(pId);
+        ASSERT_NE(pRecord, nullptr) << pId;
+        for (int i = 0; i < pRecord->GetPartCount(); ++i)
+            EXPECT_NE(Catalog().FindPicture(pRecord->GetPart(i)->GetPicture()), nullptr)
+                << pRecord->GetPart(i)->GetPicture();
+    }
 }
 
 TEST_F(InteriorPicturesTest, RecordOfAnotherWorldIsReadOnlyAndNeverWritten)

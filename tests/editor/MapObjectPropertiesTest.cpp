@@ -10,6 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using testing_support::Ctl;
@@ -176,6 +180,166 @@ TEST_F(MapObjectProperties, PaletteNamesWithoutAPaletteAreListedAsDefault)
     }
 }
 
+// The texts of each control group's template: a text with an id is that control's; one without an id is
+// shown by some label or button of the dialog. A null text is set at set-up.
+struct GroupText
+{
+    int nId;
+    const char* pText;
+};
+struct GroupTexts
+{
+    uint32_t nBit; // set-up bit; 0 for the template's own texts
+    int nTemplate; // with bit 0: the template that has them; 0 for every template
+    std::vector<GroupText> texts;
+};
+
+const std::vector<GroupTexts>& TemplateTexts()
+{
+    static const std::vector<GroupTexts> kTexts = {
+        {0, 0, {{1, "Ok"}}},
+        {kGroupPalette, 0, {{0, "Palette:"}, {0, "Edit"}}},
+        {kGroupSecondary, 0, {{1377, nullptr}, {1396, "Palette:"}, {0, "Edit"}}},
+        {kGroupItemList, 0, {{1490, "Items:"}, {0, "Add"}, {0, "Edit"}, {0, "Remove"}, {0, "Clone"}}},
+        {kGroupIdentity,
+         0,
+         {{0, "Object ID:"},
+          {0, "nID:"},
+          {0, "Create"},
+          {0, "Delete"},
+          {1390, "Visibility current:"},
+          {1391, "default:"}}},
+        {kGroupState, 0, {{1262, nullptr}, {1387, "default:"}}},
+        {kGroupScript,
+         0,
+         {{1392, "Script:"},
+          {0, "New"},
+          {0, "Clone"},
+          {1393, "Possible events:"},
+          {0, "Compile"},
+          {1394, "State:"},
+          {1395, "Compiled size:"},
+          {0, "Revert"}}},
+        {kGroupNpc, 0, {{1399, "NPC:"}, {0, "New"}, {0, "Edit"}, {0, "Clone"}}},
+        {kGroupIngredient, 0, {{1264, "Ingredient:"}, {0, "Edit"}}},
+        {kGroupDoorLock,
+         0,
+         {{0, "Open anim:"},
+          {0, "Open method:"},
+          {1264, "Key ID to unlock:"},
+          {0, "Edit"},
+          {1265, "Locked state:"}}},
+        {kGroupTrap, 0, {{1266, "Trapped state:"}, {1267, "Trap type:"}}},
+        {kGroupTrapLevel, 0, {{1266, "Trap level:"}}},
+        {kGroupLowerWall, 0, {{0, "Lower wall:"}, {0, "Palette:"}, {0, "Edit"}}},
+        {kGroupStairDirection, 0, {{0, "Direction:"}}},
+        {kGroupTarget, 0, {{1512, "Target:"}, {0, "Check"}, {1515, "Question:"}, {1517, "Anim:"}}},
+        {kGroupText, 0, {{0, "Text:"}}},
+        {kGroupArrival, 0, {{0, "When the player arrives here..."}}},
+        {0,
+         kTemplateMonster,
+         {{0, "Monster type info:"},
+          {0, "Agressivity:"},
+          {0, "Current:"},
+          {0, "Default:"},
+          {0, "Edit this type"}}},
+        {0,
+         kTemplateCityNpc,
+         {{0, "City npc type info:"},
+          {0, "View direction:"},
+          {0, "Current:"},
+          {0, "Default:"},
+          {0, "Edit this type"}}},
+    };
+    return kTexts;
+}
+
+TEST_F(MapObjectProperties, EveryGroupShowsItsTemplatesTexts)
+{
+    struct Position
+    {
+        const char* pWhat;
+        int nKind; // -1: a monster; -2: the floor's item pile
+        int nSide;
+        int nLevel;
+    };
+    const Position positions[] = {
+        {"door", kKindDoor, -1, 1},
+        {"floor trap", kKindTrap, -1, 1},
+        {"high wall", kKindWall, -1, 2},
+        {"teleport", kKindTeleport, -1, 1},
+        {"NPC at a wall", kKindWallNpc, 0, 1},
+        {"flower", kKindFlower, -1, 1},
+        {"container", kKindContainer, 0, 1},
+        {"stair", kKindStair, -1, 1},
+        {"wall decoration", kKindWallDecor, 0, 1},
+        {"item pile", -2, -1, 1},
+        {"monster", -1, -1, 1},
+        {"city NPC", -1, -1, 1},
+    };
+    uint32_t nGroupsSeen = 0;
+    std::set<int> templatesSeen;
+    for (const Position& position : positions)
+    {
+        SCOPED_TRACE(position.pWhat);
+        if (position.nKind == -1)
+        {
+            const bool bCity = std::string(position.pWhat) == "city NPC";
+            CMonsterInstance* pMonster = FindMonster(bCity ? "demo_keeper" : "base_cyclops");
+            ASSERT_NE(pMonster, nullptr);
+            if (bCity)
+                pMonster->m_pType->m_nKind = kMonsterKindCityNpc;
+            Open(nullptr, pMonster, pMonster->m_nX, pMonster->m_nY);
+        }
+        else if (position.nKind == -2)
+            Open(nullptr, nullptr, 11, 13);
+        else
+        {
+            CMapObjectType* pType =
+                AddType(position.nKind, ("demo_kind" + std::to_string(position.nKind)).c_str());
+            Open(pType, nullptr, 11, 13, position.nSide, position.nLevel);
+        }
+        std::multiset<std::string> shown;
+        for (QLabel* pLabel : m_pDlg->findChildren<QLabel*>())
+            shown.insert(pLabel->text().toStdString());
+        for (QAbstractButton* pButton : m_pDlg->findChildren<QAbstractButton*>())
+            shown.insert(pButton->text().toStdString());
+        for (const GroupTexts& group : TemplateTexts())
+        {
+            const bool bSetUp = group.nBit ? (m_pDlg->m_nSetupFlags & group.nBit) != 0
+                                           : !group.nTemplate || group.nTemplate == m_pDlg->m_nTemplate;
+            if (!bSetUp)
+                continue;
+            nGroupsSeen |= group.nBit;
+            if (!group.nBit)
+                templatesSeen.insert(group.nTemplate);
+            for (const GroupText& text : group.texts)
+            {
+                if (!text.nId)
+                {
+                    EXPECT_TRUE(shown.count(text.pText)) << text.pText;
+                    continue;
+                }
+                QWidget* pControl = Ctl<QWidget>(m_pDlg.get(), text.nId);
+                if (!text.pText)
+                    continue;
+                auto* pLabel = qobject_cast<QLabel*>(pControl);
+                auto* pButton = qobject_cast<QAbstractButton*>(pControl);
+                ASSERT_TRUE(pLabel || pButton) << text.nId;
+                EXPECT_EQ((pLabel ? pLabel->text() : pButton->text()).toStdString(), text.pText) << text.nId;
+            }
+        }
+    }
+    // Every group and template of the list was looked at.
+    for (const GroupTexts& group : TemplateTexts())
+    {
+        if (group.nBit)
+            EXPECT_TRUE(nGroupsSeen & group.nBit) << std::hex << group.nBit;
+        else
+            EXPECT_TRUE(templatesSeen.count(group.nTemplate)) << group.nTemplate;
+    }
+}
+
 TEST_F(MapObjectProperties, ALeverWithoutAnObjectOffersCreateAndCreateLinksANewUnnamedObject)
 {
     OpenBareLever();
@@ -246,6 +410,89 @@ TEST_F(MapObjectProperties, DeleteAsksAndOnYesRemovesTheObjectAndItsPileAndUnlin
     // Without an object Ok closes at once.
     Click(1);
     EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+}
+
+// Delete and Create change the object the lock and trap groups edit: they show the object as it now is, and
+// with no object they are disabled.
+TEST_F(MapObjectProperties, DeleteThenCreateShowsTheNewObjectInTheLockAndTrapGroups)
+{
+    CMapCell* pCell = m_pMap->GetCell(kDoorX, kCorridorY);
+    ASSERT_NE(pCell->m_pBlock, nullptr);
+    ASSERT_EQ(pCell->m_pBlock->m_nKind, kKindDoor);
+    OpenDoor();
+    if (!m_pDlg->m_pObject)
+        Click(1404);
+    ASSERT_NE(m_pDlg->m_pObject, nullptr);
+    Choose(Combo(1382), uintptr_t{1}); // key
+    Choose(Combo(1388), uintptr_t{70});
+    Choose(Combo(1397), uintptr_t{50});
+    Choose(Combo(1398), uintptr_t{1}); // fire
+    ASSERT_EQ(Selected(1388), "70");
+    ASSERT_EQ(Selected(1398), "fire");
+
+    m_responder.QueueAnswer(platform::MessageButton::Yes);
+    Click(1406);
+    ASSERT_EQ(m_pDlg->m_pObject, nullptr);
+    struct Shown
+    {
+        int nId;
+        const char* pText;
+    };
+    for (const Shown& shown : {Shown{1577, "none"}, Shown{1388, "isn't locked"}, Shown{1397, "isn't trapped"},
+                               Shown{1398, "none"}})
+    {
+        EXPECT_EQ(Selected(shown.nId), shown.pText) << shown.nId;
+        EXPECT_FALSE(Enabled(shown.nId)) << shown.nId;
+    }
+    // The lock byte belongs to the cell, which is still there.
+    EXPECT_TRUE(Enabled(1380));
+    EXPECT_TRUE(Enabled(1382));
+
+    Click(1404);
+    CMapObject* pObject = m_pDlg->m_pObject;
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ((pObject->m_nState >> 6) & 0xFF, 0); // neither locked nor trapped
+    EXPECT_EQ(pObject->GetTarget(), nullptr);
+    EXPECT_EQ(Selected(1382), "key");
+    EXPECT_EQ(Selected(1577), "none");
+    EXPECT_EQ(Selected(1388), "0");
+    EXPECT_TRUE(Enabled(1388));
+    EXPECT_EQ(Selected(1397), "isn't trapped");
+    EXPECT_TRUE(Enabled(1397));
+    EXPECT_EQ(Selected(1398), "none");
+    EXPECT_FALSE(Enabled(1398));
+    Choose(Combo(1388), uintptr_t{30});
+    EXPECT_EQ((pObject->m_nState >> 6) & 0xF, 3);
+}
+
+TEST_F(MapObjectProperties, DeleteThenCreateShowsTheNewFloorTrapsLevel)
+{
+    CMapObjectType* pTrap = m_pFrame->m_pGame->m_MapObjectTypes.FindType("bres_trap");
+    ASSERT_NE(pTrap, nullptr);
+    const int x = kDoorX - 1;
+    CMapCell* pCell = m_pMap->GetCell(x, kCorridorY);
+    pCell->m_pBlock = pTrap;
+    pCell->m_nBlockObject = 0;
+    Open(pTrap, nullptr, x, kCorridorY);
+    Click(1404);
+    ASSERT_NE(m_pDlg->m_pObject, nullptr);
+    Choose(Combo(1586), uintptr_t{5});
+    ASSERT_EQ(Selected(1586), "50");
+
+    m_responder.QueueAnswer(platform::MessageButton::Yes);
+    Click(1406);
+    ASSERT_EQ(m_pDlg->m_pObject, nullptr);
+    EXPECT_FALSE(Enabled(1586));
+    EXPECT_EQ(Selected(1586), "");
+
+    Click(1404);
+    CMapObject* pObject = m_pDlg->m_pObject;
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ((pObject->m_nState >> 8) & 0xF, 0);
+    EXPECT_EQ(Selected(1586), "0");
+    EXPECT_TRUE(Enabled(1586));
+    Choose(Combo(1586), uintptr_t{2});
+    EXPECT_EQ((pObject->m_nState >> 8) & 0xF, 2);
 }
 
 // The dialog makes its object the scripts' context; clearing the position deletes the object, and a script

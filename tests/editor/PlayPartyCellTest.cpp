@@ -1,7 +1,9 @@
 // The party and a creature never share a cell while the designer places monsters around a stepping party,
 // the window's timer ticking on while a question is up: after every tick of play, no creature stands in
 // the party's cell, nor in the cell its step goes into.
+#include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "tests/editor/DesignedWorldFixture.h"
+#include "tests/support/ModalWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ namespace
 {
 
 using testing_support::PressKey;
+using testing_support::WhenModal;
 
 constexpr int kDirX[4] = {0, -1, 0, 1}; // by facing / 90: north, west, south, east
 constexpr int kDirY[4] = {-1, 0, 1, 0};
@@ -269,6 +272,89 @@ TEST_F(PlayPartyCell, PartyPutBesideACreatureDuringAStepStaysWhereItWasPut)
     m_pFrame->PutTestParty(x, y + 1, 0);
     ASSERT_TRUE(WaitForControl());
     EXPECT_TRUE(At(x, y + 1)) << "the party stands where the designer put it";
+    ExpectPartyAlone();
+}
+
+// Edit on a wall object puts the party in front of the wall to preview it: a creature in that cell stands
+// aside, as wherever the editor puts the party.
+TEST_F(PlayPartyCell, EditOnAWallObjectPutsThePartyBesideACreatureNotIntoIt)
+{
+    constexpr int kLeverX = 12;
+    constexpr int kLeverY = 9;
+    constexpr int kSouth = 2;
+    ASSERT_NE(Keep()->GetCell(kLeverX, kLeverY)->m_pWalls[kSouth], nullptr);
+    PlaceCyclops(kLeverX, kLeverY + 1);
+    NextTicks(1);
+    CMonsterInstance* pPlaced = PlacedAt(kLeverX, kLeverY + 1);
+    ASSERT_NE(pPlaced, nullptr);
+    ASSERT_EQ(m_pScreen->GetCell(kLeverX, kLeverY + 1)->m_nMonster1, pPlaced->m_nId);
+
+    m_pFrame->SetActivePosition(kLeverX, kLeverY);
+    bool bShown = false;
+    WhenModal<CMapObjectPropertiesDlg>(
+        [&](CMapObjectPropertiesDlg* pDlg)
+        {
+            bShown = true;
+            EXPECT_TRUE(At(kLeverX, kLeverY + 1)) << "the party looks at the wall from the cell in front";
+            EXPECT_EQ(m_pScreen->m_facing, 0);
+            ExpectPartyAlone();
+            pDlg->reject();
+        });
+    m_pFrame->EditPlacedObject(kSouth);
+    EXPECT_TRUE(bShown);
+    ExpectPartyAlone();
+}
+
+// A monster placed over one that play took away asks first: while the question is up, play and the map view
+// still have what play had, and the placed monster is not back in the party's cell.
+TEST_F(PlayPartyCell, TheQuestionBeforeOverwritingAMonsterLeavesPlayAsItWas)
+{
+    int x = 0;
+    int y = 0;
+    ASSERT_NO_FATAL_FAILURE(FindFreeCell(x, y));
+    int ax = -1;
+    int ay = -1;
+    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}})
+    {
+        if (ax < 0 && IsFloor(x + dx, y + dy) && !Keep()->GetCell(x + dx, y + dy)->m_nMonster1)
+        {
+            ax = x + dx;
+            ay = y + dy;
+        }
+    }
+    ASSERT_GE(ax, 0) << "no floor beside " << x << "," << y;
+    PlaceCyclops(x, y);
+    NextTicks(1);
+    CMonsterInstance* pPlaced = PlacedAt(x, y);
+    ASSERT_NE(pPlaced, nullptr);
+    MoveInPlay(pPlaced, ax, ay);
+    m_pFrame->PutTestParty(x, y, 0);
+    ASSERT_TRUE(At(x, y));
+
+    int nAsked = 0;
+    m_responder.WhileShown(
+        [&](const testing_support::RecordedMessage& message)
+        {
+            ++nAsked;
+            EXPECT_EQ(message.text, "This will overwrite the monster... Are you sure?");
+            ExpectPartyAlone();
+            EXPECT_EQ(pPlaced->m_nX, ax) << "the placed monster stays where play took it";
+        });
+    for (platform::MessageButton answer : {platform::MessageButton::No, platform::MessageButton::Yes})
+    {
+        m_responder.QueueAnswer(answer);
+        PlaceCyclops(x, y);
+    }
+    EXPECT_EQ(nAsked, 2);
+    // Yes replaced the placed monster with a new one.
+    int nPlacedHere = 0;
+    for (int i = 0; i < Keep()->m_Monsters.GetCount(); ++i)
+    {
+        const CMonsterInstance* pMonster = Keep()->m_Monsters.GetAt(i);
+        nPlacedHere += pMonster->m_nHomeX == x && pMonster->m_nHomeY == y;
+    }
+    EXPECT_EQ(nPlacedHere, 1);
+    NextTicks();
     ExpectPartyAlone();
 }
 

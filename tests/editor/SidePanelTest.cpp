@@ -4,6 +4,7 @@
 #include "tests/support/MessageBoxResponder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -78,24 +79,24 @@ TEST_F(SidePanel, ControlsCarryTheirIdsTooltipsAndStartingStates)
     const Case cases[] = {
         {1000, "", true},
         {1001, "", true},
-        {1573, "Current day", true},
-        {1440, "Current time", true},
+        {1573, "Current day", false},
+        {1440, "Current time", false},
         {1458, "Undo modification(s) on the map", false},
         {1459, "Copy active position", false},
         {1460, "Paste copied position", false},
         {1007, "Current map for edit", true},
-        {1456, "Activate map level 1", true},
-        {1457, "Activate map level 2", true},
-        {1433, "Surface map to the west", true},
-        {1434, "Surface map to the east", true},
-        {1435, "Surface map to the north", true},
-        {1436, "Surface map to the south", true},
-        {1455, "Surface maps", true},
-        {1217, "Object family", true},
-        {1320, "Palette", true},
-        {1322, "Mask for floor/road/wall", true},
-        {1323, "Density for tree groups", true},
-        {1462, "Edit selected type", true},
+        {1456, "Activate map level 1", false},
+        {1457, "Activate map level 2", false},
+        {1433, "Surface map to the west", false},
+        {1434, "Surface map to the east", false},
+        {1435, "Surface map to the north", false},
+        {1436, "Surface map to the south", false},
+        {1455, "Surface maps", false},
+        {1217, "Object family", false},
+        {1320, "Palette", false},
+        {1322, "Mask for floor/road/wall", false},
+        {1323, "Density for tree groups", false},
+        {1462, "Edit selected type", false},
         {1334, "Delete floor", false},
         {1364, "Select this floor type", false},
         {1419, "Floor palette", false},
@@ -122,14 +123,14 @@ TEST_F(SidePanel, ControlsCarryTheirIdsTooltipsAndStartingStates)
         {1351, "Edit monster", false},
         {1473, "Delete monster", false},
         {1363, "Select this monster type", false},
-        {1441, "move forward", true},
-        {1442, "move back", true},
-        {1443, "turn left", true},
-        {1444, "turn right", true},
-        {1445, "strafe lefT", true},
-        {1446, "strafe right", true},
-        {1509, "hit", true},
-        {1510, "spell", true},
+        {1441, "move forward", false},
+        {1442, "move back", false},
+        {1443, "turn left", false},
+        {1444, "turn right", false},
+        {1445, "strafe lefT", false},
+        {1446, "strafe right", false},
+        {1509, "hit", false},
+        {1510, "spell", false},
     };
     for (const Case& c : cases)
     {
@@ -155,7 +156,8 @@ TEST_F(SidePanel, RowsStartWithLabelsOnAndTheirCommandsOff)
         EXPECT_EQ(pRow->pLabel->text(), QString(labels[nRow]));
         EXPECT_TRUE(pRow->pLabel->isEnabled()) << labels[nRow];
         EXPECT_TRUE(pRow->pValue->isEnabled()) << labels[nRow];
-        EXPECT_EQ(pRow->pValue->text(), QString("-"));
+        // Over no world a row names nothing.
+        EXPECT_EQ(pRow->pValue->text(), QString());
         for (QWidget* pCommand :
              {static_cast<QWidget*>(pRow->pEdit), static_cast<QWidget*>(pRow->pDel),
               static_cast<QWidget*>(pRow->pSelect), static_cast<QWidget*>(pRow->pPalette)})
@@ -168,7 +170,7 @@ TEST_F(SidePanel, RowsStartWithLabelsOnAndTheirCommandsOff)
         }
         if (pRow->pPalLabel)
         {
-            EXPECT_TRUE(pRow->pPalLabel->isEnabled());
+            EXPECT_FALSE(pRow->pPalLabel->isEnabled());
         }
         ++nRow;
     }
@@ -355,6 +357,9 @@ TEST_F(SidePanel, DisabledPanelControlsVanishIntoTheBackground)
                               static_cast<QWidget*>(m_pFrame->m_rowBlock.pValue)})
     {
         pControl->resize(40, 16);
+        // A text to show: over no world the rows' values are empty.
+        if (auto* pLabel = qobject_cast<QLabel*>(pControl))
+            pLabel->setText("-");
         pControl->setEnabled(false);
         EXPECT_TRUE(IsFilledWith(Grab(pControl), back)) << pControl->objectName().toStdString();
         pControl->setEnabled(true);

@@ -249,7 +249,7 @@ void CEffectEntryDlg::FillKinds()
             {
                 const int nKind = table.m_kinds[m_nUsageCode][i];
                 if (table.m_modes[m_nUsageCode][i] == m_pWork->m_nMode)
-                    ComboAddItem(m_pKindCombo, table.GetName(nKind), Word(nKind));
+                    ComboAddItem(m_pKindCombo, EffectKindListName(nKind), Word(nKind));
             }
         }
         ComboSelectByData(m_pKindCombo, Word(m_pWork->m_nKind));

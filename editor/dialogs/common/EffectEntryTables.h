@@ -54,6 +54,10 @@ struct UsageEntry
 // Empty for the codes without a choice of type (spells, potions) and for unknown codes.
 std::span<const UsageEntry> UsageEntries(int nUsage);
 
+// The lower-case name under which the dialog lists an effect kind 1..58; "" for any other. The game's
+// enchant forms show the kind table's own names.
+const char* EffectKindListName(int nKind);
+
 // Entry 0 of each list is empty: the lists are indexed by number.
 std::span<const char* const> SkillNames();
 std::span<const char* const> AttributeNames();

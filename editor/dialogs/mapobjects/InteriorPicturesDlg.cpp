@@ -12,6 +12,7 @@
 #include "engine/base/NamedRef.h"
 #include "engine/game/Game.h"
 #include "engine/game/SoundManager.h"
+#include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/SoundTable.h"
 #include "platform/MessageBox.h"
@@ -304,9 +305,25 @@ void CInteriorPictureDlg::UpdatePreview()
 void CInteriorPictureDlg::NotePictureChange()
 {
     m_bPicturesChanged = true;
-    if (!m_bNew)
-        if (QPushButton* pCancel = GetDlgItem<QPushButton>(kCancelButton))
-            pCancel->setEnabled(false);
+}
+
+void CInteriorPictureDlg::GiveBackPictures()
+{
+    CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
+    for (const KeptPicture& kept : m_keptPictures)
+    {
+        CPicture* pPicture = catalog.FindPicture(kept.id.c_str());
+        if (!pPicture)
+            continue;
+        std::free(pPicture->m_pData);
+        pPicture->m_pData = static_cast<uint8_t*>(std::malloc(kept.data.size()));
+        std::copy(kept.data.begin(), kept.data.end(), pPicture->m_pData);
+        pPicture->m_nDataSize = static_cast<uint32_t>(kept.data.size());
+        catalog.UpdatePictureIndex(pPicture);
+    }
+    m_keptPictures.clear();
+    // The frames go; a picture that a record of the table names stays.
+    m_pWork->RemoveAllParts(m_pGame);
 }
 
 void CInteriorPictureDlg::OnAddFrame()
@@ -345,9 +362,21 @@ void CInteriorPictureDlg::OnFinalize()
     CPictureUploader uploader(this);
     if (m_bFinalized)
     {
+        const bool bKeeps = uploader.CanUnfinalize(ids, false, false);
         if (!uploader.CanUnfinalize(ids, true, false))
             return;
         NotePictureChange();
+        if (bKeeps && !m_bNew && m_keptPictures.empty())
+        {
+            for (int i = 0; i < ids.GetCount(); ++i)
+            {
+                const CPicture* pPicture = m_pGame->m_PictureCatalog.FindPicture(ids.GetAt(i));
+                if (pPicture && pPicture->m_pData)
+                    m_keptPictures.push_back(
+                        {ids.GetAt(i),
+                         std::vector<uint8_t>(pPicture->m_pData, pPicture->m_pData + pPicture->m_nDataSize)});
+            }
+        }
         if (!uploader.Unfinalize(ids))
             m_pWork->RemoveAllParts(m_pGame);
         m_bFinalized = false;
@@ -392,9 +421,9 @@ void CInteriorPictureDlg::reject()
         ShowPlainMessage("First you must remove the pictures.");
         return;
     }
-    // Cancel, Escape and the close box: the record would no longer match the catalogue.
+    // Cancel, Escape and the close box always leave an existing record.
     if (!m_bNew && m_bPicturesChanged)
-        return;
+        GiveBackPictures();
     ++m_nBusy;
     QDialog::reject();
 }
@@ -432,4 +461,12 @@ void CManageInteriorPicturesDlg::OnEdit()
     for (const std::string& picture : before)
         if (!m_table.UsesPicture(picture.c_str()))
             m_pGame->m_PictureCatalog.RemovePicture(picture.c_str());
+    // Pictures that Unfinalize deleted are gone whatever closed the dialog: the record names none of them.
+    auto* pEdited = const_cast<CInteriorPicture*>(pRecord);
+    for (int i = pEdited->GetPartCount() - 1; i >= 0; --i)
+    {
+        CInteriorPicturePart* pPart = pEdited->GetPart(i);
+        if (pPart->GetPicture() && !m_pGame->m_PictureCatalog.FindPicture(pPart->GetPicture()))
+            pEdited->RemovePart(nullptr, pPart);
+    }
 }

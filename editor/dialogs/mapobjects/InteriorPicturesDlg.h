@@ -3,6 +3,10 @@
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "engine/world/InteriorPictureTable.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class CAutoWidthComboBox;
 class CPictureCtrl;
 class CXListCtrl;
@@ -31,8 +35,9 @@ constexpr int kMinFrameSize = 10;
 
 // One interior picture on a working copy: its id, its frames (picture, position over the base, delay),
 // the finalizing of their pictures and its music. Pictures change in the catalogue at once; a new record
-// must give up its pictures before Cancel, and an existing one cannot be cancelled once its pictures
-// changed, so that record and catalogue agree.
+// must give up its pictures before Cancel. Cancel on an existing record gives back what it can: its
+// pictures as finalized before an Unfinalize, and none of the pictures uploaded for the working copy;
+// pictures that Unfinalize deleted (after its question) stay gone.
 class CInteriorPictureDlg : public CRecordEditDlgOf<CInteriorPictureTable, CInteriorPicture>
 {
     Q_OBJECT
@@ -70,8 +75,17 @@ private:
     CInteriorPicturePart* SelectedPart() const;
     // The typed number into the selected part's field, then the row and the preview show it.
     void OnFrameFieldChanged(CEditBox* pEdit, uint16_t CInteriorPicturePart::*pField);
-    // A picture changed in the catalogue: an existing record can no longer be cancelled.
     void NotePictureChange();
+    // Cancel of an existing record: the pictures it names as they were, and none only the dialog uploaded.
+    void GiveBackPictures();
+
+    // The stored data of the record's pictures before the first Unfinalize that kept them.
+    struct KeptPicture
+    {
+        std::string id;
+        std::vector<uint8_t> data;
+    };
+    std::vector<KeptPicture> m_keptPictures;
 
     CXListCtrl* m_pFrameList;
     QPushButton* m_pAdd;

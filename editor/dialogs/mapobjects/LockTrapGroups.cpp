@@ -26,6 +26,11 @@ constexpr int kLockedCtl = 1388;
 constexpr int kTrappedCtl = 1397;
 constexpr int kTrapTypeCtl = 1398;
 constexpr int kTrapLevelCtl = 1586;
+constexpr int kKeyLabelCtl = 1264;
+constexpr int kLockedLabelCtl = 1265;
+constexpr int kTrappedLabelCtl = 1266;
+constexpr int kTrapTypeLabelCtl = 1267;
+constexpr int kTrapLevelLabelCtl = 1266;
 
 // Lock byte fields.
 constexpr int kOpenAnimShift = 0;
@@ -58,8 +63,8 @@ constexpr GroupChoice kTrapTypes[] = {{1, "fire"},          {2, "lightning"},   
 // the combo keeps it; -1 adds none.
 std::vector<GroupChoice> TenthChoices(int nStep, const char* pFirst, const char* pLast, int nStored = -1)
 {
-    static const char* const kTexts[] = {"0",   "10",  "20",  "30",  "40",  "50",  "60",  "70",
-                                         "80",  "90",  "100", "110", "120", "130", "140", "150"};
+    static const char* const kTexts[] = {"0",  "10", "20",  "30",  "40",  "50",  "60",  "70",
+                                         "80", "90", "100", "110", "120", "130", "140", "150"};
     std::vector<GroupChoice> choices;
     if (pFirst)
         choices.push_back({0, pFirst});
@@ -86,12 +91,12 @@ std::vector<GroupChoice> TenthChoices(int nStep, const char* pFirst, const char*
 QWidget* CDoorLockGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 {
     QWidget* pWidget = Begin(pDlg, context);
-    m_pOpenAnim = AddCombo(kOpenAnimCtl, "Open animation:");
+    m_pOpenAnim = AddCombo(kOpenAnimCtl, "Open anim:");
     m_pMethod = AddCombo(kOpenMethodCtl, "Open method:");
-    m_pKey = AddCombo(kKeyCtl, "Key:");
+    m_pKey = AddCombo(kKeyCtl, "Key ID to unlock:", kKeyLabelCtl);
     m_pEditKey = MakeButton(pWidget, "Edit", kEditKeyCtl);
     m_pForm->addRow(m_pEditKey);
-    m_pLocked = AddCombo(kLockedCtl, "Locked:");
+    m_pLocked = AddCombo(kLockedCtl, "Locked state:", kLockedLabelCtl);
     OnUserChoice(m_pOpenAnim, [this] { OnOpenAnimChange(); });
     OnUserChoice(m_pMethod, [this] { OnOpenMethodChange(); });
     OnUserChoice(m_pKey, [this] { OnKeyChange(); });
@@ -224,8 +229,8 @@ void CDoorLockGroup::OnLockedStateChange()
 QWidget* CTrapGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 {
     QWidget* pWidget = Begin(pDlg, context);
-    m_pTrapped = AddCombo(kTrappedCtl, "Trapped:");
-    m_pType = AddCombo(kTrapTypeCtl, "Trap type:");
+    m_pTrapped = AddCombo(kTrappedCtl, "Trapped state:", kTrappedLabelCtl);
+    m_pType = AddCombo(kTrapTypeCtl, "Trap type:", kTrapTypeLabelCtl);
     OnUserChoice(m_pTrapped, [this] { OnTrappedStateChange(); });
     OnUserChoice(m_pType, [this] { OnTrapTypeChange(); });
     if (auto* pMethod = pDlg->GetDlgItem<QComboBox>(kOpenMethodCtl))
@@ -301,7 +306,7 @@ void CTrapGroup::OnTrapTypeChange()
 QWidget* CTrapLevelGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 {
     QWidget* pWidget = Begin(pDlg, context);
-    m_pLevel = AddCombo(kTrapLevelCtl, "Trap level:");
+    m_pLevel = AddCombo(kTrapLevelCtl, "Trap level:", kTrapLevelLabelCtl);
     OnUserChoice(m_pLevel, [this] { OnTrapLevelChange(); });
     return pWidget;
 }
@@ -309,12 +314,18 @@ QWidget* CTrapLevelGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 void CTrapLevelGroup::Fill()
 {
     CMapObject* pObject = Object();
-    const int nStored = pObject ? GetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth) : -1;
+    // Without an object there is no level to show.
+    if (!pObject)
+    {
+        m_pLevel->clear();
+        m_pLevel->setEnabled(false);
+        return;
+    }
+    const int nStored = GetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth);
     const std::vector<GroupChoice> choices = TenthChoices(1, nullptr, nullptr, nStored);
     const int nValue = FillChoices(m_pLevel, choices, nStored);
-    if (pObject)
-        SetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth, nValue);
-    m_pLevel->setEnabled(pObject != nullptr);
+    SetBits(pObject->m_nState, kTrapLevelShift, kTenthsWidth, nValue);
+    m_pLevel->setEnabled(true);
 }
 
 void CTrapLevelGroup::OnTrapLevelChange()

@@ -373,7 +373,8 @@ void CMapObjectPropertiesDlg::OnCreate()
     if (m_nSetupFlags & kGroupState)
         EnableState(true);
     // The groups that need an object show the new one.
-    FillSettingGroups({kGroupNpc, kGroupIngredient, kGroupTarget, kGroupText, kGroupArrival});
+    FillSettingGroups({kGroupNpc, kGroupIngredient, kGroupTarget, kGroupText, kGroupArrival, kGroupDoorLock,
+                       kGroupTrap, kGroupTrapLevel});
     if (m_nSetupFlags & kGroupScript)
     {
         FillScript();
@@ -405,7 +406,8 @@ void CMapObjectPropertiesDlg::OnDelete()
     EnableIdentity(false);
     if (m_nSetupFlags & kGroupState)
         EnableState(false);
-    FillSettingGroups({kGroupItemList, kGroupNpc, kGroupIngredient, kGroupTarget, kGroupText, kGroupArrival});
+    FillSettingGroups({kGroupItemList, kGroupNpc, kGroupIngredient, kGroupTarget, kGroupText, kGroupArrival,
+                       kGroupDoorLock, kGroupTrap, kGroupTrapLevel});
     if (m_nSetupFlags & kGroupScript)
     {
         FillScript();
