@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ constexpr int kOk = 1;
 constexpr int kCancel = 2;
 constexpr int kCloseItem = 32824;
 constexpr const char* kSaveQuestion = "The current world has been changed. Do you want to save?";
-// The family of the current world's city people, and one of them in the demo.
-constexpr int kOwnCityPeople = 31;
+// The family of the current world's creatures other than city people, and one of them in the demo.
+constexpr int kOwnCreatures = 33;
 constexpr const char* kKeeper = "demo_keeper";
 // The monster types and NPC types managers' list, Add and Edit.
 constexpr int kMonsterTypeList = 1012;
@@ -56,6 +57,11 @@ struct Case
     std::vector<Step> steps;
     bool bChanges; // the world a save writes is no longer the one loaded
 };
+
+void PrintTo(const Case& c, std::ostream* pOut)
+{
+    *pOut << c.pName;
+}
 
 void TypeText(QDialog* pDlg, int nId, const char* pText)
 {
@@ -120,7 +126,7 @@ void ChooseMenuItem(CMainFrame& frame, int nId)
 
 void EditSelectedKeeper(CMainFrame& frame)
 {
-    frame.m_cbFamily->setCurrentIndex(frame.m_cbFamily->findData(kOwnCityPeople));
+    frame.m_cbFamily->setCurrentIndex(frame.m_cbFamily->findData(kOwnCreatures));
     const QList<QTreeWidgetItem*> rows = frame.m_lstTypes->findItems(kKeeper, Qt::MatchExactly);
     ASSERT_EQ(rows.size(), 1);
     frame.m_lstTypes->setCurrentItem(rows[0]);
@@ -155,7 +161,7 @@ std::vector<Case> Cases()
                            [](QDialog* pDlg)
                            {
                                QComboBox* pBase = Ctl<QComboBox>(pDlg, kBaseTypeCombo);
-                               pBase->setCurrentIndex(pBase->findText("bres_townsman"));
+                               pBase->setCurrentIndex(pBase->findText("bres_man"));
                                testing_support::SelectListRow(Ctl<CXListCtrl>(pDlg, kMonsterTypeList),
                                                               kKeeper);
                                ModalScript::Press(pDlg, kMonsterTypeEdit);

@@ -127,8 +127,8 @@ TEST_F(OtherWorldPalettes, EditAndDeleteRefuseThePaletteAndLeaveIt)
         const size_t nBefore = responder.Texts().size();
         Ctl<QPushButton>(pDlg.get(), c.nModify)->click();
         Ctl<QPushButton>(pDlg.get(), c.nDelete)->click();
-        const Texts said(responder.Texts().begin() + static_cast<std::ptrdiff_t>(nBefore),
-                         responder.Texts().end());
+        const Texts all = responder.Texts();
+        const Texts said(all.begin() + static_cast<std::ptrdiff_t>(nBefore), all.end());
         EXPECT_EQ(said, (Texts{"You can't modify a palette defined in another world.",
                                "You can't delete a palette defined in another world."}))
             << c.pName;
