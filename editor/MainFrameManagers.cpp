@@ -1,4 +1,5 @@
 #include "editor/MainFrame.h"
+#include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/items/BaseItemPicturesDlg.h"
 #include "editor/dialogs/items/BaseItemTypeDlg.h"
 #include "editor/dialogs/items/FpsItemDlg.h"
@@ -48,6 +49,7 @@ template <class TManager> void RunManager(CMainFrame* pFrame)
     if (!pFrame->m_pWorld)
         return;
     {
+        const CWorldChangeWatch watch(*pFrame);
         TManager dlg(pFrame);
         dlg.exec();
     }
@@ -96,6 +98,7 @@ void CMainFrame::OnManageSharedDialogs()
     if (!m_pWorld)
         return;
     {
+        const CWorldChangeWatch watch(*this);
         CDialogue* pShared = &m_pGame->m_dialogue;
         CNpcDialogsDlg dlg(this, pShared, true, false);
         if (dlg.exec() == QDialog::Accepted)
@@ -108,27 +111,28 @@ void CMainFrame::OnEditSelectedType()
 {
     if (!m_pGame)
         return;
-    if (CMapObjectType* pObjectType = GetSelectedType())
+    CMapObjectType* pObjectType = GetSelectedType();
+    CMonsterType* pType = pObjectType ? nullptr : GetSelectedMonsterType();
+    const CBaseMonsterType* pBase =
+        pType ? m_pGame->m_MonsterTypeTable.FindBaseMonsterType(pType->GetBaseTypeId()) : nullptr;
+    if (!pObjectType && !pBase)
+        return;
     {
-        // The dialog edits the type in place: its pictures and palettes change whatever it returns.
+        // Both dialogs change palettes, pictures and NPC types at once, also when they end with Cancel.
+        const CWorldChangeWatch watch(*this);
+        if (pObjectType)
         {
             CMapObjectTypeDlg dlg(this, pObjectType, false);
             dlg.exec();
         }
-        AfterRecordsChanged(this);
-        return;
+        else
+        {
+            CMonsterTypeDlg dlg(this, pBase, pType);
+            if (dlg.exec() == QDialog::Accepted)
+                pType->CopyFrom(*dlg.m_pWork);
+        }
     }
-    CMonsterType* pType = GetSelectedMonsterType();
-    if (!pType)
-        return;
-    const CBaseMonsterType* pBase = m_pGame->m_MonsterTypeTable.FindBaseMonsterType(pType->GetBaseTypeId());
-    if (!pBase)
-        return;
-    CMonsterTypeDlg dlg(this, pBase, pType);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    pType->CopyFrom(*dlg.m_pWork);
-    AfterRecordsChanged(this);
+    RefreshPalettes();
 }
 
 void CMainFrame::OnManageAbilities()
@@ -189,6 +193,7 @@ void CMainFrame::OnManageMapObjectTypes()
     const bool bWasPaused = m_bTestPaused;
     m_bTestPaused = true;
     {
+        const CWorldChangeWatch watch(*this);
         CManageMapObjectTypesDlg dlg(this);
         dlg.exec();
     }

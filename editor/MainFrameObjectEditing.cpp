@@ -1,6 +1,7 @@
 #include "editor/EditedMap.h"
 #include "editor/GameHostWnd.h"
 #include "editor/MainFrame.h"
+#include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
@@ -38,8 +39,11 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
         pMap->GetCell(frame.m_nActiveX, frame.m_nActiveY),
         pMap->GetHighCell(frame.m_nActiveX, frame.m_nActiveY), &frame);
     frame.PauseTestPlay();
-    pDlg->exec();
-    pDlg.reset();
+    {
+        const CWorldChangeWatch watch(frame);
+        pDlg->exec();
+        pDlg.reset();
+    }
 
     frame.PutTestParty(nPlayerX, nPlayerY, nFacing);
     frame.UpdateTypeUseCounts();

@@ -2,6 +2,7 @@
 
 #include "editor/EditedMap.h"
 #include "editor/SurfaceOverview.h"
+#include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/world/SurfaceMapsDlg.h"
 #include "editor/dialogs/world/WorldMapDlg.h"
 
@@ -87,6 +88,7 @@ void CMainFrame::CreateSurfaceMaps()
 {
     if (!m_pWorld)
         return;
+    const CWorldChangeWatch watch(*this);
     CSurfaceMapsDlg dlg(this);
     dlg.m_pBgType = m_pWorld->m_pWaterType;
     dlg.m_pBgPalette = m_pWorld->m_pWaterPalette;
@@ -114,6 +116,7 @@ void CMainFrame::OnMapViewSurfaceMap()
         return;
     if (!m_pWorld->m_pWorldPicture)
         BuildSurfaceOverview();
+    const CWorldChangeWatch watch(*this);
     CWorldMapDlg dlg(this);
     dlg.m_pSelectedMap = EditedMap(*this) && m_pMap->IsSurface() ? m_pMap : nullptr;
     if (dlg.exec() != CWorldMapDlg::kGotoResult || !dlg.m_pSelectedMap)

@@ -1,6 +1,7 @@
 #include "editor/GameHostWnd.h"
 #include "editor/MainFrame.h"
 #include "editor/SceneHostDlg.h"
+#include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
@@ -14,6 +15,8 @@ void CMainFrame::OnTestPlayer()
 {
     if (!m_pWorld)
         return;
+    // Its lists edit globals and conversation blocks of the world.
+    const CWorldChangeWatch watch(*this);
     CTestPlayerDlg dlg(this, nullptr, static_cast<CNpcType*>(nullptr), nullptr);
     dlg.m_bSettings = 1;
     // The game keeps running meanwhile; its changes to the player reach the dialog.
@@ -35,6 +38,7 @@ void CMainFrame::RunTestPlayerDlg(CMapArea* pMap, CNpcType* pNpcType, CItemPile*
         return;
     }
     PauseTestPlay();
+    const CWorldChangeWatch watch(*this);
     std::unique_ptr<CTestPlayerDlg> pDlg =
         pItemPile ? std::make_unique<CTestPlayerDlg>(this, pMap, pItemPile, pMapObject)
                   : std::make_unique<CTestPlayerDlg>(this, pMap, pNpcType, pMapObject);

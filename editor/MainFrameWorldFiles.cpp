@@ -1,6 +1,7 @@
 #include "editor/MainFrame.h"
 
 #include "editor/EditedMap.h"
+#include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/MapPropertiesDlg.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
 #include "editor/dialogs/WorldPropertiesDlg.h"
@@ -446,6 +447,7 @@ void CMainFrame::OnFileSaveAs()
 
 bool CMainFrame::EditWorldProperties(bool bIsNew)
 {
+    const CWorldChangeWatch watch(*this);
     CWorldPropertiesDlg dialog(this, bIsNew, m_pGame.get(), bIsNew ? nullptr : m_pWorld);
     if (bIsNew || !m_pWorld)
     {
@@ -497,6 +499,7 @@ bool CMainFrame::EditMapProperties()
 {
     if (!m_pWorld || !m_pMap)
         return false;
+    const CWorldChangeWatch watch(*this);
     CMapPropertiesDlg dialog(this, m_pWorld, m_pMap);
     dialog.m_strId = QString::fromLatin1(m_pMap->m_Id.GetName());
     dialog.m_strName = QString::fromLatin1(m_pMap->m_pTitle ? m_pMap->m_pTitle : "");

@@ -137,6 +137,21 @@ int CPdbWriter::Write(const char* pName)
     return m_pFileSystem->WriteAll(fileName.GetString(), static_cast<uint32_t>(buffer.size()), buffer.data());
 }
 
+bool CPdbWriter::SameRecords(const CPdbWriter& other) const
+{
+    if (m_bRecordLost != other.m_bRecordLost || m_records.GetCount() != other.m_records.GetCount())
+        return false;
+    for (int i = 0; i < m_records.GetCount(); ++i)
+    {
+        const CPdbPendingRecord* pMine = m_records.GetAt(i);
+        const CPdbPendingRecord* pTheirs = other.m_records.GetAt(i);
+        if (pMine->m_nId != pTheirs->m_nId || pMine->m_nSize != pTheirs->m_nSize ||
+            (pMine->m_nSize > 0 && std::memcmp(pMine->m_pData, pTheirs->m_pData, pMine->m_nSize) != 0))
+            return false;
+    }
+    return true;
+}
+
 bool CPdbWriter::DeleteDatabase(const char* pName)
 {
     if (!pName || !m_pFileSystem)

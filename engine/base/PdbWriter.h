@@ -47,6 +47,9 @@ public:
     bool DeleteDatabase(const CGameString& name);
 
     const CPdbHeader& GetHeader() const { return m_Header; }
+    // The same records, with the same ids and bytes, in the same order: both would write the same file
+    // under the same header.
+    bool SameRecords(const CPdbWriter& other) const;
 
 private:
     CGame* m_pGame = nullptr;

@@ -181,6 +181,47 @@ TEST_F(PdbWriter, RecordThatOverranItsBufferFailsTheWrite)
     EXPECT_FALSE(std::filesystem::exists(DataPath("cut.pdb")));
 }
 
+TEST_F(PdbWriter, SameRecordsNeedsTheSameIdsBytesAndOrder)
+{
+    struct Record
+    {
+        uint32_t nId;
+        std::string bytes;
+    };
+    using Records = std::vector<Record>;
+    struct Case
+    {
+        const char* pWhat;
+        Records other;
+        bool bSame;
+    };
+    const Records mine = {{1, "abc"}, {2, ""}, {3, "xyz"}};
+    const Case cases[] = {
+        {"the same", mine, true},
+        {"another id", {{1, "abc"}, {4, ""}, {3, "xyz"}}, false},
+        {"another byte", {{1, "abc"}, {2, ""}, {3, "xyw"}}, false},
+        {"a longer record", {{1, "abcd"}, {2, ""}, {3, "xyz"}}, false},
+        {"another order", {{2, ""}, {1, "abc"}, {3, "xyz"}}, false},
+        {"one record less", {{1, "abc"}, {2, ""}}, false},
+        {"none", {}, false},
+    };
+    auto fill = [this](CPdbWriter& writer, const Records& records)
+    {
+        writer.Init(&m_game);
+        for (const Record& record : records)
+            writer.AddRecordData(record.nId, record.bytes.data(), static_cast<uint32_t>(record.bytes.size()));
+    };
+    CPdbWriter first;
+    fill(first, mine);
+    for (const Case& c : cases)
+    {
+        CPdbWriter second;
+        fill(second, c.other);
+        EXPECT_EQ(first.SameRecords(second), c.bSame) << c.pWhat;
+        EXPECT_EQ(second.SameRecords(first), c.bSame) << c.pWhat;
+    }
+}
+
 TEST_F(PdbWriter, DeleteDatabaseAddsTheExtensionWhenMissing)
 {
     for (const char* pFile : {"VelmoranSave2.pdb", "old.pdb.bak"})

@@ -1,12 +1,15 @@
 #pragma once
 #include "editor/MainFrame.h"
+#include "engine/base/PdbWriter.h"
 #include "engine/game/Game.h"
+#include "engine/world/World.h"
 #include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace testing_support
 {
@@ -43,6 +47,25 @@ protected:
         const CGame* pGame = m_pFrame->m_pGame.get();
         const uint32_t nFrom = pGame->m_nTick;
         return RunEventsUntil([&] { return pGame->m_nTick - nFrom >= static_cast<uint32_t>(nTicks); });
+    }
+
+    // The open world as a save would write it, without the header's dates and modification number, which
+    // every write sets anew.
+    std::string SavedWorldBytes() const
+    {
+        constexpr int kHeaderDatesFirst = 36;
+        constexpr int kHeaderDatesEnd = 52;
+        CPdbWriter writer;
+        writer.Init(m_pFrame->m_pGame.get());
+        writer.SetHeader("WorldBytesCopy", "Data", "Velm", false, false);
+        const std::string path = DataPath("WorldBytesCopy.pdb");
+        EXPECT_TRUE(m_pFrame->m_pWorld->Save(&writer) && writer.Write(path.c_str()));
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        std::string bytes = file.readAll().toStdString();
+        for (int i = kHeaderDatesFirst; i < kHeaderDatesEnd && i < static_cast<int>(bytes.size()); ++i)
+            bytes[i] = 0;
+        return bytes;
     }
 
     MessageBoxResponder m_responder;

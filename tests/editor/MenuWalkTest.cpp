@@ -1,7 +1,6 @@
 // Every menu item that opens a dialog, chosen on the demo world: the dialog opens and closes again with
 // Escape, and the world's data stays as it was.
 #include "editor/MainFrame.h"
-#include "engine/base/PdbWriter.h"
 #include "engine/game/Game.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoEditorFixture.h"
@@ -10,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -34,29 +32,9 @@ constexpr int kDialogItems[] = {
 
 constexpr int kViewSurfaceMapId = 32816;
 
-// The PDB header's dates and modification number, which every write sets anew.
-constexpr int kHeaderDatesFirst = 36;
-constexpr int kHeaderDatesEnd = 52;
-
 class MenuWalk : public testing_support::DemoEditorFixture
 {
 protected:
-    // The world as it would be saved, without the header's dates.
-    std::string WorldBytes()
-    {
-        CPdbWriter writer;
-        writer.Init(m_pFrame->m_pGame.get());
-        writer.SetHeader("MenuWalkCopy", "Data", "Velm", false, false);
-        const std::string path = testing_support::DataPath("MenuWalkCopy.pdb");
-        EXPECT_TRUE(m_pFrame->m_pWorld->Save(&writer) && writer.Write(path.c_str()));
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        std::string bytes = file.readAll().toStdString();
-        for (int i = kHeaderDatesFirst; i < kHeaderDatesEnd && i < static_cast<int>(bytes.size()); ++i)
-            bytes[i] = 0;
-        return bytes;
-    }
-
     // Chooses the menu item; a dialog must open, and Escape must close it.
     void Choose(int nId)
     {
@@ -87,11 +65,11 @@ TEST_F(MenuWalk, EveryDialogItemOpensItsDialogWhichEscapeClosesWithoutChangingTh
 {
     // The world map draws the world's overview picture the first time it is shown.
     Choose(kViewSurfaceMapId);
-    const std::string before = WorldBytes();
+    const std::string before = SavedWorldBytes();
     for (int nId : kDialogItems)
         Choose(nId);
     EXPECT_TRUE(m_responder.Texts().empty()) << m_responder.Texts().front();
-    EXPECT_EQ(WorldBytes(), before);
+    EXPECT_EQ(SavedWorldBytes(), before);
 }
 
 } // namespace

@@ -266,16 +266,20 @@ TEST_F(SpellAnimationDlgTest, ManagerListsAddsEditsAndDeletes)
     EXPECT_EQ(pList->GetItemText(0, 1), "move and target");
     EXPECT_EQ(pList->GetItemText(0, 2), "2");
 
-    // Delete follows the selection alone, also for an animation of another world.
+    // Delete follows the selection whatever the filter shows, but is never offered for an animation of
+    // another world, which would come back at the next load.
     pFilter->setCurrentIndex(pFilter->findText("(all)"));
     testing_support::SelectListRow(pList, "base_ice");
     EXPECT_EQ(pList->GetItemText(pList->GetCurSel(), 1), "self");
-    EXPECT_TRUE(Ctl<QPushButton>(manager.get(), kManagerDelete)->isEnabled());
+    EXPECT_FALSE(Ctl<QPushButton>(manager.get(), kManagerDelete)->isEnabled());
     EXPECT_TRUE(Ctl<QPushButton>(manager.get(), kManagerEdit)->isEnabled());
+    testing_support::SelectListRow(pList, "mywd_fire");
+    EXPECT_TRUE(Ctl<QPushButton>(manager.get(), kManagerDelete)->isEnabled());
     Ctl<QPushButton>(manager.get(), kManagerDelete)->click();
     EXPECT_EQ(responder.Texts(), Texts{"Are you sure you want to delete this spell effect?"});
     EXPECT_EQ(responder.Messages().back().kind, platform::MessageKind::Question);
-    EXPECT_EQ(Anims().FindById("base_ice"), nullptr);
+    EXPECT_EQ(Anims().FindById("mywd_fire"), nullptr);
+    EXPECT_NE(Anims().FindById("base_ice"), nullptr);
 
     // A new animation is appended with the base palette, so that palettes can be made for it.
     worldfiles_testing::WhenModal<CSpellAnimDlg>(

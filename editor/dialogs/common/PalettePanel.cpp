@@ -172,8 +172,17 @@ bool CPalettePanel::IsPaletteRow(const char* pBaseMessage) const
     return nRow > 0;
 }
 
+bool CPalettePanel::RefuseOtherWorldPalette(EChange change) const
+{
+    return RefuseOtherWorld(GetSelected(), change == kModify
+                                               ? "You can't modify a palette defined in another world."
+                                               : "You can't delete a palette defined in another world.");
+}
+
 void CPalettePanel::OnModify(const char* pProposedId, CStrArray& frames, bool bTransposed, int nDialogKind)
 {
+    if (RefuseOtherWorldPalette(kModify))
+        return;
     if (CountFrames(frames) == 0)
     {
         ShowPlainMessage("You need to set at least 1 frame to make new palettes.");
@@ -281,6 +290,8 @@ std::string CPalettePanel::FindPaletteUse(const CPalette* pPalette) const
 
 void CPalettePanel::OnDelete()
 {
+    if (RefuseOtherWorldPalette(kDelete))
+        return;
     if (!IsPaletteRow("The base palette cannot be deleted."))
         return;
     const std::string id = GetSelected();

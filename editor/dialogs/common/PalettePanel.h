@@ -39,6 +39,15 @@ public:
     // The current row's palette id ("" for the base row); null without a list or a current row.
     const char* GetSelected() const;
 
+    enum EChange
+    {
+        kModify,
+        kDelete,
+    };
+    // A palette of another world is selected: says that it cannot be changed and returns true. Modify and
+    // Delete ask it first; a dialog whose own checks come before theirs asks it before those.
+    bool RefuseOtherWorldPalette(EChange change) const;
+
     // frames holds up to four picture ids, the first the one the palette is derived from.
     void OnNew(const char* pProposedId, CStrArray& frames, bool bTransposed, int nDialogKind);
     void OnModify(const char* pProposedId, CStrArray& frames, bool bTransposed, int nDialogKind);

@@ -8,13 +8,6 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-namespace
-{
-
-constexpr int kPrefixLength = 5;
-
-} // namespace
-
 CRecordEditDlg::CRecordEditDlg(QWidget* pParent, bool bNew, const EditRules& rules)
     : CEditorDlg(pParent), m_bNew(bNew), m_rules(rules), m_pLayout(new QVBoxLayout(this))
 {
@@ -30,8 +23,7 @@ void CRecordEditDlg::AddRows(QFormLayout* pForm, std::initializer_list<CtlRow> r
 bool CRecordEditDlg::OnInitDialog()
 {
     const CNamedRef& id = GetWorkId();
-    m_bForeign =
-        !id.IsEmpty() && StrNCmpNoCase(id.GetName(), CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
+    m_bForeign = IsOtherWorldRecord(id);
     std::string idText = id.GetName() ? id.GetName() : "";
     if (!m_bForeign)
         ApplyWorldPrefix(idText);

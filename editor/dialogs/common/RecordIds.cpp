@@ -1,6 +1,8 @@
 #include "editor/dialogs/common/RecordIds.h"
 
 #include "editor/MainFrame.h"
+#include "engine/base/GameString.h"
+#include "engine/base/NamedRef.h"
 #include "engine/world/World.h"
 
 namespace
@@ -37,4 +39,22 @@ bool IsValidRecordId(const char* pId)
 std::string InvalidRecordIdMessage()
 {
     return "The ID must begin with " + CurrentWorldPrefix() + " and must be longer than 5 characters.";
+}
+
+bool IsOtherWorldId(const char* pId)
+{
+    return pId && *pId && StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
+}
+
+bool IsOtherWorldRecord(const CNamedRef& id)
+{
+    return !id.IsEmpty() && IsOtherWorldId(id.GetName());
+}
+
+bool RefuseOtherWorld(const char* pId, const char* pRefusal, platform::MessageKind kind)
+{
+    if (!IsOtherWorldId(pId))
+        return false;
+    platform::MessageBox(pRefusal, "Velmoran Editor", kind);
+    return true;
 }

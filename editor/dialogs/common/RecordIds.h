@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/MessageBox.h"
+
 #include <string>
+
+class CNamedRef;
 
 // The record-id rules of the editor, against the current world's prefix (its id and "_").
 
@@ -12,3 +16,10 @@ bool IsValidRecordId(const char* pId);
 std::string InvalidRecordIdMessage();
 // The current world's prefix; empty while no world is open.
 std::string CurrentWorldPrefix();
+// The id belongs to another world: it is set and its first five characters differ, ignoring case, from the
+// current world's prefix. Such a record or palette is never changed, renamed or deleted by this world.
+bool IsOtherWorldId(const char* pId);
+bool IsOtherWorldRecord(const CNamedRef& id);
+// Says the refusal when the id belongs to another world; true then, and the caller changes nothing.
+bool RefuseOtherWorld(const char* pId, const char* pRefusal,
+                      platform::MessageKind kind = platform::MessageKind::Plain);

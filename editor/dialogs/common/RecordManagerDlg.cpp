@@ -154,9 +154,9 @@ void CRecordManagerDlg::OnDelete()
     FillList(nullptr);
 }
 
-bool CRecordManagerDlg::CanDelete(const void*) const
+bool CRecordManagerDlg::CanDelete(const void* pRecord) const
 {
-    return IsCurrentWorld();
+    return IsCurrentWorld() && !IsOtherWorldRecord(GetRecordId(pRecord));
 }
 
 void* CRecordManagerDlg::GetSelectedRecord() const

@@ -69,7 +69,8 @@ protected:
     virtual void RemoveRecord(void* pRecord) = 0;
     // Text of a column after the id column (1 and up).
     virtual QString GetColumnText(const void* /*pRecord*/, int /*nColumn*/) const { return QString(); }
-    // Whether Delete is offered for the current record: only while the filter shows the current world.
+    // Whether Delete is offered for the current record: only while the filter shows the current world, and
+    // never for a record of another world.
     virtual bool CanDelete(const void* pRecord) const;
     void* GetSelectedRecord() const;
     // After an id for a copy was refused: a clone of the record has no free id.
@@ -171,7 +172,7 @@ protected:
     void RemoveRecord(void* pRecord) override
     {
         TRecord* pGoing = static_cast<TRecord*>(pRecord);
-        if constexpr (requires(CGame& game, const TRecord& record) { game.ReleaseRecord(record); })
+        if constexpr (requires(CGame & game, const TRecord& record) { game.ReleaseRecord(record); })
             m_pGame->ReleaseRecord(*pGoing);
         m_table.Remove(pGoing);
     }

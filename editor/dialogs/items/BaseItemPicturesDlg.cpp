@@ -6,6 +6,7 @@
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
@@ -29,7 +30,6 @@ constexpr int kReplaceId = 1473;
 constexpr int kPreviewId = 1059;
 constexpr int kPreviewSize = 110;
 constexpr int kMaxDropSize = 100;
-constexpr int kPrefixLength = 5;
 // Data words of the kind combo.
 constexpr uintptr_t kShowInventory = 0;
 constexpr uintptr_t kShowDropped = 1;
@@ -238,12 +238,7 @@ const char* CManageBaseItemPicturesDlg::OwnSelectedId(const char* pRefusal) cons
     if (!pSet)
         return nullptr;
     const char* pId = TextOrEmpty(pSet->GetId().GetName());
-    if (StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) != 0)
-    {
-        SayStop(pRefusal);
-        return nullptr;
-    }
-    return pId;
+    return RefuseOtherWorld(pId, pRefusal, platform::MessageKind::Stop) ? nullptr : pId;
 }
 
 void CManageBaseItemPicturesDlg::OnDelete()

@@ -38,8 +38,6 @@ namespace
 
 using namespace base_item_type_dlg;
 
-constexpr int kPrefixLength = 5;
-
 bool IsArmor(int nClass)
 {
     return nClass == kItemCategoryHeavyArmor || nClass == kItemCategoryLightArmor;
@@ -161,8 +159,7 @@ void CBaseItemTypeDlg::EnableField(QWidget* pControl, bool bEnabled)
 bool CBaseItemTypeDlg::OnInitDialog()
 {
     const CNamedRef& id = m_pRecord->GetId();
-    m_bForeign =
-        !id.IsEmpty() && StrNCmpNoCase(id.GetName(), CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
+    m_bForeign = IsOtherWorldRecord(id);
     m_bHasAnimation = HasFpsAnimation(m_pRecord->m_nCategory, m_pRecord->m_nSubtype);
     std::string idText = TextOrEmpty(id.GetName());
     if (!m_bForeign)

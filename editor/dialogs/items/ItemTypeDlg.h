@@ -88,9 +88,6 @@ private:
     // Picture and palette section.
     void InitPictureSection();
     void ShowPictures();
-    // The palette may be changed here: none, the base row, or a palette of the current world; says the
-    // message otherwise.
-    bool IsOwnPalette(const CPalettePanel& panel, const char* pMessage) const;
     std::string ProposedPaletteId(const char* pPictureId) const;
     void InventoryFrames(CStrArray& frames) const;
     void FpsFrames(CStrArray& frames) const;

@@ -16,7 +16,6 @@
 namespace
 {
 
-constexpr int kPrefixLength = 5;
 constexpr int kPreviewSize = 72;
 // Palette dialog kinds.
 constexpr int kPaletteDlgFrames = 0;
@@ -29,9 +28,6 @@ constexpr int kFpsIds[kPanelControls] = {1014, 1031, 1032, 1033, 1041};
 constexpr int kInventoryPreviewId = 1099;
 constexpr int kDroppedPreviewId = 1061;
 constexpr int kFpsPreviewId = 1062;
-
-constexpr const char* kModifyForeign = "You can't modify a palette defined in another world.";
-constexpr const char* kDeleteForeign = "You can't delete a palette defined in another world.";
 
 CPictureCtrl* MakePreview(QWidget* pParent, int nId)
 {
@@ -183,15 +179,6 @@ void CItemTypeDlg::OnFpsPaletteChanged()
     EnablePaletteButtons(kFpsIds, !m_bForeign && m_pFpsItem);
 }
 
-bool CItemTypeDlg::IsOwnPalette(const CPalettePanel& panel, const char* pMessage) const
-{
-    const char* pId = panel.GetSelected();
-    if (!pId || !*pId || StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) == 0)
-        return true;
-    ShowPlainMessage(pMessage);
-    return false;
-}
-
 std::string CItemTypeDlg::ProposedPaletteId(const char* pPictureId) const
 {
     std::string id = TextOrEmpty(pPictureId);
@@ -230,7 +217,7 @@ void CItemTypeDlg::OnNewInventoryPalette()
 
 void CItemTypeDlg::OnEditInventoryPalette()
 {
-    if (!IsOwnPalette(m_inventoryPanel, kModifyForeign) || !m_pInventoryPictures)
+    if (m_inventoryPanel.RefuseOtherWorldPalette(CPalettePanel::kModify) || !m_pInventoryPictures)
         return;
     CStrArray frames(4);
     InventoryFrames(frames);
@@ -241,7 +228,7 @@ void CItemTypeDlg::OnEditInventoryPalette()
 
 void CItemTypeDlg::OnDeleteInventoryPalette()
 {
-    if (!IsOwnPalette(m_inventoryPanel, kDeleteForeign) || !m_pInventoryPictures)
+    if (m_inventoryPanel.RefuseOtherWorldPalette(CPalettePanel::kDelete) || !m_pInventoryPictures)
         return;
     m_inventoryPanel.OnDelete();
     OnInventoryPaletteChanged();
@@ -267,7 +254,7 @@ void CItemTypeDlg::OnNewFpsPalette()
 
 void CItemTypeDlg::OnEditFpsPalette()
 {
-    if (!IsOwnPalette(m_fpsPanel, kModifyForeign) || !m_pFpsItem)
+    if (m_fpsPanel.RefuseOtherWorldPalette(CPalettePanel::kModify) || !m_pFpsItem)
         return;
     CStrArray frames(4);
     FpsFrames(frames);
@@ -277,7 +264,7 @@ void CItemTypeDlg::OnEditFpsPalette()
 
 void CItemTypeDlg::OnDeleteFpsPalette()
 {
-    if (!IsOwnPalette(m_fpsPanel, kDeleteForeign) || !m_pFpsItem)
+    if (m_fpsPanel.RefuseOtherWorldPalette(CPalettePanel::kDelete) || !m_pFpsItem)
         return;
     m_fpsPanel.OnDelete();
     OnFpsPaletteChanged();

@@ -169,8 +169,6 @@ private:
     // The linked id takes a copy of the combo's selection (null for none).
     void SetLinkedId(QComboBox* pCombo);
     bool CheckFrames();
-    // A palette of another world is selected: says the message.
-    bool RefuseForeignPalette(const char* pMessage);
     void RunPalettePanel(bool bNew);
 
     uint32_t m_nFields = 0;     // the kind fields the layout holds

@@ -2,9 +2,9 @@
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/PaletteRecolor.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/mapobjects/MapObjectTypeDlg.h"
-#include "editor/dialogs/common/PaletteRecolor.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
@@ -26,7 +26,6 @@ namespace
 using namespace map_object_type_dlg;
 
 constexpr const char* kCaption = "Velmoran Editor";
-constexpr int kPrefixLength = 5;
 constexpr int kMaskSize = 128;
 constexpr int kMaxFrameSize = 1024;
 constexpr const char* kKeyholeTypeId = "bres_doormain";
@@ -412,15 +411,6 @@ void CMapObjectTypeDlg::OnPaletteChanged()
     UpdatePreview();
 }
 
-bool CMapObjectTypeDlg::RefuseForeignPalette(const char* pMessage)
-{
-    const char* pId = GetSelected();
-    if (!pId || !*pId || StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) == 0)
-        return false;
-    ShowPlainMessage(pMessage);
-    return true;
-}
-
 void CMapObjectTypeDlg::RunPalettePanel(bool bNew)
 {
     CStrArray names(4);
@@ -445,7 +435,7 @@ void CMapObjectTypeDlg::OnAddPalette()
 
 void CMapObjectTypeDlg::OnEditPalette()
 {
-    if (RefuseForeignPalette("You can't modify a palette defined in another world."))
+    if (RefuseOtherWorldPalette(kModify))
         return;
     if (!m_bFinalized)
         return ShowPlainMessage("Frame(s) must be finalized.");
@@ -454,7 +444,7 @@ void CMapObjectTypeDlg::OnEditPalette()
 
 void CMapObjectTypeDlg::OnDeletePalette()
 {
-    if (RefuseForeignPalette("You can't delete a palette defined in another world."))
+    if (RefuseOtherWorldPalette(kDelete))
         return;
     if (!m_bFinalized)
         return ShowPlainMessage("Frame(s) must be finalized.");

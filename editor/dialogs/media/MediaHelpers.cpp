@@ -17,8 +17,6 @@
 namespace
 {
 
-constexpr int kPrefixLength = 5;
-
 // The picture is in the catalogue and its stored data decodes (a damaged one decodes empty).
 bool IsIntactPicture(const CGame* pGame, const char* pId)
 {
@@ -31,11 +29,6 @@ bool IsIntactPicture(const CGame* pGame, const char* pId)
 }
 
 } // namespace
-
-bool IsOtherWorldRecord(const CNamedRef& id)
-{
-    return !id.IsEmpty() && StrNCmpNoCase(id.GetName(), CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
-}
 
 char* UploadWholePicture(QWidget* pOwner, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight)
 {

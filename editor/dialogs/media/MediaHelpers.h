@@ -9,10 +9,6 @@ class QWidget;
 // Helpers of the media dialogs, whose records are edited in place and own whole pictures (scene views,
 // sky types) and name musics.
 
-// The record belongs to another world: it has an id whose first five characters differ from the
-// current world's prefix, ignoring case. A record without an id belongs to no other world.
-bool IsOtherWorldRecord(const CNamedRef& id);
-
 // Asks for a picture file and stores it unencoded, not transposed and not as a sprite, under an id the
 // designer gives. The stored id (malloc, the caller frees it), or null when refused or cancelled.
 char* UploadWholePicture(QWidget* pOwner, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight);

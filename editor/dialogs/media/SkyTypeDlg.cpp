@@ -7,6 +7,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/VqImage.h"

@@ -4,6 +4,7 @@
 #include "editor/Image/PictureUploader.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/DialogLayout.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
 
@@ -19,7 +20,6 @@ namespace
 constexpr int kFaceSize = 50;
 constexpr int kPreviewId = 1059;
 constexpr int kPlayerFaceId = 1429;
-constexpr int kPrefixLength = 5;
 
 // No Edit and no Clone: a face is its picture.
 const ManagerLayout kFacesLayout = {
@@ -71,7 +71,7 @@ void CManageNpcFacesDlg::OnListItemChanged()
     }
     const char* pId = pFace->GetId().GetName();
     m_pPreview->SetPictureByName(pId, nullptr);
-    const bool bOwnWorld = StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) == 0;
+    const bool bOwnWorld = !IsOtherWorldId(pId);
     m_pDelete->setEnabled(bOwnWorld);
     m_pPlayerFace->setEnabled(bOwnWorld);
     m_pPlayerFace->setChecked(pFace->m_bPlayerFace != 0);

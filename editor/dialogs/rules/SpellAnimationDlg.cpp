@@ -28,7 +28,6 @@ namespace
 
 using namespace spell_anim_dlg;
 
-constexpr int kPrefixLength = 5;
 constexpr const char* kTypeNames[] = {"", "move", "move and target", "target", "self"};
 
 const ManagerLayout kSpellAnimsLayout = {
@@ -261,7 +260,7 @@ std::unique_ptr<CSpellAnim> CManageSpellAnimsDlg::RunEditDlg(CSpellAnim* pRecord
     // A cancelled edit may have removed pictures that the record names; a record of another world
     // cannot have lost any and is left alone.
     const char* pId = pRecord ? pRecord->GetId().GetName() : nullptr;
-    if (!pResult && pId && StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) == 0)
+    if (!pResult && pId && !IsOtherWorldId(pId))
         DropMissingFrames(*pRecord, m_pGame->m_PictureCatalog);
     return pResult;
 }
@@ -272,7 +271,8 @@ QString CManageSpellAnimsDlg::GetColumnText(const void* pRecord, int nColumn) co
     return nColumn == 1 ? QString(SpellAnimTypeName(anim.m_nType)) : QString::number(anim.GetFrameCount());
 }
 
-bool CManageSpellAnimsDlg::CanDelete(const void*) const
+bool CManageSpellAnimsDlg::CanDelete(const void* pRecord) const
 {
-    return true;
+    // Whatever the filter shows; an animation of another world would come back at the next load.
+    return !IsOtherWorldRecord(GetRecordId(pRecord));
 }

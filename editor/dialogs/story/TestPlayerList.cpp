@@ -30,7 +30,6 @@ using namespace test_player_dlg;
 namespace
 {
 
-constexpr int kPrefixLength = 5;
 constexpr uint8_t kStateSolvedBit = 0x01;
 constexpr uint8_t kStateFailedBit = 0x02;
 
@@ -304,8 +303,7 @@ void CTestPlayerDlg::OnEditDialogues()
     if (!pBlock)
         return;
     // An NPC type of another world shows its block read-only and never gets it back.
-    const char* pId = TextOrEmpty(m_pNpcType->GetId().GetName());
-    const bool bForeign = StrNCmpNoCase(pId, CurrentWorldPrefix().c_str(), kPrefixLength) != 0;
+    const bool bForeign = IsOtherWorldRecord(m_pNpcType->GetId());
     CNpcDialogsDlg dlg(this, pBlock, false, bForeign);
     if (dlg.exec() != QDialog::Accepted || bForeign)
         return;
@@ -354,7 +352,8 @@ bool CAddTestObjectDlg::OnInitDialog()
         break;
     case kListSpells:
         AddOfferedRecords(
-            m_pList, m_pGame->m_spells, [pPlayer](const CSpell& spell) { return CanBeLearnt(*pPlayer, spell); },
+            m_pList, m_pGame->m_spells,
+            [pPlayer](const CSpell& spell) { return CanBeLearnt(*pPlayer, spell); },
             [](const CSpell& spell) { return static_cast<const char*>(spell.m_pName); });
         break;
     case kListAbilities:
