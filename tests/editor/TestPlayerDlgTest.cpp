@@ -354,7 +354,7 @@ TEST_F(TestPlayer, AddWithAClassWithoutItemTypesAddsNothing)
         });
     Button(kAddId)->click();
     EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(player().m_backpack.GetCount(), 0);
+    EXPECT_EQ(player().m_backpack.GetItemCount(), 0);
 }
 
 // Remove lets play's actions go of the item first: an arrow stack in flight, or a wand being cast, is not
