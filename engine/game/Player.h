@@ -387,6 +387,9 @@ public:
     // the Feather effects.
     int GetCarriedWeight() const;
     int GetCarryCapacity() const;
+    // The pack's weight and capacity as every screen shows them: "8.6" and "165.0" (the hundredths cut to
+    // one decimal), the separator between them; into text.
+    void FormatPackFigures(CGameString& text, const char* pSeparator) const;
 
     void MarkBookRead(const char* pId);
     bool HasReadBook(const char* pId) const;

@@ -93,9 +93,11 @@ int SlotForStack(const CItem* pStack, int bSecond)
 }
 
 // A stack may sit in two slots (a ring equipped as first and second ring); before the backpack lets go of
-// it, every slot lets go too.
+// it, every slot lets go too, and so does whatever in play still holds it (an action in progress).
 void TakeOffEverywhere(CPlayer& player, CItem* pStack)
 {
+    if (player.m_pGame)
+        player.m_pGame->m_Holds.EndHolds(static_cast<const CItem*>(pStack));
     while (player.IsEquipped(pStack))
         player.Unequip(pStack);
 }
@@ -414,7 +416,7 @@ void CPlayer::UseUpStackCount(CItem* pStack)
 
 CItem* CPlayer::DropEmptyStack(CItem* pStack)
 {
-    if (!pStack || pStack->m_nCondition != 0 || !HoldsStack(m_backpack, pStack))
+    if (!pStack || !HoldsStack(m_backpack, pStack) || pStack->m_nCondition != 0)
         return pStack;
     TakeOffEverywhere(*this, pStack);
     m_backpack.DeleteItem(pStack);
@@ -690,6 +692,14 @@ int CPlayer::GetCarryCapacity() const
         5 * GetAttributeValue(kAttributeStrength) + 2 * GetAttributeValue(kAttributeDexterity) +
         4 * GetAttributeValue(kAttributeEndurance) + GetEffectSum(kEffectListFeather, 0, nullptr, nullptr);
     return nUnits * kWeightUnit;
+}
+
+void CPlayer::FormatPackFigures(CGameString& text, const char* pSeparator) const
+{
+    const auto nWeight = static_cast<unsigned>(std::max(0, GetCarriedWeight()));
+    const auto nCapacity = static_cast<unsigned>(std::max(0, GetCarryCapacity()));
+    text.Format("%u.%u%s%u.%u", nWeight / 100, nWeight % 100 / 10, pSeparator ? pSeparator : "/",
+                nCapacity / 100, nCapacity % 100 / 10);
 }
 
 void CPlayer::MarkBookRead(const char* pId)

@@ -316,6 +316,8 @@ void CPlayer::DropAllItems()
 {
     for (CItem*& pSlot : m_pEquipment)
         pSlot = nullptr;
+    for (int i = 0; m_pGame && i < m_backpack.GetItemCount(); ++i)
+        m_pGame->m_Holds.EndHolds(static_cast<const CItem*>(m_backpack.GetItem(i)));
     m_backpack.DeleteAllItems();
     // The hands in play are the game's own player's, not the save manager's scratch player's.
     if (CMainGameScreen* pScreen =

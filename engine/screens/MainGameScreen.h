@@ -11,6 +11,7 @@
 #include "engine/screens/PersonWalk.h"
 #include "engine/screens/VirtualDPad.h"
 #include "engine/world/ContainerKinds.h"
+#include "engine/world/Holds.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapCell.h"
 
@@ -682,6 +683,7 @@ public:
     CGameArray<CGameAction> m_actions{4};         // pending combat actions, owned
     uint32_t m_actionListResets = 0;              // counts the times Reset or ClearHands changed m_actions
     CGameAction m_attackTemplate;                 // the hands and missile of the party's last attack
+    std::unique_ptr<CHoldKeeper> m_itemHolds;     // answers for the actions' items while attached
     CGameArray<CCreatureTurn> m_creatureTurns{4}; // the turn phase in turn order, owned
     int32_t m_attackPause = 0;                    // ticks before the next creature may start its attack
     int32_t m_combatTimer = 0;                    // 4 while a fight is near

@@ -5,6 +5,7 @@
 #include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/ActionSteps.h"
+#include "engine/screens/PlayItemHolds.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 
@@ -689,4 +690,57 @@ void CMainGameScreen::HandSwayStep()
     m_view.m_nLeftHeight = static_cast<int16_t>(m_swayLeftHeight - e * m_swayY[i]);
     m_view.UpdateOverlayScale();
     ++m_swayStep;
+}
+
+namespace
+{
+
+// The action's own words for a hold, to follow "is used ".
+const char* HoldWords(const CGameAction& action)
+{
+    switch (action.m_type)
+    {
+    case kActionMissile:
+        return action.m_isThrown ? "by a thrown weapon in flight" : "by a missile in flight";
+    case kActionCastHands:
+        return "by a cast in progress";
+    default:
+        return "by a blow in progress";
+    }
+}
+
+} // namespace
+
+void CPlayItemHolds::FindHolds(const HeldThing& thing, std::vector<CHold>& holds) const
+{
+    const CItem* const* ppItem = std::get_if<const CItem*>(&thing);
+    if (!ppItem || !*ppItem)
+        return;
+    for (int i = 0; i < m_screen.m_actions.GetCount(); ++i)
+    {
+        const CGameAction* pAction = m_screen.m_actions.GetAt(i);
+        if (pAction->m_mainItem == *ppItem || pAction->m_secondItem == *ppItem)
+            holds.push_back({HoldSide::Play, HoldWords(*pAction)});
+    }
+    const CGameAction& last = m_screen.m_attackTemplate;
+    if (last.m_mainItem == *ppItem || last.m_secondItem == *ppItem)
+        holds.push_back({HoldSide::Play, "by the hands of the last attack"});
+}
+
+void CPlayItemHolds::EndHolds(const HeldThing& thing)
+{
+    const CItem* const* ppItem = std::get_if<const CItem*>(&thing);
+    if (!ppItem || !*ppItem)
+        return;
+    // The list stays as it is: a step running now goes on, without the item.
+    const auto letGo = [pItem = *ppItem](CGameAction& action)
+    {
+        if (action.m_mainItem == pItem)
+            action.m_mainItem = nullptr;
+        if (action.m_secondItem == pItem)
+            action.m_secondItem = nullptr;
+    };
+    for (int i = 0; i < m_screen.m_actions.GetCount(); ++i)
+        letGo(*m_screen.m_actions.GetAt(i));
+    letGo(m_screen.m_attackTemplate);
 }

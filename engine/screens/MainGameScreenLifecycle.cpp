@@ -5,6 +5,7 @@
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/Surface.h"
 #include "engine/render/Renderer.h"
+#include "engine/screens/PlayItemHolds.h"
 #include "engine/ui/LayoutTable.h"
 #include "engine/world/World.h"
 
@@ -157,6 +158,9 @@ void CMainGameScreen::Attach(CGame* pGame)
 {
     CGameScreen::Attach(pGame);
     m_dpad.Bind(this);
+    m_itemHolds.reset();
+    if (pGame)
+        m_itemHolds = std::make_unique<CPlayItemHolds>(pGame->m_Holds, *this);
 
     std::fill(std::begin(m_windowMaps), std::end(m_windowMaps), nullptr);
     std::fill(std::begin(m_neighbourMaps), std::end(m_neighbourMaps), nullptr);

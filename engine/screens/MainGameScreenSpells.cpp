@@ -368,8 +368,8 @@ int CMainGameScreen::RunCastAnimation(CGameAction* pAction)
                 return 1;
             CItem* pItem = pAction->m_mainItem;
             CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
-            if (pItem && pItem->m_pType && pItem->m_pType->m_nCategory == kItemCategoryMagic &&
-                !pAction->m_fromStaff && HoldsStack(pPlayer, pItem))
+            if (pItem && HoldsStack(pPlayer, pItem) && pItem->m_pType &&
+                pItem->m_pType->m_nCategory == kItemCategoryMagic && !pAction->m_fromStaff)
             {
                 pPlayer->UseUpStackCount(pItem);
                 const uint8_t nKind = pItem->m_pType->m_nSubtype;

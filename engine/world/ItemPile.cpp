@@ -28,8 +28,12 @@ CItem::~CItem()
 
 void CItem::CopyFrom(const CItem& other)
 {
+    if (&other == this)
+        return;
     m_pType = other.m_pType;
     m_nCondition = other.m_nCondition;
+    delete m_pEffects;
+    m_pEffects = other.m_pEffects ? other.m_pEffects->Clone() : nullptr;
 }
 
 CItem* CItem::Clone() const

@@ -27,7 +27,7 @@ public:
     CItem(const CItem&) = delete;
     CItem& operator=(const CItem&) = delete;
 
-    // Type and condition; the effect list is not copied.
+    // Type, condition and a copy of the item's own effects: a copy is the same item.
     void CopyFrom(const CItem& other);
     CItem* Clone() const;
 

@@ -1,5 +1,6 @@
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/Controls/XListCtrl.h"
+#include "editor/Image/PictureCtrl.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "engine/base/GameString.h"
 #include "engine/world/ItemPile.h"
@@ -171,6 +172,33 @@ TEST_F(SelectItemType, AClassWithoutItemTypesKeepsTheEntrysType)
     EXPECT_TRUE(Rows().empty());
     Ok();
     EXPECT_STREQ(dlg->m_pEntry->GetItemType(), "mywd_sword");
+}
+
+// A class without item types after a row: the list is empty, the preview shows nothing, and Ok picks no
+// item; an entry keeps its type.
+TEST_F(SelectItemType, AClassWithoutItemTypesAfterARowShowsAndPicksNothing)
+{
+    CItem item;
+    item.m_pType = sword;
+    for (const bool bEntry : {false, true})
+    {
+        if (bEntry)
+            OpenOn("mywd_sword");
+        else
+            Open(&item);
+        ASSERT_EQ(Current(), "mywd_sword") << bEntry;
+        ASSERT_FALSE(Description().empty()) << bEntry;
+        Choose(kClassId, "Gem");
+        EXPECT_TRUE(Rows().empty()) << bEntry;
+        EXPECT_EQ(Description(), "") << bEntry;
+        EXPECT_FALSE(Ctl<CPictureCtrl>(dlg.get(), kPictureId)->HasPicture()) << bEntry;
+        Ok();
+        if (bEntry)
+            EXPECT_STREQ(dlg->m_pEntry->GetItemType(), "mywd_sword");
+        else
+            EXPECT_EQ(dlg->m_pItem->m_pType, nullptr);
+    }
+    EXPECT_EQ(item.m_pType, sword);
 }
 
 TEST_F(SelectItemType, TheTypedCountIsClampedToTheEntrysByte)

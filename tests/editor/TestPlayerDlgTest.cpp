@@ -337,6 +337,51 @@ TEST_F(TestPlayer, ItemsAreAddedThroughThePickerAndRemovedOneAtATime)
     EXPECT_EQ(Rows(), Texts{"mywd_sword"});
 }
 
+// A class without item types chosen after a row leaves nothing to add: Ok adds no hidden item.
+TEST_F(TestPlayer, AddWithAClassWithoutItemTypesAddsNothing)
+{
+    AddType("mywd_hammer", 12, 1);
+    player().m_backpack.DeleteAllItems();
+    OpenSettings();
+    WhenModal<CSelectItemTypeDlg>(
+        [](CSelectItemTypeDlg* pPicker)
+        {
+            auto* pClass = testing_support::Ctl<QComboBox>(pPicker, select_item_type_dlg::kClassId);
+            pClass->setCurrentIndex(pClass->findText("Repair"));
+            EXPECT_NE(pPicker->m_pItem->m_pType, nullptr);
+            pClass->setCurrentIndex(pClass->findText("Key"));
+            pPicker->findChild<QPushButton*>("1")->click();
+        });
+    Button(kAddId)->click();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(player().m_backpack.GetItemCount(), 0);
+}
+
+// Remove lets play's actions go of the item first: an arrow stack in flight, or a wand being cast, is not
+// read after the backpack let it go.
+TEST_F(TestPlayer, RemovingAnItemThatAnActionHoldsLetsTheActionGo)
+{
+    CItemType* pArrows = AddType("mywd_arrows", 1, 11);
+    CMainGameScreen* pPlay = game()->GetMainGameScreen();
+    for (const bool bSecond : {true, false})
+    {
+        SCOPED_TRACE(bSecond ? "a missile in flight" : "a cast in progress");
+        player().m_backpack.DeleteAllItems();
+        CItem* pStack = player().GiveItems(pArrows, 1);
+        auto* pAction = new CGameAction;
+        pAction->m_type = bSecond ? kActionMissile : kActionCastHands;
+        (bSecond ? pAction->m_secondItem : pAction->m_mainItem) = pStack;
+        pPlay->m_actions.Add(pAction);
+        OpenSettings();
+        List()->SetCurSel(0);
+        Button(kRemoveId)->click();
+        EXPECT_EQ(player().CountItems("mywd_arrows"), 0);
+        EXPECT_EQ(pAction->m_mainItem, nullptr);
+        EXPECT_EQ(pAction->m_secondItem, nullptr);
+        pPlay->m_actions.RemoveAll();
+    }
+}
+
 // The inventory on screen lists the backpack that Add and Remove change: it reads it again, so that no
 // cell names an item that is gone.
 TEST_F(TestPlayer, TheInventoryOnScreenFollowsItemsAddedAndRemovedHere)

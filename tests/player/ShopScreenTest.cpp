@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Player.h"
+#include "engine/screens/MainGameScreen.h"
 #include "engine/ui/FrameHelpers.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/ItemPile.h"
@@ -357,6 +358,32 @@ TEST_F(ShopScreenTest, AnItemRemovedFromOutsideTheShopIsNeitherShownNorSold)
     }
 }
 
+// A sold item leaves the party: an action of play that still holds it (the knife thrown a moment ago, a
+// cast from it) goes on without it.
+TEST_F(ShopScreenTest, ASoldItemIsLetGoByTheActionsThatHoldIt)
+{
+    CItemType* pKnife = AddType("Knife", kItemCategoryWeapon, 40);
+    CMainGameScreen* pPlay = f.game.GetMainGameScreen();
+    for (const bool bSecond : {true, false})
+    {
+        SCOPED_TRACE(bSecond ? "a thrown weapon in flight" : "a cast in progress");
+        CItem* pItem = Give(pKnife);
+        auto* pAction = new CGameAction;
+        pAction->m_type = bSecond ? kActionMissile : kActionCastHands;
+        (bSecond ? pAction->m_secondItem : pAction->m_mainItem) = pItem;
+        pPlay->m_actions.Add(pAction);
+        Open();
+        Command(kShopKeySell);
+        screen.m_grid.SetSelection(0);
+        Command(kShopKeySell);
+        ASSERT_TRUE(screen.m_pStock->HasItem(pItem));
+        EXPECT_EQ(pAction->m_mainItem, nullptr);
+        EXPECT_EQ(pAction->m_secondItem, nullptr);
+        pPlay->m_actions.RemoveAll();
+        screen.Close();
+    }
+}
+
 TEST_F(ShopScreenTest, RefusedSalesChangeNothing)
 {
     struct Case
@@ -560,6 +587,40 @@ TEST_F(ShopScreenTest, TheGoldLabelShowsGoldAndPack)
     Open();
     const std::string text = screen.m_goldLabel.m_text.GetString();
     EXPECT_EQ(text.rfind(Glyphs("Gold: 12K\t     Pack: "), 0), 0u) << text;
+}
+
+// The pack line shows the party's gold and figures after every trade, in the inventory's format: a loaf
+// of 0.1 reads "0.1/" and the capacity with its decimal, whatever the capacity.
+TEST_F(ShopScreenTest, ThePackLineFollowsEveryTradeInTheInventorysFormat)
+{
+    CItemType* pLoaf = AddType("Loaf", 13, 2);
+    pLoaf->m_nWeight = 10;
+    player->m_attributeBase[1] = 30; // a capacity above 99.99
+    const auto partys = [this]
+    {
+        const auto nWeight = static_cast<unsigned>(player->GetCarriedWeight());
+        const auto nCapacity = static_cast<unsigned>(player->GetCarryCapacity());
+        CGameString text;
+        text.Format("Gold: %u\t     Pack: %u.%u/%u.%u", player->GetGold(), nWeight / 100, nWeight % 100 / 10,
+                    nCapacity / 100, nCapacity % 100 / 10);
+        return Glyphs(text.GetString());
+    };
+    ASSERT_GT(player->GetCarryCapacity(), 9999);
+    player->m_nGold = 10;
+    Give(pLoaf);
+    Open();
+    EXPECT_EQ(screen.m_goldLabel.m_text.GetString(), partys());
+    EXPECT_NE(std::string(screen.m_goldLabel.m_text.GetString()).find(Glyphs("Pack: 0.1/")),
+              std::string::npos);
+    Stock(pLoaf);
+    Command(kShopKeyBuy);
+    ASSERT_EQ(player->m_backpack.GetItemCount(), 2);
+    EXPECT_EQ(screen.m_goldLabel.m_text.GetString(), partys()) << "buy";
+    Command(kShopKeySell);
+    screen.m_grid.SetSelection(0);
+    Command(kShopKeySell);
+    ASSERT_EQ(player->m_backpack.GetItemCount(), 1);
+    EXPECT_EQ(screen.m_goldLabel.m_text.GetString(), partys()) << "sell";
 }
 
 TEST_F(ShopScreenTest, MissingHandOverValuesNeverCrash)

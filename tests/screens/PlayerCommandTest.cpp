@@ -644,6 +644,50 @@ TEST_F(PlayerCommand, PilesAndContainersShowCopiesOfTheirItemsInTheEditor)
     EXPECT_EQ(host.shown[2].items.size(), 3u);
 }
 
+// The items a pile shows again are what the pile held: a brewed potion keeps its strength, an enchanted
+// sword its enchantment, each as often as the pile is shown.
+TEST_F(PlayerCommand, APileShownAgainKeepsItsItemsOwnEffects)
+{
+    InstallHost();
+    CItemPile* pPile = map->CreateItemPile();
+    ASSERT_TRUE(map->PlaceItemPile(pPile, 10, 20));
+    pPile->m_nFlags |= kPileFilled;
+    const auto own = [](uint8_t nKind, int16_t nMagnitude)
+    {
+        CEffectList* pList = new CEffectList;
+        pList->m_nPriceValue = 40;
+        CEffect* pEffect = new CEffect;
+        pEffect->m_nKind = nKind;
+        pEffect->m_nMagnitudeBase = nMagnitude;
+        pList->Add(pEffect);
+        return pList;
+    };
+    for (CItemType* pType : {ItemType("test_brew", 8, 1), ItemType("test_sword", kItemCategoryWeapon, 1)})
+    {
+        CItem* pItem = pType->CreateItem(-1);
+        pItem->m_nCondition = 3;
+        pItem->m_pEffects = own(kEffectCastSpell, 15);
+        pPile->AddItem(pItem);
+    }
+    std::unique_ptr<CItemPile> pBefore(pPile->Clone());
+    screen.LoadWindow();
+    for (int nShown = 1; nShown <= 2; ++nShown)
+    {
+        ASSERT_EQ(screen.ShowPileAtPlayer(), 1);
+        ASSERT_EQ(pPile->GetItemCount(), 2) << nShown;
+        for (int i = 0; i < 2; ++i)
+        {
+            const CItem* pItem = pPile->GetItem(i);
+            const CItem* pWant = pBefore->GetItem(i);
+            EXPECT_EQ(pItem->m_pType, pWant->m_pType) << nShown;
+            EXPECT_EQ(pItem->m_nCondition, 3) << nShown;
+            ASSERT_NE(pItem->m_pEffects, nullptr) << nShown << " " << pItem->m_pType->GetId().GetName();
+            EXPECT_TRUE(pItem->m_pEffects->IsEqual(pWant->m_pEffects)) << nShown;
+            EXPECT_EQ(pItem->m_pEffects->m_nPriceValue, 40) << nShown;
+        }
+    }
+}
+
 TEST_F(PlayerCommand, UsingAChestInFrontShowsItsItems)
 {
     InstallHost();

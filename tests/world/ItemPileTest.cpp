@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -342,7 +344,7 @@ TEST_F(ItemPiles, RemoveItemsTakesOnlyWhatThePileHolds)
     EXPECT_EQ(pile.CountItemsOfType(m_pKey), 1);
 }
 
-TEST_F(ItemPiles, CopiesLeaveOutEffectLists)
+TEST_F(ItemPiles, CopiesKeepTheItemsOwnEffects)
 {
     CItemPile pile;
     pile.m_nId = 2;
@@ -359,10 +361,110 @@ TEST_F(ItemPiles, CopiesLeaveOutEffectLists)
     EXPECT_EQ(pCopy->m_nY, 2);
     ASSERT_EQ(pCopy->GetItemCount(), 1);
     EXPECT_EQ(pCopy->GetItem(0)->m_nCondition, 500);
-    EXPECT_EQ(pCopy->GetItem(0)->m_pEffects, nullptr);
+    ASSERT_NE(pCopy->GetItem(0)->m_pEffects, nullptr);
+    EXPECT_NE(pCopy->GetItem(0)->m_pEffects, pile.GetItem(0)->m_pEffects) << "a copy of its own";
+    EXPECT_TRUE(pCopy->GetItem(0)->m_pEffects->IsEqual(pile.GetItem(0)->m_pEffects));
     ASSERT_EQ(pCopy->GetEntryCount(), 1);
     EXPECT_NE(pCopy->GetEntry(0), pEntry);
     EXPECT_STREQ(pCopy->GetEntry(0)->GetItemType(), "abcd_key");
+}
+
+// Items that carry something of their own keep all of it through every copy and move of play: the same
+// type, condition (or charges) and effects with their price value, in a list of the copy's own.
+TEST_F(ItemPiles, ItemsKeepWhatTheyCarryThroughEveryCopyAndMove)
+{
+    CItemType* pPotion = new CItemType;
+    pPotion->GetId().SetName("abcd_brew");
+    pPotion->m_nCategory = 8;
+    m_game.m_ItemTypeTable.AddItemType(pPotion);
+    CItemType* pWand = new CItemType;
+    pWand->GetId().SetName("abcd_wand");
+    pWand->m_nCategory = kItemCategoryMagic;
+    pWand->m_nSubtype = 5; // an empty wand: its spell is its own
+    m_game.m_ItemTypeTable.AddItemType(pWand);
+    m_refs.KnowItemType(pPotion);
+    m_refs.KnowItemType(pWand);
+    const auto ownEffect = [](uint8_t nKind, int16_t nMagnitude, uint32_t nPrice)
+    {
+        CEffectList* pList = Enchantment(nMagnitude);
+        pList->GetAt(0)->m_nKind = nKind;
+        pList->m_nPriceValue = nPrice;
+        return pList;
+    };
+    struct Carried
+    {
+        const char* pName;
+        CItemType* pType;
+        uint16_t nCondition;
+        CEffectList* pEffects;
+    };
+    const Carried items[] = {
+        {"a brewed potion", pPotion, 1, ownEffect(kEffectCastSpell, 15, 30)},
+        {"an enchanted sword", m_pSword, 400, ownEffect(1, 9, 250)},
+        {"a recharged wand", pWand, 7, ownEffect(kEffectCastSpell, 4, 120)},
+    };
+    struct Path
+    {
+        const char* pName;
+        // The item after the path, owned by the pile.
+        std::function<CItem*(CItem*, CItemPile&)> pass;
+    };
+    const Path paths[] = {
+        {"copied",
+         [](CItem* pItem, CItemPile& out)
+         {
+             out.AddItem(pItem->Clone());
+             return out.GetItem(0);
+         }},
+        {"its pile copied",
+         [](CItem* pItem, CItemPile& out)
+         {
+             CItemPile pile;
+             pile.AddItem(pItem->Clone());
+             out.CopyFrom(pile);
+             return out.GetItem(0);
+         }},
+        {"taken from a chest",
+         [this](CItem* pItem, CItemPile& out)
+         {
+             CItemPile chest;
+             chest.AddItem(pItem->Clone());
+             m_game.m_ItemTypeTable.TransferItems(&chest, &out, true);
+             return out.GetItem(0);
+         }},
+        {"saved and loaded",
+         [this](CItem* pItem, CItemPile& out)
+         {
+             CItemPile pile;
+             pile.AddItem(pItem->Clone());
+             return LoadState(out, SaveState(pile)) ? out.GetItem(0) : nullptr;
+         }},
+    };
+    for (const Carried& c : items)
+    {
+        std::unique_ptr<CItem> pItem(Item(c.pType, c.nCondition, c.pEffects));
+        for (const Path& path : paths)
+        {
+            SCOPED_TRACE(std::string(c.pName) + " " + path.pName);
+            CItemPile out;
+            const CItem* pAfter = path.pass(pItem.get(), out);
+            ASSERT_NE(pAfter, nullptr);
+            EXPECT_EQ(pAfter->m_pType, c.pType);
+            EXPECT_EQ(pAfter->m_nCondition, c.nCondition);
+            ASSERT_NE(pAfter->m_pEffects, nullptr);
+            EXPECT_NE(pAfter->m_pEffects, c.pEffects);
+            EXPECT_EQ(pAfter->m_pEffects->m_nPriceValue, c.pEffects->m_nPriceValue);
+            ASSERT_EQ(pAfter->m_pEffects->GetCount(), 1);
+            const CEffect* pWant = c.pEffects->GetAt(0);
+            const CEffect* pGot = pAfter->m_pEffects->GetAt(0);
+            EXPECT_EQ(pGot->m_nKind, pWant->m_nKind);
+            EXPECT_EQ(pGot->m_nSubIndex, pWant->m_nSubIndex);
+            EXPECT_EQ(pGot->m_nMode, pWant->m_nMode);
+            EXPECT_EQ(pGot->m_nMagnitudeBase, pWant->m_nMagnitudeBase);
+            EXPECT_TRUE(pAfter->m_pEffects->IsEqual(c.pEffects));
+        }
+    }
+    EXPECT_EQ(DebugHaltCount(), 0);
 }
 
 TEST_F(ItemPiles, MatchingItemsNeedEqualConditionAndEffects)

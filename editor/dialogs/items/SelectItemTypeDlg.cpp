@@ -234,7 +234,13 @@ void CSelectItemTypeDlg::OnListItemChanged()
         return;
     if (m_pList->GetCurSel() < 0)
     {
-        UpdatePreview();
+        // An empty list shows nothing. An item picks nothing, so Ok adds nothing; an entry keeps its type.
+        if (!m_bEntryMode)
+        {
+            m_pSelected = nullptr;
+            m_pItem->m_pType = nullptr;
+        }
+        ClearPreview();
         return;
     }
     const uintptr_t nData = ListGetSelData(m_pList, 0);
@@ -283,14 +289,16 @@ void CSelectItemTypeDlg::FillCondition()
     ComboSelectByData(m_pCondition, m_pEntry->m_nCondition);
 }
 
+void CSelectItemTypeDlg::ClearPreview()
+{
+    m_pPicture->SetPictureByName(nullptr, nullptr);
+    m_pDescription->clear();
+}
+
 void CSelectItemTypeDlg::UpdatePreview()
 {
     if (!m_pSelected || IsRandomClass())
-    {
-        m_pPicture->SetPictureByName(nullptr, nullptr);
-        m_pDescription->clear();
-        return;
-    }
+        return ClearPreview();
     const CBaseItemType* pBase = m_pGame->m_ItemTypeTable.FindBaseItemType(m_pSelected->GetBaseType());
     m_pPicture->SetPictureByName(pBase ? pBase->GetInventoryPicture() : nullptr,
                                  m_pSelected->GetInventoryPalette());
@@ -298,7 +306,8 @@ void CSelectItemTypeDlg::UpdatePreview()
     int nCondition = 0;
     // Weapons with their ammunition, armour, and the tools that wear (lockpicks, alchemy and repair tools)
     // are made with a condition.
-    if ((m_pSelected->m_nCategory >= kItemCategoryWeapon && m_pSelected->m_nCategory <= kItemCategoryLightArmor) ||
+    if ((m_pSelected->m_nCategory >= kItemCategoryWeapon &&
+         m_pSelected->m_nCategory <= kItemCategoryLightArmor) ||
         m_pSelected->IsWearing())
     {
         if (m_bEntryMode)

@@ -62,6 +62,7 @@ private:
     void FillChance();
     void FillCondition();
     void UpdatePreview();
+    void ClearPreview();
     bool IsRandomClass() const;
 
     bool m_bEntryMode;

@@ -349,6 +349,7 @@ int CInventoryScreen::OnBookClosed(uint16_t nCommand)
         m_nPage = kInventoryPageItems;
         EndModal();
         RefillGrid(1);
+        UpdateGoldLabel();
         Invalidate();
     }
     return 0;

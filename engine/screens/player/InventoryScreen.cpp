@@ -17,7 +17,6 @@ namespace
 constexpr int kSoundVolume = 10;
 constexpr uint16_t kCancelKey = 3007;
 constexpr uint32_t kGoldSign = 9; // the game font's gold glyph
-constexpr int kLargePackWeight = 9999;
 
 // Frame controls: keys and commands.
 constexpr int kKeyFrame294 = 294;
@@ -305,16 +304,12 @@ void CInventoryScreen::FormatGoldAndPack(CGameString& text) const
     const CPlayer* pPlayer = m_pGame->GetPlayer();
     CGameString gold;
     m_pGame->FormatAmount(pPlayer->GetGold(), gold);
-    const uint32_t nWeight = static_cast<uint32_t>(std::max(0, pPlayer->GetCarriedWeight()));
-    const uint32_t nCapacity = static_cast<uint32_t>(std::max(0, pPlayer->GetCarryCapacity()));
+    CGameString pack;
+    pPlayer->FormatPackFigures(pack, IsSmallKind() ? "/" : "/\r");
     if (!IsSmallKind())
-        text.Format("Gold:\r%s%c\rPack:\r%u.%u/\r%u.%u", gold.GetString(), kGoldSign, nWeight / 100,
-                    nWeight % 100 / 10, nCapacity / 100, nCapacity % 100 / 10);
-    else if (nWeight > kLargePackWeight || nCapacity > kLargePackWeight)
-        text.Format("Gold: %s%c\rPack: %u/%u", gold.GetString(), kGoldSign, nWeight / 100, nCapacity / 100);
+        text.Format("Gold:\r%s%c\rPack:\r%s", gold.GetString(), kGoldSign, pack.GetString());
     else
-        text.Format("Gold: %s%c\rPack: %u.%u/%u.%u", gold.GetString(), kGoldSign, nWeight / 100,
-                    nWeight % 100 / 10, nCapacity / 100, nCapacity % 100 / 10);
+        text.Format("Gold: %s%c\rPack: %s", gold.GetString(), kGoldSign, pack.GetString());
 }
 
 void CInventoryScreen::UpdateGoldLabel()

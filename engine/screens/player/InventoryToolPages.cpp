@@ -1,12 +1,15 @@
 #include "engine/screens/player/InventoryScreen.h"
 
+#include "engine/game/EditorHost.h"
+
 namespace
 {
 
 // The command with which the alchemy and repair forms close.
 constexpr uint16_t kToolFormClosed = 26;
 
-// Back to the items page with the grid refilled, since the form may have changed the backpack.
+// Back to the items page with the grid and the pack's figures read again, since the form may have changed
+// the backpack.
 int CloseToolForm(CInventoryScreen& screen, uint16_t nCommand)
 {
     if (nCommand != kToolFormClosed)
@@ -14,6 +17,8 @@ int CloseToolForm(CInventoryScreen& screen, uint16_t nCommand)
     screen.m_nPage = kInventoryPageItems;
     screen.EndModal();
     screen.RefillGrid(1);
+    screen.UpdateGoldLabel();
+    RefreshTestPlayerField(ETestPlayerField::List);
     screen.Invalidate();
     return 0;
 }

@@ -27,7 +27,6 @@ constexpr uint16_t kCancelKey = 3007;
 constexpr uint32_t kYesNoMask = kMessageYes | kMessageNo;
 constexpr int kSubtypeShield = 1;
 // Above this a pack weight or capacity no longer fits the decimal form.
-constexpr int kLongPackWeight = 9999;
 
 // A text of the system with no room for a name; the stock pile is missing when the map has no free
 // item-pile id.
@@ -557,25 +556,20 @@ void CShopScreen::UpdateGoldLabel()
     const CPlayer* pPlayer = m_pGame->GetPlayer();
     CGameString gold;
     m_pGame->FormatAmount(pPlayer->GetGold(), gold);
-    const auto nWeight = static_cast<unsigned>(std::max(0, pPlayer->GetCarriedWeight()));
-    const auto nCapacity = static_cast<unsigned>(std::max(0, pPlayer->GetCarryCapacity()));
-    const unsigned w1 = nWeight / 100;
-    const unsigned w2 = nWeight % 100 / 10;
-    const unsigned c1 = nCapacity / 100;
-    const unsigned c2 = nCapacity % 100 / 10;
+    CGameString packText;
+    pPlayer->FormatPackFigures(packText, "/");
     const int nKind = m_pGame->m_nDeviceKind;
     const char* g = gold.GetString();
+    const char* pack = packText.GetString();
     CGameString text;
     if (nKind == 7)
-        text.Format("Gold:%s\rPack:\r%u.%u/%u.%u", g, w1, w2, c1, c2);
+        text.Format("Gold:%s\rPack:\r%s", g, pack);
     else if (nKind == 5 || nKind == 8)
-        text.Format("Gold:\r%s\rPack:\r%u.%u/%u.%u", g, w1, w2, c1, c2);
+        text.Format("Gold:\r%s\rPack:\r%s", g, pack);
     else if (IsIn(nKind, {2, 6, 12, 13}))
-        text.Format("Gold:%s, Pack:%u.%u/%u.%u", g, w1, w2, c1, c2);
-    else if (nKind != 16 && (nWeight > kLongPackWeight || nCapacity > kLongPackWeight))
-        text.Format("Gold: %s%c Pack: %u/%u", g, kCoinGlyph, w1, c1);
+        text.Format("Gold:%s, Pack:%s", g, pack);
     else
-        text.Format("Gold: %s%c     Pack: %u.%u/%u.%u", g, kCoinGlyph, w1, w2, c1, c2);
+        text.Format("Gold: %s%c     Pack: %s", g, kCoinGlyph, pack);
     FormatNumberGlyphs(text);
     m_goldLabel.SetText(text.GetString());
     // The gold frame has no fill: only the screen's background takes the old line away.
