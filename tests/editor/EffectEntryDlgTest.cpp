@@ -83,6 +83,28 @@ protected:
         return pDlg;
     }
 
+    // Chooses, in a dialog of each usage, each entry type and then each effect it offers, and calls
+    // visit(nUsage, kinds combo) on each.
+    template <typename Visit> void ForEachOfferedEffect(Visit visit)
+    {
+        for (int nUsage = 1; nUsage < kUsageCount; ++nUsage)
+        {
+            auto pDlg = Open(nullptr, nUsage);
+            QComboBox* pTypes = pDlg->GetDlgItem<QComboBox>(kUsageCombo);
+            QComboBox* pKinds = Ctl<QComboBox>(pDlg.get(), kKindCombo);
+            for (int nType = 0; nType < (pTypes ? pTypes->count() : 1); ++nType)
+            {
+                if (pTypes)
+                    pTypes->setCurrentIndex(nType);
+                for (int i = 0; i < pKinds->count(); ++i)
+                {
+                    pKinds->setCurrentIndex(i);
+                    visit(nUsage, pKinds);
+                }
+            }
+        }
+    }
+
     static Texts ComboTexts(const CEffectEntryDlg& dlg, int nId)
     {
         Texts texts;
@@ -183,23 +205,11 @@ TEST_F(EffectEntryDlg, EntryTypesAndEffectsAreTheOwners)
 
 TEST_F(EffectEntryDlg, EveryOfferedEffectHasItsValueFields)
 {
-    for (int nUsage = 1; nUsage < kUsageCount; ++nUsage)
-    {
-        auto pDlg = Open(nullptr, nUsage);
-        QComboBox* pTypes = pDlg->GetDlgItem<QComboBox>(kUsageCombo);
-        QComboBox* pKinds = Ctl<QComboBox>(pDlg.get(), kKindCombo);
-        for (int nType = 0; nType < (pTypes ? pTypes->count() : 1); ++nType)
-        {
-            if (pTypes)
-                pTypes->setCurrentIndex(nType);
-            for (int nKind = 0; nKind < pKinds->count(); ++nKind)
-            {
-                pKinds->setCurrentIndex(nKind);
-                EXPECT_EQ(DebugHaltCount(), 0)
-                    << "usage " << nUsage << " " << pKinds->itemText(nKind).toStdString();
-            }
-        }
-    }
+    ForEachOfferedEffect(
+        [](int nUsage, QComboBox* pKinds) {
+            EXPECT_EQ(DebugHaltCount(), 0)
+                << "usage " << nUsage << " " << pKinds->currentText().toStdString();
+        });
 }
 
 // The dialog lists the effects under its own lower-case names; the game's kind table keeps its names for
@@ -207,26 +217,15 @@ TEST_F(EffectEntryDlg, EveryOfferedEffectHasItsValueFields)
 TEST_F(EffectEntryDlg, EffectsAreListedUnderTheirLowerCaseListNames)
 {
     const CEffectKindTable& table = game()->m_effectKinds;
-    for (int nUsage = 1; nUsage < kUsageCount; ++nUsage)
-    {
-        auto pDlg = Open(nullptr, nUsage);
-        QComboBox* pTypes = pDlg->GetDlgItem<QComboBox>(kUsageCombo);
-        QComboBox* pKinds = Ctl<QComboBox>(pDlg.get(), kKindCombo);
-        for (int nType = 0; nType < (pTypes ? pTypes->count() : 1); ++nType)
+    ForEachOfferedEffect(
+        [&table](int nUsage, QComboBox* pKinds)
         {
-            if (pTypes)
-                pTypes->setCurrentIndex(nType);
-            for (int i = 0; i < pKinds->count(); ++i)
-            {
-                pKinds->setCurrentIndex(i);
-                const int nKind = static_cast<int>(ComboGetSelData(pKinds));
-                const std::string name = table.GetName(nKind);
-                const std::string listed = pKinds->itemText(i).toStdString();
-                EXPECT_EQ(listed, QString::fromStdString(name).toLower().toStdString()) << "usage " << nUsage;
-                EXPECT_NE(listed, name) << "usage " << nUsage;
-            }
-        }
-    }
+            const int nKind = static_cast<int>(ComboGetSelData(pKinds));
+            const std::string name = table.GetName(nKind);
+            const std::string listed = pKinds->currentText().toStdString();
+            EXPECT_EQ(listed, QString::fromStdString(name).toLower().toStdString()) << "usage " << nUsage;
+            EXPECT_NE(listed, name) << "usage " << nUsage;
+        });
     struct Case
     {
         int nUsage;
