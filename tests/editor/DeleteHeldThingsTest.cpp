@@ -2,6 +2,7 @@
 // each map's default floor and ceiling, other records) is refused with a message that names the holder;
 // an undo step or the copied position that holds it is dropped first, and play lets go of it. Whatever
 // the answer, nothing reads the thing after it is gone: not Undo, Paste, Save, Load nor play.
+#include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
 #include "engine/base/GameString.h"
@@ -26,6 +27,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -165,12 +167,20 @@ protected:
         m_pFrame->SetActiveMap(Keep(), false);
         m_pFrame->SetActivePosition(kEditX, kEditY);
     }
-    // The type (with the palette) placed on the edited position.
+    // The type (with the palette chosen in the side panel) placed on the edited position.
     void PlaceType(CMapObjectType* pType, CPalette* pPalette)
     {
         GoToEditedPosition();
         m_pFrame->SelectTypeOfPart(pType, pPalette, nullptr, -1);
+        if (pPalette)
+        {
+            QComboBox* pCombo = m_pFrame->m_cbPalette;
+            pCombo->setCurrentIndex(pCombo->findData(QVariant::fromValue<void*>(pPalette)));
+        }
         m_pFrame->PlaceSelectedType();
+        bool bPlaced = pPalette == nullptr;
+        Keep()->VisitPalettes([&](const CPalette* pUsed) { bPlaced = bPlaced || pUsed == pPalette; });
+        EXPECT_TRUE(bPlaced) << "the palette was not placed";
     }
     void PlaceMonster(CMonsterType* pType)
     {
@@ -204,7 +214,8 @@ protected:
                         kTypeDeleteId, id,
                         [](QDialog* pDlg) { ChooseByData(pDlg, kFamilyComboId, kKindTexture); });
     }
-    // Edit type on the side panel's type, its palette's row selected, Delete (Yes), Ok.
+    // Edit type on the side panel's type, its palette's row selected, Delete (Yes), Escape. The dialog
+    // deletes the palette at once; Escape closes it, where Ok would ask for the pictures the type lacks.
     void DeletePalette(const std::string& typeId, const std::string& paletteId)
     {
         m_pFrame->SelectTypeOfPart(m_pGame->m_MapObjectTypes.FindType(typeId.c_str()), nullptr, nullptr, -1);
@@ -213,7 +224,7 @@ protected:
                      {
                          SelectRow(pDlg, kPaletteListId, 1, paletteId);
                          Ctl<QPushButton>(pDlg, kPaletteDeleteId)->click();
-                         ModalScript::Press(pDlg, kOkId);
+                         QTimer::singleShot(0, pDlg, &QDialog::reject);
                      }}},
                    [this] { m_pFrame->OnEditSelectedType(); });
     }
@@ -394,6 +405,10 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
              pBase->GetId().SetName("demo_hbi");
              pBase->m_nCategory = pUser->m_nCategory;
              pBase->m_nSubtype = pUser->m_nSubtype;
+             const CBaseItemType* pLoafBase = m_pGame->m_ItemTypeTable.FindBaseItemType(pUser->GetBaseType());
+             ASSERT_NE(pLoafBase, nullptr);
+             pBase->SetInventoryPicture(pLoafBase->GetInventoryPicture());
+             pBase->SetDroppedPicture(pLoafBase->GetDroppedPicture());
              m_pGame->m_ItemTypeTable.AddBaseItemType(pBase);
              pUser->SetBaseType("demo_hbi");
          },
