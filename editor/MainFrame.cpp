@@ -1,5 +1,6 @@
 #include "editor/MainFrame.h"
 
+#include "editor/EditorHolds.h"
 #include "editor/GameHostWnd.h"
 #include "editor/SceneHostDlg.h"
 #include "engine/game/Game.h"
@@ -93,6 +94,7 @@ CMainFrame::~CMainFrame()
     // The test view stops being the game's display target before the game goes.
     delete m_gameView;
     m_gameView = nullptr;
+    m_pEditorHolds.reset();
     m_pGame.reset();
     if (g_pEditorHost == this)
         g_pEditorHost = nullptr;
@@ -112,6 +114,7 @@ void CMainFrame::LoadSettingsAndCreate()
     m_strLastFolder = QString::fromLatin1(lastFolder.c_str());
 
     m_pGame = std::make_unique<CGame>();
+    m_pEditorHolds = std::make_unique<CEditorHoldKeeper>(*this, m_pGame->m_Holds);
     m_pGame->Init(kDeviceKind);
     const char* pInitError = m_pGame->GetInitError();
     if (pInitError && pInitError[0])

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CEditorHoldKeeper;
 class CExportPackage;
 class CGame;
 class CMapArea;
@@ -505,6 +506,8 @@ public:
 
     CGameArray<CMapSnapshot> m_undoStack{4}; // the newest last
     std::unique_ptr<CMapSnapshot> m_pCopyBuffer;
+    // Answers for the undo steps and the copy in the game's registry of holds; goes before the game.
+    std::unique_ptr<CEditorHoldKeeper> m_pEditorHolds;
     bool m_bApplyingUndo = false;
 
     // The world as designed, apart from test play (MainFrameDesign.cpp). Every map without a design takes

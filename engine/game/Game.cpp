@@ -1,5 +1,7 @@
 #include "engine/game/Game.h"
 
+#include "engine/game/DesignHolds.h"
+
 #include "engine/base/FileSystem.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/InterfacePictureMap.h"
@@ -82,7 +84,7 @@ template <class T> void DeleteMember(T*& pMember)
 
 } // namespace
 
-CGame::CGame()
+CGame::CGame() : m_pDesignHolds(std::make_unique<CDesignHoldKeeper>(*this))
 {
     m_WorldList.SetGame(this);
 }

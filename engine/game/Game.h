@@ -36,10 +36,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 template <class T> class CGameArray;
 
 class CCardTable;
+class CDesignHoldKeeper;
 class CConversationScreen;
 class CFileSystem;
 class CGameAction;
@@ -224,6 +226,7 @@ public:
     // What holds each record, picture, map, item and script; asked before any of them goes. Declared before
     // the tables so that it outlives every keeper among them.
     CHoldRegistry m_Holds;
+    std::unique_ptr<CDesignHoldKeeper> m_pDesignHolds; // registered with m_Holds while the game lives
     // Record tables, in the game's order.
     CItemTypeTable m_ItemTypeTable;
     CMonsterTypeTable m_MonsterTypeTable;

@@ -231,19 +231,8 @@ public:
         const int nCells = m_pCells ? m_nWidth * m_nHeight : 0;
         for (int i = 0; i < nCells; ++i)
         {
-            const CMapCell& cell = m_pCells[i];
-            const CMapCellHigh& high = m_pHighCells[i];
-            for (CPalette* pPalette :
-                 {cell.m_pFloorPalette, cell.m_pRoadPalette, cell.m_pBlockPalette, cell.m_pOverlayPalette,
-                  high.m_pFloorPalette, high.m_pBlockPalette, high.m_pOverlayPalette})
-                use(pPalette);
-            for (int nSide = 0; nSide < 4; ++nSide)
-            {
-                use(cell.m_pWallPalettes[nSide]);
-                use(cell.m_pWallLinePalettes[nSide]);
-                use(high.m_pWallPalettes[nSide]);
-                use(high.m_pWallLinePalettes[nSide]);
-            }
+            m_pCells[i].VisitPalettes(use);
+            m_pHighCells[i].VisitPalettes(use);
         }
     }
 

@@ -80,6 +80,17 @@ public:
 
     // Slots holding the type (palettes not counted).
     int CountTypeUses(const CMapObjectType* pType) const;
+    // Calls visit(CPalette*) for every palette slot, set or not.
+    template <class TVisit> void VisitPalettes(TVisit visit) const
+    {
+        for (CPalette* pPalette : {m_pFloorPalette, m_pRoadPalette, m_pBlockPalette, m_pOverlayPalette})
+            visit(pPalette);
+        for (int nSide = 0; nSide < 4; ++nSide)
+        {
+            visit(m_pWallPalettes[nSide]);
+            visit(m_pWallLinePalettes[nSide]);
+        }
+    }
     // Adds 1 to each present type's use mark and to counts[its position in the game's collection].
     void TallyTypeUses(CGame* pGame, int* pCounts) const;
     void PreloadTypes(CGame* pGame) const;
@@ -141,6 +152,17 @@ public:
     CPalette* GetWallLinePalette(int nSide) const { return m_pWallLinePalettes[nSide]; }
 
     int CountTypeUses(const CMapObjectType* pType) const;
+    // Calls visit(CPalette*) for every palette slot, set or not.
+    template <class TVisit> void VisitPalettes(TVisit visit) const
+    {
+        for (CPalette* pPalette : {m_pFloorPalette, m_pBlockPalette, m_pOverlayPalette})
+            visit(pPalette);
+        for (int nSide = 0; nSide < 4; ++nSide)
+        {
+            visit(m_pWallPalettes[nSide]);
+            visit(m_pWallLinePalettes[nSide]);
+        }
+    }
     void TallyTypeUses(CGame* pGame, int* pCounts) const;
     void PreloadTypes(CGame* pGame) const;
 

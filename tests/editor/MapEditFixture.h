@@ -18,9 +18,53 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace testing_support
 {
+
+// A new type of the kind in the game's list, with its own palette (entry 0) and the palettes named.
+inline CMapObjectType* AddMapObjectType(CGame& game, int nKind, const char* pId, const char* pName,
+                                        std::initializer_list<const char*> palettes = {})
+{
+    CMapObjectType* pType = game.m_MapObjectTypes.CreateType(nKind, true);
+    pType->GetId().SetName(pId);
+    pType->m_pName = strdup(pName);
+    pType->AddName("");
+    for (const char* pPalette : palettes)
+        pType->AddName(pPalette);
+    game.m_MapObjectTypes.AddType(pType);
+    return pType;
+}
+
+// A palette without colours of its own in the game's catalogue.
+inline CPalette* AddNamedPalette(CGame& game, const char* pId, const char* pName)
+{
+    auto* pPalette = new CPalette;
+    pPalette->SetName(pId);
+    pPalette->m_pName = strdup(pName);
+    return game.m_PictureCatalog.AppendPalette(pPalette);
+}
+
+// A monster type of the attitude (4 city NPC) and level, with a base type of its own ("<id>base").
+inline CMonsterType* AddMonsterTypeWithBase(CGame& game, const char* pId, const char* pName, int nAttitude,
+                                            int nLevel)
+{
+    auto* pBase = new CBaseMonsterType;
+    const std::string baseId = std::string(pId) + "base";
+    pBase->GetId().SetName(baseId.c_str());
+    pBase->SetSlotCount(8);
+    game.m_MonsterTypeTable.AddBaseMonsterType(pBase);
+    auto* pType = new CMonsterType;
+    pType->SetOwner(&game);
+    pType->GetId().SetName(pId);
+    pType->SetName(pName);
+    pType->SetBaseTypeId(baseId.c_str());
+    pType->m_nKind = static_cast<uint8_t>(nAttitude);
+    pType->m_nLevel = static_cast<uint8_t>(nLevel);
+    game.m_MonsterTypeTable.AddMonsterType(pType);
+    return pType;
+}
 
 // The real main window on the starter kit with a world "mine" of its own: one 35 x 35 map, the active
 // position in its middle, and map object types, palettes and monster types made on demand.
@@ -71,45 +115,15 @@ protected:
         return pMap;
     }
 
-    // A new type of the kind in the game's list, with its own palette (entry 0) and the palettes named.
     CMapObjectType* AddType(int nKind, const char* pId, const char* pName,
                             std::initializer_list<const char*> palettes = {})
     {
-        CMapObjectType* pType = m_pGame->m_MapObjectTypes.CreateType(nKind, true);
-        pType->GetId().SetName(pId);
-        pType->m_pName = strdup(pName);
-        pType->AddName("");
-        for (const char* pPalette : palettes)
-            pType->AddName(pPalette);
-        m_pGame->m_MapObjectTypes.AddType(pType);
-        return pType;
+        return AddMapObjectType(*m_pGame, nKind, pId, pName, palettes);
     }
-
-    CPalette* AddPalette(const char* pId, const char* pName)
-    {
-        auto* pPalette = new CPalette;
-        pPalette->SetName(pId);
-        pPalette->m_pName = strdup(pName);
-        return m_pGame->m_PictureCatalog.AppendPalette(pPalette);
-    }
-
-    // A monster type of the attitude (4 city NPC) and level, with a base type of its own.
+    CPalette* AddPalette(const char* pId, const char* pName) { return AddNamedPalette(*m_pGame, pId, pName); }
     CMonsterType* AddMonsterType(const char* pId, const char* pName, int nAttitude, int nLevel)
     {
-        auto* pBase = new CBaseMonsterType;
-        const std::string baseId = std::string(pId) + "base";
-        pBase->GetId().SetName(baseId.c_str());
-        pBase->SetSlotCount(8);
-        m_pGame->m_MonsterTypeTable.AddBaseMonsterType(pBase);
-        auto* pType = new CMonsterType;
-        pType->SetOwner(m_pGame);
-        pType->GetId().SetName(pId);
-        pType->SetName(pName);
-        pType->SetBaseTypeId(baseId.c_str());
-        pType->m_nKind = static_cast<uint8_t>(nAttitude);
-        pType->m_nLevel = static_cast<uint8_t>(nLevel);
-        m_pGame->m_MonsterTypeTable.AddMonsterType(pType);
-        return pType;
+        return AddMonsterTypeWithBase(*m_pGame, pId, pName, nAttitude, nLevel);
     }
 
     CMapCell* Cell(int x = kX, int y = kY) { return m_pMap->GetCell(x, y); }

@@ -1,6 +1,7 @@
 #include "editor/dialogs/common/PalettePanel.h"
 
 #include "editor/Controls/XListCtrl.h"
+#include "editor/EditorHolds.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/IdDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
@@ -34,6 +35,7 @@ constexpr int kFirstCloneNumber = 2;
 constexpr int kLastCloneNumber = 99;
 // The data word of the base row.
 constexpr const char* kBaseId = "";
+constexpr const char* kNoun = "palette";
 
 bool SameText(const char* pText, const char* pId)
 {
@@ -44,11 +46,6 @@ void RenameField(char*& pField, const char* pOldId, const char* pNewId)
 {
     if (SameText(pField, pOldId))
         AssignTextField(pField, pNewId);
-}
-
-std::string UsedMessage(const std::string& where)
-{
-    return "This palette is used " + where + ". You can't delete this.";
 }
 
 } // namespace
@@ -254,40 +251,6 @@ void CPalettePanel::CarryRename(const char* pOldId, const char* pNewId)
         RenamePalette(*m_pGame->m_spells.GetAt(i), pOldId, pNewId);
 }
 
-std::string CPalettePanel::FindPaletteUse(const CPalette* pPalette) const
-{
-    const char* pId = pPalette->GetName();
-    for (int w = 0; w < m_pGame->m_WorldList.GetCount(); ++w)
-    {
-        const CWorld* pWorld = m_pGame->m_WorldList.GetAt(w);
-        if (pWorld->m_pWaterPalette == pPalette)
-            return UsedMessage(std::string("for the water of the world ") + pWorld->m_Id.GetString());
-        for (int m = 0; m < pWorld->GetMapCount(); ++m)
-        {
-            const CMapArea* pMap = pWorld->GetMapAt(m);
-            bool bUsed = false;
-            pMap->VisitPalettes([&](CPalette* pUsed) { bUsed = bUsed || pUsed == pPalette; });
-            if (bUsed)
-                return UsedMessage(std::string("on the map ") + TextOrEmpty(pMap->GetId().GetName()));
-        }
-    }
-    const CMonsterTypeTable& monsters = m_pGame->m_MonsterTypeTable;
-    for (int i = 0; i < monsters.GetMonsterTypeCount(); ++i)
-    {
-        const CMonsterType* pType = monsters.GetMonsterTypeAt(i);
-        if (SameText(pType->GetPaletteId(), pId))
-            return UsedMessage(std::string("by the monster type ") + TextOrEmpty(pType->GetId().GetName()));
-    }
-    const CItemTypeTable& items = m_pGame->m_ItemTypeTable;
-    for (int i = 0; i < items.GetItemTypeCount(); ++i)
-    {
-        const CItemType* pType = items.GetItemTypeAt(i);
-        if (SameText(pType->GetInventoryPalette(), pId) || SameText(pType->GetFpsPalette(), pId))
-            return UsedMessage(std::string("by the item type ") + TextOrEmpty(pType->GetId().GetName()));
-    }
-    return std::string();
-}
-
 void CPalettePanel::OnDelete()
 {
     if (RefuseOtherWorldPalette(kDelete))
@@ -297,13 +260,13 @@ void CPalettePanel::OnDelete()
     const std::string id = GetSelected();
     CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
     const CPalette* pPalette = catalog.FindPalette(id.c_str());
-    const std::string use = pPalette ? FindPaletteUse(pPalette) : std::string();
+    // What the design holds is refused; an undo step or the copy that holds the palette goes with it.
     if (m_nKind == kMonsterType && m_pGame->m_MonsterTypeTable.CountPaletteUse(id.c_str()) != 0)
         ShowPlainMessage("One or more child objects use this palette. You can't delete this.");
-    else if (!use.empty())
-        ShowPlainMessage(use);
-    else if (platform::MessageBox("Are you sure you want to delete this palette?", "Velmoran Editor",
-                                  platform::MessageKind::YesNo) == platform::MessageButton::Yes)
+    else if ((!pPalette || !RefuseDesignHold(*m_pGame, pPalette, kNoun)) &&
+             platform::MessageBox("Are you sure you want to delete this palette?", "Velmoran Editor",
+                                  platform::MessageKind::YesNo) == platform::MessageButton::Yes &&
+             (!pPalette || ReleaseForDelete(*m_pGame, pPalette, kNoun)))
     {
         m_pPalettes->DeleteName(id.c_str());
         catalog.RemovePalette(id.c_str());

@@ -76,8 +76,6 @@ private:
     // Runs the palette dialog on the palette; true after OK.
     bool RunPaletteDlg(CPalette* pPalette, const char* pProposedId, CStrArray& frames, bool bTransposed,
                        int nDialogKind);
-    // Where the palette is still used ("" when nowhere): map cells of a loaded world or records naming it.
-    std::string FindPaletteUse(const CPalette* pPalette) const;
     // Every record of the game that names the old palette id names the new one instead.
     void CarryRename(const char* pOldId, const char* pNewId);
     // The current row is a palette row; says the base-row message otherwise.

@@ -1,6 +1,7 @@
 #include "editor/dialogs/common/RecordManagerDlg.h"
 
 #include "editor/Controls/XListCtrl.h"
+#include "editor/EditorHolds.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/IdDlg.h"
@@ -145,10 +146,17 @@ void CRecordManagerDlg::OnDelete()
     void* pRecord = GetSelectedRecord();
     if (!pRecord)
         return;
+    // What the design holds is refused before the question; every other holder lets go after Yes.
+    HeldThing thing;
+    const bool bHeld = m_pGame && GetHeldThing(pRecord, thing);
+    if (bHeld && RefuseDesignHold(*m_pGame, thing, m_layout.pRecordNoun))
+        return;
     const platform::MessageKind kind =
         m_layout.bDeleteQuestionIcon ? platform::MessageKind::Question : platform::MessageKind::YesNo;
     if (platform::MessageBox(m_layout.pDeleteQuestion, "Velmoran Editor", kind) !=
         platform::MessageButton::Yes)
+        return;
+    if (bHeld && !ReleaseForDelete(*m_pGame, thing, m_layout.pRecordNoun))
         return;
     RemoveRecord(pRecord);
     FillList(nullptr);

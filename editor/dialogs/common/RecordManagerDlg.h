@@ -5,11 +5,13 @@
 #include "engine/base/GameArray.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
+#include "engine/world/Holds.h"
 
 #include <QString>
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CNamedRef;
@@ -39,7 +41,8 @@ struct ManagerLayout
     std::vector<ListColumn> columns;
     const char* pDeleteQuestion;
     bool bDeleteQuestionIcon;
-    int nIdWidth = 100; // nominal width of the id column
+    int nIdWidth = 100;                 // nominal width of the id column
+    const char* pRecordNoun = "record"; // "This <noun> is used ..." when a delete is refused
 };
 
 // A manager dialog: "From world:" filter, the list of one record table's records passing it (sorted by
@@ -67,6 +70,8 @@ protected:
     virtual void* GetRecordAt(int nIndex) const = 0;
     virtual const CNamedRef& GetRecordId(const void* pRecord) const = 0;
     virtual void RemoveRecord(void* pRecord) = 0;
+    // The record as the game's registry of holds knows it; false for a kind it does not know.
+    virtual bool GetHeldThing(const void* /*pRecord*/, HeldThing& /*thing*/) const { return false; }
     // Text of a column after the id column (1 and up).
     virtual QString GetColumnText(const void* /*pRecord*/, int /*nColumn*/) const { return QString(); }
     // Whether Delete is offered for the current record: only while the filter shows the current world, and
@@ -167,6 +172,15 @@ protected:
     const CNamedRef& GetRecordId(const void* pRecord) const override
     {
         return RecordIdOf(*static_cast<const TRecord*>(pRecord));
+    }
+    bool GetHeldThing(const void* pRecord, HeldThing& thing) const override
+    {
+        if constexpr (std::is_constructible_v<HeldThing, const TRecord*>)
+        {
+            thing = static_cast<const TRecord*>(pRecord);
+            return true;
+        }
+        return false;
     }
     // Play lets go of the record first, where play can hold a record of the kind.
     void RemoveRecord(void* pRecord) override

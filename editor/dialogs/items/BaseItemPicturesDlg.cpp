@@ -246,8 +246,11 @@ void CManageBaseItemPicturesDlg::OnDelete()
     const char* pId = OwnSelectedId("You can't delete an item picture defined in another world.");
     if (!pId)
         return;
-    if (CountPictureUsers(Items(), pId) != 0)
+    const HeldThing thing = AsSet(GetSelectedRecord());
+    CHold hold;
+    if (m_pGame->m_Holds.FindDesignHold(thing, hold))
         return SayStop("One or more base item types use these pictures.");
+    m_pGame->m_Holds.Release(thing);
     RemoveRecord(GetSelectedRecord());
     FillList(nullptr);
 }

@@ -389,6 +389,7 @@ const ManagerLayout kBaseTypesLayout = {
                 {"ac", 40}},
     .pDeleteQuestion = "Are you sure you want to delete this base item type?",
     .bDeleteQuestionIcon = true,
+    .pRecordNoun = "base item type",
 };
 
 enum EBaseTypeColumn
@@ -401,18 +402,6 @@ enum EBaseTypeColumn
     kColumnDamage,
     kColumnAc,
 };
-
-// The first item type of any loaded world that names the base item type; null when none does.
-const CItemType* FindBaseTypeUser(const CItemTypeTable& items, const char* pId)
-{
-    for (int i = 0; i < items.GetItemTypeCount(); ++i)
-    {
-        const CItemType* pType = items.GetItemTypeAt(i);
-        if (pType && pType->GetBaseType() && StrCmp(pType->GetBaseType(), pId) == 0)
-            return pType;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -459,6 +448,12 @@ void* CManageBaseItemTypesDlg::GetRecordAt(int nIndex) const
 const CNamedRef& CManageBaseItemTypesDlg::GetRecordId(const void* pRecord) const
 {
     return static_cast<const CBaseItemType*>(pRecord)->GetId();
+}
+
+bool CManageBaseItemTypesDlg::GetHeldThing(const void* pRecord, HeldThing& thing) const
+{
+    thing = static_cast<const CBaseItemType*>(pRecord);
+    return true;
 }
 
 void CManageBaseItemTypesDlg::RemoveRecord(void* pRecord)
@@ -522,17 +517,6 @@ void CManageBaseItemTypesDlg::OnEdit()
     dlg.exec();
     // Class, type, pictures and animation change at once, so the row is shown again after Cancel too.
     FillList(pType);
-}
-
-void CManageBaseItemTypesDlg::OnDelete()
-{
-    const CBaseItemType* pType = static_cast<const CBaseItemType*>(GetSelectedRecord());
-    if (!pType)
-        return;
-    if (const CItemType* pUser = FindBaseTypeUser(Items(), TextOrEmpty(pType->GetId().GetName())))
-        return ShowPlainMessage(std::string("This base item type is used by the item type ") +
-                                TextOrEmpty(pUser->GetId().GetName()) + ". You can't delete this.");
-    CRecordManagerDlg::OnDelete();
 }
 
 void CManageBaseItemTypesDlg::OnItemTypes()

@@ -103,7 +103,6 @@ public:
     void OnAdd() override;
     void OnEdit() override;
     // Refuses a base item type that an item type still names, then asks.
-    void OnDelete() override;
     void OnItemTypes();
     void OnShowOnlyChanged();
 
@@ -115,6 +114,7 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    bool GetHeldThing(const void* pRecord, HeldThing& thing) const override;
     QString GetColumnText(const void* pRecord, int nColumn) const override;
     void OnClone() override {}
 

@@ -124,6 +124,11 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    bool GetHeldThing(const void* pRecord, HeldThing& thing) const override
+    {
+        thing = static_cast<const CFpsItem*>(pRecord);
+        return true;
+    }
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:

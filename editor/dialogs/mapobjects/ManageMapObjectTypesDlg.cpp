@@ -4,7 +4,6 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/MainFrame.h"
-#include "editor/UndoHolds.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/mapobjects/MapObjectTypeDlg.h"
 #include "engine/base/GameString.h"
@@ -40,6 +39,7 @@ const ManagerLayout kMapObjectTypesLayout = {
     .pDeleteQuestion = "Are you sure you want to delete this map object type?",
     .bDeleteQuestionIcon = false,
     .nIdWidth = 120,
+    .pRecordNoun = "map object type",
 };
 
 const char* PaletteOf(const CMapObjectType& type)
@@ -119,10 +119,13 @@ const CNamedRef& CManageMapObjectTypesDlg::GetRecordId(const void* pRecord) cons
 
 void CManageMapObjectTypesDlg::RemoveRecord(void* pRecord)
 {
-    CMapObjectType* pType = static_cast<CMapObjectType*>(pRecord);
-    if (g_pMainFrame)
-        DropSnapshotsOf(*g_pMainFrame, pType);
-    Types().DeleteType(pType);
+    Types().DeleteType(static_cast<CMapObjectType*>(pRecord));
+}
+
+bool CManageMapObjectTypesDlg::GetHeldThing(const void* pRecord, HeldThing& thing) const
+{
+    thing = static_cast<const CMapObjectType*>(pRecord);
+    return true;
 }
 
 QString CManageMapObjectTypesDlg::GetColumnText(const void* pRecord, int nColumn) const
@@ -201,41 +204,8 @@ void CManageMapObjectTypesDlg::OnEdit()
     FillList(true);
 }
 
-std::string CManageMapObjectTypesDlg::FindUse(const CMapObjectType* pType) const
-{
-    const CWorldList& worlds = m_pGame->m_WorldList;
-    for (int w = 0; w < worlds.GetCount(); ++w)
-    {
-        const CWorld* pWorld = worlds.GetAt(w);
-        for (int m = 0; pWorld && m < pWorld->GetMapCount(); ++m)
-        {
-            const CMapArea* pMap = pWorld->GetMapAt(m);
-            if (pMap && pMap->CountTypeUses(pType) > 0)
-                return std::string("on the map ") + TextOrEmpty(pMap->GetId().GetName());
-        }
-    }
-    const char* pId = pType->GetId().GetName();
-    for (int i = 0; pId && i < Types().GetCount(); ++i)
-    {
-        const CMapObjectType* pOther = Types().GetAt(i);
-        if (pOther && pOther != pType &&
-            (StrCmp(pOther->m_pAnimationId, pId) == 0 || StrCmp(pOther->m_pSecondTypeId, pId) == 0))
-            return std::string("by ") + TextOrEmpty(pOther->GetId().GetName());
-    }
-    return std::string();
-}
-
 void CManageMapObjectTypesDlg::OnDelete()
 {
-    const CMapObjectType* pType = static_cast<const CMapObjectType*>(GetSelectedRecord());
-    if (!pType)
-        return;
-    const std::string use = FindUse(pType);
-    if (!use.empty())
-    {
-        ShowPlainMessage("This map object type is used " + use + ". You can't delete this.");
-        return;
-    }
     const int nBefore = Types().GetCount();
     CRecordManagerDlg::OnDelete();
     if (Types().GetCount() != nBefore)

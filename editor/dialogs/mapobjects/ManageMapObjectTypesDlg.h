@@ -21,7 +21,7 @@ constexpr int kPreview = 1059;
 
 // The map object types of the loaded worlds, one family (kind) and one world at a time, with a preview of
 // the selected type: Add makes a type of the family, Edit opens it in place, Delete removes it with its
-// pictures and palettes unless a map or another type still uses it.
+// pictures and palettes unless the design still holds it (a map, the world's water or another type).
 class CManageMapObjectTypesDlg : public CRecordManagerDlg
 {
     Q_OBJECT
@@ -47,13 +47,12 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    bool GetHeldThing(const void* pRecord, HeldThing& thing) const override;
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:
     CMapObjectTypes& Types() const;
     void UpdatePreview(const CMapObjectType* pType);
-    // Where the type is still used ("on the map <id>" or "by <type id>"); empty when nowhere.
-    std::string FindUse(const CMapObjectType* pType) const;
 
     CAutoWidthComboBox* m_pFamily;
     CPictureCtrl* m_pPreview;

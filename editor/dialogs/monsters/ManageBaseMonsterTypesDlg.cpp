@@ -40,6 +40,7 @@ const ManagerLayout kBaseMonsterTypesLayout = {
     .pDeleteQuestion = "Are you sure you want to delete this base monster type?",
     .bDeleteQuestionIcon = true,
     .nIdWidth = 120,
+    .pRecordNoun = "base monster type",
 };
 
 // A frame picture that another base type's slot also names stays in the catalogue.
@@ -149,36 +150,10 @@ void CManageBaseMonsterTypesDlg::OnEdit()
     FillList(nullptr);
 }
 
-std::string CManageBaseMonsterTypesDlg::FindUser(const CBaseMonsterType& type) const
+bool CManageBaseMonsterTypesDlg::GetHeldThing(const void* pRecord, HeldThing& thing) const
 {
-    const char* pId = type.GetId().GetName();
-    for (int i = 0; i < m_table.GetMonsterTypeCount(); ++i)
-    {
-        const CMonsterType* pUser = m_table.GetMonsterTypeAt(i);
-        if (pUser && StrCmp(pUser->GetBaseTypeId(), pId) == 0)
-            return std::string("the monster type ") + TextOrEmpty(pUser->GetId().GetName());
-    }
-    const CNpcTypeTable& npcTypes = m_pGame->m_npcTypes;
-    for (int i = 0; i < npcTypes.GetCount(); ++i)
-    {
-        const CNpcType* pUser = npcTypes.GetAt(i);
-        if (pUser && StrCmp(pUser->m_pFaceId, pId) == 0)
-            return std::string("the npc type ") + TextOrEmpty(pUser->GetId().GetName());
-    }
-    return std::string();
-}
-
-void CManageBaseMonsterTypesDlg::OnDelete()
-{
-    if (!m_pSelected)
-        return;
-    const std::string user = FindUser(*m_pSelected);
-    if (!user.empty())
-    {
-        ShowPlainMessage("This base monster type is used by " + user + ". You can't delete this.");
-        return;
-    }
-    CRecordManagerDlg::OnDelete();
+    thing = static_cast<const CBaseMonsterType*>(pRecord);
+    return true;
 }
 
 void CManageBaseMonsterTypesDlg::RemoveRecord(void* pRecord)

@@ -20,7 +20,6 @@ public:
     void OnListItemChanged() override;
     void OnAdd() override;
     void OnEdit() override;
-    void OnDelete() override;
     // "Monster types" stands in the place of Clone.
     void OnClone() override { OnMonsterTypes(); }
     void OnMonsterTypes();
@@ -32,13 +31,10 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    bool GetHeldThing(const void* pRecord, HeldThing& thing) const override;
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:
-    // Where the base type is still named: "the monster type <id>" or "the npc type <id>"; empty when
-    // nowhere.
-    std::string FindUser(const CBaseMonsterType& type) const;
-
     CMonsterTypeTable& m_table;
     CPictureCtrl* m_pPreview;
 };

@@ -2,7 +2,6 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/MainFrame.h"
-#include "editor/UndoHolds.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/monsters/MonsterTypeDlg.h"
@@ -45,6 +44,7 @@ const ManagerLayout kMonsterTypesLayout = {
     .pDeleteQuestion = "Are you sure you want to delete this monster type?",
     .bDeleteQuestionIcon = true,
     .nIdWidth = 120,
+    .pRecordNoun = "monster type",
 };
 
 enum EColumn
@@ -96,7 +96,6 @@ void CMonsterTypeRecords::Add(CMonsterType* pType)
 
 void CMonsterTypeRecords::Remove(CMonsterType* pType)
 {
-    DropSnapshotsOf(*g_pMainFrame, pType);
     Table().RemoveMonsterType(pType);
 }
 
@@ -199,39 +198,4 @@ std::unique_ptr<CMonsterType> CManageMonsterTypesDlg::RunEditDlg(CMonsterType* p
     pResult->SetBaseType(m_pBaseType);
     pResult->CopyFrom(*dlg.m_pWork);
     return pResult;
-}
-
-std::string CManageMonsterTypesDlg::FindMapUsing(const CMonsterType* pType) const
-{
-    const CWorldList& worlds = m_pGame->m_WorldList;
-    for (int w = 0; w < worlds.GetCount(); ++w)
-    {
-        const CWorld* pWorld = worlds.GetAt(w);
-        for (int m = 0; pWorld && m < pWorld->GetMapCount(); ++m)
-        {
-            const CMapArea* pMap = pWorld->GetMapAt(m);
-            for (int i = 0; pMap && i < pMap->m_Monsters.GetCount(); ++i)
-            {
-                // Play's own monsters of the type go with it (CGame::ReleaseRecord).
-                const CMonsterInstance* pMonster = pMap->m_Monsters.GetAt(i);
-                if (pMonster->m_pType == pType && !(pMonster->m_nFlags & kMonsterSpawned))
-                    return TextOrEmpty(pMap->GetId().GetName());
-            }
-        }
-    }
-    return std::string();
-}
-
-void CManageMonsterTypesDlg::OnDelete()
-{
-    const CMonsterType* pType = static_cast<const CMonsterType*>(GetSelectedRecord());
-    if (!pType)
-        return;
-    const std::string map = FindMapUsing(pType);
-    if (!map.empty())
-    {
-        ShowPlainMessage("This monster type is used on the map " + map + ". You can't delete this.");
-        return;
-    }
-    CRecordManagerOf::OnDelete();
 }

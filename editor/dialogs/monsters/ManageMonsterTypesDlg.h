@@ -30,7 +30,6 @@ public:
     bool OnInitDialog() override;
     void FillBaseTypeCombo();
     void OnBaseTypeChanged();
-    void OnDelete() override;
 
     CBaseMonsterType* m_pBaseType = nullptr; // the selected base type; not owned
     std::string m_strPresetBaseTypeId;       // the opener may set it before exec()
@@ -41,9 +40,5 @@ protected:
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 
 private:
-    // The id of a map of a loaded world that holds a monster of the type that the designer placed; empty
-    // when none.
-    std::string FindMapUsing(const CMonsterType* pType) const;
-
     CAutoWidthComboBox* m_pBaseCombo;
 };

@@ -1,0 +1,459 @@
+// Every delete of the editor asks what holds the thing. What the design holds (map cells, the world's water,
+// each map's default floor and ceiling, other records) is refused with a message that names the holder;
+// an undo step or the copied position that holds it is dropped first, and play lets go of it. Whatever
+// the answer, nothing reads the thing after it is gone: not Undo, Paste, Save, Load nor play.
+#include "editor/Controls/PanelControls.h"
+#include "editor/Controls/XListCtrl.h"
+#include "editor/MainFrame.h"
+#include "engine/base/GameString.h"
+#include "engine/base/Utilities.h"
+#include "engine/game/Game.h"
+#include "engine/game/Player.h"
+#include "engine/imaging/Picture.h"
+#include "engine/imaging/PictureCatalog.h"
+#include "engine/world/ItemPile.h"
+#include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/TextField.h"
+#include "engine/world/World.h"
+#include "tests/editor/DemoPlayFixture.h"
+#include "tests/editor/MapEditFixture.h"
+#include "tests/support/DialogControls.h"
+#include "tests/support/ModalScript.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testing_support::Ctl;
+using testing_support::ModalScript;
+
+constexpr int kOkId = 1;
+constexpr int kNorth = 0;
+// Where the party stands in the keep's room A, and the position in room B that the cases edit.
+constexpr int kPartyX = 12;
+constexpr int kPartyY = 12;
+constexpr int kEditX = 22;
+constexpr int kEditY = 11;
+// The map object type manager's family, list and Delete; the type dialog's palette list and Delete.
+constexpr int kFamilyComboId = 1217;
+constexpr int kTypeListId = 1218;
+constexpr int kTypeDeleteId = 1199;
+constexpr int kPaletteListId = 1011;
+constexpr int kPaletteDeleteId = 1003;
+// The monster type manager's base type, list and Delete; the base monster and base item type managers'.
+constexpr int kBaseMonsterComboId = 1062;
+constexpr int kMonsterListId = 1012;
+constexpr int kMonsterDeleteId = 1015;
+constexpr int kBaseMonsterListId = 1008;
+constexpr int kBaseMonsterDeleteId = 1011;
+constexpr int kBaseItemListId = 1077;
+constexpr int kBaseItemDeleteId = 1082;
+// Manage Item Types' class and type choice, list and Delete.
+constexpr int kItemClassId = 1089;
+constexpr int kItemSubtypeId = 1090;
+constexpr int kItemListId = 1083;
+constexpr int kItemDeleteId = 1098;
+
+// Makes the row that shows the text in the column current; fails the test when none does.
+void SelectRow(QDialog* pDlg, int nListId, int nColumn, const std::string& text)
+{
+    CXListCtrl* pList = Ctl<CXListCtrl>(pDlg, nListId);
+    for (int nRow = 0; nRow < pList->GetItemCount(); ++nRow)
+    {
+        if (pList->GetItemText(nRow, nColumn).toStdString() == text)
+            return pList->SetCurSel(nRow);
+    }
+    ADD_FAILURE() << text << " not listed";
+}
+
+void ChooseByData(QDialog* pDlg, int nComboId, int nData)
+{
+    QComboBox* pCombo = Ctl<QComboBox>(pDlg, nComboId);
+    pCombo->setCurrentIndex(pCombo->findData(nData));
+}
+
+void ChooseByText(QDialog* pDlg, int nComboId, const std::string& text)
+{
+    QComboBox* pCombo = Ctl<QComboBox>(pDlg, nComboId);
+    pCombo->setCurrentIndex(pCombo->findText(QString::fromStdString(text)));
+}
+
+class DeleteHeldThings : public testing_support::DemoPlayTickedFixture
+{
+protected:
+    // Runs the editor command while the steps answer its dialogs; fails when a dialog did not come.
+    void RunCommand(std::vector<ModalScript::Step> steps, const std::function<void()>& command)
+    {
+        ModalScript script(std::move(steps));
+        command();
+        EXPECT_TRUE(script.Done()) << "a dialog of the command did not come up";
+    }
+    // A manager of the World menu: the rows chosen, the record's row selected, Delete (a question answered
+    // Yes), Ok.
+    void DeleteInManager(const char* pClass, void (CMainFrame::*command)(), int nListId, int nDeleteId,
+                         const std::string& id, const std::function<void(QDialog*)>& choose = {})
+    {
+        RunCommand({{pClass,
+                     [=](QDialog* pDlg)
+                     {
+                         if (choose)
+                             choose(pDlg);
+                         SelectRow(pDlg, nListId, 0, id);
+                         Ctl<QPushButton>(pDlg, nDeleteId)->click();
+                         ModalScript::Press(pDlg, kOkId);
+                     }}},
+                   [this, command] { (m_pFrame.get()->*command)(); });
+    }
+
+    CWorld* World() const { return m_pFrame->m_pWorld; }
+    CMapArea* Keep() const { return World()->FindMap("demo_keep"); }
+
+    // A floor texture of the demo world, and a palette of it in the catalogue and the type's list.
+    CMapObjectType* NewType(const std::string& id, const char* pPaletteId = nullptr)
+    {
+        CMapObjectType* pType = testing_support::AddMapObjectType(*m_pGame, kKindTexture, id.c_str(), "Held");
+        if (pPaletteId)
+        {
+            auto* pColors = static_cast<uint16_t*>(MemAlloc(2 * 256));
+            MemSet(pColors, 2 * 256, 0);
+            CPalette* pPalette = m_pGame->m_PictureCatalog.CreatePaletteWithColours(pPaletteId, pColors, 256);
+            pPalette->m_pName = StrDup("Red");
+            pType->AddName(pPaletteId);
+            m_pGame->m_PictureCatalog.RebuildIndex();
+        }
+        return pType;
+    }
+    CPalette* Palette(const std::string& id) const
+    {
+        return m_pGame->m_PictureCatalog.FindPalette(id.c_str());
+    }
+
+    // A monster type of the demo world on the cyclops' base type.
+    CMonsterType* NewMonsterType(const std::string& id)
+    {
+        CMonsterType* pType = CyclopsType()->Clone();
+        pType->GetId().SetName(id.c_str());
+        m_pGame->m_MonsterTypeTable.AddMonsterType(pType);
+        return pType;
+    }
+    // The type of the keep's first monster, the cyclops.
+    const CMonsterType* CyclopsType() const { return Keep()->m_Monsters.GetAt(0)->m_pType; }
+    // An item type of the demo world like the loaf.
+    CItemType* NewItemType(const std::string& id)
+    {
+        CItemType* pType = m_pGame->m_ItemTypeTable.FindItemType("demo_loaf")->Clone();
+        pType->GetId().SetName(id.c_str());
+        m_pGame->m_ItemTypeTable.AddItemType(pType);
+        return pType;
+    }
+
+    // The edited position of the keep made active.
+    void GoToEditedPosition()
+    {
+        m_pFrame->SetActiveMap(Keep(), false);
+        m_pFrame->SetActivePosition(kEditX, kEditY);
+    }
+    // The type (with the palette chosen in the side panel) placed on the edited position.
+    void PlaceType(CMapObjectType* pType, CPalette* pPalette)
+    {
+        GoToEditedPosition();
+        m_pFrame->SelectTypeOfPart(pType, pPalette, nullptr, -1);
+        if (pPalette)
+        {
+            QComboBox* pCombo = m_pFrame->m_cbPalette;
+            pCombo->setCurrentIndex(pCombo->findData(QVariant::fromValue<void*>(pPalette)));
+        }
+        m_pFrame->PlaceSelectedType();
+        bool bPlaced = pPalette == nullptr;
+        Keep()->VisitPalettes([&](const CPalette* pUsed) { bPlaced = bPlaced || pUsed == pPalette; });
+        EXPECT_TRUE(bPlaced) << "the palette was not placed";
+    }
+    void PlaceMonster(CMonsterType* pType)
+    {
+        GoToEditedPosition();
+        m_pFrame->SelectMonsterType(pType);
+        m_pFrame->PlaceSelectedType();
+    }
+    // Clear on the edited position: only its undo step holds what stood there.
+    void ClearIntoUndo()
+    {
+        GoToEditedPosition();
+        m_pFrame->ClearPosition(false);
+        ASSERT_GT(m_pFrame->m_undoStack.GetCount(), 0);
+    }
+    // Copy, then Clear, then the map chosen again (which empties the undo steps): only the copied position
+    // holds what stood there.
+    void CopyThenClear()
+    {
+        GoToEditedPosition();
+        m_pFrame->OnCopy();
+        m_pFrame->ClearPosition(false);
+        m_pFrame->SetActiveMap(Keep(), false);
+        m_pFrame->SetActivePosition(kEditX, kEditY);
+        ASSERT_EQ(m_pFrame->m_undoStack.GetCount(), 0);
+        ASSERT_NE(m_pFrame->m_pCopyBuffer, nullptr);
+    }
+
+    void DeleteType(const std::string& id)
+    {
+        DeleteInManager("CManageMapObjectTypesDlg", &CMainFrame::OnManageMapObjectTypes, kTypeListId,
+                        kTypeDeleteId, id,
+                        [](QDialog* pDlg) { ChooseByData(pDlg, kFamilyComboId, kKindTexture); });
+    }
+    // Edit type on the side panel's type, its palette's row selected, Delete (Yes), Escape. The dialog
+    // deletes the palette at once; Escape closes it, where Ok would ask for the pictures the type lacks.
+    void DeletePalette(const std::string& typeId, const std::string& paletteId)
+    {
+        m_pFrame->SelectTypeOfPart(m_pGame->m_MapObjectTypes.FindType(typeId.c_str()), nullptr, nullptr, -1);
+        RunCommand({{"CMapObjectTypeDlg",
+                     [paletteId](QDialog* pDlg)
+                     {
+                         SelectRow(pDlg, kPaletteListId, 1, paletteId);
+                         Ctl<QPushButton>(pDlg, kPaletteDeleteId)->click();
+                         QTimer::singleShot(0, pDlg, &QDialog::reject);
+                     }}},
+                   [this] { m_pFrame->OnEditSelectedType(); });
+    }
+    void DeleteMonsterType(const std::string& id)
+    {
+        const std::string baseId = CyclopsType()->GetBaseTypeId();
+        DeleteInManager("CManageMonsterTypesDlg", &CMainFrame::OnManageMonsterTypes, kMonsterListId,
+                        kMonsterDeleteId, id,
+                        [baseId](QDialog* pDlg) { ChooseByText(pDlg, kBaseMonsterComboId, baseId); });
+    }
+    void DeleteItemType(const std::string& id)
+    {
+        const CItemType* pType = m_pGame->m_ItemTypeTable.FindItemType(id.c_str());
+        ASSERT_NE(pType, nullptr);
+        const int nClass = pType->m_nCategory;
+        const int nSubtype = pType->m_nSubtype;
+        DeleteInManager("CManageItemTypesDlg", &CMainFrame::OnManageItemTypes, kItemListId, kItemDeleteId, id,
+                        [=](QDialog* pDlg)
+                        {
+                            ChooseByData(pDlg, kItemClassId, nClass);
+                            ChooseByData(pDlg, kItemSubtypeId, nSubtype);
+                        });
+    }
+
+    // Undo, Paste on the edited position, a few ticks, Save, Load, a few more ticks.
+    void UndoPasteSaveLoadPlay()
+    {
+        m_pFrame->OnUndo();
+        GoToEditedPosition();
+        m_pFrame->OnPaste();
+        NextTicks(4);
+        ASSERT_TRUE(m_pFrame->SaveWorld());
+        const QString path = m_pFrame->m_strWorldPath;
+        ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+        ASSERT_TRUE(m_pFrame->LoadWorld(path));
+        m_pKeep = Keep();
+        ASSERT_NE(m_pKeep, nullptr);
+        PutParty(m_pKeep, kPartyX, kPartyY, kNorth);
+        NextTicks(4);
+    }
+};
+
+// One row per kind of thing the editor deletes and holder that can hold it.
+TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
+{
+    struct Case
+    {
+        const char* pName;
+        std::function<void()> hold;    // makes the thing and its holder
+        std::function<void()> remove;  // the editor's delete
+        const char* pRefusal;          // the message that names the holder; null when the delete goes on
+        std::function<bool()> present; // the thing is in its table
+    };
+    const auto typePresent = [this](const char* pId)
+    { return [this, pId] { return m_pGame->m_MapObjectTypes.FindType(pId) != nullptr; }; };
+    const auto palettePresent = [this](const char* pId)
+    { return [this, pId] { return Palette(pId) != nullptr; }; };
+    const auto monsterPresent = [this](const char* pId)
+    { return [this, pId] { return m_pGame->m_MonsterTypeTable.FindMonsterType(pId) != nullptr; }; };
+
+    const Case cases[] = {
+        {"map object type on a map cell", [this] { PlaceType(NewType("demo_hcell"), nullptr); },
+         [this] { DeleteType("demo_hcell"); },
+         "This map object type is used on the map demo_keep. You can't delete this.",
+         typePresent("demo_hcell")},
+        {"map object type as the world's water", [this] { World()->m_pWaterType = NewType("demo_hwater"); },
+         [this] { DeleteType("demo_hwater"); },
+         "This map object type is used for the water of the world demo. You can't delete this.",
+         typePresent("demo_hwater")},
+        {"map object type as a map's default floor",
+         [this] { Keep()->m_pFloorType = NewType("demo_hfloor"); }, [this] { DeleteType("demo_hfloor"); },
+         "This map object type is used as the default floor of the map demo_keep. You can't delete this.",
+         typePresent("demo_hfloor")},
+        {"map object type as a map's ceiling", [this] { Keep()->m_pCeilingType = NewType("demo_hceiling"); },
+         [this] { DeleteType("demo_hceiling"); },
+         "This map object type is used as the ceiling of the map demo_keep. You can't delete this.",
+         typePresent("demo_hceiling")},
+        {"map object type as another type's animation",
+         [this]
+         {
+             NewType("demo_hanim");
+             AssignTextField(NewType("demo_hanimuser")->m_pAnimationId, "demo_hanim");
+         },
+         [this] { DeleteType("demo_hanim"); },
+         "This map object type is used by demo_hanimuser. You can't delete this.", typePresent("demo_hanim")},
+        {"map object type in an undo step",
+         [this]
+         {
+             PlaceType(NewType("demo_hundo"), nullptr);
+             ClearIntoUndo();
+         },
+         [this] { DeleteType("demo_hundo"); }, nullptr, typePresent("demo_hundo")},
+        {"map object type in the copied position",
+         [this]
+         {
+             PlaceType(NewType("demo_hcopy"), nullptr);
+             CopyThenClear();
+         },
+         [this] { DeleteType("demo_hcopy"); }, nullptr, typePresent("demo_hcopy")},
+        {"palette on a map cell",
+         [this] { PlaceType(NewType("demo_hpcell", "demo_hpcellred"), Palette("demo_hpcellred")); },
+         [this] { DeletePalette("demo_hpcell", "demo_hpcellred"); },
+         "This palette is used on the map demo_keep. You can't delete this.",
+         palettePresent("demo_hpcellred")},
+        {"palette as the world's water",
+         [this]
+         {
+             NewType("demo_hpwater", "demo_hpwaterred");
+             World()->m_pWaterPalette = Palette("demo_hpwaterred");
+         },
+         [this] { DeletePalette("demo_hpwater", "demo_hpwaterred"); },
+         "This palette is used for the water of the world demo. You can't delete this.",
+         palettePresent("demo_hpwaterred")},
+        {"palette named by an item type",
+         [this]
+         {
+             NewType("demo_hpitem", "demo_hpitemred");
+             NewItemType("demo_hpitemuser")->SetInventoryPalette("demo_hpitemred");
+         },
+         [this] { DeletePalette("demo_hpitem", "demo_hpitemred"); },
+         "This palette is used by the item type demo_hpitemuser. You can't delete this.",
+         palettePresent("demo_hpitemred")},
+        {"palette in an undo step",
+         [this]
+         {
+             PlaceType(NewType("demo_hpundo", "demo_hpundored"), Palette("demo_hpundored"));
+             ClearIntoUndo();
+         },
+         [this] { DeletePalette("demo_hpundo", "demo_hpundored"); }, nullptr,
+         palettePresent("demo_hpundored")},
+        {"palette in the copied position",
+         [this]
+         {
+             PlaceType(NewType("demo_hpcopy", "demo_hpcopyred"), Palette("demo_hpcopyred"));
+             CopyThenClear();
+         },
+         [this] { DeletePalette("demo_hpcopy", "demo_hpcopyred"); }, nullptr,
+         palettePresent("demo_hpcopyred")},
+        {"monster type placed on a map", [this] { PlaceMonster(NewMonsterType("demo_hmplaced")); },
+         [this] { DeleteMonsterType("demo_hmplaced"); },
+         "This monster type is used on the map demo_keep. You can't delete this.",
+         monsterPresent("demo_hmplaced")},
+        {"monster type in an undo step",
+         [this]
+         {
+             PlaceMonster(NewMonsterType("demo_hmundo"));
+             ClearIntoUndo();
+         },
+         [this] { DeleteMonsterType("demo_hmundo"); }, nullptr, monsterPresent("demo_hmundo")},
+        {"monster type in the copied position",
+         [this]
+         {
+             PlaceMonster(NewMonsterType("demo_hmcopy"));
+             CopyThenClear();
+         },
+         [this] { DeleteMonsterType("demo_hmcopy"); }, nullptr, monsterPresent("demo_hmcopy")},
+        {"base monster type of a monster type",
+         [this]
+         {
+             auto* pBase = new CBaseMonsterType;
+             pBase->GetId().SetName("demo_hbase");
+             pBase->SetSlotCount(8);
+             m_pGame->m_MonsterTypeTable.AddBaseMonsterType(pBase);
+             NewMonsterType("demo_hbaseuser")->SetBaseTypeId("demo_hbase");
+         },
+         [this]
+         {
+             DeleteInManager("CManageBaseMonsterTypesDlg", &CMainFrame::OnManageBaseMonsterTypes,
+                             kBaseMonsterListId, kBaseMonsterDeleteId, "demo_hbase");
+         },
+         "This base monster type is used by the monster type demo_hbaseuser. You can't delete this.",
+         [this] { return m_pGame->m_MonsterTypeTable.FindBaseMonsterType("demo_hbase") != nullptr; }},
+        {"base item type of an item type",
+         [this]
+         {
+             CItemType* pUser = NewItemType("demo_hbiuser");
+             auto* pBase = new CBaseItemType;
+             pBase->GetId().SetName("demo_hbi");
+             pBase->m_nCategory = pUser->m_nCategory;
+             pBase->m_nSubtype = pUser->m_nSubtype;
+             const CBaseItemType* pLoafBase = m_pGame->m_ItemTypeTable.FindBaseItemType(pUser->GetBaseType());
+             ASSERT_NE(pLoafBase, nullptr);
+             pBase->SetInventoryPicture(pLoafBase->GetInventoryPicture());
+             pBase->SetDroppedPicture(pLoafBase->GetDroppedPicture());
+             m_pGame->m_ItemTypeTable.AddBaseItemType(pBase);
+             pUser->SetBaseType("demo_hbi");
+         },
+         [this]
+         {
+             DeleteInManager("CManageBaseItemTypesDlg", &CMainFrame::OnManageBaseItemTypes, kBaseItemListId,
+                             kBaseItemDeleteId, "demo_hbi");
+         },
+         "This base item type is used by the item type demo_hbiuser. You can't delete this.",
+         [this] { return m_pGame->m_ItemTypeTable.FindBaseItemType("demo_hbi") != nullptr; }},
+        {"item type in the party's backpack",
+         [this]
+         {
+             auto* pItem = new CItem;
+             pItem->m_pType = NewItemType("demo_hiparty");
+             pItem->m_nCondition = 1;
+             m_pGame->GetPlayer()->m_backpack.AddItem(pItem);
+         },
+         [this] { DeleteItemType("demo_hiparty"); }, nullptr,
+         [this] { return m_pGame->m_ItemTypeTable.FindItemType("demo_hiparty") != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        PutParty(Keep(), kPartyX, kPartyY, kNorth);
+        NextTicks();
+        c.hold();
+        NextTicks();
+        const size_t nBefore = m_responder.Messages().size();
+        c.remove();
+        const std::vector<std::string> texts = m_responder.Texts();
+        const std::vector<std::string> said(texts.begin() + static_cast<std::ptrdiff_t>(nBefore),
+                                            texts.end());
+        if (c.pRefusal)
+        {
+            EXPECT_EQ(said, std::vector<std::string>{c.pRefusal});
+            EXPECT_TRUE(c.present()) << "the design's thing went";
+        }
+        else
+            EXPECT_FALSE(c.present()) << "the delete did not go on";
+        UndoPasteSaveLoadPlay();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(c.present(), c.pRefusal != nullptr) << "after Save and Load";
+    }
+}
+
+} // namespace
