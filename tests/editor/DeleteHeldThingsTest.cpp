@@ -10,6 +10,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
+#include "engine/game/SaveManager.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/screens/GameAction.h"
@@ -350,13 +351,17 @@ protected:
                         });
     }
 
-    // Undo, Paste on the edited position, a few ticks, Save, Load, a few more ticks.
+    // Undo, Paste on the edited position, play until its actions have ended, a saved game (which writes
+    // what the party has), Save, Load, a few more ticks.
     void UndoPasteSaveLoadPlay()
     {
         m_pFrame->OnUndo();
         GoToEditedPosition();
         m_pFrame->OnPaste();
         NextTicks(4);
+        EXPECT_TRUE(RunUntil([this] { return m_pScreen->m_actions.GetCount() == 0; }))
+            << "play's actions go on";
+        EXPECT_EQ(m_pGame->m_pSaveManager->SaveGame(1), 1) << "the game is not saved";
         ASSERT_TRUE(m_pFrame->SaveWorld());
         const QString path = m_pFrame->m_strWorldPath;
         ASSERT_TRUE(m_pFrame->ConfirmClose(false));
