@@ -5,12 +5,18 @@
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
+#include "editor/dialogs/items/BaseItemPicturesDlg.h"
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
+#include "engine/game/SaveManager.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/screens/GameAction.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/AbilityTable.h"
+#include "engine/world/DiseaseTable.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -18,6 +24,9 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/SpellAnimTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
@@ -67,6 +76,21 @@ constexpr int kItemClassId = 1089;
 constexpr int kItemSubtypeId = 1090;
 constexpr int kItemListId = 1083;
 constexpr int kItemDeleteId = 1098;
+// The lists and Deletes of the managers of spells (the id in column 1), abilities, diseases, spell
+// animations, first-person picture sets and base item picture sets.
+constexpr int kSpellListId = 1250;
+constexpr int kSpellDeleteId = 1253;
+constexpr int kSpellIdColumn = 1;
+constexpr int kAbilityListId = 1246;
+constexpr int kAbilityDeleteId = 1249;
+constexpr int kDiseaseListId = 1241;
+constexpr int kDiseaseDeleteId = 1244;
+constexpr int kSpellAnimListId = 1265;
+constexpr int kSpellAnimDeleteId = 1268;
+constexpr int kFpsSetListId = 1286;
+constexpr int kFpsSetDeleteId = 1289;
+constexpr int kPictureSetListId = 1470;
+constexpr int kPictureSetDeleteId = 1472;
 
 // Makes the row that shows the text in the column current; fails the test when none does.
 void SelectRow(QDialog* pDlg, int nListId, int nColumn, const std::string& text)
@@ -102,17 +126,18 @@ protected:
         command();
         EXPECT_TRUE(script.Done()) << "a dialog of the command did not come up";
     }
-    // A manager of the World menu: the rows chosen, the record's row selected, Delete (a question answered
-    // Yes), Ok.
+    // A manager of the World menu: the rows chosen, the row that shows the record's id in the column
+    // selected, Delete (a question answered Yes), Ok.
     void DeleteInManager(const char* pClass, void (CMainFrame::*command)(), int nListId, int nDeleteId,
-                         const std::string& id, const std::function<void(QDialog*)>& choose = {})
+                         const std::string& id, const std::function<void(QDialog*)>& choose = {},
+                         int nIdColumn = 0)
     {
         RunCommand({{pClass,
                      [=](QDialog* pDlg)
                      {
                          if (choose)
                              choose(pDlg);
-                         SelectRow(pDlg, nListId, 0, id);
+                         SelectRow(pDlg, nListId, nIdColumn, id);
                          Ctl<QPushButton>(pDlg, nDeleteId)->click();
                          ModalScript::Press(pDlg, kOkId);
                      }}},
@@ -152,13 +177,78 @@ protected:
     }
     // The type of the keep's first monster, the cyclops.
     const CMonsterType* CyclopsType() const { return Keep()->m_Monsters.GetAt(0)->m_pType; }
-    // An item type of the demo world like the loaf.
-    CItemType* NewItemType(const std::string& id)
+    // A base monster type of the demo world.
+    CBaseMonsterType* NewBaseMonsterType(const std::string& id)
     {
-        CItemType* pType = m_pGame->m_ItemTypeTable.FindItemType("demo_loaf")->Clone();
+        auto* pBase = new CBaseMonsterType;
+        pBase->GetId().SetName(id.c_str());
+        pBase->SetSlotCount(8);
+        m_pGame->m_MonsterTypeTable.AddBaseMonsterType(pBase);
+        return pBase;
+    }
+    // An item type of the demo world like the one given (the loaf by default).
+    CItemType* NewItemType(const std::string& id, const char* pLikeId = "demo_loaf")
+    {
+        CItemType* pType = m_pGame->m_ItemTypeTable.FindItemType(pLikeId)->Clone();
         pType->GetId().SetName(id.c_str());
         m_pGame->m_ItemTypeTable.AddItemType(pType);
         return pType;
+    }
+    // A base item type of the demo world like the base type of the item type given.
+    CBaseItemType* NewBaseItemType(const std::string& id, const CItemType& like)
+    {
+        const CBaseItemType* pLike = m_pGame->m_ItemTypeTable.FindBaseItemType(like.GetBaseType());
+        EXPECT_NE(pLike, nullptr) << "no base type of " << like.GetId().GetName();
+        auto* pBase = new CBaseItemType;
+        pBase->GetId().SetName(id.c_str());
+        if (pLike)
+        {
+            pBase->m_nCategory = pLike->m_nCategory;
+            pBase->m_nSubtype = pLike->m_nSubtype;
+            pBase->m_nMinDamage = pLike->m_nMinDamage;
+            pBase->m_nMaxDamage = pLike->m_nMaxDamage;
+            pBase->SetInventoryPicture(pLike->GetInventoryPicture());
+            pBase->SetDroppedPicture(pLike->GetDroppedPicture());
+            pBase->SetFpsItem(pLike->GetFpsItem());
+        }
+        m_pGame->m_ItemTypeTable.AddBaseItemType(pBase);
+        return pBase;
+    }
+    // An item of the type, in the party's backpack.
+    CItem* GiveItem(CItemType* pType)
+    {
+        auto* pItem = new CItem;
+        pItem->m_pType = pType;
+        pItem->m_nCondition = 1;
+        m_pGame->GetPlayer()->m_backpack.AddItem(pItem);
+        return pItem;
+    }
+    // A spell of the demo world like the fire bolt, known to the party.
+    CSpell* NewKnownSpell(const std::string& id)
+    {
+        CSpell* pSpell = m_pGame->m_spells.FindById("demo_firebolt")->Clone();
+        pSpell->GetId().SetName(id.c_str());
+        m_pGame->m_spells.Add(pSpell);
+        m_pGame->GetPlayer()->LearnSpell(id.c_str(), 0);
+        EXPECT_TRUE(m_pGame->GetPlayer()->KnowsSpellRecord(pSpell)) << "the party does not know " << id;
+        return pSpell;
+    }
+    // Whether an action under way passes the test.
+    bool ActionUnderWay(const std::function<bool(const CGameAction&)>& test) const
+    {
+        for (int i = 0; i < m_pScreen->m_actions.GetCount(); ++i)
+        {
+            if (test(*m_pScreen->m_actions.GetAt(i)))
+                return true;
+        }
+        return false;
+    }
+    // The party casts the spell from its spellbook; true once an action under way passes the test.
+    bool CastUntil(const CSpell* pSpell, const std::function<bool(const CGameAction&)>& test)
+    {
+        m_pGame->GetPlayer()->m_nMana = 100;
+        m_pScreen->CastFromSpellBook(pSpell);
+        return RunUntil([&] { return ActionUnderWay(test); });
     }
 
     // The edited position of the keep made active.
@@ -237,6 +327,16 @@ protected:
                         kMonsterDeleteId, id,
                         [baseId](QDialog* pDlg) { ChooseByText(pDlg, kBaseMonsterComboId, baseId); });
     }
+    void DeleteSpell(const std::string& id)
+    {
+        DeleteInManager("CManageSpellsDlg", &CMainFrame::OnManageSpells, kSpellListId, kSpellDeleteId, id, {},
+                        kSpellIdColumn);
+    }
+    void DeleteBaseMonsterType(const std::string& id)
+    {
+        DeleteInManager("CManageBaseMonsterTypesDlg", &CMainFrame::OnManageBaseMonsterTypes,
+                        kBaseMonsterListId, kBaseMonsterDeleteId, id);
+    }
     void DeleteItemType(const std::string& id)
     {
         const CItemType* pType = m_pGame->m_ItemTypeTable.FindItemType(id.c_str());
@@ -251,13 +351,17 @@ protected:
                         });
     }
 
-    // Undo, Paste on the edited position, a few ticks, Save, Load, a few more ticks.
+    // Undo, Paste on the edited position, play until its actions have ended, a saved game (which writes
+    // what the party has), Save, Load, a few more ticks.
     void UndoPasteSaveLoadPlay()
     {
         m_pFrame->OnUndo();
         GoToEditedPosition();
         m_pFrame->OnPaste();
         NextTicks(4);
+        EXPECT_TRUE(RunUntil([this] { return m_pScreen->m_actions.GetCount() == 0; }))
+            << "play's actions go on";
+        EXPECT_EQ(m_pGame->m_pSaveManager->SaveGame(1), 1) << "the game is not saved";
         ASSERT_TRUE(m_pFrame->SaveWorld());
         const QString path = m_pFrame->m_strWorldPath;
         ASSERT_TRUE(m_pFrame->ConfirmClose(false));
@@ -286,6 +390,10 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
     { return [this, pId] { return Palette(pId) != nullptr; }; };
     const auto monsterPresent = [this](const char* pId)
     { return [this, pId] { return m_pGame->m_MonsterTypeTable.FindMonsterType(pId) != nullptr; }; };
+    const auto baseMonsterPresent = [this](const char* pId)
+    { return [this, pId] { return m_pGame->m_MonsterTypeTable.FindBaseMonsterType(pId) != nullptr; }; };
+    const auto spellPresent = [this](const char* pId)
+    { return [this, pId] { return m_pGame->m_spells.FindById(pId) != nullptr; }; };
 
     const Case cases[] = {
         {"map object type on a map cell", [this] { PlaceType(NewType("demo_hcell")); },
@@ -369,6 +477,14 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
          [this] { DeleteMonsterType("demo_hmplaced"); },
          "This monster type is used on the map demo_keep. You can't delete this.",
          monsterPresent("demo_hmplaced")},
+        {"monster type of a monster that play spawned",
+         [this]
+         {
+             ASSERT_NE(Keep()->CreateSpawnedMonster(NewMonsterType("demo_hmspawned"), kEditX, kEditY),
+                       nullptr);
+             m_pScreen->RebuildCells();
+         },
+         [this] { DeleteMonsterType("demo_hmspawned"); }, nullptr, monsterPresent("demo_hmspawned")},
         {"monster type in an undo step",
          [this]
          {
@@ -386,32 +502,29 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
         {"base monster type of a monster type",
          [this]
          {
-             auto* pBase = new CBaseMonsterType;
-             pBase->GetId().SetName("demo_hbase");
-             pBase->SetSlotCount(8);
-             m_pGame->m_MonsterTypeTable.AddBaseMonsterType(pBase);
+             NewBaseMonsterType("demo_hbase");
              NewMonsterType("demo_hbaseuser")->SetBaseTypeId("demo_hbase");
          },
+         [this] { DeleteBaseMonsterType("demo_hbase"); },
+         "This base monster type is used by the monster type demo_hbaseuser. You can't delete this.",
+         baseMonsterPresent("demo_hbase")},
+        {"base monster type as an NPC type's face",
          [this]
          {
-             DeleteInManager("CManageBaseMonsterTypesDlg", &CMainFrame::OnManageBaseMonsterTypes,
-                             kBaseMonsterListId, kBaseMonsterDeleteId, "demo_hbase");
+             NewBaseMonsterType("demo_hface");
+             auto* pUser = new CNpcType;
+             pUser->GetId().SetName("demo_hfaceuser");
+             pUser->m_pFaceId = StrDup("demo_hface");
+             m_pGame->m_npcTypes.Add(pUser);
          },
-         "This base monster type is used by the monster type demo_hbaseuser. You can't delete this.",
-         [this] { return m_pGame->m_MonsterTypeTable.FindBaseMonsterType("demo_hbase") != nullptr; }},
+         [this] { DeleteBaseMonsterType("demo_hface"); },
+         "This base monster type is used by the npc type demo_hfaceuser. You can't delete this.",
+         baseMonsterPresent("demo_hface")},
         {"base item type of an item type",
          [this]
          {
              CItemType* pUser = NewItemType("demo_hbiuser");
-             auto* pBase = new CBaseItemType;
-             pBase->GetId().SetName("demo_hbi");
-             pBase->m_nCategory = pUser->m_nCategory;
-             pBase->m_nSubtype = pUser->m_nSubtype;
-             const CBaseItemType* pLoafBase = m_pGame->m_ItemTypeTable.FindBaseItemType(pUser->GetBaseType());
-             ASSERT_NE(pLoafBase, nullptr);
-             pBase->SetInventoryPicture(pLoafBase->GetInventoryPicture());
-             pBase->SetDroppedPicture(pLoafBase->GetDroppedPicture());
-             m_pGame->m_ItemTypeTable.AddBaseItemType(pBase);
+             NewBaseItemType("demo_hbi", *pUser);
              pUser->SetBaseType("demo_hbi");
          },
          [this]
@@ -421,16 +534,123 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
          },
          "This base item type is used by the item type demo_hbiuser. You can't delete this.",
          [this] { return m_pGame->m_ItemTypeTable.FindBaseItemType("demo_hbi") != nullptr; }},
-        {"item type in the party's backpack",
+        {"base item picture set of a base item type",
          [this]
          {
-             auto* pItem = new CItem;
-             pItem->m_pType = NewItemType("demo_hiparty");
-             pItem->m_nCondition = 1;
-             m_pGame->GetPlayer()->m_backpack.AddItem(pItem);
+             CItemTypeTable& items = m_pGame->m_ItemTypeTable;
+             FindOrAddBaseItemPicture(items, "demo_hbip", true);
+             NewBaseItemType("demo_hbipuser", *items.FindItemType("demo_loaf"))
+                 ->SetInventoryPicture("demo_hbip");
          },
+         [this]
+         {
+             DeleteInManager("CManageBaseItemPicturesDlg", &CMainFrame::OnManageBaseItemPictures,
+                             kPictureSetListId, kPictureSetDeleteId, "demo_hbip");
+         },
+         "One or more base item types use these pictures.",
+         [this] { return m_pGame->m_ItemTypeTable.FindBaseItemPicture("demo_hbip") != nullptr; }},
+        {"item type in the party's backpack", [this] { GiveItem(NewItemType("demo_hiparty")); },
          [this] { DeleteItemType("demo_hiparty"); }, nullptr,
          [this] { return m_pGame->m_ItemTypeTable.FindItemType("demo_hiparty") != nullptr; }},
+        {"spell in the party's spellbook", [this] { NewKnownSpell("demo_hspell"); },
+         [this] { DeleteSpell("demo_hspell"); }, nullptr, spellPresent("demo_hspell")},
+        {"spell being cast",
+         [this]
+         {
+             const CSpell* pSpell = NewKnownSpell("demo_hcast");
+             ASSERT_TRUE(
+                 CastUntil(pSpell, [pSpell](const CGameAction& action) { return action.m_spell == pSpell; }))
+                 << "no cast under way";
+         },
+         [this]
+         {
+             const CSpell* pSpell = m_pGame->m_spells.FindById("demo_hcast");
+             EXPECT_TRUE(
+                 ActionUnderWay([pSpell](const CGameAction& action) { return action.m_spell == pSpell; }))
+                 << "the cast has ended before the delete";
+             DeleteSpell("demo_hcast");
+         },
+         nullptr, spellPresent("demo_hcast")},
+        {"ability the party has",
+         [this]
+         {
+             testing_support::AddFortifyingBundle<CAbility>(m_pGame->m_abilities, "demo_hability",
+                                                            kUsageAbility);
+             m_pGame->GetPlayer()->AddAbility("demo_hability", 0);
+             ASSERT_TRUE(m_pGame->GetPlayer()->HasAbility("demo_hability"));
+         },
+         [this]
+         {
+             DeleteInManager("CManageAbilitiesDlg", &CMainFrame::OnManageAbilities, kAbilityListId,
+                             kAbilityDeleteId, "demo_hability");
+         },
+         nullptr, [this] { return m_pGame->m_abilities.FindById("demo_hability") != nullptr; }},
+        {"disease the party has",
+         [this]
+         {
+             testing_support::AddFortifyingBundle<CDisease>(m_pGame->m_diseases, "demo_hdisease",
+                                                            kUsageDisease);
+             m_pGame->GetPlayer()->AddDisease("demo_hdisease", 0);
+             ASSERT_TRUE(m_pGame->GetPlayer()->HasDisease("demo_hdisease"));
+         },
+         [this]
+         {
+             DeleteInManager("CManageDiseasesDlg", &CMainFrame::OnManageDiseases, kDiseaseListId,
+                             kDiseaseDeleteId, "demo_hdisease");
+         },
+         nullptr, [this] { return m_pGame->m_diseases.FindById("demo_hdisease") != nullptr; }},
+        {"spell animation of a cast in flight",
+         [this]
+         {
+             CSpellAnim* pSpark = m_pGame->m_spellAnims.FindById("bres_spark")->Clone();
+             pSpark->GetId().SetName("demo_hspark");
+             m_pGame->m_spellAnims.Add(pSpark);
+             CSpell* pSpell = NewKnownSpell("demo_hsparkcast");
+             AssignTextField(pSpell->m_pMoveAnim, "demo_hspark");
+             ASSERT_TRUE(CastUntil(pSpell, [pSpark](const CGameAction& action)
+                                   { return action.m_spellAnim == pSpark; }))
+                 << "no spark in flight";
+         },
+         [this]
+         {
+             const CSpellAnim* pSpark = m_pGame->m_spellAnims.FindById("demo_hspark");
+             EXPECT_TRUE(
+                 ActionUnderWay([pSpark](const CGameAction& action) { return action.m_spellAnim == pSpark; }))
+                 << "the spark has landed before the delete";
+             DeleteInManager("CManageSpellAnimsDlg", &CMainFrame::OnManageSpellAnims, kSpellAnimListId,
+                             kSpellAnimDeleteId, "demo_hspark");
+         },
+         nullptr, [this] { return m_pGame->m_spellAnims.FindById("demo_hspark") != nullptr; }},
+        {"first-person picture set of the blow of the weapon in hand",
+         [this]
+         {
+             CItemTypeTable& items = m_pGame->m_ItemTypeTable;
+             CItemType* pSword = NewItemType("demo_hbladesword", "demo_notchedsword");
+             CBaseItemType* pBase = NewBaseItemType("demo_hbladebase", *pSword);
+             const CFpsItem* pLike = items.FindFpsItem(pBase->GetFpsItem());
+             ASSERT_NE(pLike, nullptr);
+             const CFpsItem* pBlade = AddFpsSetLike("demo_hblade", *pLike);
+             pBase->SetFpsItem("demo_hblade");
+             pSword->SetBaseType("demo_hbladebase");
+             m_pGame->GetPlayer()->Equip(GiveItem(pSword), 0);
+             m_pFrame->SendTestKey(kKeyAttack);
+             ASSERT_TRUE(RunUntil(
+                 [&] {
+                     return ActionUnderWay([pBlade](const CGameAction& action)
+                                           { return action.m_mainSet == pBlade; });
+                 }))
+                 << "no blow under way";
+         },
+         [this]
+         {
+             const CFpsItem* pBlade = m_pGame->m_ItemTypeTable.FindFpsItem("demo_hblade");
+             EXPECT_TRUE(
+                 ActionUnderWay([pBlade](const CGameAction& action) { return action.m_mainSet == pBlade; }))
+                 << "the blow has ended before the delete";
+             DeleteInManager("CManageFpsItemsDlg", &CMainFrame::OnManageFpsItems, kFpsSetListId,
+                             kFpsSetDeleteId, "demo_hblade");
+         },
+         nullptr, [this] { return m_pGame->m_ItemTypeTable.FindFpsItem("demo_hblade") != nullptr; }},
     };
     for (const Case& c : cases)
     {

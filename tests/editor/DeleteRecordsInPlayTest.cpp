@@ -391,18 +391,6 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
 
 TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsEffectsEnd)
 {
-    // An ability or a disease of the demo world that strengthens the player's hit points.
-    const auto addBundle = [](auto* pBundle, auto& table, const char* pId, int nUsage)
-    {
-        pBundle->GetId().SetName(pId);
-        pBundle->SetName(pId + 5);
-        CEffect* pEffect = (new CEffect)->InitForUsage(nUsage);
-        pEffect->m_nKind = kEffectFortifyHp;
-        pEffect->m_nMagnitudeBase = 5;
-        pBundle->AddEffect(pEffect);
-        table.Add(pBundle);
-        return pBundle;
-    };
     struct Case
     {
         const char* pId;
@@ -416,10 +404,18 @@ TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsE
         {"demo_firebolt", kListSpells, kSpells, [this] { return FireBolt(); },
          [](const CPlayer& player) { return player.KnowsSpell("demo_firebolt"); }},
         {"demo_toughness", kListAbilities, kAbilities,
-         [&] { return addBundle(new CAbility, m_pGame->m_abilities, "demo_toughness", kUsageAbility); },
+         [this]
+         {
+             return testing_support::AddFortifyingBundle<CAbility>(m_pGame->m_abilities, "demo_toughness",
+                                                                   kUsageAbility);
+         },
          [](const CPlayer& player) { return player.HasAbility("demo_toughness"); }},
         {"demo_swelling", kListDiseases, kDiseases,
-         [&] { return addBundle(new CDisease, m_pGame->m_diseases, "demo_swelling", kUsageDisease); },
+         [this]
+         {
+             return testing_support::AddFortifyingBundle<CDisease>(m_pGame->m_diseases, "demo_swelling",
+                                                                   kUsageDisease);
+         },
          [](const CPlayer& player) { return player.HasDisease("demo_swelling"); }},
     };
     for (const Case& c : cases)
@@ -485,15 +481,7 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
              CBaseItemType* pSwordBase = items.FindBaseItemType("base_longswordbase");
              const CFpsItem* pSwordSet = items.FindFpsItem(pSwordBase->GetFpsItem());
              ASSERT_NE(pSwordSet, nullptr);
-             CFpsItem* pBlade = new CFpsItem;
-             pBlade->GetId().SetName("demo_blade");
-             for (int i = 0; i < pSwordSet->GetFrameCount(); ++i)
-                 pBlade->AddFrame(StrDup(pSwordSet->GetFrameName(i)));
-             pBlade->m_nKind = pSwordSet->m_nKind;
-             pBlade->m_nSlash = pSwordSet->m_nSlash;
-             pBlade->m_nPierceFrame = pSwordSet->m_nPierceFrame;
-             pBlade->ResolveFrames(&m_pGame->m_PictureCatalog);
-             items.AddFpsItem(pBlade);
+             AddFpsSetLike("demo_blade", *pSwordSet);
              pSwordBase->SetFpsItem("demo_blade");
          },
          [this]

@@ -1,10 +1,12 @@
 #pragma once
 #include "editor/MainFrame.h"
+#include "engine/base/GameString.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/ActionSteps.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/EffectList.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
@@ -26,6 +28,22 @@
 
 namespace testing_support
 {
+
+// An ability or a disease of the demo world (an id "demo_...") that strengthens the player's hit points,
+// added to its table.
+template <class TBundle, class TTable>
+TBundle* AddFortifyingBundle(TTable& table, const char* pId, int nUsage)
+{
+    auto* pBundle = new TBundle;
+    pBundle->GetId().SetName(pId);
+    pBundle->SetName(pId + 5);
+    CEffect* pEffect = (new CEffect)->InitForUsage(nUsage);
+    pEffect->m_nKind = kEffectFortifyHp;
+    pEffect->m_nMagnitudeBase = 5;
+    pBundle->AddEffect(pEffect);
+    table.Add(pBundle);
+    return pBundle;
+}
 
 // The editor on the starter kit with the demo world open and its test-play timer driving the game: the
 // game, its play screen and the demo keep.
@@ -76,6 +94,21 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // A first-person picture set of the demo world with the frames and blow of the set given.
+    CFpsItem* AddFpsSetLike(const char* pId, const CFpsItem& like) const
+    {
+        auto* pSet = new CFpsItem;
+        pSet->GetId().SetName(pId);
+        for (int i = 0; i < like.GetFrameCount(); ++i)
+            pSet->AddFrame(StrDup(like.GetFrameName(i)));
+        pSet->m_nKind = like.m_nKind;
+        pSet->m_nSlash = like.m_nSlash;
+        pSet->m_nPierceFrame = like.m_nPierceFrame;
+        pSet->ResolveFrames(&m_pGame->m_PictureCatalog);
+        m_pGame->m_ItemTypeTable.AddFpsItem(pSet);
+        return pSet;
     }
 
     CGame* m_pGame = nullptr;
