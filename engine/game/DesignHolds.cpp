@@ -34,18 +34,27 @@ std::string MapName(const CMapArea& map)
     return TextOrEmpty(map.GetId().GetName());
 }
 
-void ForEachMap(const CGame& game, const std::function<void(const CWorld&, const CMapArea&)>& visit)
+void ForEachWorld(const CGame& game, const std::function<void(const CWorld&)>& visit)
 {
     const CWorldList& worlds = game.m_WorldList;
     for (int w = 0; w < worlds.GetCount(); ++w)
     {
-        const CWorld* pWorld = worlds.GetAt(w);
-        for (int m = 0; pWorld && m < pWorld->GetMapCount(); ++m)
-        {
-            if (const CMapArea* pMap = pWorld->GetMapAt(m))
-                visit(*pWorld, *pMap);
-        }
+        if (const CWorld* pWorld = worlds.GetAt(w))
+            visit(*pWorld);
     }
+}
+
+void ForEachMap(const CGame& game, const std::function<void(const CWorld&, const CMapArea&)>& visit)
+{
+    ForEachWorld(game,
+                 [&visit](const CWorld& world)
+                 {
+                     for (int m = 0; m < world.GetMapCount(); ++m)
+                     {
+                         if (const CMapArea* pMap = world.GetMapAt(m))
+                             visit(world, *pMap);
+                     }
+                 });
 }
 
 void AddHold(std::vector<CHold>& holds, std::string holder)
@@ -76,27 +85,22 @@ void CDesignHoldKeeper::FindHolds(const HeldThing& thing, std::vector<CHold>& ho
 void CDesignHoldKeeper::FindTypeHolds(const CMapObjectType& type, std::vector<CHold>& holds) const
 {
     const CMapObjectType* pType = &type;
-    const CWorldList& worlds = m_game.m_WorldList;
-    for (int w = 0; w < worlds.GetCount(); ++w)
-    {
-        const CWorld* pWorld = worlds.GetAt(w);
-        if (!pWorld)
-            continue;
-        if (pWorld->m_pWaterType == pType)
-            AddHold(holds, "for the water of the world " + WorldName(*pWorld));
-        for (int m = 0; m < pWorld->GetMapCount(); ++m)
-        {
-            const CMapArea* pMap = pWorld->GetMapAt(m);
-            if (!pMap)
-                continue;
-            if (pMap->m_pFloorType == pType)
-                AddHold(holds, "as the default floor of the map " + MapName(*pMap));
-            if (pMap->m_pCeilingType == pType)
-                AddHold(holds, "as the ceiling of the map " + MapName(*pMap));
-            if (pMap->CountTypeUses(pType) > 0)
-                AddHold(holds, "on the map " + MapName(*pMap));
-        }
-    }
+    ForEachWorld(m_game,
+                 [&](const CWorld& world)
+                 {
+                     if (world.m_pWaterType == pType)
+                         AddHold(holds, "for the water of the world " + WorldName(world));
+                 });
+    ForEachMap(m_game,
+               [&](const CWorld&, const CMapArea& map)
+               {
+                   if (map.m_pFloorType == pType)
+                       AddHold(holds, "as the default floor of the map " + MapName(map));
+                   if (map.m_pCeilingType == pType)
+                       AddHold(holds, "as the ceiling of the map " + MapName(map));
+                   if (map.CountTypeUses(pType) > 0)
+                       AddHold(holds, "on the map " + MapName(map));
+               });
     const char* pId = type.GetId().GetName();
     const CMapObjectTypes& types = m_game.m_MapObjectTypes;
     for (int i = 0; pId && i < types.GetCount(); ++i)
@@ -111,24 +115,20 @@ void CDesignHoldKeeper::FindTypeHolds(const CMapObjectType& type, std::vector<CH
 void CDesignHoldKeeper::FindPaletteHolds(const CPalette& palette, std::vector<CHold>& holds) const
 {
     const CPalette* pPalette = &palette;
-    const CWorldList& worlds = m_game.m_WorldList;
-    for (int w = 0; w < worlds.GetCount(); ++w)
-    {
-        const CWorld* pWorld = worlds.GetAt(w);
-        if (!pWorld)
-            continue;
-        if (pWorld->m_pWaterPalette == pPalette)
-            AddHold(holds, "for the water of the world " + WorldName(*pWorld));
-        for (int m = 0; m < pWorld->GetMapCount(); ++m)
-        {
-            const CMapArea* pMap = pWorld->GetMapAt(m);
-            bool bUsed = pMap && (pMap->m_pFloorPalette == pPalette || pMap->m_pCeilingPalette == pPalette);
-            if (pMap)
-                pMap->VisitPalettes([&](CPalette* pUsed) { bUsed = bUsed || pUsed == pPalette; });
-            if (bUsed)
-                AddHold(holds, "on the map " + MapName(*pMap));
-        }
-    }
+    ForEachWorld(m_game,
+                 [&](const CWorld& world)
+                 {
+                     if (world.m_pWaterPalette == pPalette)
+                         AddHold(holds, "for the water of the world " + WorldName(world));
+                 });
+    ForEachMap(m_game,
+               [&](const CWorld&, const CMapArea& map)
+               {
+                   bool bUsed = map.m_pFloorPalette == pPalette || map.m_pCeilingPalette == pPalette;
+                   map.VisitPalettes([&](CPalette* pUsed) { bUsed = bUsed || pUsed == pPalette; });
+                   if (bUsed)
+                       AddHold(holds, "on the map " + MapName(map));
+               });
     const char* pId = palette.GetName();
     const CMonsterTypeTable& monsters = m_game.m_MonsterTypeTable;
     for (int i = 0; pId && i < monsters.GetMonsterTypeCount(); ++i)
