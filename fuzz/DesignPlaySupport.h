@@ -34,6 +34,10 @@ struct DesignPlayOutcome
     // The first tick after which a creature shared the party's cell or the one its step goes into, with
     // the step it came in; empty when none.
     std::string partyCell;
+    // The first step after which a check failed (fuzz/DesignDialogSteps.h), with the fault; empty when none.
+    std::string check;
+    // How a saved world, loaded back and saved again, differs from the first save; empty when the same.
+    std::string resaved;
 };
 
 // Runs the input's steps on a copy of the demo world of the data folder, first with play, then alone, in
