@@ -1,5 +1,7 @@
 #include "fuzz/DesignDialogSteps.h"
 
+#include "fuzz/DesignDump.h"
+
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
@@ -621,9 +623,19 @@ std::string DesignStepChecks::Check(bool bPlay)
     {
         const int x = pScreen->m_playerX;
         const int y = pScreen->m_playerY;
-        if (!pScreen->GetMapAt(x, y) || !pScreen->GetCell(x, y))
+        // A surface window holds a map in each block; an underground one shows the view map alone.
+        CMapArea* pMap = pScreen->m_isSurface ? pScreen->GetMapAt(x, y) : pScreen->m_pViewMap;
+        bool bLoaded = false;
+        const CWorldList& worlds = m_frame.m_pGame->m_WorldList;
+        for (int i = 0; pMap && i < worlds.GetCount(); ++i)
+            for (int j = 0; worlds.GetAt(i) && j < worlds.GetAt(i)->GetMapCount(); ++j)
+                bLoaded = bLoaded || worlds.GetAt(i)->GetMapAt(j) == pMap;
+        if (!bLoaded || !pScreen->GetCell(x, y))
             return "the party at " + std::to_string(x) + "," + std::to_string(y) +
-                   " stands on no cell of a map in the window";
+                   " stands on no cell of a map in the window (" +
+                   (pScreen->m_isSurface ? "surface" : "underground") +
+                   (pMap ? ", map " + NameOf(pMap->GetId()) : std::string(", no map")) +
+                   (bLoaded ? "" : ", not loaded") + (pScreen->GetCell(x, y) ? ")" : ", no cell)");
     }
     return std::string();
 }
