@@ -640,9 +640,21 @@ std::string DesignStepChecks::Check(bool bPlay)
     return std::string();
 }
 
+bool& Counting()
+{
+    static bool bCounting = true;
+    return bCounting;
+}
+
 void CountStep(const std::string& kind)
 {
-    ++StepCounts()[kind];
+    if (Counting())
+        ++StepCounts()[kind];
+}
+
+void CountSteps(bool bOn)
+{
+    Counting() = bOn;
 }
 
 void WriteStepCounts()

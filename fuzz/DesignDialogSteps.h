@@ -62,5 +62,7 @@ private:
 // to the file it names, a "kind count" line each.
 void CountStep(const std::string& kind);
 void WriteStepCounts();
+// Counting is on while the run with play runs, so that each step counts once.
+void CountSteps(bool bOn);
 
 } // namespace fuzz

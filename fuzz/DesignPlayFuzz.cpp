@@ -49,6 +49,8 @@ std::vector<fuzz::Bytes> DesignSeeds()
     std::vector<fuzz::Bytes> seeds;
     for (uint32_t nSeed = 1; nSeed <= 8; ++nSeed)
         seeds.push_back(fuzz::MakeDesignPlayInput(nSeed, kSeedSteps));
+    for (uint32_t nSeed = 1; nSeed <= 4; ++nSeed)
+        seeds.push_back(fuzz::MakeDialogStepsInput(nSeed, kSeedSteps));
     return seeds;
 }
 

@@ -1400,6 +1400,7 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
         std::error_code error;
         fs::copy_file(demo, path, fs::copy_options::overwrite_existing, error);
         DesignRun run(frame, bPlay, undoResets, stepPlaces, outcome);
+        CountSteps(bPlay);
         const bool bDone = run.Run(path.string(), steps);
         TickWhileShown() = nullptr;
         if (bDone && frame.SaveWorld())
@@ -1434,6 +1435,7 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     }
     platform::StopVirtualClock();
     platform::SetMessageBoxHandler({});
+    CountSteps(true);
     WriteStepCounts();
     return outcome;
 }
@@ -1457,19 +1459,49 @@ std::string StepLog(const DesignPlayOutcome& outcome)
     return log;
 }
 
+namespace
+{
+
+Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights);
+
+} // namespace
+
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
+{
+    return MakeInput(nSeed, nSteps, kOpWeights);
+}
+
+Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
+{
+    // The dialog steps among a few placements, walks and ticks.
+    std::array<int, kOpCount> weights{};
+    weights[kOpPlaceMonster] = 1;
+    weights[kOpPlaceObject] = 1;
+    weights[kOpKeys] = 2;
+    weights[kOpTicks] = 1;
+    weights[kOpRecordManager] = 4;
+    weights[kOpDialog] = 4;
+    weights[kOpMapList] = 1;
+    weights[kOpTestPlayer] = 2;
+    return MakeInput(nSeed, nSteps, weights);
+}
+
+namespace
+{
+
+Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights)
 {
     std::mt19937 generator(nSeed);
     int nTotal = 0;
-    for (int nWeight : kOpWeights)
+    for (int nWeight : weights)
         nTotal += nWeight;
     Bytes bytes;
     for (int i = 0; i < nSteps; ++i)
     {
         int nPick = static_cast<int>(generator() % static_cast<unsigned>(nTotal));
         uint8_t nOp = 0;
-        while (nPick >= kOpWeights[nOp])
-            nPick -= kOpWeights[nOp++];
+        while (nPick >= weights[nOp])
+            nPick -= weights[nOp++];
         // A monster put near the border is led across it at once, the party on the row beside it.
         const bool bEdge = nOp == kOpHostileAtEdge || nOp == kOpHostileAtWestEdge;
         const uint8_t nLead = nOp == kOpHostileAtEdge ? kOpLeadAcross : kOpLeadWest;
@@ -1486,5 +1518,7 @@ Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
     }
     return bytes;
 }
+
+} // namespace
 
 } // namespace fuzz

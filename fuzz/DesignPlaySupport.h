@@ -56,4 +56,7 @@ std::string StepLog(const DesignPlayOutcome& outcome);
 // who edits while the party plays.
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps);
 
+// The same with the dialog steps (fuzz/DesignDialogSteps.h) most of the steps.
+Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps);
+
 } // namespace fuzz
