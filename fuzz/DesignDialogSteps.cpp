@@ -623,14 +623,16 @@ std::string DesignStepChecks::Check(bool bPlay)
     {
         const int x = pScreen->m_playerX;
         const int y = pScreen->m_playerY;
-        // A surface window holds a map in each block; an underground one shows the view map alone.
+        // A surface window holds a map in each block, or none past the world's edge, where the party walks
+        // on into the border; an underground one shows the view map alone.
         CMapArea* pMap = pScreen->m_isSurface ? pScreen->GetMapAt(x, y) : pScreen->m_pViewMap;
+        const bool bBorder = pScreen->m_isSurface && !pMap;
         bool bLoaded = false;
         const CWorldList& worlds = m_frame.m_pGame->m_WorldList;
         for (int i = 0; pMap && i < worlds.GetCount(); ++i)
             for (int j = 0; worlds.GetAt(i) && j < worlds.GetAt(i)->GetMapCount(); ++j)
                 bLoaded = bLoaded || worlds.GetAt(i)->GetMapAt(j) == pMap;
-        if (!bLoaded || !pScreen->GetCell(x, y))
+        if ((!bLoaded && !bBorder) || !pScreen->GetCell(x, y))
             return "the party at " + std::to_string(x) + "," + std::to_string(y) +
                    " stands on no cell of a map in the window (" +
                    (pScreen->m_isSurface ? "surface" : "underground") +

@@ -154,8 +154,7 @@ int CMainGameScreen::TryMove(int nDir)
     const int tx = m_playerX + dx;
     const int ty = m_playerY + dy;
     CMapCell* pTarget = GetCell(tx, ty);
-    // On the surface, a window block without a map is past the world's edge: there is nothing to step on.
-    if (!pTarget || (m_isSurface && !GetMapAt(tx, ty)))
+    if (!pTarget)
         return 0;
 
     bool bBlocked = false;
