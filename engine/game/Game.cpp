@@ -1,6 +1,7 @@
 #include "engine/game/Game.h"
 
 #include "engine/game/DesignHolds.h"
+#include "engine/game/PlayRecordHolds.h"
 
 #include "engine/base/FileSystem.h"
 #include "engine/base/Utilities.h"
@@ -84,7 +85,9 @@ template <class T> void DeleteMember(T*& pMember)
 
 } // namespace
 
-CGame::CGame() : m_pDesignHolds(std::make_unique<CDesignHoldKeeper>(*this))
+CGame::CGame()
+    : m_pDesignHolds(std::make_unique<CDesignHoldKeeper>(*this)),
+      m_pPlayRecordHolds(std::make_unique<CPlayRecordHoldKeeper>(*this))
 {
     m_WorldList.SetGame(this);
 }

@@ -42,6 +42,7 @@ template <class T> class CGameArray;
 
 class CCardTable;
 class CDesignHoldKeeper;
+class CPlayRecordHoldKeeper;
 class CConversationScreen;
 class CFileSystem;
 class CGameAction;
@@ -226,7 +227,8 @@ public:
     // What holds each record, picture, map, item and script; asked before any of them goes. Declared before
     // the tables so that it outlives every keeper among them.
     CHoldRegistry m_Holds;
-    std::unique_ptr<CDesignHoldKeeper> m_pDesignHolds; // registered with m_Holds while the game lives
+    std::unique_ptr<CDesignHoldKeeper> m_pDesignHolds;         // registered with m_Holds while the game lives
+    std::unique_ptr<CPlayRecordHoldKeeper> m_pPlayRecordHolds; // likewise
     // Record tables, in the game's order.
     CItemTypeTable m_ItemTypeTable;
     CMonsterTypeTable m_MonsterTypeTable;

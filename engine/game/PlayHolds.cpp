@@ -1,3 +1,5 @@
+#include "engine/game/PlayRecordHolds.h"
+
 #include "engine/game/Game.h"
 
 #include "engine/game/Player.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <variant>
 #include <vector>
 
 namespace
@@ -124,4 +127,20 @@ void CGame::ReleaseRecord(const CFpsItem& set)
 {
     EndPlayActions([&set](const CGameAction& action)
                    { return action.m_mainSet == &set || action.m_secondSet == &set; });
+}
+
+CPlayRecordHoldKeeper::CPlayRecordHoldKeeper(CGame& game) : CScopedHoldKeeper(game.m_Holds), m_game(game) {}
+
+void CPlayRecordHoldKeeper::EndHolds(const HeldThing& thing)
+{
+    std::visit(
+        [this](const auto* pRecord)
+        {
+            if constexpr (requires(CGame & game) { game.ReleaseRecord(*pRecord); })
+            {
+                if (pRecord)
+                    m_game.ReleaseRecord(*pRecord);
+            }
+        },
+        thing);
 }

@@ -711,20 +711,27 @@ const char* HoldWords(const CGameAction& action)
 
 } // namespace
 
+void CPlayItemHolds::ForEachHolder(const std::function<void(CGameAction&, const char*)>& visit) const
+{
+    for (int i = 0; i < m_screen.m_actions.GetCount(); ++i)
+    {
+        CGameAction* pAction = m_screen.m_actions.GetAt(i);
+        visit(*pAction, HoldWords(*pAction));
+    }
+    visit(m_screen.m_attackTemplate, "by the hands of the last attack");
+}
+
 void CPlayItemHolds::FindHolds(const HeldThing& thing, std::vector<CHold>& holds) const
 {
     const CItem* const* ppItem = std::get_if<const CItem*>(&thing);
     if (!ppItem || !*ppItem)
         return;
-    for (int i = 0; i < m_screen.m_actions.GetCount(); ++i)
-    {
-        const CGameAction* pAction = m_screen.m_actions.GetAt(i);
-        if (pAction->m_mainItem == *ppItem || pAction->m_secondItem == *ppItem)
-            holds.push_back({HoldSide::Play, HoldWords(*pAction)});
-    }
-    const CGameAction& last = m_screen.m_attackTemplate;
-    if (last.m_mainItem == *ppItem || last.m_secondItem == *ppItem)
-        holds.push_back({HoldSide::Play, "by the hands of the last attack"});
+    ForEachHolder(
+        [pItem = *ppItem, &holds](const CGameAction& action, const char* pWords)
+        {
+            if (action.m_mainItem == pItem || action.m_secondItem == pItem)
+                holds.push_back({HoldSide::Play, pWords});
+        });
 }
 
 void CPlayItemHolds::EndHolds(const HeldThing& thing)
@@ -733,14 +740,12 @@ void CPlayItemHolds::EndHolds(const HeldThing& thing)
     if (!ppItem || !*ppItem)
         return;
     // The list stays as it is: a step running now goes on, without the item.
-    const auto letGo = [pItem = *ppItem](CGameAction& action)
-    {
-        if (action.m_mainItem == pItem)
-            action.m_mainItem = nullptr;
-        if (action.m_secondItem == pItem)
-            action.m_secondItem = nullptr;
-    };
-    for (int i = 0; i < m_screen.m_actions.GetCount(); ++i)
-        letGo(*m_screen.m_actions.GetAt(i));
-    letGo(m_screen.m_attackTemplate);
+    ForEachHolder(
+        [pItem = *ppItem](CGameAction& action, const char*)
+        {
+            if (action.m_mainItem == pItem)
+                action.m_mainItem = nullptr;
+            if (action.m_secondItem == pItem)
+                action.m_secondItem = nullptr;
+        });
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/world/Holds.h"
 
+#include <functional>
 #include <vector>
 
+class CGameAction;
 class CMainGameScreen;
 
 // Play's holds on the party's items: the actions in progress (a blow, a missile or thrown weapon in flight,
@@ -19,5 +21,8 @@ public:
     void EndHolds(const HeldThing& thing) override;
 
 private:
+    // Visits every holder, with its words to follow "is used ": the one walk of both FindHolds and EndHolds.
+    void ForEachHolder(const std::function<void(CGameAction&, const char*)>& visit) const;
+
     CMainGameScreen& m_screen;
 };

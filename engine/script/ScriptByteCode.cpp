@@ -246,6 +246,11 @@ int CScriptEngine::LoadCode(const uint8_t* pCode, int nSize)
         DebugHalt("CScriptEngine::LoadCode: a script is running");
         return kScriptErrorInvalidToken;
     }
+    return AttachCode(pCode, nSize);
+}
+
+int CScriptEngine::AttachCode(const uint8_t* pCode, int nSize)
+{
     m_pCode = nullptr;
     m_nCodeSize = 0;
     m_nStreamEnd = 0;

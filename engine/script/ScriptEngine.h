@@ -122,6 +122,9 @@ public:
     CGame* GetGame() const { return m_pGame; }
 
 private:
+    // LoadCode without the check for a running script: RunCode attaches a nested run's block, and gives
+    // the outer run's back, while the outer run waits in a command.
+    int AttachCode(const uint8_t* pCode, int nSize);
     // Each makes a token of the characters at the cursor and moves the cursor past them; null when the
     // characters are not of its kind.
     CScriptToken* TokenizeWhitespace(const char*& pCursor);

@@ -3,7 +3,6 @@
 #include "engine/script/ScriptHost.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace
@@ -169,14 +168,6 @@ bool CScriptEngine::RunCode(const uint8_t* pCode, int nSize)
     const uint8_t* pRunCode = code.empty() ? nullptr : code.data();
     if (m_nRunning == 0)
         return LoadCode(pRunCode, nSize) == kScriptErrorNone && Run();
-    // LoadCode refuses everyone else while a script runs.
-    const auto attach = [this](const uint8_t* pBlock, int nBlockSize)
-    {
-        const int nRunning = std::exchange(m_nRunning, 0);
-        const int nResult = LoadCode(pBlock, nBlockSize);
-        m_nRunning = nRunning;
-        return nResult;
-    };
 
     // The outer script is inside a command call: keep its state and give it back after the run. Its
     // block is the outer run's copy, alive until that run ends.
@@ -190,12 +181,12 @@ bool CScriptEngine::RunCode(const uint8_t* pCode, int nSize)
     CScriptStack outerStack;
     m_Stack.SwapWith(outerStack);
 
-    const bool bResult = attach(pRunCode, nSize) == kScriptErrorNone && Run();
+    const bool bResult = AttachCode(pRunCode, nSize) == kScriptErrorNone && Run();
 
     m_Stack.TrimTo(0);
     m_Stack.SwapWith(outerStack);
     if (pOuterCode != nullptr)
-        attach(pOuterCode, nOuterSize);
+        AttachCode(pOuterCode, nOuterSize);
     m_nCurrent = nCurrent;
     m_nNext = nNext;
     m_nPrevious = nPrevious;

@@ -167,9 +167,11 @@ protected:
         m_pFrame->SetActiveMap(Keep(), false);
         m_pFrame->SetActivePosition(kEditX, kEditY);
     }
-    // The type (with the palette chosen in the side panel) placed on the edited position.
-    void PlaceType(CMapObjectType* pType, CPalette* pPalette)
+    // The type (with the palette of the id chosen in the side panel) placed on the edited position.
+    void PlaceType(CMapObjectType* pType, const char* pPaletteId = nullptr)
     {
+        CPalette* pPalette = pPaletteId ? Palette(pPaletteId) : nullptr;
+        ASSERT_EQ(pPalette == nullptr, pPaletteId == nullptr) << "no palette " << pPaletteId;
         GoToEditedPosition();
         m_pFrame->SelectTypeOfPart(pType, pPalette, nullptr, -1);
         if (pPalette)
@@ -286,7 +288,7 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
     { return [this, pId] { return m_pGame->m_MonsterTypeTable.FindMonsterType(pId) != nullptr; }; };
 
     const Case cases[] = {
-        {"map object type on a map cell", [this] { PlaceType(NewType("demo_hcell"), nullptr); },
+        {"map object type on a map cell", [this] { PlaceType(NewType("demo_hcell")); },
          [this] { DeleteType("demo_hcell"); },
          "This map object type is used on the map demo_keep. You can't delete this.",
          typePresent("demo_hcell")},
@@ -313,19 +315,19 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
         {"map object type in an undo step",
          [this]
          {
-             PlaceType(NewType("demo_hundo"), nullptr);
+             PlaceType(NewType("demo_hundo"));
              ClearIntoUndo();
          },
          [this] { DeleteType("demo_hundo"); }, nullptr, typePresent("demo_hundo")},
         {"map object type in the copied position",
          [this]
          {
-             PlaceType(NewType("demo_hcopy"), nullptr);
+             PlaceType(NewType("demo_hcopy"));
              CopyThenClear();
          },
          [this] { DeleteType("demo_hcopy"); }, nullptr, typePresent("demo_hcopy")},
         {"palette on a map cell",
-         [this] { PlaceType(NewType("demo_hpcell", "demo_hpcellred"), Palette("demo_hpcellred")); },
+         [this] { PlaceType(NewType("demo_hpcell", "demo_hpcellred"), "demo_hpcellred"); },
          [this] { DeletePalette("demo_hpcell", "demo_hpcellred"); },
          "This palette is used on the map demo_keep. You can't delete this.",
          palettePresent("demo_hpcellred")},
@@ -350,7 +352,7 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
         {"palette in an undo step",
          [this]
          {
-             PlaceType(NewType("demo_hpundo", "demo_hpundored"), Palette("demo_hpundored"));
+             PlaceType(NewType("demo_hpundo", "demo_hpundored"), "demo_hpundored");
              ClearIntoUndo();
          },
          [this] { DeletePalette("demo_hpundo", "demo_hpundored"); }, nullptr,
@@ -358,7 +360,7 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
         {"palette in the copied position",
          [this]
          {
-             PlaceType(NewType("demo_hpcopy", "demo_hpcopyred"), Palette("demo_hpcopyred"));
+             PlaceType(NewType("demo_hpcopy", "demo_hpcopyred"), "demo_hpcopyred");
              CopyThenClear();
          },
          [this] { DeletePalette("demo_hpcopy", "demo_hpcopyred"); }, nullptr,

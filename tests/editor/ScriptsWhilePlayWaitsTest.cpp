@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,7 +37,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -288,7 +288,8 @@ TEST_F(ScriptsWhilePlayWaits, EveryScriptPaneLeavesTheWaitingScriptToGoOnToItsEn
     }
 }
 
-// Every test player dialog that shows is answered: the first after the action, each with its Ok.
+// Every test player dialog that shows is answered: the first after the action, each with its Ok. A dialog
+// that the Ok leaves open fails the test and is closed.
 class TalkDialogs
 {
 public:
@@ -311,16 +312,23 @@ private:
         m_nMostAtOnce = std::max(m_nMostAtOnce, static_cast<int>(shown.size()));
         for (CTestPlayerDlg* pDlg : shown)
         {
-            if (!m_seen.insert(pDlg).second)
+            // Play deletes each dialog when it ends, and the next may take its address: a dialog is told
+            // by the object, not by where it lies.
+            if (std::find(m_seen.begin(), m_seen.end(), pDlg) != m_seen.end())
                 continue;
+            m_seen.emplace_back(pDlg);
             if (m_seen.size() == 1 && m_onFirst)
                 m_onFirst(pDlg);
             QTimer::singleShot(0, Ctl<QPushButton>(pDlg, kOkId), &QPushButton::click);
+            const QPointer<CTestPlayerDlg> dialog(pDlg);
+            testing_support::StartModalWait(
+                "the test player dialog to close after its Ok",
+                [dialog] { return !dialog || !dialog->isVisible(); }, [] {});
         }
     }
 
     std::function<void(CTestPlayerDlg*)> m_onFirst;
-    std::set<const CTestPlayerDlg*> m_seen;
+    std::vector<QPointer<CTestPlayerDlg>> m_seen;
     int m_nMostAtOnce = 0;
     QTimer m_timer;
 };
@@ -329,10 +337,6 @@ private:
 // talk: no talk opens inside it. One that play queues waits for the first to end.
 TEST_F(ScriptsWhilePlayWaits, ATalkIsNeverOpenedInsideATalk)
 {
-#ifdef NDEBUG
-    // Known fault: in the optimised build this run does not end; it is open until mended.
-    GTEST_SKIP() << "does not end in the optimised build";
-#endif
     const auto choose = [this](const char* pTopic)
     {
         return [this, pTopic](CTestPlayerDlg*)

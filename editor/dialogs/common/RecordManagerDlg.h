@@ -182,14 +182,8 @@ protected:
         }
         return false;
     }
-    // Play lets go of the record first, where play can hold a record of the kind.
-    void RemoveRecord(void* pRecord) override
-    {
-        TRecord* pGoing = static_cast<TRecord*>(pRecord);
-        if constexpr (requires(CGame & game, const TRecord& record) { game.ReleaseRecord(record); })
-            m_pGame->ReleaseRecord(*pGoing);
-        m_table.Remove(pGoing);
-    }
+    // Whoever held the record has let go of it (OnDelete asked the game's holds).
+    void RemoveRecord(void* pRecord) override { m_table.Remove(static_cast<TRecord*>(pRecord)); }
 
     TTable& m_table;
 };

@@ -585,9 +585,7 @@ const CNamedRef& CManageFpsItemsDlg::GetRecordId(const void* pRecord) const
 
 void CManageFpsItemsDlg::RemoveRecord(void* pRecord)
 {
-    CFpsItem* pSet = static_cast<CFpsItem*>(pRecord);
-    m_pGame->ReleaseRecord(*pSet);
-    Items().RemoveFpsItem(pSet);
+    Items().RemoveFpsItem(static_cast<CFpsItem*>(pRecord));
 }
 
 QString CManageFpsItemsDlg::GetColumnText(const void* pRecord, int nColumn) const
