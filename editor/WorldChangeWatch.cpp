@@ -7,7 +7,7 @@
 CWorldChangeWatch::CWorldChangeWatch(CMainFrame& frame) : m_frame(frame), m_pWorld(frame.m_pWorld)
 {
     if (m_pWorld)
-        Collect(m_before);
+        Collect(m_frame, *m_pWorld, m_before);
 }
 
 CWorldChangeWatch::~CWorldChangeWatch()
@@ -16,17 +16,17 @@ CWorldChangeWatch::~CWorldChangeWatch()
     if (!m_pWorld || m_frame.m_pWorld != m_pWorld)
         return;
     CPdbWriter after;
-    Collect(after);
+    Collect(m_frame, *m_pWorld, after);
     if (!after.SameRecords(m_before))
         m_frame.SetModified(true);
 }
 
-void CWorldChangeWatch::Collect(CPdbWriter& writer) const
+void CWorldChangeWatch::Collect(CMainFrame& frame, CWorld& world, CPdbWriter& writer)
 {
-    writer.Init(m_frame.m_pGame.get());
+    writer.Init(frame.m_pGame.get());
     // Play stands still while the world is read, as for a save.
-    const bool bWasPaused = m_frame.m_bTestPaused;
-    m_frame.m_bTestPaused = true;
-    m_pWorld->Save(&writer);
-    m_frame.m_bTestPaused = bWasPaused;
+    const bool bWasPaused = frame.m_bTestPaused;
+    frame.m_bTestPaused = true;
+    world.Save(&writer);
+    frame.m_bTestPaused = bWasPaused;
 }

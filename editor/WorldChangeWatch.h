@@ -15,10 +15,10 @@ public:
     CWorldChangeWatch(const CWorldChangeWatch&) = delete;
     CWorldChangeWatch& operator=(const CWorldChangeWatch&) = delete;
 
-private:
-    // Queues the records a save of the watched world writes.
-    void Collect(CPdbWriter& writer) const;
+    // Queues the records that a save of the world (the editor's or a base world of its game) writes.
+    static void Collect(CMainFrame& frame, CWorld& world, CPdbWriter& writer);
 
+private:
     CMainFrame& m_frame;
     CWorld* m_pWorld; // the world watched; null when none is open
     CPdbWriter m_before;

@@ -49,6 +49,8 @@ std::vector<fuzz::Bytes> DesignSeeds()
     std::vector<fuzz::Bytes> seeds;
     for (uint32_t nSeed = 1; nSeed <= 8; ++nSeed)
         seeds.push_back(fuzz::MakeDesignPlayInput(nSeed, kSeedSteps));
+    for (uint32_t nSeed = 1; nSeed <= 4; ++nSeed)
+        seeds.push_back(fuzz::MakeDialogStepsInput(nSeed, kSeedSteps));
     return seeds;
 }
 
@@ -79,6 +81,10 @@ VELMORAN_FUZZ_TARGET(design_play, DesignSeeds)
         Finding(outcome.halt, outcome);
     if (!outcome.partyCell.empty())
         Finding(outcome.partyCell, outcome);
+    if (!outcome.check.empty())
+        Finding(outcome.check, outcome);
+    if (!outcome.resaved.empty())
+        Finding("the saved world loaded back saves other bytes: " + outcome.resaved, outcome);
     const std::string saved = fuzz::SavedFileDifference(outcome);
     if (!saved.empty())
         Finding("the world saved with play differs from the one saved without: " + saved, outcome);

@@ -1,5 +1,7 @@
 #include "fuzz/DesignPlaySupport.h"
 
+#include "fuzz/DesignDialogSteps.h"
+
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
@@ -87,6 +89,12 @@ enum Op : uint8_t
     // A step of the party with a monster placed around it as it goes: play, then an editor command that
     // both runs make on the same position.
     kOpStepAndPlace,
+    // Dialogs: a record manager, any dialog of the main window and the map list, editor commands; Test >
+    // Player's lists, play.
+    kOpRecordManager,
+    kOpDialog,
+    kOpMapList,
+    kOpTestPlayer,
     kOpCount
 };
 
@@ -115,16 +123,21 @@ constexpr const char* kOpNames[kOpCount] = {"place monster",
                                             "hostile at west edge",
                                             "test reset",
                                             "lead west",
-                                            "step and place"};
+                                            "step and place",
+                                            "record manager",
+                                            "dialog",
+                                            "map list",
+                                            "test player"};
 
 bool IsPlay(uint8_t nOp)
 {
-    return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge && nOp != kOpStepAndPlace;
+    return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge && nOp != kOpStepAndPlace &&
+           nOp != kOpRecordManager && nOp != kOpDialog && nOp != kOpMapList;
 }
 
 // How often a designer who edits while the party plays does each.
-constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12,
-                                                  5, 6,  4, 2, 3, 3, 2, 2, 4, 3, 2, 4, 6};
+constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12, 5, 6,
+                                                  4, 2,  3, 3, 2, 2, 4, 3, 2, 4, 6, 6, 6,  2, 3};
 
 constexpr uint32_t kClockStart = 1000000;
 constexpr uint32_t kTickMs = 50; // the window's tick
@@ -334,7 +347,7 @@ public:
     DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, std::map<size_t, Mark>& stepPlaces,
               DesignPlayOutcome& outcome)
         : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_stepPlaces(stepPlaces),
-          m_outcome(outcome), m_modals([this](const std::string& text) { Note(text); })
+          m_outcome(outcome), m_modals([this](const std::string& text) { Note(text); }), m_checks(frame)
     {
     }
 
@@ -384,6 +397,7 @@ private:
     void DeleteMap(const Step& step);
     void HostileAtEdge(const Step& step, bool bWest);
     void StepAndPlace(const Step& step);
+    void DialogStep(const Step& step);
 
     std::vector<CMonsterType*> MonsterTypes(const std::function<bool(const CMonsterType&)>& pick) const;
     std::vector<CItemType*> ItemTypes(const std::function<bool(const CItemType&)>& pick) const;
@@ -414,6 +428,7 @@ private:
     std::map<size_t, Mark>& m_stepPlaces; // where the run with play placed in its steps and places
     DesignPlayOutcome& m_outcome;
     ModalAnswers m_modals;
+    DesignStepChecks m_checks;
     std::vector<Mark> m_marks;
     std::string m_lastMapId; // the map of the last edit
     size_t m_nStep = 0;      // the step that runs
@@ -843,6 +858,32 @@ void DesignRun::StepAndPlace(const Step& step)
         TickUntilStill();
 }
 
+// The dialog steps (fuzz/DesignDialogSteps.h); one of the main window's dialogs works on the position and
+// the type that the designer chose first.
+void DesignRun::DialogStep(const Step& step)
+{
+    Log(kOpNames[step.nOp]);
+    const DialogStepBytes bytes = {step.a, step.b, step.c, step.d, step.e};
+    const StepNoter note = [this](const std::string& text) { Note(text); };
+    if (step.nOp == kOpRecordManager)
+        RunRecordStep(m_frame, bytes, note);
+    else if (step.nOp == kOpMapList)
+        RunMapListStep(m_frame, bytes, note);
+    else
+    {
+        GoTo(Decode(step));
+        const std::vector<CMapObjectType*> types = PlaceableTypes();
+        const std::vector<CMonsterType*> monsters = MonsterTypes([](const CMonsterType&) { return true; });
+        if ((step.d & 0x80) && !monsters.empty())
+            m_frame.SelectMonsterType(PickFrom(monsters, step.e));
+        else if (!types.empty())
+            m_frame.SelectTypeOfPart(PickFrom(types, step.e), nullptr, nullptr, -1);
+        RunDialogStep(m_frame, bytes, note);
+    }
+    if (World())
+        std::erase_if(m_marks, [&](const Mark& mark) { return !World()->FindMap(mark.mapId.c_str()); });
+}
+
 void DesignRun::ApplyEditor(const Step& step)
 {
     switch (step.nOp)
@@ -899,6 +940,11 @@ void DesignRun::ApplyEditor(const Step& step)
         break;
     case kOpStepAndPlace:
         StepAndPlace(step);
+        break;
+    case kOpRecordManager:
+    case kOpDialog:
+    case kOpMapList:
+        DialogStep(step);
         break;
     default:
         break;
@@ -1235,6 +1281,10 @@ void DesignRun::ApplyPlay(const Step& step)
     case kOpReset:
         m_frame.OnTestReset();
         break;
+    case kOpTestPlayer:
+        RunTestPlayerStep(m_frame, {step.a, step.b, step.c, step.d, step.e},
+                          [this](const std::string& text) { Note(text); });
+        break;
     default:
         break;
     }
@@ -1253,6 +1303,7 @@ bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
     }
     Game().m_pRandom->Seed(kPlaySeed);
     CheckHalt("loading");
+    m_checks.Start();
     MarkDesign();
     if (m_bPlay)
     {
@@ -1269,7 +1320,11 @@ bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
     {
         const Step& step = steps[i];
         m_nStep = i;
-        m_modals.Start();
+        CountStep(kOpNames[step.nOp]);
+        // The dialog steps answer every dialog themselves.
+        const bool bDialogs = step.nOp >= kOpRecordManager;
+        if (!bDialogs)
+            m_modals.Start();
         if (IsPlay(step.nOp))
         {
             if (m_bPlay)
@@ -1291,12 +1346,24 @@ bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
             Game().m_pRandom->Seed(static_cast<uint32_t>(kPlaySeed + i));
             ApplyEditor(step);
         }
-        m_modals.Stop();
-        CheckHalt("step " + std::to_string(i) + " (" + kOpNames[step.nOp] + ")");
+        if (!bDialogs)
+            m_modals.Stop();
+        const std::string when = "step " + std::to_string(i) + " (" + kOpNames[step.nOp] + ")";
+        CheckHalt(when);
         if (!World() || !m_frame.m_pMap)
         {
             m_outcome.halt = "step " + std::to_string(i) + " left the editor without a world or map";
             return false;
+        }
+        if (m_outcome.check.empty())
+        {
+            const std::string fault = m_checks.Check(m_bPlay);
+            if (!fault.empty())
+            {
+                m_outcome.check =
+                    std::string(m_bPlay ? "run with play, " : "run alone, ") + when + ": " + fault;
+                Note(fault);
+            }
         }
     }
     return true;
@@ -1333,6 +1400,7 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
         std::error_code error;
         fs::copy_file(demo, path, fs::copy_options::overwrite_existing, error);
         DesignRun run(frame, bPlay, undoResets, stepPlaces, outcome);
+        CountSteps(bPlay);
         const bool bDone = run.Run(path.string(), steps);
         TickWhileShown() = nullptr;
         if (bDone && frame.SaveWorld())
@@ -1347,8 +1415,18 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
             (bPlay ? outcome.reset : outcome.alone) = DumpWorld(*frame.m_pWorld, *frame.m_pGame);
             frame.CloseWorld();
             if (frame.LoadWorld(QString::fromStdString(path.string())))
+            {
                 (bPlay ? outcome.savedPlayed : outcome.savedAlone) =
                     DumpWorld(*frame.m_pWorld, *frame.m_pGame);
+                // The world loaded back saves again to the same bytes.
+                const Bytes& saved = bPlay ? outcome.filePlayed : outcome.fileAlone;
+                const MapRecordList maps = MapRecords(*frame.m_pWorld);
+                const std::string again =
+                    frame.SaveWorld() ? DescribeFileDifference(saved, ReadSavedFile(path.string()), maps)
+                                      : std::string("the world loaded back does not save");
+                if (!again.empty() && outcome.resaved.empty())
+                    outcome.resaved = std::string(bPlay ? "run with play: " : "run alone: ") + again;
+            }
         }
         if (frame.m_pWorld)
             frame.CloseWorld();
@@ -1357,6 +1435,8 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     }
     platform::StopVirtualClock();
     platform::SetMessageBoxHandler({});
+    CountSteps(true);
+    WriteStepCounts();
     return outcome;
 }
 
@@ -1379,19 +1459,49 @@ std::string StepLog(const DesignPlayOutcome& outcome)
     return log;
 }
 
+namespace
+{
+
+Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights);
+
+} // namespace
+
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
+{
+    return MakeInput(nSeed, nSteps, kOpWeights);
+}
+
+Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
+{
+    // The dialog steps among a few placements, walks and ticks.
+    std::array<int, kOpCount> weights{};
+    weights[kOpPlaceMonster] = 1;
+    weights[kOpPlaceObject] = 1;
+    weights[kOpKeys] = 2;
+    weights[kOpTicks] = 1;
+    weights[kOpRecordManager] = 4;
+    weights[kOpDialog] = 4;
+    weights[kOpMapList] = 1;
+    weights[kOpTestPlayer] = 2;
+    return MakeInput(nSeed, nSteps, weights);
+}
+
+namespace
+{
+
+Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights)
 {
     std::mt19937 generator(nSeed);
     int nTotal = 0;
-    for (int nWeight : kOpWeights)
+    for (int nWeight : weights)
         nTotal += nWeight;
     Bytes bytes;
     for (int i = 0; i < nSteps; ++i)
     {
         int nPick = static_cast<int>(generator() % static_cast<unsigned>(nTotal));
         uint8_t nOp = 0;
-        while (nPick >= kOpWeights[nOp])
-            nPick -= kOpWeights[nOp++];
+        while (nPick >= weights[nOp])
+            nPick -= weights[nOp++];
         // A monster put near the border is led across it at once, the party on the row beside it.
         const bool bEdge = nOp == kOpHostileAtEdge || nOp == kOpHostileAtWestEdge;
         const uint8_t nLead = nOp == kOpHostileAtEdge ? kOpLeadAcross : kOpLeadWest;
@@ -1402,10 +1512,13 @@ Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
             for (size_t j = 1; j < kStepBytes; ++j)
                 bytes.push_back(static_cast<uint8_t>(generator()));
             if (r)
-                bytes[nStart + 2] = static_cast<uint8_t>(bytes[nStart + 3 - kStepBytes] % kSurfaceMapSize + 1);
+                bytes[nStart + 2] =
+                    static_cast<uint8_t>(bytes[nStart + 3 - kStepBytes] % kSurfaceMapSize + 1);
         }
     }
     return bytes;
 }
+
+} // namespace
 
 } // namespace fuzz

@@ -34,6 +34,10 @@ struct DesignPlayOutcome
     // The first tick after which a creature shared the party's cell or the one its step goes into, with
     // the step it came in; empty when none.
     std::string partyCell;
+    // The first step after which a check failed (fuzz/DesignDialogSteps.h), with the fault; empty when none.
+    std::string check;
+    // How a saved world, loaded back and saved again, differs from the first save; empty when the same.
+    std::string resaved;
 };
 
 // Runs the input's steps on a copy of the demo world of the data folder, first with play, then alone, in
@@ -51,5 +55,8 @@ std::string StepLog(const DesignPlayOutcome& outcome);
 // The bytes of an input of nSteps steps drawn from the seed, editor commands and play mixed as a designer
 // who edits while the party plays.
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps);
+
+// The same with the dialog steps (fuzz/DesignDialogSteps.h) most of the steps.
+Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps);
 
 } // namespace fuzz

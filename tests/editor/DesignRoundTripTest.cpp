@@ -34,6 +34,8 @@ TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGi
     EXPECT_EQ(outcome.halt, "");
     DebugHaltReset();
     EXPECT_EQ(outcome.partyCell, "");
+    EXPECT_EQ(outcome.check, "");
+    EXPECT_EQ(outcome.resaved, "");
     EXPECT_FALSE(outcome.fileAlone.empty());
     EXPECT_NE(outcome.alone, "");
     EXPECT_EQ(fuzz::SavedFileDifference(outcome), "")

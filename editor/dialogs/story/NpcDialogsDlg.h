@@ -175,6 +175,8 @@ private:
     void UpdateEditable();
     // The current list may be changed and the dialog is not read-only.
     bool CanEdit() const { return m_bEditable && !m_bReadOnly; }
+    // In the shared dialogs: the current list belongs to another world than the edited one.
+    bool IsForeignSharedList() const;
     void UpdateResponseButtons();
     void MoveResponse(int nStep);
     // The pane's held code into the current response.

@@ -1,6 +1,7 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/IdDlg.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "editor/dialogs/story/NpcDialogsDlg.h"
 #include "editor/dialogs/story/SharedDialoguesDlg.h"
@@ -142,9 +143,11 @@ void CNpcDialogsDlg::OnListSelChanged(CListSide& side)
     UpdateEditable();
     ShowListLabel();
     side.pRename->setEnabled(m_bEditable && !m_bReadOnly);
-    side.pDelete->setEnabled(!m_bReadOnly);
-    side.pUp->setEnabled(nRow > 0 && !m_bReadOnly);
-    side.pDown->setEnabled(nRow < side.pList->GetItemCount() - 1 && !m_bReadOnly);
+    // A shared list of another world stays as its world has it.
+    const bool bOwn = !IsForeignSharedList();
+    side.pDelete->setEnabled(bOwn && !m_bReadOnly);
+    side.pUp->setEnabled(nRow > 0 && bOwn && !m_bReadOnly);
+    side.pDown->setEnabled(nRow < side.pList->GetItemCount() - 1 && bOwn && !m_bReadOnly);
     // At most one list row is selected in the dialog; the question box follows that row.
     ClearSelection(Side(!side.bTopics));
     ShowCurrentList();
@@ -165,7 +168,12 @@ void CNpcDialogsDlg::DisableListButtons(CListSide& side)
 
 void CNpcDialogsDlg::UpdateEditable()
 {
-    m_bEditable = m_pCurrentList && (m_bSharedMode || !m_pCurrentList->IsShared());
+    m_bEditable = m_pCurrentList && (m_bSharedMode || !m_pCurrentList->IsShared()) && !IsForeignSharedList();
+}
+
+bool CNpcDialogsDlg::IsForeignSharedList() const
+{
+    return m_bSharedMode && m_pCurrentList && IsOtherWorldRecord(m_pCurrentList->GetId());
 }
 
 void CNpcDialogsDlg::ShowListLabel()
@@ -340,7 +348,7 @@ void CNpcDialogsDlg::OnDeleteGreeting()
 
 void CNpcDialogsDlg::OnDeleteList(bool bTopics)
 {
-    if (CurrentIndex(bTopics) < 0 || m_bReadOnly)
+    if (CurrentIndex(bTopics) < 0 || m_bReadOnly || IsForeignSharedList())
         return;
     const std::string question = std::string("All the responses/answers/script blocks of the selected ") +
                                  (bTopics ? "topic" : "greeting") + " would be deleted. Are you sure?";
@@ -383,7 +391,7 @@ void CNpcDialogsDlg::OnMoveList(bool bTopics, int nStep)
 {
     const int nIndex = CurrentIndex(bTopics);
     const int nTo = nIndex + nStep;
-    if (nIndex < 0 || m_bReadOnly || nTo < 0 || nTo >= ListCount(bTopics))
+    if (nIndex < 0 || m_bReadOnly || IsForeignSharedList() || nTo < 0 || nTo >= ListCount(bTopics))
         return;
     MoveListInBlock(*m_pWork, bTopics, nIndex, nTo);
     FillLists(Side(bTopics));

@@ -1,0 +1,675 @@
+#include "fuzz/DesignDialogSteps.h"
+
+#include "fuzz/DesignDump.h"
+
+#include "editor/Controls/PanelControls.h"
+#include "editor/Controls/XListCtrl.h"
+#include "editor/MainFrame.h"
+#include "editor/WorldChangeWatch.h"
+#include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/RecordManagerDlg.h"
+#include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
+#include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/game/Game.h"
+#include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <random>
+
+namespace fuzz
+{
+
+namespace
+{
+
+// The managers of the World menu and its Advanced menu.
+constexpr int kManagerItems[] = {32796, 32803, 32794, 32826, 160,   146,   165,   32774, 32828,
+                                 32798, 32834, 162,   32820, 147,   32805, 32807, 32791, 163,
+                                 32830, 32832, 32809, 32780, 32772, 32800, 32776};
+// Menu items that a dialog step leaves alone: the file commands (their pickers and the files they write
+// or load), Help, the map commands and Test's, which steps of their own make, and an item without a
+// command.
+constexpr int kSkippedItems[] = {130, 132, 131, 139, 32824, 32821, 32823,
+                                 136, 144, 133, 137, 32838, 32835, 32789};
+constexpr int kWorldFilterId = 1095;
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+constexpr int kDeleteMapItem = 137;
+// Nested dialogs deeper than this are closed at once, and a dialog that will not close is closed by force.
+// A dialog that waits this long for its next action (one that never ran) is closed by force too.
+constexpr int kMaxDepth = 4;
+constexpr int kGiveUpMs = 3000;
+// A step's dialogs close by force after this long all together.
+constexpr int kStepGiveUpMs = 15000;
+
+// What a user types into a field: numbers at the fields' edges, names, and script text.
+constexpr const char* kTypedTexts[] = {"",   "0",   "1",         "42",     "-5",      "99999",
+                                       "fz", "fz2", "Fuzz name", "a b",    "demo_x",  "%Global:x%",
+                                       "{",  "}",   "if (x) {",  "x = 3;", "\"quote", "end"};
+
+std::map<std::string, uint64_t>& StepCounts()
+{
+    static std::map<std::string, uint64_t> counts;
+    return counts;
+}
+
+bool Contains(const int* pBegin, const int* pEnd, int nId)
+{
+    return std::find(pBegin, pEnd, nId) != pEnd;
+}
+
+QPushButton* Button(QDialog* pDlg, int nId)
+{
+    return pDlg->findChild<QPushButton*>(QString::number(nId));
+}
+
+QPushButton* ButtonWithText(QDialog* pDlg, const QString& text)
+{
+    for (QPushButton* pButton : pDlg->findChildren<QPushButton*>())
+        if (pButton->text().remove('&') == text && pButton->window() == pDlg)
+            return pButton;
+    return nullptr;
+}
+
+// Chooses the combo's entry as the user does.
+void ChooseEntry(QComboBox* pCombo, int nIndex)
+{
+    pCombo->setCurrentIndex(nIndex);
+    emit pCombo->activated(nIndex);
+}
+
+// Makes the row current as a click on it does.
+void ChooseRow(QAbstractItemView* pView, int nRow)
+{
+    if (auto* pList = qobject_cast<CXListCtrl*>(pView))
+        return pList->SetCurSel(nRow);
+    const QModelIndex index = pView->model()->index(nRow, 0, pView->rootIndex());
+    pView->setCurrentIndex(index);
+}
+
+int RowCount(const QAbstractItemView* pView)
+{
+    return pView->model() ? pView->model()->rowCount(pView->rootIndex()) : 0;
+}
+
+using Action = std::function<void(QDialog*)>;
+
+// Answers every modal dialog that comes up while a step runs: the actions planned for it first, then a few
+// of its enabled controls at random, then Ok or Cancel. Actions are posted, so that one that opens a dialog
+// runs that dialog's loop while this one polls on.
+class DialogWalker
+{
+public:
+    // The first actions for a dialog, at its depth (1 for the dialog the step opens).
+    using Planner = std::function<std::vector<Action>(QDialog*, int)>;
+
+    DialogWalker(const DialogStepBytes& bytes, StepNoter note)
+        : m_random(static_cast<uint32_t>(bytes.a | bytes.b << 8 | bytes.c << 16) ^
+                   static_cast<uint32_t>(bytes.d) * 2654435761u ^ bytes.e),
+          m_note(std::move(note))
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    }
+
+    void SetPlanner(Planner planner) { m_planner = std::move(planner); }
+
+    // Runs open, which shows the step's dialog, with the walker answering.
+    void Run(const std::function<void()>& open)
+    {
+        m_started.start();
+        m_timer.start();
+        open();
+        m_timer.stop();
+    }
+
+    uint32_t Draw(uint32_t nRange) { return nRange ? m_random() % nRange : 0; }
+
+    // A few enabled controls of the dialog, used at random.
+    std::vector<Action> RandomActions(int nCount)
+    {
+        std::vector<Action> actions;
+        for (int i = 0; i < nCount; ++i)
+            actions.push_back([this](QDialog* pDlg) { UseRandomControl(pDlg); });
+        return actions;
+    }
+
+    // Types one of the words into the dialog's first enabled field: a rename in a record's dialog.
+    Action Rename()
+    {
+        return [this](QDialog* pDlg)
+        {
+            for (QLineEdit* pEdit : pDlg->findChildren<QLineEdit*>())
+            {
+                if (pEdit->window() != pDlg || !pEdit->isVisible() || !pEdit->isEnabled() ||
+                    pEdit->isReadOnly())
+                    continue;
+                const QString name = "fz" + QString::number(Draw(100));
+                Note("renames " + pEdit->text().toStdString() + " to " + name.toStdString());
+                CountStep("rename typed");
+                pEdit->setText(name);
+                emit pEdit->textEdited(name);
+                return;
+            }
+        };
+    }
+
+    void Note(const std::string& text) { m_note(text); }
+
+private:
+    struct Entry
+    {
+        QPointer<QDialog> pDlg;
+        std::deque<Action> actions;
+        bool bPending = false;
+        int nCloses = 0;
+        QElapsedTimer shown;
+    };
+
+    std::shared_ptr<Entry> Find(QDialog* pDlg)
+    {
+        std::erase_if(m_entries, [](const std::shared_ptr<Entry>& entry) { return entry->pDlg.isNull(); });
+        for (const std::shared_ptr<Entry>& entry : m_entries)
+            if (entry->pDlg == pDlg)
+                return entry;
+        auto entry = std::make_shared<Entry>();
+        entry->pDlg = pDlg;
+        entry->shown.start();
+        const int nDepth = static_cast<int>(m_entries.size()) + 1;
+        m_entries.push_back(entry);
+        const std::string className = pDlg->metaObject()->className();
+        CountStep("dialog " + className);
+        Note("in " + className);
+        if (nDepth > kMaxDepth)
+            return entry;
+        if (auto* pProperties = qobject_cast<CMapObjectPropertiesDlg*>(pDlg);
+            pProperties && pProperties->m_pTimer)
+            pProperties->m_pTimer->stop(); // its preview would tick play on the wall clock
+        for (Action& action : m_planner ? m_planner(pDlg, nDepth) : std::vector<Action>())
+            entry->actions.push_back(std::move(action));
+        // The test player dialog edits the world's globals too: only its planned actions run.
+        if (!qobject_cast<CTestPlayerDlg*>(pDlg))
+            for (Action& action : RandomActions(static_cast<int>(Draw(5))))
+                entry->actions.push_back(std::move(action));
+        return entry;
+    }
+
+    void Poll()
+    {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (!pModal)
+            return;
+        auto* pDlg = qobject_cast<QDialog*>(pModal);
+        if (!pDlg)
+        {
+            Note("closes " + std::string(pModal->metaObject()->className()));
+            pModal->close();
+            return;
+        }
+        if (qobject_cast<QFileDialog*>(pDlg))
+        {
+            Note("no file");
+            CountStep("file picker refused");
+            pDlg->QDialog::done(QDialog::Rejected);
+            return;
+        }
+        const std::shared_ptr<Entry> entry = Find(pDlg);
+        const bool bLate = entry->shown.elapsed() > kGiveUpMs || m_started.elapsed() > kStepGiveUpMs;
+        if (bLate || entry->nCloses > 2 || static_cast<int>(m_entries.size()) > kMaxDepth)
+        {
+            if (bLate || entry->nCloses > 2)
+                Note(std::string(pDlg->metaObject()->className()) + " closed by force");
+            pDlg->QDialog::done(QDialog::Rejected);
+            return;
+        }
+        if (entry->bPending)
+            return;
+        Action action;
+        if (!entry->actions.empty())
+        {
+            action = std::move(entry->actions.front());
+            entry->actions.pop_front();
+        }
+        else
+        {
+            // Ok twice as often as Cancel; a dialog that stays up after Ok (a refusal) gets Cancel next.
+            const bool bOk = entry->nCloses == 0 && Draw(3) != 0;
+            ++entry->nCloses;
+            action = [this, bOk](QDialog* pClosing) { Close(pClosing, bOk); };
+        }
+        entry->bPending = true;
+        QPointer<QDialog> guard(pDlg);
+        QTimer::singleShot(0, pDlg,
+                           [entry, guard, action]
+                           {
+                               if (guard)
+                                   action(guard);
+                               entry->bPending = false;
+                               entry->shown.restart();
+                           });
+    }
+
+    void Close(QDialog* pDlg, bool bOk)
+    {
+        QPushButton* pButton = Button(pDlg, bOk ? kOkId : kCancelId);
+        if (!pButton)
+            pButton = ButtonWithText(pDlg, bOk ? "Ok" : "Cancel");
+        if (!pButton && bOk)
+            pButton = ButtonWithText(pDlg, "OK");
+        Note(bOk ? "Ok" : "Cancel");
+        if (pButton && pButton->isEnabled() && pButton->isVisible())
+            pButton->click();
+        else if (bOk)
+            pDlg->accept();
+        else
+            pDlg->reject();
+    }
+
+    void UseRandomControl(QDialog* pDlg)
+    {
+        std::vector<QWidget*> controls;
+        for (QWidget* pWidget : pDlg->findChildren<QWidget*>())
+        {
+            if (pWidget->window() != pDlg || !pWidget->isVisible() || !pWidget->isEnabled())
+                continue;
+            if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+            {
+                const QString name = pButton->objectName();
+                const QString text = pButton->text().remove('&');
+                if (name == QString::number(kOkId) || name == QString::number(kCancelId) || text == "Ok" ||
+                    text == "OK" || text == "Cancel" || text == "Close" ||
+                    qobject_cast<QTabBar*>(pWidget->parent()))
+                    continue;
+                controls.push_back(pWidget);
+            }
+            else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget))
+            {
+                if (pCombo->count() > 0)
+                    controls.push_back(pWidget);
+            }
+            else if (auto* pView = qobject_cast<QAbstractItemView*>(pWidget))
+            {
+                if (RowCount(pView) > 0)
+                    controls.push_back(pWidget);
+            }
+            else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+            {
+                if (!pEdit->isReadOnly())
+                    controls.push_back(pWidget);
+            }
+            else if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget))
+            {
+                if (!pText->isReadOnly())
+                    controls.push_back(pWidget);
+            }
+            else if (auto* pRich = qobject_cast<QTextEdit*>(pWidget))
+            {
+                if (!pRich->isReadOnly())
+                    controls.push_back(pWidget);
+            }
+            else if (qobject_cast<QAbstractSpinBox*>(pWidget) || qobject_cast<QTabWidget*>(pWidget))
+                controls.push_back(pWidget);
+        }
+        if (controls.empty())
+            return;
+        QWidget* pWidget = controls[Draw(static_cast<uint32_t>(controls.size()))];
+        const std::string name = pWidget->objectName().toStdString();
+        const QString typed = kTypedTexts[Draw(std::size(kTypedTexts))];
+        if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+        {
+            Note("presses " + pButton->text().remove('&').toStdString() + " " + name);
+            CountStep("control button");
+            pButton->click();
+        }
+        else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget))
+        {
+            const int nIndex = static_cast<int>(Draw(static_cast<uint32_t>(pCombo->count())));
+            Note("combo " + name + " to " + std::to_string(nIndex));
+            CountStep("control combo");
+            ChooseEntry(pCombo, nIndex);
+        }
+        else if (auto* pView = qobject_cast<QAbstractItemView*>(pWidget))
+        {
+            const int nRow = static_cast<int>(Draw(static_cast<uint32_t>(RowCount(pView))));
+            Note("row " + std::to_string(nRow) + " of " + name);
+            CountStep("control row");
+            ChooseRow(pView, nRow);
+        }
+        else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+        {
+            Note("types '" + typed.toStdString() + "' in " + name);
+            CountStep("control text");
+            pEdit->setText(typed);
+            emit pEdit->textEdited(typed);
+        }
+        else if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget))
+        {
+            Note("types '" + typed.toStdString() + "' in " + name);
+            CountStep("control text");
+            pText->moveCursor(Draw(2) ? QTextCursor::End : QTextCursor::Start);
+            pText->insertPlainText(typed + "\n");
+        }
+        else if (auto* pRich = qobject_cast<QTextEdit*>(pWidget))
+        {
+            Note("types '" + typed.toStdString() + "' in " + name);
+            CountStep("control text");
+            pRich->insertPlainText(typed);
+        }
+        else if (auto* pSpin = qobject_cast<QSpinBox*>(pWidget))
+        {
+            const int nValue =
+                pSpin->minimum() + static_cast<int>(Draw(static_cast<uint32_t>(std::min<int64_t>(
+                                       int64_t(pSpin->maximum()) - pSpin->minimum() + 1, 1000))));
+            Note("spin " + name + " to " + std::to_string(nValue));
+            CountStep("control spin");
+            pSpin->setValue(nValue);
+        }
+        else if (auto* pTabs = qobject_cast<QTabWidget*>(pWidget))
+        {
+            CountStep("control tab");
+            pTabs->setCurrentIndex(static_cast<int>(Draw(static_cast<uint32_t>(pTabs->count()))));
+        }
+    }
+
+    std::mt19937 m_random;
+    StepNoter m_note;
+    Planner m_planner;
+    QTimer m_timer;
+    QElapsedTimer m_started;
+    std::vector<std::shared_ptr<Entry>> m_entries;
+};
+
+// In a record manager: a world of the filter, a row, then one of its buttons; in the dialog a button opens,
+// a rename now and then and a few controls.
+std::vector<Action> PlanManager(DialogWalker& walker, const DialogStepBytes& bytes, QDialog* pDlg, int nDepth)
+{
+    std::vector<Action> actions;
+    if (nDepth == 2 && bytes.e & 1)
+        actions.push_back(walker.Rename());
+    if (nDepth != 1 || !qobject_cast<CRecordManagerDlg*>(pDlg))
+        return actions;
+    static const char* const kButtons[] = {"Delete", "Clone", "Edit", "Delete", "Edit", "Add"};
+    const char* pButton = kButtons[bytes.d % std::size(kButtons)];
+    actions.push_back(
+        [&walker, bytes, pButton](QDialog* pManager)
+        {
+            if (auto* pFilter = pManager->findChild<QComboBox*>(QString::number(kWorldFilterId));
+                pFilter && pFilter->count() > 0 && pFilter->isEnabled())
+                ChooseEntry(pFilter, bytes.b % pFilter->count());
+            auto* pList = pManager->findChild<CXListCtrl*>();
+            if (pList && pList->GetItemCount() > 0)
+            {
+                const int nRow = (bytes.c | bytes.a << 8) % pList->GetItemCount();
+                pList->SetCurSel(nRow);
+                walker.Note("row " + pList->GetItemText(nRow, 0).toStdString());
+            }
+            QPushButton* pPress = ButtonWithText(pManager, pButton);
+            if (!pPress || !pPress->isEnabled() || !pPress->isVisible())
+            {
+                walker.Note(std::string(pButton) + " not offered");
+                CountStep(std::string("record ") + pButton + " not offered");
+                return;
+            }
+            walker.Note(pButton);
+            CountStep(std::string("record ") + pButton);
+            pPress->click();
+        });
+    for (Action& action : walker.RandomActions(bytes.e >> 6))
+        actions.push_back(std::move(action));
+    return actions;
+}
+
+std::vector<QAction*> DialogItems(QMenu* pMenu)
+{
+    std::vector<QAction*> items;
+    for (QAction* pAction : pMenu->actions())
+    {
+        if (pAction->menu())
+        {
+            const std::vector<QAction*> inner = DialogItems(pAction->menu());
+            items.insert(items.end(), inner.begin(), inner.end());
+        }
+        else if (!pAction->isSeparator() &&
+                 !Contains(std::begin(kSkippedItems), std::end(kSkippedItems), pAction->data().toInt()))
+            items.push_back(pAction);
+    }
+    return items;
+}
+
+} // namespace
+
+void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
+{
+    QAction* pItem = frame.FindMenuItem(kManagerItems[bytes.a % std::size(kManagerItems)]);
+    if (!pItem || !pItem->isEnabled())
+        return note("manager not offered");
+    note(pItem->text().toStdString());
+    DialogWalker walker(bytes, note);
+    walker.SetPlanner([&walker, bytes](QDialog* pDlg, int nDepth)
+                      { return PlanManager(walker, bytes, pDlg, nDepth); });
+    walker.Run([pItem] { pItem->trigger(); });
+}
+
+void RunDialogStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
+{
+    std::vector<QAction*> items;
+    for (QAction* pAction : frame.menuBar()->actions())
+        if (pAction->menu())
+        {
+            const std::vector<QAction*> inner = DialogItems(pAction->menu());
+            items.insert(items.end(), inner.begin(), inner.end());
+        }
+    // After the menu items: the side panel's Edit type, the position's properties and its monster's.
+    const size_t nChoice = (bytes.a | bytes.e << 8) % (items.size() + 3);
+    DialogWalker walker(bytes, note);
+    if (nChoice < items.size())
+    {
+        QAction* pItem = items[nChoice];
+        if (!pItem->isEnabled())
+            return note(pItem->text().toStdString() + " not offered");
+        note(pItem->text().toStdString());
+        CountStep("dialog step menu");
+        walker.Run([pItem] { pItem->trigger(); });
+        return;
+    }
+    static const char* const kPanel[] = {"edit type", "properties", "monster properties"};
+    const size_t nPanel = nChoice - items.size();
+    note(kPanel[nPanel]);
+    CountStep(std::string("dialog step ") + kPanel[nPanel]);
+    walker.Run(
+        [&frame, nPanel]
+        {
+            if (nPanel == 0)
+                frame.OnEditSelectedType();
+            else if (nPanel == 1)
+                frame.EditPlacedObject(frame.m_nActiveWallSide);
+            else
+                frame.OnMonsterEdit();
+        });
+}
+
+void RunTestPlayerStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
+{
+    namespace tp = test_player_dlg;
+    static constexpr int kKinds[] = {tp::kListItems, tp::kListSpells, tp::kListAbilities, tp::kListDiseases};
+    const int nKind = kKinds[bytes.a % std::size(kKinds)];
+    const bool bAdd = bytes.b & 1;
+    const std::string what = std::string(bAdd ? "add " : "remove ") + std::to_string(nKind);
+    note("test player " + what);
+    CountStep("test player " + what);
+    DialogWalker walker(bytes, note);
+    DialogWalker* pWalker = &walker;
+    walker.SetPlanner(
+        [pWalker, bytes, nKind, bAdd](QDialog* pDlg, int nDepth)
+        {
+            std::vector<Action> actions;
+            if (nDepth > 1 || !qobject_cast<CTestPlayerDlg*>(pDlg))
+                return actions;
+            actions.push_back(
+                [pWalker, bytes, nKind, bAdd](QDialog* pPlayer)
+                {
+                    if (auto* pKind = pPlayer->findChild<QComboBox*>(QString::number(tp::kListKindId)))
+                    {
+                        const int nIndex = pKind->findData(nKind);
+                        if (nIndex >= 0)
+                            ChooseEntry(pKind, nIndex);
+                    }
+                    if (auto* pList = pPlayer->findChild<QAbstractItemView*>(QString::number(tp::kListId));
+                        pList && RowCount(pList) > 0)
+                        ChooseRow(pList, bytes.c % RowCount(pList));
+                    QPushButton* pPress = Button(pPlayer, bAdd ? tp::kAddId : tp::kRemoveId);
+                    if (!pPress || !pPress->isEnabled() || !pPress->isVisible())
+                        return pWalker->Note("not offered");
+                    pPress->click();
+                });
+            return actions;
+        });
+    walker.Run([&frame] { frame.OnTestPlayer(); });
+}
+
+void RunMapListStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
+{
+    QComboBox* pMaps = frame.m_cbMap;
+    if (!pMaps || pMaps->count() == 0)
+        return note("no map list");
+    const int nIndex = (bytes.a | bytes.b << 8) % pMaps->count();
+    note("map list " + pMaps->itemText(nIndex).toStdString());
+    CountStep("map list choice");
+    ChooseEntry(pMaps, nIndex);
+    QAction* pDelete = frame.FindMenuItem(kDeleteMapItem);
+    if (bytes.c % 4 != 0 || pMaps->count() < 2 || !pDelete || !pDelete->isEnabled())
+        return;
+    note("delete map");
+    CountStep("map list delete");
+    DialogWalker walker(bytes, note);
+    walker.Run([pDelete] { pDelete->trigger(); });
+}
+
+DesignStepChecks::DesignStepChecks(CMainFrame& frame) : m_frame(frame) {}
+DesignStepChecks::~DesignStepChecks() = default;
+
+void DesignStepChecks::Start()
+{
+    m_pLoaded = std::make_unique<CPdbWriter>();
+    CWorldChangeWatch::Collect(m_frame, *m_frame.m_pWorld, *m_pLoaded);
+    m_baseIds.clear();
+    m_baseWorlds.clear();
+    const CWorldList& worlds = m_frame.m_pGame->m_WorldList;
+    for (int i = 0; i < worlds.GetCount(); ++i)
+    {
+        CWorld* pWorld = worlds.GetAt(i);
+        if (!pWorld || pWorld == m_frame.m_pWorld)
+            continue;
+        m_baseIds.push_back(pWorld->m_Id.GetString() ? pWorld->m_Id.GetString() : "");
+        m_baseWorlds.push_back(std::make_unique<CPdbWriter>());
+        CWorldChangeWatch::Collect(m_frame, *pWorld, *m_baseWorlds.back());
+    }
+}
+
+std::string DesignStepChecks::Check(bool bPlay)
+{
+    if (!m_pLoaded || !m_frame.m_pWorld)
+        return std::string();
+    if (!m_frame.m_bModified)
+    {
+        CPdbWriter now;
+        CWorldChangeWatch::Collect(m_frame, *m_frame.m_pWorld, now);
+        if (!now.SameRecords(*m_pLoaded))
+            return "a save would write other records than the loaded world's, but the world is not marked "
+                   "modified";
+    }
+    for (size_t i = 0; i < m_baseIds.size(); ++i)
+    {
+        CWorld* pWorld = m_frame.m_pGame->FindWorld(m_baseIds[i].c_str());
+        if (!pWorld)
+            return "base world " + m_baseIds[i] + " is gone";
+        CPdbWriter now;
+        CWorldChangeWatch::Collect(m_frame, *pWorld, now);
+        if (!now.SameRecords(*m_baseWorlds[i]))
+            return "base world " + m_baseIds[i] + " would save other records than it loaded";
+    }
+    CMainGameScreen* pScreen = m_frame.m_pGame->GetMainGameScreen();
+    if (bPlay && pScreen && m_frame.m_pGame->m_pCurrentWorld &&
+        m_frame.m_pGame->m_pCurrentWorld->GetCurrentMap())
+    {
+        const int x = pScreen->m_playerX;
+        const int y = pScreen->m_playerY;
+        // A surface window holds a map in each block, or none past the world's edge, where the party walks
+        // on into the border; an underground one shows the view map alone.
+        CMapArea* pMap = pScreen->m_isSurface ? pScreen->GetMapAt(x, y) : pScreen->m_pViewMap;
+        const bool bBorder = pScreen->m_isSurface && !pMap;
+        bool bLoaded = false;
+        const CWorldList& worlds = m_frame.m_pGame->m_WorldList;
+        for (int i = 0; pMap && i < worlds.GetCount(); ++i)
+            for (int j = 0; worlds.GetAt(i) && j < worlds.GetAt(i)->GetMapCount(); ++j)
+                bLoaded = bLoaded || worlds.GetAt(i)->GetMapAt(j) == pMap;
+        if ((!bLoaded && !bBorder) || !pScreen->GetCell(x, y))
+            return "the party at " + std::to_string(x) + "," + std::to_string(y) +
+                   " stands on no cell of a map in the window (" +
+                   (pScreen->m_isSurface ? "surface" : "underground") +
+                   (pMap ? ", map " + NameOf(pMap->GetId()) : std::string(", no map")) +
+                   (bLoaded ? "" : ", not loaded") + (pScreen->GetCell(x, y) ? ")" : ", no cell)");
+    }
+    return std::string();
+}
+
+bool& Counting()
+{
+    static bool bCounting = true;
+    return bCounting;
+}
+
+void CountStep(const std::string& kind)
+{
+    if (Counting())
+        ++StepCounts()[kind];
+}
+
+void CountSteps(bool bOn)
+{
+    Counting() = bOn;
+}
+
+void WriteStepCounts()
+{
+    const char* pPath = std::getenv("VELMORAN_FUZZ_STEP_COUNTS");
+    if (!pPath || !*pPath)
+        return;
+    if (FILE* pFile = std::fopen(pPath, "w"))
+    {
+        for (const auto& [kind, nCount] : StepCounts())
+            std::fprintf(pFile, "%s %llu\n", kind.c_str(), static_cast<unsigned long long>(nCount));
+        std::fclose(pFile);
+    }
+}
+
+} // namespace fuzz
