@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -111,30 +112,86 @@ CAutoWidthComboBox::CAutoWidthComboBox(bool bSorted, QWidget* parent) : QComboBo
     installEventFilter(new CFittedComboText(this));
     if (!m_bSorted)
         return;
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { SortEntries(); });
-    connect(model(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles)
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last)
             {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                    SortEntries();
+                if (!parent.isValid())
+                    PlaceEntries(first, last);
+            });
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+            {
+                if (!topLeft.parent().isValid() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    PlaceEntries(topLeft.row(), bottomRight.row());
             });
 }
 
-void CAutoWidthComboBox::SortEntries()
+namespace
+{
+
+QString SortKey(const QStandardItem* pItem)
+{
+    if (!pItem)
+        return QString();
+    const QVariant key = pItem->data(kSortKeyRole);
+    return key.isValid() ? key.toString() : pItem->text().toCaseFolded();
+}
+
+} // namespace
+
+// Keys the new or changed entries and puts them in order. The other entries stand in order already, so a
+// single new entry that is out of order with its neighbours moves to its place found by a search, and the
+// whole list is sorted only where several are: a filled combo costs a search and a move per entry.
+void CAutoWidthComboBox::PlaceEntries(int first, int last)
 {
     auto* pModel = qobject_cast<QStandardItemModel*>(model());
-    if (m_bSorting || !pModel)
+    if (m_bSorting || !pModel || first > last)
         return;
     m_bSorting = true;
-    for (int row = 0; row < pModel->rowCount(); ++row)
+    for (int row = first; row <= last; ++row)
     {
         QStandardItem* pItem = pModel->item(row);
         if (pItem)
             pItem->setData(pItem->text().toCaseFolded(), kSortKeyRole);
     }
-    pModel->setSortRole(kSortKeyRole);
-    pModel->sort(0);
+    const int nRows = pModel->rowCount();
+    bool bInOrder = true;
+    for (int row = std::max(first - 1, 0); bInOrder && row < std::min(last + 1, nRows - 1); ++row)
+        bInOrder = SortKey(pModel->item(row)) <= SortKey(pModel->item(row + 1));
+    if (!bInOrder && first == last && currentIndex() != first)
+        MoveToSortedPlace(pModel, first);
+    else if (!bInOrder)
+    {
+        pModel->setSortRole(kSortKeyRole);
+        pModel->sort(0);
+    }
     m_bSorting = false;
+}
+
+void CAutoWidthComboBox::MoveToSortedPlace(QStandardItemModel* pModel, int row)
+{
+    // Among the other entries, which stand in order, the first place whose entry fails the test.
+    const QString key = SortKey(pModel->item(row));
+    auto placeWhere = [pModel, row](auto sortsBefore)
+    {
+        int nLow = 0;
+        int nHigh = pModel->rowCount() - 1;
+        while (nLow < nHigh)
+        {
+            const int nMid = (nLow + nHigh) / 2;
+            if (sortsBefore(SortKey(pModel->item(nMid < row ? nMid : nMid + 1))))
+                nLow = nMid + 1;
+            else
+                nHigh = nMid;
+        }
+        return nLow;
+    };
+    const int nFirstEqual = placeWhere([&key](const QString& other) { return other < key; });
+    const int nPastEqual = placeWhere([&key](const QString& other) { return !(key < other); });
+    // Among entries of the same key the entry keeps its order, as in a stable sort. A sort moves entries
+    // without a signal of the box; so does this move of an entry that is not the current one.
+    const QSignalBlocker blocker(this);
+    pModel->insertRow(std::clamp(row, nFirstEqual, nPastEqual), pModel->takeRow(row));
 }
 
 void CAutoWidthComboBox::showPopup()

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QStandardItemModel;
+
 // A drop-down list whose list widens to its widest entry and whose closed box condenses a too wide entry to
 // show it whole. A sorted one keeps its entries in text order, compared without case, however they are
 // added (addItem, insertItem, setItemText); an unsorted one keeps the order of insertion.
@@ -19,7 +21,8 @@ public:
     void showPopup() override;
 
 private:
-    void SortEntries();
+    void PlaceEntries(int first, int last);
+    void MoveToSortedPlace(QStandardItemModel* pModel, int row);
 
     bool m_bSorted = false;
     bool m_bSorting = false;
