@@ -12,7 +12,11 @@
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
+#include "engine/world/SpellAnimTable.h"
 #include "engine/world/World.h"
 
 #include <QAbstractButton>
@@ -40,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -408,6 +413,80 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
+// In a record manager: a world of the filter, an entry of each of its other lists (as the item types' class
+// and type) and a row, then the button. A choice whose row does not offer the button is passed over for the
+// next one that does, as a user looks for one. With pOwnRow, a row that offers that button too comes
+// first: Delete, for a row of the current world.
+Action ManagerAction(DialogWalker& walker, const DialogStepBytes& bytes, const char* pButton,
+                     const char* pOwnRow = nullptr)
+{
+    return [&walker, bytes, pButton, pOwnRow](QDialog* pManager)
+    {
+        std::vector<QComboBox*> choices;
+        if (auto* pFilter = pManager->findChild<QComboBox*>(QString::number(kWorldFilterId)))
+            choices.push_back(pFilter);
+        for (QComboBox* pCombo : pManager->findChildren<QComboBox*>())
+            if (pCombo->window() == pManager && pCombo->objectName() != QString::number(kWorldFilterId))
+                choices.push_back(pCombo);
+        std::erase_if(choices, [](const QComboBox* pCombo)
+                      { return !pCombo->isVisible() || !pCombo->isEnabled() || pCombo->count() == 0; });
+        auto* pList = pManager->findChild<CXListCtrl*>();
+        QPushButton* pPress = ButtonWithText(pManager, pButton);
+        QPushButton* pOwn = pOwnRow ? ButtonWithText(pManager, pOwnRow) : nullptr;
+        bool bOwn = pOwn != nullptr;
+        const auto offered = [pPress, pOwn, &bOwn]
+        {
+            return pPress && pPress->isEnabled() && pPress->isVisible() &&
+                   (!bOwn || (pOwn->isEnabled() && pOwn->isVisible()));
+        };
+        const auto findRow = [&]
+        {
+            const int nRows = pList ? pList->GetItemCount() : 0;
+            for (int nRow = 0; nRow < std::max(1, nRows); ++nRow)
+            {
+                const int nCurrent = nRows > 0 ? ((bytes.c | bytes.a << 8) + nRow) % nRows : -1;
+                if (nCurrent >= 0)
+                    pList->SetCurSel(nCurrent);
+                if (!offered())
+                    continue;
+                if (nCurrent >= 0)
+                    walker.Note("row " + pList->GetItemText(nCurrent, 0).toStdString());
+                return true;
+            }
+            return false;
+        };
+        std::function<bool(size_t)> findChoice = [&](size_t nLevel)
+        {
+            if (nLevel == choices.size())
+                return findRow();
+            QComboBox* pCombo = choices[nLevel];
+            const int nCount = pCombo->count();
+            for (int nEntry = 0; nEntry < nCount; ++nEntry)
+            {
+                ChooseEntry(pCombo, static_cast<int>((bytes.b + nLevel * bytes.d + nEntry) % nCount));
+                if (findChoice(nLevel + 1))
+                    return true;
+            }
+            return false;
+        };
+        // Without a row of its own, any row.
+        bool bFound = pPress && findChoice(0);
+        if (!bFound && bOwn)
+        {
+            bOwn = false;
+            bFound = findChoice(0);
+        }
+        if (!bFound)
+        {
+            walker.Note(std::string(pButton) + " not offered");
+            return CountStep(std::string("record ") + pButton + " not offered");
+        }
+        walker.Note(pButton);
+        CountStep(std::string("record ") + pButton);
+        pPress->click();
+    };
+}
+
 // In a record manager: a world of the filter, a row, then one of its buttons; in the dialog a button opens,
 // a rename now and then and a few controls.
 std::vector<Action> PlanManager(DialogWalker& walker, const DialogStepBytes& bytes, QDialog* pDlg, int nDepth)
@@ -418,34 +497,72 @@ std::vector<Action> PlanManager(DialogWalker& walker, const DialogStepBytes& byt
     if (nDepth != 1 || !qobject_cast<CRecordManagerDlg*>(pDlg))
         return actions;
     static const char* const kButtons[] = {"Delete", "Clone", "Edit", "Delete", "Edit", "Add"};
-    const char* pButton = kButtons[bytes.d % std::size(kButtons)];
-    actions.push_back(
-        [&walker, bytes, pButton](QDialog* pManager)
-        {
-            if (auto* pFilter = pManager->findChild<QComboBox*>(QString::number(kWorldFilterId));
-                pFilter && pFilter->count() > 0 && pFilter->isEnabled())
-                ChooseEntry(pFilter, bytes.b % pFilter->count());
-            auto* pList = pManager->findChild<CXListCtrl*>();
-            if (pList && pList->GetItemCount() > 0)
-            {
-                const int nRow = (bytes.c | bytes.a << 8) % pList->GetItemCount();
-                pList->SetCurSel(nRow);
-                walker.Note("row " + pList->GetItemText(nRow, 0).toStdString());
-            }
-            QPushButton* pPress = ButtonWithText(pManager, pButton);
-            if (!pPress || !pPress->isEnabled() || !pPress->isVisible())
-            {
-                walker.Note(std::string(pButton) + " not offered");
-                CountStep(std::string("record ") + pButton + " not offered");
-                return;
-            }
-            walker.Note(pButton);
-            CountStep(std::string("record ") + pButton);
-            pPress->click();
-        });
+    actions.push_back(ManagerAction(walker, bytes, kButtons[bytes.d % std::size(kButtons)]));
     for (Action& action : walker.RandomActions(bytes.e >> 6))
         actions.push_back(std::move(action));
     return actions;
+}
+
+// The palette panels of the records' dialogs: the dialog's class, the list, then Add, Edit, Delete and
+// Clone.
+struct PalettePanelIds
+{
+    const char* pDialog;
+    int nList;
+    int nButtons[4];
+};
+constexpr PalettePanelIds kPalettePanels[] = {{"CMapObjectTypeDlg", 1011, {1001, 1002, 1003, 1004}},
+                                              {"CMonsterTypeDlg", 1011, {1001, 1002, 1003, 1004}},
+                                              {"CItemTypeDlg", 1227, {1228, 1229, 1027, 1034}},
+                                              {"CItemTypeDlg", 1014, {1031, 1032, 1033, 1041}},
+                                              {"CSpellDlg", 1270, {1271, 1272, 1273, 1284}},
+                                              {"CSpellDlg", 1017, {1274, 1275, 1276, 1285}}};
+// The managers of the records that have palette panels: map object types, monster types, item types and
+// spells.
+constexpr int kPaletteManagerItems[] = {32791, 160, 146, 32798};
+
+// In a record's dialog: a palette panel, a row of its list, then Delete mostly, or Clone, Add or Edit.
+Action PalettePanelAction(DialogWalker& walker, const DialogStepBytes& bytes)
+{
+    return [&walker, bytes](QDialog* pDlg)
+    {
+        std::vector<const PalettePanelIds*> panels;
+        for (const PalettePanelIds& panel : kPalettePanels)
+            if (panel.pDialog == std::string(pDlg->metaObject()->className()))
+                if (auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(panel.nList));
+                    pList && pList->isVisible())
+                    panels.push_back(&panel);
+        if (panels.empty())
+        {
+            walker.Note("no palette panel");
+            return CountStep("palette panel not offered");
+        }
+        const PalettePanelIds& panel = *panels[bytes.e % panels.size()];
+        static const char* const kNames[] = {"Add", "Edit", "Delete", "Clone"};
+        static constexpr int kChoices[] = {2, 2, 2, 3, 0, 1};
+        const int nButton = kChoices[(bytes.e >> 1) % std::size(kChoices)];
+        const std::string what = std::string("palette ") + kNames[nButton];
+        QPushButton* pPress = Button(pDlg, panel.nButtons[nButton]);
+        // The default row and another world's palettes offer less: the next row that offers the button.
+        auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(panel.nList));
+        const int nRows = pList->GetItemCount();
+        for (int nRow = 0; pPress && nRow < std::max(1, nRows); ++nRow)
+        {
+            const int nCurrent = nRows > 0 ? (bytes.d + nRow) % nRows : -1;
+            if (nCurrent >= 0)
+                pList->SetCurSel(nCurrent);
+            if (!pPress->isEnabled() || !pPress->isVisible())
+                continue;
+            if (nCurrent >= 0)
+                walker.Note("palette row " + pList->GetItemText(nCurrent, 0).toStdString());
+            walker.Note(what);
+            CountStep(what);
+            pPress->click();
+            return;
+        }
+        walker.Note(what + " not offered");
+        CountStep(what + " not offered");
+    };
 }
 
 std::vector<QAction*> DialogItems(QMenu* pMenu)
@@ -476,6 +593,26 @@ void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNo
     DialogWalker walker(bytes, note);
     walker.SetPlanner([&walker, bytes](QDialog* pDlg, int nDepth)
                       { return PlanManager(walker, bytes, pDlg, nDepth); });
+    walker.Run([pItem] { pItem->trigger(); });
+}
+
+void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
+{
+    QAction* pItem = frame.FindMenuItem(kPaletteManagerItems[bytes.a % std::size(kPaletteManagerItems)]);
+    if (!pItem || !pItem->isEnabled())
+        return note("manager not offered");
+    note(pItem->text().toStdString() + ", a palette panel");
+    DialogWalker walker(bytes, note);
+    walker.SetPlanner(
+        [&walker, bytes](QDialog* pDlg, int nDepth)
+        {
+            std::vector<Action> actions;
+            if (nDepth == 1 && qobject_cast<CRecordManagerDlg*>(pDlg))
+                actions.push_back(ManagerAction(walker, bytes, "Edit", bytes.b & 1 ? "Delete" : nullptr));
+            else if (nDepth == 2)
+                actions.push_back(PalettePanelAction(walker, bytes));
+            return actions;
+        });
     walker.Run([pItem] { pItem->trigger(); });
 }
 
@@ -574,6 +711,81 @@ void RunMapListStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepN
     walker.Run([pDelete] { pDelete->trigger(); });
 }
 
+namespace
+{
+
+// The picture and palette lists of the elements that take other worlds' picture additions.
+std::vector<CPictureList*> PictureLists(const CGame& game)
+{
+    std::vector<CPictureList*> lists;
+    for (int i = 0; i < game.m_MapObjectTypes.GetCount(); ++i)
+        lists.push_back(game.m_MapObjectTypes.GetAt(i));
+    for (int i = 0; i < game.m_MonsterTypeTable.GetBaseMonsterTypeCount(); ++i)
+        lists.push_back(game.m_MonsterTypeTable.GetBaseMonsterTypeAt(i));
+    for (int i = 0; i < game.m_ItemTypeTable.GetBaseItemPictureCount(); ++i)
+        lists.push_back(game.m_ItemTypeTable.GetBaseItemPictureAt(i));
+    for (int i = 0; i < game.m_ItemTypeTable.GetFpsItemCount(); ++i)
+        lists.push_back(game.m_ItemTypeTable.GetFpsItemAt(i));
+    for (int i = 0; i < game.m_spellAnims.GetCount(); ++i)
+        lists.push_back(game.m_spellAnims.GetAt(i));
+    std::erase(lists, nullptr);
+    return lists;
+}
+
+// While it lives, the other worlds' elements hold none of the names that the world adds to their picture
+// lists: those are the world's picture additions, which it saves with its own records. They come after the
+// element's own names, as loading and adding append them; a list that holds one before its own names is
+// left as it is.
+class WithoutPictureAdditions
+{
+public:
+    WithoutPictureAdditions(const CGame& game, const CWorld& world)
+    {
+        const char* pPrefix = world.GetPrefix();
+        const auto isAddition = [pPrefix](const char* pName)
+        { return pName && pPrefix && std::strncmp(pName, pPrefix, kWorldPrefixLength) == 0; };
+        for (CPictureList* pList : PictureLists(game))
+        {
+            if (pList->GetId().IsInWorld(&world))
+                continue;
+            int nFirst = pList->GetCount();
+            while (nFirst > 0 && isAddition(pList->GetName(nFirst - 1)))
+                --nFirst;
+            bool bEarlier = false;
+            for (int i = 0; i < nFirst; ++i)
+                bEarlier = bEarlier || isAddition(pList->GetName(i));
+            if (bEarlier || nFirst == pList->GetCount())
+                continue;
+            std::vector<std::string> additions;
+            for (int i = nFirst; i < pList->GetCount(); ++i)
+                additions.emplace_back(pList->GetName(i));
+            for (const std::string& name : additions)
+                pList->DeleteName(name.c_str());
+            m_lists.emplace_back(pList, std::move(additions));
+        }
+    }
+    ~WithoutPictureAdditions()
+    {
+        for (const auto& [pList, additions] : m_lists)
+            for (const std::string& name : additions)
+                pList->AddName(name.c_str());
+    }
+    WithoutPictureAdditions(const WithoutPictureAdditions&) = delete;
+    WithoutPictureAdditions& operator=(const WithoutPictureAdditions&) = delete;
+
+private:
+    std::vector<std::pair<CPictureList*, std::vector<std::string>>> m_lists;
+};
+
+// What the base world would save, without the edited world's picture additions to its elements.
+void CollectBaseWorld(CMainFrame& frame, CWorld& base, CPdbWriter& writer)
+{
+    const WithoutPictureAdditions without(*frame.m_pGame, *frame.m_pWorld);
+    CWorldChangeWatch::Collect(frame, base, writer);
+}
+
+} // namespace
+
 DesignStepChecks::DesignStepChecks(CMainFrame& frame) : m_frame(frame) {}
 DesignStepChecks::~DesignStepChecks() = default;
 
@@ -591,7 +803,7 @@ void DesignStepChecks::Start()
             continue;
         m_baseIds.push_back(pWorld->m_Id.GetString() ? pWorld->m_Id.GetString() : "");
         m_baseWorlds.push_back(std::make_unique<CPdbWriter>());
-        CWorldChangeWatch::Collect(m_frame, *pWorld, *m_baseWorlds.back());
+        CollectBaseWorld(m_frame, *pWorld, *m_baseWorlds.back());
     }
 }
 
@@ -613,7 +825,7 @@ std::string DesignStepChecks::Check(bool bPlay)
         if (!pWorld)
             return "base world " + m_baseIds[i] + " is gone";
         CPdbWriter now;
-        CWorldChangeWatch::Collect(m_frame, *pWorld, now);
+        CollectBaseWorld(m_frame, *pWorld, now);
         if (!now.SameRecords(*m_baseWorlds[i]))
             return "base world " + m_baseIds[i] + " would save other records than it loaded";
     }

@@ -27,6 +27,10 @@ struct DialogStepBytes
 // Clone, Edit (which renames or changes the record in the kind's dialog) or Add, and Ok.
 void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
 
+// The palette panel of a record's dialog (map object, monster and item types and spells), opened with Edit
+// in its manager: a palette row, then Delete mostly, or Clone, Add or Edit, and the record's Ok or Cancel.
+void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
+
 // A dialog that the main window offers, on the editor's position and selected type: a menu item, the side
 // panel's Edit type or the properties of the position or its monster. A few of its enabled controls are
 // used, and of the dialogs these open in turn, then each closes with Ok or Cancel.

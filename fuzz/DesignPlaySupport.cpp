@@ -95,8 +95,11 @@ enum Op : uint8_t
     kOpDialog,
     kOpMapList,
     kOpTestPlayer,
+    // A record dialog's palette panel, an editor command.
+    kOpPalettePanel,
     kOpCount
 };
+static_assert(kOpCount == kDesignPlayOpCount);
 
 constexpr const char* kOpNames[kOpCount] = {"place monster",
                                             "place object",
@@ -127,17 +130,19 @@ constexpr const char* kOpNames[kOpCount] = {"place monster",
                                             "record manager",
                                             "dialog",
                                             "map list",
-                                            "test player"};
+                                            "test player",
+                                            "palette panel"};
 
 bool IsPlay(uint8_t nOp)
 {
     return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge && nOp != kOpStepAndPlace &&
-           nOp != kOpRecordManager && nOp != kOpDialog && nOp != kOpMapList;
+           nOp != kOpRecordManager && nOp != kOpDialog && nOp != kOpMapList && nOp != kOpPalettePanel;
 }
 
 // How often a designer who edits while the party plays does each.
-constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12, 5, 6,
-                                                  4, 2,  3, 3, 2, 2, 4, 3, 2, 4, 6, 6, 6,  2, 3};
+// The palette panel comes in the dialog steps' seeds only, so that the mix of the others stays as it was.
+constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12, 5, 6, 4,
+                                                  2, 3,  3, 2, 2, 4, 3, 2, 4, 6, 6, 6, 2,  3, 0};
 
 constexpr uint32_t kClockStart = 1000000;
 constexpr uint32_t kTickMs = 50; // the window's tick
@@ -867,6 +872,8 @@ void DesignRun::DialogStep(const Step& step)
     const StepNoter note = [this](const std::string& text) { Note(text); };
     if (step.nOp == kOpRecordManager)
         RunRecordStep(m_frame, bytes, note);
+    else if (step.nOp == kOpPalettePanel)
+        RunPalettePanelStep(m_frame, bytes, note);
     else if (step.nOp == kOpMapList)
         RunMapListStep(m_frame, bytes, note);
     else
@@ -944,6 +951,7 @@ void DesignRun::ApplyEditor(const Step& step)
     case kOpRecordManager:
     case kOpDialog:
     case kOpMapList:
+    case kOpPalettePanel:
         DialogStep(step);
         break;
     default:
@@ -1483,6 +1491,7 @@ Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
     weights[kOpDialog] = 4;
     weights[kOpMapList] = 1;
     weights[kOpTestPlayer] = 2;
+    weights[kOpPalettePanel] = 3;
     return MakeInput(nSeed, nSteps, weights);
 }
 

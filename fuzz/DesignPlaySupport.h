@@ -18,6 +18,9 @@ namespace fuzz
 
 // Every step of an input takes this many bytes: an operation and its parameters.
 constexpr size_t kDesignPlayStepBytes = 6;
+// The operations that a step's first byte names, read modulo this count. A kept input writes each below it,
+// so that an operation added later leaves the kept input's steps as they were.
+constexpr uint8_t kDesignPlayOpCount = 31;
 
 // What the two runs of an input left.
 struct DesignPlayOutcome

@@ -1,5 +1,6 @@
 // Every input that ever made a fuzz target crash, hang or misbehave, replayed through the target's entry.
 // The inputs live in tests/fuzz/regressions/<target>/.
+#include "fuzz/DesignPlaySupport.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,18 @@ TEST(FuzzRegressions, KeptInputsReplayThroughTheirTargets)
             const fuzz::Bytes bytes = fuzz::ReadWholeFile(input.path().string());
             target.entry(bytes.data(), bytes.size());
         }
+    }
+}
+
+TEST(FuzzRegressions, KeptDesignInputsNameEachStepBelowTheOperationCount)
+{
+    for (const fs::directory_entry& input :
+         fs::directory_iterator(fs::path(VELMORAN_FUZZ_REGRESSIONS) / "design_play"))
+    {
+        const fuzz::Bytes bytes = fuzz::ReadWholeFile(input.path().string());
+        for (size_t i = 0; i < bytes.size(); i += fuzz::kDesignPlayStepBytes)
+            EXPECT_LT(bytes[i], fuzz::kDesignPlayOpCount)
+                << input.path() << ", step " << i / fuzz::kDesignPlayStepBytes;
     }
 }
 
