@@ -48,6 +48,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace fuzz
@@ -103,6 +104,12 @@ QPushButton* ButtonWithText(QDialog* pDlg, const QString& text)
         if (pButton->text().remove('&') == text && pButton->window() == pDlg)
             return pButton;
     return nullptr;
+}
+
+// The button is there for the user to press.
+bool IsOffered(const QPushButton* pButton)
+{
+    return pButton && pButton->isEnabled() && pButton->isVisible();
 }
 
 // Chooses the combo's entry as the user does.
@@ -291,7 +298,7 @@ private:
         if (!pButton && bOk)
             pButton = ButtonWithText(pDlg, "OK");
         Note(bOk ? "Ok" : "Cancel");
-        if (pButton && pButton->isEnabled() && pButton->isVisible())
+        if (IsOffered(pButton))
             pButton->click();
         else if (bOk)
             pDlg->accept();
@@ -413,6 +420,22 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
+// From the row nStart on, makes current the first row of the list for which offered() holds; a list without
+// rows is asked once as it is. The row chosen (-1 in a list without rows), or none.
+std::optional<int> ChooseOfferedRow(CXListCtrl* pList, int nStart, const std::function<bool()>& offered)
+{
+    const int nRows = pList ? pList->GetItemCount() : 0;
+    for (int nRow = 0; nRow < std::max(1, nRows); ++nRow)
+    {
+        const int nCurrent = nRows > 0 ? (nStart + nRow) % nRows : -1;
+        if (nCurrent >= 0)
+            pList->SetCurSel(nCurrent);
+        if (offered())
+            return nCurrent;
+    }
+    return std::nullopt;
+}
+
 // In a record manager: a world of the filter, an entry of each of its other lists (as the item types' class
 // and type) and a row, then the button. A choice whose row does not offer the button is passed over for the
 // next one that does, as a user looks for one. With pOwnRow, a row that offers that button too comes
@@ -433,49 +456,30 @@ Action ManagerAction(DialogWalker& walker, const DialogStepBytes& bytes, const c
         auto* pList = pManager->findChild<CXListCtrl*>();
         QPushButton* pPress = ButtonWithText(pManager, pButton);
         QPushButton* pOwn = pOwnRow ? ButtonWithText(pManager, pOwnRow) : nullptr;
-        bool bOwn = pOwn != nullptr;
-        const auto offered = [pPress, pOwn, &bOwn]
-        {
-            return pPress && pPress->isEnabled() && pPress->isVisible() &&
-                   (!bOwn || (pOwn->isEnabled() && pOwn->isVisible()));
-        };
-        const auto findRow = [&]
-        {
-            const int nRows = pList ? pList->GetItemCount() : 0;
-            for (int nRow = 0; nRow < std::max(1, nRows); ++nRow)
-            {
-                const int nCurrent = nRows > 0 ? ((bytes.c | bytes.a << 8) + nRow) % nRows : -1;
-                if (nCurrent >= 0)
-                    pList->SetCurSel(nCurrent);
-                if (!offered())
-                    continue;
-                if (nCurrent >= 0)
-                    walker.Note("row " + pList->GetItemText(nCurrent, 0).toStdString());
-                return true;
-            }
-            return false;
-        };
-        std::function<bool(size_t)> findChoice = [&](size_t nLevel)
+        const auto offered = [pPress, pOwn](bool bOwn)
+        { return IsOffered(pPress) && (!bOwn || IsOffered(pOwn)); };
+        std::function<bool(size_t, bool)> findChoice = [&](size_t nLevel, bool bOwn)
         {
             if (nLevel == choices.size())
-                return findRow();
+            {
+                const std::optional<int> row =
+                    ChooseOfferedRow(pList, bytes.c | bytes.a << 8, [&] { return offered(bOwn); });
+                if (row && *row >= 0)
+                    walker.Note("row " + pList->GetItemText(*row, 0).toStdString());
+                return row.has_value();
+            }
             QComboBox* pCombo = choices[nLevel];
             const int nCount = pCombo->count();
             for (int nEntry = 0; nEntry < nCount; ++nEntry)
             {
                 ChooseEntry(pCombo, static_cast<int>((bytes.b + nLevel * bytes.d + nEntry) % nCount));
-                if (findChoice(nLevel + 1))
+                if (findChoice(nLevel + 1, bOwn))
                     return true;
             }
             return false;
         };
         // Without a row of its own, any row.
-        bool bFound = pPress && findChoice(0);
-        if (!bFound && bOwn)
-        {
-            bOwn = false;
-            bFound = findChoice(0);
-        }
+        const bool bFound = pPress && ((pOwn && findChoice(0, true)) || findChoice(0, false));
         if (!bFound)
         {
             walker.Note(std::string(pButton) + " not offered");
@@ -545,23 +549,18 @@ Action PalettePanelAction(DialogWalker& walker, const DialogStepBytes& bytes)
         QPushButton* pPress = Button(pDlg, panel.nButtons[nButton]);
         // The default row and another world's palettes offer less: the next row that offers the button.
         auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(panel.nList));
-        const int nRows = pList->GetItemCount();
-        for (int nRow = 0; pPress && nRow < std::max(1, nRows); ++nRow)
+        const std::optional<int> row =
+            pPress ? ChooseOfferedRow(pList, bytes.d, [pPress] { return IsOffered(pPress); }) : std::nullopt;
+        if (!row)
         {
-            const int nCurrent = nRows > 0 ? (bytes.d + nRow) % nRows : -1;
-            if (nCurrent >= 0)
-                pList->SetCurSel(nCurrent);
-            if (!pPress->isEnabled() || !pPress->isVisible())
-                continue;
-            if (nCurrent >= 0)
-                walker.Note("palette row " + pList->GetItemText(nCurrent, 0).toStdString());
-            walker.Note(what);
-            CountStep(what);
-            pPress->click();
-            return;
+            walker.Note(what + " not offered");
+            return CountStep(what + " not offered");
         }
-        walker.Note(what + " not offered");
-        CountStep(what + " not offered");
+        if (*row >= 0)
+            walker.Note("palette row " + pList->GetItemText(*row, 0).toStdString());
+        walker.Note(what);
+        CountStep(what);
+        pPress->click();
     };
 }
 
@@ -684,7 +683,7 @@ void RunTestPlayerStep(CMainFrame& frame, const DialogStepBytes& bytes, const St
                         pList && RowCount(pList) > 0)
                         ChooseRow(pList, bytes.c % RowCount(pList));
                     QPushButton* pPress = Button(pPlayer, bAdd ? tp::kAddId : tp::kRemoveId);
-                    if (!pPress || !pPress->isEnabled() || !pPress->isVisible())
+                    if (!IsOffered(pPress))
                         return pWalker->Note("not offered");
                     pPress->click();
                 });
@@ -777,13 +776,6 @@ private:
     std::vector<std::pair<CPictureList*, std::vector<std::string>>> m_lists;
 };
 
-// What the base world would save, without the edited world's picture additions to its elements.
-void CollectBaseWorld(CMainFrame& frame, CWorld& base, CPdbWriter& writer)
-{
-    const WithoutPictureAdditions without(*frame.m_pGame, *frame.m_pWorld);
-    CWorldChangeWatch::Collect(frame, base, writer);
-}
-
 } // namespace
 
 DesignStepChecks::DesignStepChecks(CMainFrame& frame) : m_frame(frame) {}
@@ -795,6 +787,8 @@ void DesignStepChecks::Start()
     CWorldChangeWatch::Collect(m_frame, *m_frame.m_pWorld, *m_pLoaded);
     m_baseIds.clear();
     m_baseWorlds.clear();
+    // The base worlds' records, without the edited world's picture additions to their elements.
+    const WithoutPictureAdditions without(*m_frame.m_pGame, *m_frame.m_pWorld);
     const CWorldList& worlds = m_frame.m_pGame->m_WorldList;
     for (int i = 0; i < worlds.GetCount(); ++i)
     {
@@ -803,7 +797,7 @@ void DesignStepChecks::Start()
             continue;
         m_baseIds.push_back(pWorld->m_Id.GetString() ? pWorld->m_Id.GetString() : "");
         m_baseWorlds.push_back(std::make_unique<CPdbWriter>());
-        CollectBaseWorld(m_frame, *pWorld, *m_baseWorlds.back());
+        CWorldChangeWatch::Collect(m_frame, *pWorld, *m_baseWorlds.back());
     }
 }
 
@@ -819,15 +813,18 @@ std::string DesignStepChecks::Check(bool bPlay)
             return "a save would write other records than the loaded world's, but the world is not marked "
                    "modified";
     }
-    for (size_t i = 0; i < m_baseIds.size(); ++i)
     {
-        CWorld* pWorld = m_frame.m_pGame->FindWorld(m_baseIds[i].c_str());
-        if (!pWorld)
-            return "base world " + m_baseIds[i] + " is gone";
-        CPdbWriter now;
-        CollectBaseWorld(m_frame, *pWorld, now);
-        if (!now.SameRecords(*m_baseWorlds[i]))
-            return "base world " + m_baseIds[i] + " would save other records than it loaded";
+        const WithoutPictureAdditions without(*m_frame.m_pGame, *m_frame.m_pWorld);
+        for (size_t i = 0; i < m_baseIds.size(); ++i)
+        {
+            CWorld* pWorld = m_frame.m_pGame->FindWorld(m_baseIds[i].c_str());
+            if (!pWorld)
+                return "base world " + m_baseIds[i] + " is gone";
+            CPdbWriter now;
+            CWorldChangeWatch::Collect(m_frame, *pWorld, now);
+            if (!now.SameRecords(*m_baseWorlds[i]))
+                return "base world " + m_baseIds[i] + " would save other records than it loaded";
+        }
     }
     CMainGameScreen* pScreen = m_frame.m_pGame->GetMainGameScreen();
     if (bPlay && pScreen && m_frame.m_pGame->m_pCurrentWorld &&
