@@ -657,7 +657,8 @@ void RunTestPlayerStep(CMainFrame& frame, const DialogStepBytes& bytes, const St
 {
     namespace tp = test_player_dlg;
     static constexpr int kKinds[] = {tp::kListItems, tp::kListSpells, tp::kListAbilities, tp::kListDiseases};
-    const int nKind = kKinds[bytes.a % std::size(kKinds)];
+    static_assert(std::size(kKinds) == kTestPlayerListCount);
+    const int nKind = kKinds[bytes.a % kTestPlayerListCount];
     const bool bAdd = bytes.b & 1;
     const std::string what = std::string(bAdd ? "add " : "remove ") + std::to_string(nKind);
     note("test player " + what);

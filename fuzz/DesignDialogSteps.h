@@ -36,7 +36,9 @@ void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const 
 // used, and of the dialogs these open in turn, then each closes with Ok or Cancel.
 void RunDialogStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
 
-// Test > Player while play runs: Add or Remove in its list of items, spells, abilities or diseases.
+// Test > Player while play runs: Add (b odd) or Remove in its list of items, spells, abilities or diseases
+// (a modulo kTestPlayerListCount, in that order).
+constexpr uint8_t kTestPlayerListCount = 4;
 void RunTestPlayerStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
 
 // A map chosen in the map list, now and then deleted with Map > Delete Map.

@@ -1495,6 +1495,19 @@ Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
     return MakeInput(nSeed, nSteps, weights);
 }
 
+Bytes MakeTestPlayerStepsInput()
+{
+    Bytes bytes;
+    for (uint8_t nList = 0; nList < kTestPlayerListCount; ++nList)
+        for (const bool bAdd : {true, false})
+        {
+            const uint8_t steps[] = {
+                kOpTestPlayer, nList, static_cast<uint8_t>(bAdd), 0, 0, 0, kOpTicks, 3, 0, 0, 0, 0};
+            bytes.insert(bytes.end(), std::begin(steps), std::end(steps));
+        }
+    return bytes;
+}
+
 namespace
 {
 

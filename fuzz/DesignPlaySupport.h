@@ -62,4 +62,7 @@ Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps);
 // The same with the dialog steps (fuzz/DesignDialogSteps.h) most of the steps.
 Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps);
 
+// Test > Player's Add and Remove in each of its lists in turn, a few ticks of play after each.
+Bytes MakeTestPlayerStepsInput();
+
 } // namespace fuzz
