@@ -272,9 +272,10 @@ public:
     // column 1, row 1 becomes active.
     void CreateSurfaceMapGrid(const char* pPrefix, int nColumns, int nRows, CMapObjectType* pWaterType,
                               CPalette* pWaterPalette);
-    // Renders the world picture: one pixel per surface position. A picture rendered to be shown changes
-    // nothing the designer made: the callers that change the world mark it modified.
-    void BuildSurfaceOverview();
+    // Renders the world picture: one pixel per surface position. One rendered only to be shown (bShownOnly)
+    // is not the world's: a save leaves it out until Regenerate or new surface maps render it for the world.
+    // The callers that change the world mark it modified.
+    void BuildSurfaceOverview(bool bShownOnly = false);
     // Create Surface Maps (32812): the surface maps dialog, then the grid it chose; nothing without a world
     // or after Cancel.
     void CreateSurfaceMaps();

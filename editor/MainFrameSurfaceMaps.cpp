@@ -115,7 +115,7 @@ void CMainFrame::OnMapViewSurfaceMap()
     if (!HasSurfaceMaps(m_pWorld, platform::MessageKind::Plain))
         return;
     if (!m_pWorld->m_pWorldPicture)
-        BuildSurfaceOverview();
+        BuildSurfaceOverview(true);
     const CWorldChangeWatch watch(*this);
     CWorldMapDlg dlg(this);
     dlg.m_pSelectedMap = EditedMap(*this) && m_pMap->IsSurface() ? m_pMap : nullptr;
@@ -127,7 +127,7 @@ void CMainFrame::OnMapViewSurfaceMap()
     UpdatePositionInfo();
 }
 
-void CMainFrame::BuildSurfaceOverview()
+void CMainFrame::BuildSurfaceOverview(bool bShownOnly)
 {
     if (!HasSurfaceMaps(m_pWorld, platform::MessageKind::Information))
         return;
@@ -138,6 +138,7 @@ void CMainFrame::BuildSurfaceOverview()
         m_pGame->ReturnToPlay();
     delete m_pWorld->m_pWorldPicture;
     m_pWorld->m_pWorldPicture = new CPicture;
+    m_pWorld->m_bWorldPictureShownOnly = bShownOnly;
     if (bEncoded)
     {
         CPicture* pPicture = m_pWorld->m_pWorldPicture;

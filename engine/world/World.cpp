@@ -339,6 +339,7 @@ bool CWorld::LoadWorldPicture(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSe
     }
     delete m_pWorldPicture;
     m_pWorldPicture = pPicture;
+    m_bWorldPictureShownOnly = false;
     return true;
 }
 
@@ -496,7 +497,7 @@ bool CWorld::SaveWorldPicture(CPdbWriter* pWriter, uint16_t& nRecord, CSerialize
 {
     const uint16_t nFirst = nRecord;
     nRecord += 2;
-    if (!m_pWorldPicture || !m_pWorldPicture->m_pData)
+    if (!m_pWorldPicture || !m_pWorldPicture->m_pData || m_bWorldPictureShownOnly)
         return true;
     if (m_pWorldPicture->m_nDataSize > 0xFFFF)
     {

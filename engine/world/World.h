@@ -167,6 +167,8 @@ public:
     uint16_t m_nGridHeight = 0;
     CGameString m_SurfaceBaseId;         // empty when the world has no surface maps
     CPicture* m_pWorldPicture = nullptr; // owned; not in the picture catalogue
+    // The world picture was rendered only to be shown: it is not the world's, and a save leaves it out.
+    bool m_bWorldPictureShownOnly = false;
     CMapObjectType* m_pWaterType = nullptr;
     CPalette* m_pWaterPalette = nullptr;
     // Index tables of count + 1 slots; slot 0 is null. Owned tables, borrowed records.

@@ -1,6 +1,7 @@
 #include "editor/dialogs/world/WorldMapDlg.h"
 #include "editor/Controls/PanelControls.h"
 #include "editor/Image/PictureCtrl.h"
+#include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/editor/SurfaceMapsFixture.h"
@@ -199,11 +200,15 @@ TEST_F(WorldMapDlgTest, GotoOnABlockWithoutAMapLeavesTheActiveMap)
     EXPECT_EQ(m_pFrame->m_pMap, m_pMap);
 }
 
+// The overview rendered to be shown is not saved with the world: what a save writes stays as it was, so
+// the world is not marked modified. Regenerate then renders it for the world.
 TEST_F(WorldMapDlgTest, ThePanelButtonOpensTheWorldMapAndRendersAMissingOverviewFirstLeavingTheWorldUnchanged)
 {
     delete m_pWorld->m_pWorldPicture;
     m_pWorld->m_pWorldPicture = nullptr;
     m_pFrame->SetModified(false);
+    CPdbWriter before;
+    CWorldChangeWatch::Collect(*m_pFrame, *m_pWorld, before);
     QPushButton* pButton = Ctl<QPushButton>(m_pFrame.get(), 1455);
     ASSERT_NE(pButton, nullptr);
     EXPECT_TRUE(pButton->isEnabled());
@@ -215,6 +220,20 @@ TEST_F(WorldMapDlgTest, ThePanelButtonOpensTheWorldMapAndRendersAMissingOverview
                                     Ctl<QPushButton>(pDlg, 1)->click();
                                 });
     EXPECT_FALSE(m_pFrame->m_bModified);
+    CPdbWriter viewed;
+    CWorldChangeWatch::Collect(*m_pFrame, *m_pWorld, viewed);
+    EXPECT_TRUE(viewed.SameRecords(before));
+
+    RunWithDialog<CWorldMapDlg>([pButton] { pButton->click(); },
+                                [](CWorldMapDlg* pDlg)
+                                {
+                                    Ctl<QPushButton>(pDlg, 1416)->click();
+                                    Ctl<QPushButton>(pDlg, 1)->click();
+                                });
+    EXPECT_TRUE(m_pFrame->m_bModified);
+    CPdbWriter regenerated;
+    CWorldChangeWatch::Collect(*m_pFrame, *m_pWorld, regenerated);
+    EXPECT_FALSE(regenerated.SameRecords(before));
 }
 
 TEST_F(WorldMapDlgTest, RegenerateShowsTheChangedOverviewAtOnceAndMarksTheWorldModified)

@@ -68,7 +68,7 @@ bool CWorldMapDlg::OnInitDialog()
 {
     CWorld* pWorld = World();
     if (pWorld && !pWorld->m_pWorldPicture)
-        g_pMainFrame->BuildSurfaceOverview();
+        g_pMainFrame->BuildSurfaceOverview(true);
     m_pOverview->UpdateRects();
     m_pOverview->SetOverviewMode(this, [this](int nColumn, int nRow) { SelectMap(nColumn, nRow); });
 
