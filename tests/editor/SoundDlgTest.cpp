@@ -418,6 +418,37 @@ TEST_F(ManageSounds, DeleteAsksOnlyTheRemoveQuestion)
     EXPECT_EQ(mods->GetItemCount(), 1);
 }
 
+// Another world's sounds are listed under its filter entry and open in their dialogs, but this world never
+// deletes them: Delete is off on their rows, and a click that reaches it anyway asks nothing and keeps them.
+TEST_F(ManageSounds, DeleteIsNeverOfferedForAnotherWorldsSound)
+{
+    AddWav("bsnd_gong", testing_support::MakePcmWav(8, 8000, 100));
+    AddBase("bsnd_bank", 1);
+    AddMusic("bsnd_song", "bsnd_bank", 1);
+    Open();
+    Ctl<QComboBox>(dlg.get(), 1095)->setCurrentIndex(0); // (all)
+    struct Case
+    {
+        CXListCtrl* pList;
+        const char* pId;
+        int nEdit;
+        int nDelete;
+    };
+    for (const Case& c : {Case{wavs, "bsnd_gong", 1185, 1186}, Case{bases, "bsnd_bank", 1191, 1192},
+                          Case{mods, "bsnd_song", 1195, 1196}})
+    {
+        testing_support::SelectListRow(c.pList, c.pId);
+        EXPECT_TRUE(Ctl<QPushButton>(dlg.get(), c.nEdit)->isEnabled()) << c.pId;
+        EXPECT_FALSE(Ctl<QPushButton>(dlg.get(), c.nDelete)->isEnabled()) << c.pId;
+        Ctl<QPushButton>(dlg.get(), c.nDelete)->setEnabled(true);
+        Click(c.nDelete);
+    }
+    EXPECT_EQ(Said(), Texts{});
+    EXPECT_NE(table().FindWavSound("bsnd_gong"), nullptr);
+    EXPECT_NE(table().FindModBase("bsnd_bank"), nullptr);
+    EXPECT_NE(table().FindModMusic("bsnd_song"), nullptr);
+}
+
 TEST_F(ManageSounds, AddModChoosesItsBaseAndRaisesTheBaseMaximalPatterns)
 {
     // Only this test's base: the kit's worlds bring their own.

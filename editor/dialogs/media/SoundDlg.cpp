@@ -199,8 +199,9 @@ void CopyRecord(CModMusic& record, const CModMusic& work)
 // Asks the removal question; Yes removes the record from its table list.
 template <class T> bool ConfirmRemove(T* pRecord, void (CSoundTable::*remove)(T*), CSoundTable& table)
 {
-    if (!pRecord || platform::MessageBox(kRemoveQuestion, kCaption, platform::MessageKind::YesNo) !=
-                        platform::MessageButton::Yes)
+    if (!pRecord || IsOtherWorldRecord(pRecord->GetId()) ||
+        platform::MessageBox(kRemoveQuestion, kCaption, platform::MessageKind::YesNo) !=
+            platform::MessageButton::Yes)
         return false;
     (table.*remove)(pRecord);
     return true;
@@ -630,49 +631,52 @@ void CManageSoundsDlg::accept()
     QDialog::accept();
 }
 
-void CManageSoundsDlg::EnableButtons(const CXListCtrl* pList, std::initializer_list<int> ids)
+template <class T>
+void CManageSoundsDlg::EnableButtons(const CXListCtrl* pList, std::initializer_list<int> ids, int nDeleteId)
 {
+    const T* pRecord = ListGetSelPtr<T>(pList);
     for (int nId : ids)
-        Button(nId)->setEnabled(pList->GetCurSel() >= 0);
+        Button(nId)->setEnabled(pRecord != nullptr);
+    Button(nDeleteId)->setEnabled(pRecord && !IsOtherWorldRecord(pRecord->GetId()));
 }
 
 void CManageSoundsDlg::FillWavList(const CWavSound* pSelect)
 {
     if (m_pGame)
         FillSoundList(m_pWavList, m_pGame->m_sounds.GetWavSounds(), *this, pSelect, WavRow);
-    EnableButtons(m_pWavList, {kWavEdit, kWavDelete, kWavPlay});
+    EnableButtons<CWavSound>(m_pWavList, {kWavEdit, kWavPlay}, kWavDelete);
 }
 
 void CManageSoundsDlg::FillModBaseList(const CModBase* pSelect)
 {
     if (m_pGame)
         FillSoundList(m_pModBaseList, m_pGame->m_sounds.GetModBases(), *this, pSelect, ModBaseRow);
-    EnableButtons(m_pModBaseList, {kBaseEdit, kBaseDelete});
+    EnableButtons<CModBase>(m_pModBaseList, {kBaseEdit}, kBaseDelete);
 }
 
 void CManageSoundsDlg::FillModList(const CModMusic* pSelect)
 {
     if (m_pGame)
         FillSoundList(m_pModList, m_pGame->m_sounds.GetModMusics(), *this, pSelect, ModRow);
-    EnableButtons(m_pModList, {kModEdit, kModDelete, kModPlay});
+    EnableButtons<CModMusic>(m_pModList, {kModEdit, kModPlay}, kModDelete);
 }
 
 void CManageSoundsDlg::UpdateWavButtons()
 {
     StopAll();
-    EnableButtons(m_pWavList, {kWavEdit, kWavDelete, kWavPlay});
+    EnableButtons<CWavSound>(m_pWavList, {kWavEdit, kWavPlay}, kWavDelete);
 }
 
 void CManageSoundsDlg::UpdateModBaseButtons()
 {
     StopAll();
-    EnableButtons(m_pModBaseList, {kBaseEdit, kBaseDelete});
+    EnableButtons<CModBase>(m_pModBaseList, {kBaseEdit}, kBaseDelete);
 }
 
 void CManageSoundsDlg::UpdateModButtons()
 {
     StopAll();
-    EnableButtons(m_pModList, {kModEdit, kModDelete, kModPlay});
+    EnableButtons<CModMusic>(m_pModList, {kModEdit, kModPlay}, kModDelete);
 }
 
 void CManageSoundsDlg::OnFilterChanged()

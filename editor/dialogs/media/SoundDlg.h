@@ -124,8 +124,10 @@ public:
 private:
     void StopAll();
     QPushButton* Button(int nId) const;
-    // Enables the buttons that need a selected row exactly while the list has one.
-    void EnableButtons(const CXListCtrl* pList, std::initializer_list<int> ids);
+    // Enables the buttons that need a selected row exactly while the list has one, and its Delete while
+    // that row is a record of the edited world: another world's sound is never deleted here.
+    template <class T>
+    void EnableButtons(const CXListCtrl* pList, std::initializer_list<int> ids, int nDeleteId);
 
     CXListCtrl* m_pWavList;
     CXListCtrl* m_pModBaseList;
