@@ -114,8 +114,7 @@ void CMainFrame::OnMapViewSurfaceMap()
 {
     if (!HasSurfaceMaps(m_pWorld, platform::MessageKind::Plain))
         return;
-    if (!m_pWorld->m_pWorldPicture)
-        BuildSurfaceOverview(true);
+    // The dialog renders a missing overview to show it.
     const CWorldChangeWatch watch(*this);
     CWorldMapDlg dlg(this);
     dlg.m_pSelectedMap = EditedMap(*this) && m_pMap->IsSurface() ? m_pMap : nullptr;
