@@ -126,14 +126,15 @@ TEST_F(WorldMapFormTest, SwitchingViewsSwapsTheWidgetsAndTitleAndEmptiesTheSelec
     EXPECT_EQ(form.m_worldView.m_nMarkColumn, -1);
 }
 
-TEST_F(WorldMapFormTest, RepositionKeepsTheViewPanMarkAndSelection)
+TEST_F(WorldMapFormTest, RepositionKeepsTheViewPanMarkSelectionAndTitle)
 {
     CWorldMapForm& form = Open();
     form.OnCommand(kWorldMapWorld);
     form.m_worldView.m_nOffsetX = -7;
     form.m_worldView.m_nOffsetY = 3;
     Touch(form, 25, 5);
-    form.Reposition();
+    m_pScreen->Reposition(); // the play screen passes a new layout on to its popup
+    EXPECT_EQ(Text(form.m_title), "Testland");
     EXPECT_TRUE(form.m_worldView.IsVisible());
     EXPECT_FALSE(form.m_localView.IsVisible());
     EXPECT_TRUE(form.m_localButton.IsVisible());
@@ -142,6 +143,11 @@ TEST_F(WorldMapFormTest, RepositionKeepsTheViewPanMarkAndSelection)
     EXPECT_EQ(form.m_worldView.m_nMarkColumn, 1);
     EXPECT_EQ(form.m_worldView.m_nMarkRow, 0);
     EXPECT_EQ(Text(form.m_selection), "Selected: Map 2,1");
+
+    form.OnCommand(kWorldMapLocal);
+    m_pScreen->Reposition();
+    EXPECT_EQ(Text(form.m_title), "Map 1,1");
+    EXPECT_TRUE(form.m_localView.IsVisible());
 }
 
 TEST_F(WorldMapFormTest, TheCloseButtonEndsThePopupOnAReleaseInsideIt)

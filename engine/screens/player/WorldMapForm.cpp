@@ -168,6 +168,7 @@ void CWorldMapForm::Reposition()
     const int32_t nOriginX = m_localView.m_nOriginX;
     const int32_t nOriginY = m_localView.m_nOriginY;
     const CGameString selection(m_selection.m_text.GetString());
+    const CGameString title(m_title.m_text.GetString());
 
     Setup();
 
@@ -181,4 +182,5 @@ void CWorldMapForm::Reposition()
     m_localView.m_nOriginY = nOriginY;
     m_worldView.SetMarker(nMarkColumn, nMarkRow);
     m_selection.SetText(selection.GetString());
+    m_title.SetText(title.GetString());
 }
