@@ -154,12 +154,15 @@ TEST_F(HammerRepairFormTest, OnlyDamagedUsableWeaponsAndArmourAndSoundHammersAre
     CItemType* pRing = Wearing(AddType("Ring", 4));
     CItemType* pCursed = Wearing(AddType("Cursed blade", kItemCategoryWeapon, 1));
     CItemType* pOldHammer = Wearing(AddType("Old hammer", kItemCategoryRepair));
+    CItemType* pLowered = Wearing(AddType("Lowered mail", kItemCategoryHeavyArmor));
+    pLowered->m_nMaxCondition = 500; // lowered below the condition of the item carried
     pCursed->m_nFlags = pOldHammer->m_nFlags = 16;
     Carry(m_pHammer, 1, 99); // broken: below 10 percent
     Carry(m_pHammer, 1, 100);
     Carry(pOldHammer, 1, 1000);
     for (CItemType* pType : {pArrows, pQuiver, pBolts, pMail, pJerkin, pRing, pCursed})
         Carry(pType, 1, 500);
+    Carry(pLowered, 1, 900);
     Carry(m_pSword, 1, 1000);
     Carry(m_pSword, 1, 950);
     CRepairForm form;

@@ -136,7 +136,9 @@ void CRepairForm::FillLists()
         if (!pType || (pType->m_nFlags & kTypeUnusable))
             continue;
         const bool bHammer = pType->m_nCategory == kItemCategoryRepair;
-        if (bHammer ? pType->IsBroken(pItem) : !IsRepairable(pType) || pType->IsPerfect(pItem))
+        // An item above a lowered maximum is not offered: repairing would cut it down.
+        if (bHammer ? pType->IsBroken(pItem)
+                    : !IsRepairable(pType) || pItem->m_nCondition >= pType->m_nMaxCondition)
             continue;
         auto* pEntry = new CRepairEntry;
         pEntry->m_pType = pType;
