@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -171,6 +172,17 @@ int CItemType::GetEffectUsage() const
             DebugHalt("CItemType::GetEffectUsage: bad category");
         return kUsageNone;
     }
+}
+
+void CItemType::StoreEffectCosts(CGame* pGame, int nUsage, int& nCost, int& nPrice)
+{
+    nCost = 0;
+    nPrice = 0;
+    if (!m_pEffects)
+        return;
+    m_pEffects->GetCosts(pGame, nUsage, &nCost, &nPrice);
+    m_nEnchantStorage = static_cast<uint16_t>(std::clamp(nCost, 0, int{std::numeric_limits<uint16_t>::max()}));
+    m_pEffects->m_nPriceValue = nPrice;
 }
 
 uint32_t CItemType::GetValue(const CItem* pItem) const
@@ -354,9 +366,7 @@ void CItemTypeTable::RecalculatePrices()
             continue;
         int nStorage = 0;
         int nPrice = 0;
-        pType->m_pEffects->GetCosts(m_pGame, pType->GetEffectUsage(), &nStorage, &nPrice);
-        pType->m_nEnchantStorage = static_cast<uint16_t>(nStorage);
-        pType->m_pEffects->m_nPriceValue = nPrice;
+        pType->StoreEffectCosts(m_pGame, pType->GetEffectUsage(), nStorage, nPrice);
     }
 }
 

@@ -251,6 +251,9 @@ public:
     void InitFromBaseType(const CBaseItemType* pBase, CGame* pGame);
     // The usage code of the type's effects, by category and subtype; 0 for a category outside 1..16.
     int GetEffectUsage() const;
+    // Stores the enchant storage (held at its limit) and the price that the effect list costs for the usage,
+    // and gives both; 0 and 0 without an effect list.
+    void StoreEffectCosts(CGame* pGame, int nUsage, int& nCost, int& nPrice);
     // The price: without an item the value and the effect list's price; with one, the value scaled by the
     // condition of wearing types, plus the own (or the type's) effects' price or else the enchant storage.
     uint32_t GetValue(const CItem* pItem) const;

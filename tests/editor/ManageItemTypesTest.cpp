@@ -5,8 +5,10 @@
 #include "editor/dialogs/items/SelectBaseItemTypeDlg.h"
 #include "engine/base/GameString.h"
 #include "engine/world/EffectList.h"
+#include "engine/world/SpellTable.h"
 #include "tests/editor/ItemTypesFixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -114,9 +116,12 @@ TEST_F(ManageItemTypes, ColumnsShowTheFinalPriceAndTheType)
     pPlain->m_nOutfit = 4;
     CItemType* pMagic = AddType("mywd_magic", 1, 1);
     pMagic->m_nValue = 100;
-    pMagic->m_nEnchantStorage = 25;
+    // Fortify skill 10: storage 10 x 10 + 150, price 10 x 10 x 8 + 200, as the manager prices it.
     pMagic->m_pEffects = new CEffectList;
-    pMagic->m_pEffects->m_nPriceValue = 40;
+    CEffect* pFortify = (new CEffect)->InitForUsage(pMagic->GetEffectUsage());
+    pFortify->m_nKind = kEffectFortifySkill;
+    pFortify->m_nMagnitudeBase = 10;
+    pMagic->m_pEffects->Add(pFortify);
     pMagic->SetInventoryPalette("mywd_rusty");
     game()->m_PictureCatalog.CreatePalette("mywd_rusty", StrDup("Rusty"));
     CItemType* pMissing = AddType("mywd_missing", 1, 1);
@@ -128,7 +133,7 @@ TEST_F(ManageItemTypes, ColumnsShowTheFinalPriceAndTheType)
               (Texts{"plain", "short sword", "125", "2.05", "25", "-", "2500", "def", "better", "4"}));
     SelectRow("mywd_magic");
     EXPECT_EQ(CurrentCells(),
-              (Texts{"magic", "short sword", "140", "0.00", "25", "x", "1000", "Rusty", "none", "0"}));
+              (Texts{"magic", "short sword", "1100", "0.00", "250", "x", "1000", "Rusty", "none", "0"}));
     SelectRow("mywd_missing");
     EXPECT_EQ(CurrentCells()[7], "def");
     SelectRow("mywd_empty");
@@ -261,6 +266,33 @@ TEST_F(ManageItemTypes, EditCopiesTheWorkingCopyBackOnlyOnOk)
     Press(kEditId);
     EXPECT_STREQ(pSword->GetName(), "Longsword");
     EXPECT_EQ(list->GetItemText(list->GetCurSel(), 1), "Longsword");
+}
+
+// A spell's price raised after the item types that cast it were priced: World > Manage Item Types, closed
+// with Ok, leaves them with the storage and price that the spell now costs.
+TEST_F(ManageItemTypes, TheManagerPricesTheWorldsEnchantedTypesAnew)
+{
+    constexpr int kManageItemTypesItem = 146;
+    CSpell* pSpell = new CSpell;
+    pSpell->GetId().SetName("mywd_spark");
+    pSpell->m_nPrice = 100;
+    game()->m_spells.Add(pSpell);
+    CItemType* pMail = AddType("mywd_mail", kItemCategoryHeavyArmor, 1);
+    pMail->m_pEffects = new CEffectList;
+    CEffect* pCast = (new CEffect)->InitForUsage(pMail->GetEffectUsage());
+    pCast->m_nKind = kEffectCastSpell;
+    pCast->m_nMagnitudeBase = 1;
+    pCast->SetArgument("mywd_spark");
+    pMail->m_pEffects->Add(pCast);
+    // As the item type dialog priced it: a fifth and a half of the spell's price.
+    pMail->m_nEnchantStorage = 20;
+    pMail->m_pEffects->m_nPriceValue = 50;
+
+    pSpell->m_nPrice = 200;
+    WhenModal<CManageItemTypesDlg>([](CManageItemTypesDlg* pDlg) { pDlg->findChild<QPushButton*>("1")->click(); });
+    frame->FindMenuItem(kManageItemTypesItem)->trigger();
+    EXPECT_EQ(pMail->m_nEnchantStorage, 40);
+    EXPECT_EQ(pMail->m_pEffects->m_nPriceValue, 100);
 }
 
 } // namespace

@@ -218,11 +218,7 @@ void CItemTypeDlg::UpdateValues()
     {
         int nCost = 0;
         int nPrice = 0;
-        m_pWork->m_pEffects->GetCosts(m_pGame, m_nUsage, &nCost, &nPrice);
-        // A storage past the field's range is held at its limit rather than wrapped.
-        m_pWork->m_nEnchantStorage =
-            static_cast<uint16_t>(std::clamp(nCost, 0, int{std::numeric_limits<uint16_t>::max()}));
-        m_pWork->m_pEffects->m_nPriceValue = nPrice;
+        m_pWork->StoreEffectCosts(m_pGame, m_nUsage, nCost, nPrice);
         GetEdit(kStorageId)->SetLong(nCost);
         GetEdit(kEnchantValueId)->SetLong(nPrice);
         GetEdit(kFinalId)->setText(QString::number(nValue + nPrice));

@@ -116,6 +116,8 @@ bool CManageItemTypesDlg::OnInitDialog()
 {
     disconnect(m_pClass, nullptr, this, nullptr);
     disconnect(m_pType, nullptr, this, nullptr);
+    // Spells and other records the effects cost by may have changed since the types were priced.
+    m_pGame->m_ItemTypeTable.RecalculatePrices();
     m_pBaseItemType = nullptr;
     m_pInventoryPreview->UpdateRects();
     m_pDroppedPreview->UpdateRects();
