@@ -132,8 +132,16 @@ CMapArea* AddMap(CWorld* pWorld, const char* pId, const char* pTitle, bool bSurf
 
 int SaveWorld(CWorld* pWorld)
 {
+    // Enchanted item types keep the storage and price that their effects cost, as the item type dialog
+    // computes them.
+    CGame* pGame = pWorld->GetGame();
+    CWorld* pCurrent = pGame->m_pCurrentWorld;
+    pGame->m_pCurrentWorld = pWorld;
+    pGame->m_ItemTypeTable.RecalculatePrices();
+    pGame->m_pCurrentWorld = pCurrent;
+
     CPdbWriter writer;
-    writer.Init(pWorld->GetGame());
+    writer.Init(pGame);
     writer.SetHeader(pWorld->m_FileName.GetString(), kWorldType, kCreator, false, false);
     if (pWorld->Save(&writer) && writer.Write(pWorld->m_FileName.GetString()))
         return 1;

@@ -48,7 +48,8 @@ CMapObjectType* AddType(CGame* pGame, int nKind, const char* pId, const char* pN
 CMapArea* AddMap(CWorld* pWorld, const char* pId, const char* pTitle, bool bSurface, CMapObjectType* pFloor,
                  CMapObjectType* pCeiling);
 
-// Saves the world as a world database of the data folder under its file name; 1 on success.
+// Saves the world as a world database of the data folder under its file name, its enchanted item types
+// priced first; 1 on success.
 int SaveWorld(CWorld* pWorld);
 
 // An item picture of the catalogue under the id, keyed, with its base item picture record: shown in the
