@@ -198,8 +198,10 @@ public:
     void RunScene();
     // The item list of a pile or container: RunTestPlayerDlg with the pile.
     void ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject) override;
-    // A talk with the NPC type: RunTestPlayerDlg with the NPC type.
+    // A talk with the NPC type: RunTestPlayerDlg with the NPC type, once the game event that started it is
+    // over (play waits meanwhile), as the game's conversation runs after it; one talk waits at a time.
     void RunTalk(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject) override;
+    bool m_bTalkPending = false; // a talk waits for the event that started it to end
     // Ends the test player dialog that hosts a game screen (back through its stacked screens); false
     // when none is open.
     bool EndTestPlayer(int nResult) override;

@@ -5,9 +5,16 @@
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
+#include "engine/base/Utilities.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/NpcTypeTable.h"
+#include "engine/world/World.h"
+
+#include <QTimer>
 
 #include <memory>
+#include <string>
 
 CTestPlayerDlg* g_pTestPlayerDlg = nullptr;
 
@@ -72,8 +79,29 @@ void CMainFrame::ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObj
 
 void CMainFrame::RunTalk(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject)
 {
-    if (pNpcType)
-        RunTestPlayerDlg(pMap, pNpcType, nullptr, pObject);
+    if (!pNpcType || !m_pGame || m_bTalkPending)
+        return;
+    // The records are found again by their ids when the talk starts: an edit may come in between.
+    const std::string mapId = pMap ? TextOrEmpty(pMap->GetId().GetName()) : "";
+    const std::string npcId = TextOrEmpty(pNpcType->GetId().GetName());
+    const uint8_t nObject = pObject ? pObject->m_nId : 0;
+    m_bTalkPending = true;
+    PauseTestPlay();
+    QTimer::singleShot(0, this,
+                       [this, mapId, npcId, nObject]
+                       {
+                           m_bTalkPending = false;
+                           const CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;
+                           CMapArea* pMap = pWorld && !mapId.empty() ? pWorld->FindMap(mapId.c_str()) : nullptr;
+                           CNpcType* pNpc = m_pGame ? m_pGame->m_npcTypes.FindById(npcId.c_str()) : nullptr;
+                           if (!pNpc || (!mapId.empty() && !pMap))
+                           {
+                               ResumeTestPlay();
+                               return;
+                           }
+                           RunTestPlayerDlg(pMap, pNpc, nullptr,
+                                            pMap && nObject ? pMap->FindMapObject(nObject) : nullptr);
+                       });
 }
 
 bool CMainFrame::EndTestPlayer(int)

@@ -71,7 +71,8 @@ public:
     // dialog's item list, modally, and returns to play.
     virtual void ShowItemList(CMapArea*, CItemPile*, CMapObject*) {}
     // Runs a talk with the NPC type (and its map object) in the test player dialog, which hosts the
-    // conversation or the NPC's services, modally, and returns to play.
+    // conversation or the NPC's services, modally, and returns to play. As the game's conversation screen,
+    // the talk starts once the event that started it is over.
     virtual void RunTalk(CMapArea*, CNpcType*, CMapObject*) {}
 };
 

@@ -139,6 +139,7 @@ void TalkToKeeper(CMainFrame& frame)
     CNpcType* pKeeper = frame.m_pGame->m_npcTypes.FindById(kKeeper);
     ASSERT_NE(pKeeper, nullptr);
     frame.RunTalk(frame.m_pMap, pKeeper, nullptr);
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return !frame.m_bTalkPending; }));
 }
 
 std::vector<Case> Cases()

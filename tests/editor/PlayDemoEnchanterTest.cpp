@@ -106,6 +106,7 @@ protected:
                     pOk->click();
             });
         m_pFrame->RunTalk(m_pFrame->m_pMap, Enchanter(), nullptr);
+        EXPECT_TRUE(RunUntil([&] { return !m_pFrame->m_bTalkPending; }));
         EXPECT_TRUE(bSeen);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

@@ -14,7 +14,15 @@
 #include "engine/ui/LabelWidgets.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
+#include "engine/world/MapObject.h"
+#include "engine/world/MapObjectKinds.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
@@ -113,6 +121,38 @@ protected:
 
     int Loaves() const { return m_pGame->GetPlayer()->CountItems(kLoaf); }
 
+    // The party uses what is ahead until the script's dialog has come and gone. A key that comes while the
+    // play screen is busy is dropped: pressed again. A key that play takes keeps it busy until the dialog
+    // has run.
+    void UseUntilTheDialogHasRun(const ModalScript& script)
+    {
+        for (int i = 0; i < 5 && !script.Done(); ++i)
+        {
+            RunUntil([&] { return !m_pScreen->IsBusy(); });
+            if (script.Done())
+                break;
+            m_pFrame->SendTestKey(kKeyUse);
+            RunUntil([&] { return script.Done() || !m_pScreen->IsBusy(); });
+        }
+        ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "no dialog opened";
+        ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    }
+
+    // In the test player dialog of a talk: the conversation's city door mark, then Goodbye.
+    int DoorMarkThenGoodbye(CTestPlayerDlg* pDlg)
+    {
+        const bool bConversation = RunUntil([&] { return IsCurrent(kScreenConversation); }) &&
+                                   RunUntil([&] { return ByCommand(kGoodbyeCommand) != nullptr; });
+        const int nMark = m_pGame->m_pConversationScreen->m_bCityDoor;
+        m_nServicesDoorMark = m_pGame->m_pNpcServicesScreen->m_bCityDoor;
+        NextTicks();
+        if (!bConversation || !Tap(ByCommand(kGoodbyeCommand)) ||
+            !RunUntil([&] { return QApplication::activeModalWidget() != pDlg; }))
+            pDlg->OnOK();
+        return nMark;
+    }
+    int m_nServicesDoorMark = -1;
+
     // The backpack as the type ids of its stacks, sorted, with the gold.
     std::vector<std::string> Inventory() const
     {
@@ -158,18 +198,7 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     Talk talk;
     ModalScript script(
         {{"CTestPlayerDlg", [&](QDialog* pDlg) { TalkAndBuy(static_cast<CTestPlayerDlg*>(pDlg), talk); }}});
-    // A key that comes while the play screen is busy is dropped: pressed again.
-    // A key that play takes keeps it busy until the dialog has run.
-    for (int i = 0; i < 5 && !script.Done(); ++i)
-    {
-        RunUntil([&] { return !m_pScreen->IsBusy(); });
-        if (script.Done())
-            break;
-        m_pFrame->SendTestKey(kKeyUse);
-        RunUntil([&] { return script.Done() || !m_pScreen->IsBusy(); });
-    }
-    ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "talking to the keeper opened no dialog";
-    ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(UseUntilTheDialogHasRun(script)) << "talking to the keeper";
     EXPECT_TRUE(talk.bConversation) << "the dialog does not show the conversation";
     EXPECT_TRUE(talk.bTopics) << "no Buy/sell, topics or Goodbye in the topic area";
     ASSERT_TRUE(talk.bShop) << "Buy/sell does not open the shop";
@@ -206,6 +235,56 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     ASSERT_TRUE(RunUntil([&] { return IsCurrent(kScreenMainGame); })) << "the inventory does not close";
     ASSERT_NO_FATAL_FAILURE(ExpectSaveKeepsInventory(2));
     EXPECT_EQ(Loaves(), 1);
+}
+
+// A city door in the keep's north wall answers with the keeper. The talk behind it is a door talk while it
+// runs (play marks it before the talk starts, as the game does) and the mark ends with it: a plain talk with
+// the keeper afterwards is no door talk.
+TEST_F(PlayDemoKeepShop, ATalkBehindACityDoorIsADoorTalkAndTheMarkEndsWithIt)
+{
+    constexpr int kNorth = 0;
+    constexpr int kSouthFace = 2;
+    constexpr int kDoorX = 13;
+    constexpr int kDoorY = 9;
+    CMapObjectType* pDoorType = m_pGame->m_MapObjectTypes.CreateType(kKindCityDoor, false);
+    ASSERT_NE(pDoorType, nullptr);
+    pDoorType->GetId().SetName("demo_citydoor");
+    m_pGame->m_MapObjectTypes.AddType(pDoorType);
+    CMapObject* pDoor = m_pKeep->CreateMapObject(kObjectClassObject, kDoorX, kDoorY);
+    ASSERT_NE(pDoor, nullptr);
+    pDoor->SetTarget("demo_keeper");
+    CMapCell* pWall = m_pKeep->GetCell(kDoorX, kDoorY);
+    pWall->m_pWalls[kSouthFace] = pDoorType;
+    pWall->m_faceObjects[kSouthFace] = pDoor->m_nId;
+    m_pGame->m_npcTypes.FindById("demo_keeper")->m_nOpenHours = kNpcOpenByDay | kNpcOpenByNight;
+
+    m_pFrame->SetActiveMap(m_pKeep, true);
+    m_pFrame->SetActivePosition(kDoorX, kDoorY + 1);
+    m_pFrame->MoveTestPartyHere();
+    m_pScreen->m_facing = kNorth;
+    NextTicks();
+    int nDoorTalkMark = -1;
+    {
+        ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
+                             { nDoorTalkMark = DoorMarkThenGoodbye(static_cast<CTestPlayerDlg*>(pDlg)); }}});
+        ASSERT_NO_FATAL_FAILURE(UseUntilTheDialogHasRun(script)) << "using the city door";
+    }
+    EXPECT_EQ(nDoorTalkMark, 1) << "the talk behind the door is no door talk";
+    EXPECT_EQ(m_nServicesDoorMark, 1) << "the services of the talk are no door visit";
+    EXPECT_EQ(m_pGame->m_pConversationScreen->m_bCityDoor, 0) << "the door mark outlives the talk";
+
+    m_pFrame->SetActivePosition(kTalkX, kTalkY);
+    m_pFrame->MoveTestPartyHere();
+    m_pScreen->m_facing = kWest;
+    NextTicks();
+    int nPlainTalkMark = -1;
+    {
+        ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
+                             { nPlainTalkMark = DoorMarkThenGoodbye(static_cast<CTestPlayerDlg*>(pDlg)); }}});
+        ASSERT_NO_FATAL_FAILURE(UseUntilTheDialogHasRun(script)) << "talking to the keeper";
+    }
+    EXPECT_EQ(nPlainTalkMark, 0) << "a plain talk is taken for a door talk";
+    EXPECT_TRUE(IsCurrent(kScreenMainGame)) << "play goes on after the dialog";
 }
 
 } // namespace
