@@ -95,11 +95,13 @@ void CMainFrame::MovePartyOffCreatures()
 
 void CMainFrame::MoveTestPartyHere()
 {
-    const CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
+    CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
     if (!pScreen || !m_pMap)
         return;
     const int nOffset = m_pMap->IsSurface() ? kSurfaceWindowOffset : 0;
     PutTestParty(m_nActiveX + nOffset, m_nActiveY + nOffset, pScreen->m_facing);
+    // Play goes on from here as after the party's arrival by a map change.
+    pScreen->ArriveFromOutside();
 }
 
 void CMainFrame::PutTestParty(int wx, int wy, int nFacing)
@@ -245,6 +247,8 @@ void CMainFrame::OnTestReset()
     }
     m_pGame->GetPlayer()->Reset();
     m_pGame->m_globals.ResetValues();
+    if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
+        pScreen->ArriveFromOutside();
     RefreshPalettes();
     if (m_pMap)
     {

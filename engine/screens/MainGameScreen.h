@@ -272,6 +272,10 @@ public:
     // Map transitions (MainGameScreenTransitions.cpp). Kind 0 puts the party at the map object (of this
     // world or another loaded one) at once; another kind queues the transition with its effect.
     virtual void EnterMap(const char* pObjectId, int nKind);
+    // The party was put down from outside play (the editor's placements, its reset and loads): what an
+    // arrival by a map change resets, with the creature turns under way dropped and no step or turn going
+    // on.
+    void ArriveFromOutside();
     // A move with a yes-or-no prompt (event 2); bStepBack steps back on no. An id outside the current world
     // is refused with the editor's message box and nothing is queued.
     virtual void QueueMoveTo(const char* pObjectId, const char* pPrompt, int nKind, int bStepBack);
@@ -794,6 +798,9 @@ public:
     // A position on the current map; without a window cell there the raw position is used, and without
     // one there either the party stays.
     void SetPosition(int x, int y);
+    // What the party's arrival refreshes: the people, the ambient sounds, the fight, the creature turns
+    // (started again on the same map, dropped for another), the status, paralysis and the creatures' views.
+    void RefreshOnArrival(bool bSameMap);
     void TurnTo(int nQuarter);
     void StepBack();
     CGameString m_transitionTarget{10}; // the object id; empty for a direct transition

@@ -394,6 +394,7 @@ void CMainGameScreen::Reset()
     m_turnsPending = 0;
     m_turnsAhead = 0;
     m_attackPause = 0;
+    m_combatTimer = 0;
     m_personWalks.RemoveAll();
     m_savedPeople.RemoveAll();
     ClearTargets();

@@ -109,22 +109,6 @@ void ApplyArrivalFacing(const CMapCell* pCell, int& nFacing)
         nFacing = (((5 - nCode) * 90) % 360 + 360) % 360;
 }
 
-// What the party's arrival refreshes: the people, the ambient sounds, the fight, the creature turns (started
-// again on the same map, dropped for another), the status, paralysis and the creatures' views.
-void RefreshOnArrival(CMainGameScreen& screen, bool bSameMap)
-{
-    screen.RefreshPeople();
-    screen.UpdateAmbientSounds();
-    screen.m_combatTimer = 0;
-    if (bSameMap)
-        screen.StartCreatureTurns(0, 0, 0);
-    else
-        screen.ClearCreatureTurns();
-    screen.m_statusDirty = 1;
-    screen.EndParalysis();
-    screen.UpdateCreatureViews(0);
-}
-
 // A new transition event of the kind to the object; the queue takes it.
 CGameEvent* NewTransitionEvent(const char* pObjectId, int nKind)
 {
@@ -359,7 +343,7 @@ void CMainGameScreen::EnterMap(const char* pObjectId, int nKind)
     ApplyArrivalFacing(pCell, m_facing);
     if (bLongAway)
         UpdateWeather(1);
-    RefreshOnArrival(*this, !bChangedMap);
+    RefreshOnArrival(!bChangedMap);
     Invalidate();
     Draw();
     ResetInputTick();
@@ -377,6 +361,29 @@ void CMainGameScreen::EnterMap(const char* pObjectId, int nKind)
             DispatchEvent(kEventArrive, 1, GetMapAt(m_playerX, m_playerY), pCell, m_playerX, m_playerY, -1);
         }
     }
+}
+
+void CMainGameScreen::RefreshOnArrival(bool bSameMap)
+{
+    RefreshPeople();
+    UpdateAmbientSounds();
+    m_combatTimer = 0;
+    if (bSameMap)
+        StartCreatureTurns(0, 0, 0);
+    else
+        ClearCreatureTurns();
+    m_statusDirty = 1;
+    EndParalysis();
+    UpdateCreatureViews(0);
+}
+
+void CMainGameScreen::ArriveFromOutside()
+{
+    StopStep();
+    m_turning = 0;
+    m_footstepDelay = 0;
+    RefreshOnArrival(false);
+    ResetInputTick();
 }
 
 void CMainGameScreen::EnterMapDirect(CWorld* pWorld, CMapArea* pMap, int x, int y, int nQuarter, int nKind)
@@ -400,7 +407,7 @@ void CMainGameScreen::EnterMapDirect(CWorld* pWorld, CMapArea* pMap, int x, int 
         pWorld->SetPlayerPosition(pMap, m_playerX, m_playerY, m_gameMinutes);
 
     ApplyArrivalFacing(GetCell(m_playerX, m_playerY), m_facing);
-    RefreshOnArrival(*this, pMap == pOldMap);
+    RefreshOnArrival(pMap == pOldMap);
     Invalidate();
     Draw();
     ResetInputTick();
@@ -428,7 +435,7 @@ void CMainGameScreen::SetPosition(int x, int y)
     SetActiveMap(this, pMap);
     if (pMap->IsSurface())
         pWorld->SetPlayerPosition(pMap, m_playerX, m_playerY, m_gameMinutes);
-    RefreshOnArrival(*this, true);
+    RefreshOnArrival(true);
     Draw();
 }
 

@@ -1,8 +1,10 @@
 // The play screen's inventory played through the editor: a form that it shows over one of its pages and
 // that a world load closes from outside leaves the inventory on that page, whose commands work.
 #include "editor/Controls/PanelControls.h"
+#include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/WorldHistoryDlg.h"
+#include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
@@ -18,19 +20,27 @@
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
 #include "tests/support/DebugHalts.h"
+#include "tests/support/DialogControls.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/ModalWaits.h"
 #include "tools/kit/Kit.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
 
 constexpr int kNorth = 0;
+constexpr int kEast = 270;
 constexpr int kInventoryCommand = 36; // the play screen's inventory command
 constexpr int kGridKey = 274;
 constexpr uint32_t kItemsTab = 325;
@@ -56,6 +66,13 @@ protected:
     {
         PutParty(m_pKeep, 12, 12, kNorth);
         NextTicks();
+        ShowInventory();
+    }
+    // The play screen's inventory, opened where the party stands once play takes a command.
+    void ShowInventory()
+    {
+        AnswerMessages();
+        ASSERT_TRUE(RunUntil([&] { return !m_pScreen->m_popupForm && !m_pScreen->IsBusy(); }));
         const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
         ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
         m_pGame->SwitchScreen(static_cast<uint32_t>(nSwitch));
@@ -104,6 +121,49 @@ protected:
         m_pGame->m_ItemTypeTable.AddItemType(pType);
         Player().m_pEquipment[kSlotMainHand] = Give("base_longsword");
         Player().m_pEquipment[kSlotOffHand] = Give(kit::kDemoNotchedSwordId);
+    }
+
+    // The words of the inventory's message panel, one space between them.
+    std::string InfoText() const
+    {
+        const CGameTextPanel& info = Inventory().m_info;
+        std::string text = info.m_heading.GetString();
+        for (int i = 0; i < info.m_pages.GetCount(); ++i)
+            text += std::string(" ") + info.m_pages.GetAt(i)->GetString();
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::string words;
+        for (const char c : text)
+        {
+            if (c != ' ' || (!words.empty() && words.back() != ' '))
+                words += c;
+        }
+        if (!words.empty() && words.back() == ' ')
+            words.pop_back();
+        return words;
+    }
+
+    // The party walks down the keep's corridor toward the cyclops until play sees a fight near.
+    void MeetTheCyclops()
+    {
+        PutParty(m_pKeep, 18, 12, kEast);
+        for (int nPress = 0; nPress < 20 && m_pScreen->m_combatTimer == 0; ++nPress)
+        {
+            Player().SetHp(Player().GetMaxHp(), 0);
+            AnswerMessages();
+            RunUntil([&] { return m_pScreen->m_combatTimer != 0 || (!m_pScreen->IsBusy() && IsStill()); });
+            if (m_pScreen->m_combatTimer == 0)
+                testing_support::PressKey(m_pFrame.get(), Qt::Key_W);
+        }
+        Player().SetHp(Player().GetMaxHp(), 0);
+        ASSERT_NE(m_pScreen->m_combatTimer, 0) << "no threat near the cyclops";
+    }
+
+    // Enter on a cell of the map, as the designer puts the party there.
+    void EnterOn(CMapArea* pMap, int x, int y)
+    {
+        m_pFrame->SetActiveMap(pMap, false);
+        m_pFrame->SetActivePosition(x, y);
+        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
     }
 
     // File > Load of the world from the history: the world is reset and loaded again.
@@ -173,6 +233,97 @@ TEST_F(PlayDemoInventory, AFormClosedByAWorldLoadLeavesTheInventoryOnThePageBelo
         testing_support::ExpectDebugHalts(0, testing::Message() << "a command went astray");
         m_pGame->SwitchScreen(kScreenBack);
     }
+}
+
+// Near the cyclops the mortar and the hammer are refused for the threat; once the designer has put the party
+// elsewhere (Enter on a cell of the town, the world loaded again and the party placed, Test > Reset) they
+// are not.
+TEST_F(PlayDemoInventory, TheThreatEndsWhenTheEditorPutsThePartyElsewhere)
+{
+    const struct
+    {
+        const char* pName;
+        std::function<void()> putElsewhere;
+    } ways[] = {
+        {"Enter in the town", [&] { EnterOn(m_pFrame->m_pWorld->FindMap("demo_s0201"), 5, 7); }},
+        {"load and Enter",
+         [&]
+         {
+             LoadWorldAgain();
+             EnterOn(m_pKeep, 12, 12);
+         }},
+        {"Test > Reset", [&] { m_pFrame->OnTestReset(); }},
+    };
+    const struct
+    {
+        const char* pTypeId;
+        const char* pRefusal;
+    } tools[] = {{kit::kDemoMortarId, "You cannot mix potions when there might be immediate threat."},
+                 {kit::kDemoHammerId, "You cannot repair items when there might be immediate threat."}};
+    for (const auto& way : ways)
+    {
+        for (const auto& tool : tools)
+        {
+            SCOPED_TRACE(testing::Message() << way.pName << ", " << tool.pTypeId);
+            ASSERT_NO_FATAL_FAILURE(MeetTheCyclops());
+            ASSERT_NO_FATAL_FAILURE(ShowInventory());
+            ASSERT_NO_FATAL_FAILURE(UseFromBackpack(tool.pTypeId));
+            EXPECT_EQ(InfoText(), tool.pRefusal);
+            m_pGame->ReturnToPlay();
+
+            ASSERT_NO_FATAL_FAILURE(way.putElsewhere());
+            EXPECT_EQ(m_pScreen->m_combatTimer, 0);
+            ASSERT_NO_FATAL_FAILURE(ShowInventory());
+            ASSERT_NO_FATAL_FAILURE(UseFromBackpack(tool.pTypeId));
+            EXPECT_EQ(InfoText().find("immediate threat"), std::string::npos) << InfoText();
+            m_pGame->ReturnToPlay();
+        }
+    }
+}
+
+// The notched sword's type lowered to a maximum condition of 500 in its dialog (World > Manage Item Types,
+// Edit) while the party carries one at 900 and one at 400: the hammer offers only the one below it.
+TEST_F(PlayDemoInventory, TheHammerOffersOnlyItemsBelowTheirMaximumCondition)
+{
+    constexpr int kManageItemTypesItem = 146;
+    constexpr uint16_t kLowered = 500;
+    CItemType* pSword = m_pGame->m_ItemTypeTable.FindItemType(kit::kDemoNotchedSwordId);
+    ASSERT_NE(pSword, nullptr);
+    CItem* pAbove = Give(kit::kDemoNotchedSwordId);
+    CItem* pBelow = Give(kit::kDemoNotchedSwordId);
+    ASSERT_TRUE(pAbove && pBelow);
+    pAbove->m_nCondition = 900;
+    pBelow->m_nCondition = 400;
+
+    testing_support::ModalScript script(
+        {{"CManageItemTypesDlg",
+          [&](QDialog* pDlg)
+          {
+              ComboSelectByData(testing_support::Ctl<QComboBox>(pDlg, 1089), pSword->m_nCategory);
+              ComboSelectByData(testing_support::Ctl<QComboBox>(pDlg, 1090), pSword->m_nSubtype);
+              testing_support::SelectListRow(testing_support::Ctl<CXListCtrl>(pDlg, 1083),
+                                             kit::kDemoNotchedSwordId);
+              testing_support::ModalScript::Press(pDlg, 1097);
+          }},
+         {"CItemTypeDlg",
+          [&](QDialog* pDlg)
+          {
+              ComboSelectByData(testing_support::Ctl<QComboBox>(pDlg, 1049), kLowered);
+              testing_support::ModalScript::Press(pDlg, 1);
+          }},
+         {"CManageItemTypesDlg", [](QDialog* pDlg) { testing_support::ModalScript::Press(pDlg, 1); }}});
+    m_pFrame->FindMenuItem(kManageItemTypesItem)->trigger();
+    ASSERT_TRUE(RunUntil([&] { return script.Done(); }));
+    ASSERT_EQ(pSword->m_nMaxCondition, kLowered);
+
+    ASSERT_NO_FATAL_FAILURE(OpenInventory());
+    ASSERT_NO_FATAL_FAILURE(UseFromBackpack(kit::kDemoHammerId));
+    const CRepairForm& form = Inventory().m_repairForm;
+    std::vector<const CItem*> offered;
+    for (int i = 0; i < form.m_items.GetCount(); ++i)
+        offered.push_back(form.m_items.GetAt(i)->m_pItem);
+    EXPECT_EQ(offered, std::vector<const CItem*>{pBelow});
+    EXPECT_EQ(pAbove->m_nCondition, 900);
 }
 
 TEST_F(PlayDemoInventory, MapCommandsUnderTheInventoryCloseItFirst)
