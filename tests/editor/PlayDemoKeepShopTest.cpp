@@ -153,6 +153,19 @@ protected:
     }
     int m_nServicesDoorMark = -1;
 
+    // From the cell of the keep, facing the way given, the party uses what is ahead: the conversation's
+    // city door mark in the talk that opens, then Goodbye.
+    void UseAndGoodbye(int x, int y, int nFacing, int& nMark)
+    {
+        m_pFrame->SetActivePosition(x, y);
+        m_pFrame->MoveTestPartyHere();
+        m_pScreen->m_facing = nFacing;
+        NextTicks();
+        ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
+                             { nMark = DoorMarkThenGoodbye(static_cast<CTestPlayerDlg*>(pDlg)); }}});
+        UseUntilTheDialogHasRun(script);
+    }
+
     // The backpack as the type ids of its stacks, sorted, with the gold.
     std::vector<std::string> Inventory() const
     {
@@ -259,30 +272,14 @@ TEST_F(PlayDemoKeepShop, ATalkBehindACityDoorIsADoorTalkAndTheMarkEndsWithIt)
     m_pGame->m_npcTypes.FindById("demo_keeper")->m_nOpenHours = kNpcOpenByDay | kNpcOpenByNight;
 
     m_pFrame->SetActiveMap(m_pKeep, true);
-    m_pFrame->SetActivePosition(kDoorX, kDoorY + 1);
-    m_pFrame->MoveTestPartyHere();
-    m_pScreen->m_facing = kNorth;
-    NextTicks();
     int nDoorTalkMark = -1;
-    {
-        ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
-                             { nDoorTalkMark = DoorMarkThenGoodbye(static_cast<CTestPlayerDlg*>(pDlg)); }}});
-        ASSERT_NO_FATAL_FAILURE(UseUntilTheDialogHasRun(script)) << "using the city door";
-    }
+    ASSERT_NO_FATAL_FAILURE(UseAndGoodbye(kDoorX, kDoorY + 1, kNorth, nDoorTalkMark)) << "using the city door";
     EXPECT_EQ(nDoorTalkMark, 1) << "the talk behind the door is no door talk";
     EXPECT_EQ(m_nServicesDoorMark, 1) << "the services of the talk are no door visit";
     EXPECT_EQ(m_pGame->m_pConversationScreen->m_bCityDoor, 0) << "the door mark outlives the talk";
 
-    m_pFrame->SetActivePosition(kTalkX, kTalkY);
-    m_pFrame->MoveTestPartyHere();
-    m_pScreen->m_facing = kWest;
-    NextTicks();
     int nPlainTalkMark = -1;
-    {
-        ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
-                             { nPlainTalkMark = DoorMarkThenGoodbye(static_cast<CTestPlayerDlg*>(pDlg)); }}});
-        ASSERT_NO_FATAL_FAILURE(UseUntilTheDialogHasRun(script)) << "talking to the keeper";
-    }
+    ASSERT_NO_FATAL_FAILURE(UseAndGoodbye(kTalkX, kTalkY, kWest, nPlainTalkMark)) << "talking to the keeper";
     EXPECT_EQ(nPlainTalkMark, 0) << "a plain talk is taken for a door talk";
     EXPECT_TRUE(IsCurrent(kScreenMainGame)) << "play goes on after the dialog";
 }
