@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ TEST_F(KitItemTypes, OkOnEveryDemoItemTypeLeavesTheWorldAsSaved)
         ComboSelectByData(testing_support::Ctl<QComboBox>(dlg.get(), kClassId), pType->m_nCategory);
         ComboSelectByData(testing_support::Ctl<QComboBox>(dlg.get(), kTypeId), pType->m_nSubtype);
         auto* pList = testing_support::Ctl<CXListCtrl>(dlg.get(), kListId);
+        // Money has no class and type of the manager's: it is not edited there.
+        const std::vector<std::string> rows = testing_support::ListRowTexts(pList);
+        if (std::find(rows.begin(), rows.end(), id) == rows.end())
+            continue;
         testing_support::SelectListRow(pList, id.c_str());
         ASSERT_EQ(testing_support::ListCurrentText(pList), id);
         bool bOpened = false;

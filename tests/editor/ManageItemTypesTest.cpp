@@ -8,7 +8,6 @@
 #include "engine/world/SpellTable.h"
 #include "tests/editor/ItemTypesFixture.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -268,11 +267,10 @@ TEST_F(ManageItemTypes, EditCopiesTheWorkingCopyBackOnlyOnOk)
     EXPECT_EQ(list->GetItemText(list->GetCurSel(), 1), "Longsword");
 }
 
-// A spell's price raised after the item types that cast it were priced: World > Manage Item Types, closed
-// with Ok, leaves them with the storage and price that the spell now costs.
+// A spell's price raised after the item types that cast it were priced: the manager opened and closed with
+// Ok leaves them with the storage and price that the spell now costs.
 TEST_F(ManageItemTypes, TheManagerPricesTheWorldsEnchantedTypesAnew)
 {
-    constexpr int kManageItemTypesItem = 146;
     CSpell* pSpell = new CSpell;
     pSpell->GetId().SetName("mywd_spark");
     pSpell->m_nPrice = 100;
@@ -289,8 +287,8 @@ TEST_F(ManageItemTypes, TheManagerPricesTheWorldsEnchantedTypesAnew)
     pMail->m_pEffects->m_nPriceValue = 50;
 
     pSpell->m_nPrice = 200;
-    WhenModal<CManageItemTypesDlg>([](CManageItemTypesDlg* pDlg) { pDlg->findChild<QPushButton*>("1")->click(); });
-    frame->FindMenuItem(kManageItemTypesItem)->trigger();
+    Open();
+    dlg->findChild<QPushButton*>("1")->click();
     EXPECT_EQ(pMail->m_nEnchantStorage, 40);
     EXPECT_EQ(pMail->m_pEffects->m_nPriceValue, 100);
 }

@@ -262,6 +262,9 @@ TEST_F(PlayDemoKeepShop, ATalkBehindACityDoorIsADoorTalkAndTheMarkEndsWithIt)
     CMapObjectType* pDoorType = m_pGame->m_MapObjectTypes.CreateType(kKindCityDoor, false);
     ASSERT_NE(pDoorType, nullptr);
     pDoorType->GetId().SetName("demo_citydoor");
+    // The events the kind takes, as a loaded type has them.
+    pDoorType->m_nEventMask =
+        static_cast<uint16_t>(m_pGame->m_MapObjectTypes.GetKindInfo(kKindCityDoor).m_nEventMask);
     m_pGame->m_MapObjectTypes.AddType(pDoorType);
     CMapObject* pDoor = m_pKeep->CreateMapObject(kObjectClassObject, kDoorX, kDoorY);
     ASSERT_NE(pDoor, nullptr);

@@ -70,6 +70,8 @@ constexpr int kEast = 270;
 
 // A surface map sits at this offset in the play screen's window.
 constexpr int kSurfaceWindowOffset = 7;
+// Event loop rounds that a talk play has started may take to open its dialog.
+constexpr int kTalkStartEvents = 100;
 // The keep's spike trap lies in the corridor between the door and room B.
 constexpr int kSpikeTrapX = 18;
 
@@ -308,6 +310,9 @@ protected:
                          });
         timer.start();
         action();
+        // A talk starts once the event that started it is over.
+        for (int i = 0; i < kTalkStartEvents && m_pFrame->m_bTalkPending; ++i)
+            QApplication::processEvents();
         timer.stop();
         EXPECT_TRUE(bRan) << "no dialog opened";
         Ticks(2);
