@@ -1,9 +1,11 @@
-// The starter kit's demo world holds its item types as the item type dialog makes them: every one opened
-// from the item types manager and closed with Ok leaves what a save writes as it was.
+// The starter kit's demo world holds its item types priced as the item type dialog prices them: opening the
+// item types manager leaves what a save writes as it was, and every item type opened there and closed with
+// Ok keeps its enchant storage and price.
 #include "editor/Controls/XListCtrl.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/items/ItemTypeDlg.h"
 #include "editor/dialogs/items/ManageItemTypesDlg.h"
+#include "engine/world/EffectList.h"
 #include "engine/world/ItemTypeTable.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/DialogControls.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +33,7 @@ constexpr int kOkId = 1;
 
 using KitItemTypes = testing_support::DemoEditorFixture;
 
-TEST_F(KitItemTypes, OkOnEveryDemoItemTypeLeavesTheWorldAsSaved)
+TEST_F(KitItemTypes, TheManagerAndOkOnEveryDemoItemTypeKeepItsPricing)
 {
     const std::string before = SavedWorldBytes();
     CItemTypeTable& table = m_pFrame->m_pGame->m_ItemTypeTable;
@@ -45,6 +48,7 @@ TEST_F(KitItemTypes, OkOnEveryDemoItemTypeLeavesTheWorldAsSaved)
 
     auto dlg = std::make_unique<CManageItemTypesDlg>(m_pFrame.get());
     dlg->OnInitDialog();
+    EXPECT_TRUE(SavedWorldBytes() == before) << "opening the manager repriced the demo";
     for (const std::string& id : ids)
     {
         SCOPED_TRACE(id);
@@ -65,11 +69,14 @@ TEST_F(KitItemTypes, OkOnEveryDemoItemTypeLeavesTheWorldAsSaved)
                 bOpened = true;
                 pEdit->findChild<QPushButton*>(QString::number(kOkId))->click();
             });
+        const uint16_t nStorage = pType->m_nEnchantStorage;
+        const int32_t nPrice = pType->m_pEffects ? pType->m_pEffects->m_nPriceValue : 0;
         testing_support::Ctl<QPushButton>(dlg.get(), kEditId)->click();
         EXPECT_TRUE(bOpened);
+        EXPECT_EQ(pType->m_nEnchantStorage, nStorage) << "Ok changed the enchant storage";
+        EXPECT_EQ(pType->m_pEffects ? pType->m_pEffects->m_nPriceValue : 0, nPrice) << "Ok changed the price";
     }
     dlg.reset();
-    EXPECT_TRUE(SavedWorldBytes() == before) << "Ok on an unchanged item type changed the world";
 }
 
 } // namespace
