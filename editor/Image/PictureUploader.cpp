@@ -4,6 +4,7 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/FinalizePicturesDlg.h"
 #include "editor/dialogs/common/IdDlg.h"
+#include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
@@ -152,8 +153,7 @@ bool CPictureUploader::ImportBitmaps(QStringList& ids, int nMaxCount, int nMinWi
         return false;
     QStringList paths = dialog.selectedFiles();
     SetLastFolder(paths.first());
-    std::sort(paths.begin(), paths.end(),
-              [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    SortStrings(paths);
     for (const QString& path : paths)
     {
         std::string name = UploadDefaultName(EnginePath(path));

@@ -201,12 +201,8 @@ void CGameMonsterRulesHost::QueueDetectMind(CMapArea* pMap, CMonsterInstance* pM
     CMainGameScreen* pScreen = GetScreen();
     if (!pScreen || !pMap || !pMonster)
         return;
-    auto pEvent = std::make_unique<CGameEvent>();
-    pEvent->m_type = kGameEventCreatureInfo;
-    pEvent->m_pMap = pMap;
-    pEvent->m_pCreature = pMonster;
-    pEvent->m_argument = static_cast<uint16_t>(std::clamp(nLevel, 0, 0xFFFF));
-    pScreen->AddEvent(std::move(pEvent));
+    // One information message at a time: a spell that reaches several creatures queues the first.
+    pScreen->QueueObjectEvent(kGameEventCreatureInfo, pMap, pMonster, std::clamp(nLevel, 0, 0xFFFF));
 }
 
 void CGameMonsterRulesHost::TurnToFace(CMonsterInstance* pMonster)

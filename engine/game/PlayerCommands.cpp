@@ -204,10 +204,10 @@ int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, C
         SetResult(ppResult, GetMaxMana());
         break;
     case kCmdIsGood:
-        SetResult(ppResult, m_nFame >= 0);
+        SetResult(ppResult, IsGood());
         break;
     case kCmdIsEvil:
-        SetResult(ppResult, m_nFame < 0);
+        SetResult(ppResult, IsEvil());
         break;
     case kCmdIsUndead:
         SetResult(ppResult, IsUndead());

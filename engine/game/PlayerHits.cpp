@@ -721,12 +721,10 @@ void CPlayer::ExecuteSpellById(const char* pSpellId, int nSkill)
 
 bool CPlayer::CanUseItemSpells(const CItem* pStack) const
 {
-    const CEffectList* pEffects = EffectsOf(pStack);
-    if (!pEffects || !m_pGame)
+    const CItemType* pType = pStack ? pStack->m_pType : nullptr;
+    if (!pType)
         return true;
-    if (IsUndead())
-        return !pEffects->CastsHealSpell(m_pGame);
-    return !pEffects->CastsUndeadSpell(m_pGame);
+    return IsUndead() ? !pType->HasHealSpell(pStack) : !pType->HasUndeadSpell(pStack);
 }
 
 bool CPlayer::CanUseChargedItem(const CItem* pStack) const

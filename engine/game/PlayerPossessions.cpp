@@ -560,9 +560,9 @@ bool CPlayer::CanEquip(const CItem* pStack) const
     if (pType->m_nCategory < kItemCategoryWeapon || pType->m_nCategory > kClassAccessory)
         return false;
     if (pType->m_nAlignment == kAlignmentGood)
-        return m_nFame >= 0;
+        return IsGood();
     if (pType->m_nAlignment == kAlignmentEvil)
-        return m_nFame < 0;
+        return IsEvil();
     return true;
 }
 

@@ -8,7 +8,7 @@
 int CPlayer::RollStrike(const CMonsterInstance* pCreature)
 {
     if (!pCreature)
-        return RollDamage(0);
+        return RollAttackDamage();
     const int nDamage = RollDamage(1);
     CountWeaponSkillUse();
     const int nArmor = pCreature->m_pType ? pCreature->m_pType->GetArmorClass() : 0;

@@ -437,11 +437,19 @@ TEST_F(MonsterTalkTest, AMonsterOfAnNpcTypeTalksAsThatNpc)
     EXPECT_THAT(Lines(), ElementsAre("0*Hi there."));
 }
 
-TEST_F(MonsterTalkTest, DetectMindQueuesTheCreatureInformation)
+TEST_F(MonsterTalkTest, DetectMindQueuesOneCreatureInformationAtATime)
 {
+    // A Detect mind that reaches two creatures: the first one's information is shown, once.
     CMapArea map;
+    CMonsterInstance second;
+    second.m_pType = &type;
     game.m_MonsterRulesHost.QueueDetectMind(&map, &monster, 30);
-    EXPECT_TRUE(game.GetMainGameScreen()->IsEventQueued(kGameEventCreatureInfo));
+    game.m_MonsterRulesHost.QueueDetectMind(&map, &second, 60);
+    const CGameArray<CGameEvent>& events = game.GetMainGameScreen()->m_events;
+    ASSERT_EQ(events.GetCount(), 1);
+    EXPECT_EQ(events.GetAt(0)->m_type, kGameEventCreatureInfo);
+    EXPECT_EQ(events.GetAt(0)->m_pCreature, &monster);
+    EXPECT_EQ(events.GetAt(0)->m_argument, 30);
 }
 
 } // namespace
