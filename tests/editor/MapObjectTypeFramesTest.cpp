@@ -301,7 +301,8 @@ TEST_F(MapObjectTypeFramesTest, SidePanelLeavesOutACodebookPaletteOfAnUnfinalize
     ASSERT_FALSE(dlg->m_bFinalized);
     // The type would keep a picture that a save cannot write: Cancel waits for the finalize.
     dlg->show();
-    Button(2)->click();
+    dlg->reject();
+    ASSERT_FALSE(responder.Texts().empty());
     EXPECT_EQ(responder.Texts().back(), "The picture(s) must be finalized.");
     EXPECT_TRUE(dlg->isVisible());
     dlg.reset();
