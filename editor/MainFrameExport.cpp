@@ -124,6 +124,7 @@ bool CMainFrame::ImportWorld(const QString& path)
     RememberFolder(m_strLastFolder, chosen);
 
     bool bImported = false;
+    CGameString report(10);
     // The open map may be replaced by an imported one; the editor finds it again by its id. A map of another
     // world, where play stands, stays as it is.
     const bool bEditedMap = EditedMap(*this) != nullptr;
@@ -139,14 +140,9 @@ bool CMainFrame::ImportWorld(const QString& path)
         // The import may replace a map that a screen over play shows.
         m_pGame->ReturnToPlay();
         const CEditedWorldCurrent edited(*this);
-        CGameString report(10);
         bImported = m_pWorld->Import(&db, report,
                                      [this](const char* pKindName, const char* pId)
                                      { return COverwriteDlg(this, pKindName, pId).exec(); }) != 0;
-        if (bImported)
-            ShowPlainMessage("Successfully imported.");
-        else
-            SayStop(report.GetString());
     }
     CMapArea* pActive = !bEditedMap        ? m_pMap
                         : activeId.empty() ? nullptr
@@ -160,9 +156,16 @@ bool CMainFrame::ImportWorld(const QString& path)
     }
     RefreshPalettes();
     SetActiveMap(pActive, true);
+    // The creatures of a replaced map stand where it places them, the party's cell among them.
+    MovePartyOffCreatures();
     // Snapshots may hold cells of a replaced map.
     ClearUndo();
     SetModified(true);
+    // The views paint while the message is up: only now is nothing left of a replaced map.
+    if (bImported)
+        ShowPlainMessage("Successfully imported.");
+    else
+        SayStop(report.GetString());
     return bImported;
 }
 

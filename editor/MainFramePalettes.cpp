@@ -619,8 +619,8 @@ QImage PreviewImage(CGame* pGame, const char* pPicture, const CPalette* pPalette
 {
     const CPictureCatalog& catalog = pGame->m_PictureCatalog;
     const CPicture* pStored = pPicture ? catalog.FindPicture(pPicture) : nullptr;
-    std::unique_ptr<imaging::Image<imaging::Rgb32Pixel>> pImage(pStored ? catalog.Decode(pStored, pPalette)
-                                                                        : nullptr);
+    std::unique_ptr<imaging::Image<imaging::Rgb32Pixel>> pImage(
+        pStored ? catalog.Decode(pStored, CPictureCatalog::FittingPalette(pStored, pPalette)) : nullptr);
     if (!pImage || pImage->m_nWidth == 0 || pImage->m_nHeight == 0)
         return QImage();
     std::unique_ptr<imaging::Image<imaging::Rgb32Pixel>> pMaskImage(pMask ? catalog.DecodePicture(pMask)

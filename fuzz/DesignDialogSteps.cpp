@@ -1,6 +1,7 @@
 #include "fuzz/DesignDialogSteps.h"
 
 #include "fuzz/DesignDump.h"
+#include "fuzz/DesignPlayFiles.h"
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
@@ -247,8 +248,10 @@ private:
             pModal->close();
             return;
         }
-        if (qobject_cast<QFileDialog*>(pDlg))
+        if (auto* pPicker = qobject_cast<QFileDialog*>(pDlg))
         {
+            if (AnswerFilePicker(pPicker, Draw(1u << 16), m_note))
+                return;
             Note("no file");
             CountStep("file picker refused");
             pDlg->QDialog::done(QDialog::Rejected);
@@ -360,6 +363,7 @@ private:
         {
             Note("presses " + pButton->text().remove('&').toStdString() + " " + name);
             CountStep("control button");
+            CountFileButton(pButton->text().remove('&').toStdString());
             pButton->click();
         }
         else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget))
@@ -564,6 +568,43 @@ Action PalettePanelAction(DialogWalker& walker, const DialogStepBytes& bytes)
     };
 }
 
+// The managers of records with pictures or sounds: base item pictures, base monster types, first-person
+// pictures, interior pictures, map object types, NPC faces, sky types, scenes, spell animations and sounds.
+constexpr int kMediaManagerItems[] = {32820, 147, 32805, 32807, 32791, 163, 32809, 32780, 32800, 32776};
+// One files step in this many is an import.
+constexpr uint8_t kFilesImportShare = 4;
+constexpr size_t kUploadTries = 3;
+
+// In a record's dialog: an upload, then Finalize, Unfinalize and Finalize again as the bytes say; a button
+// that the dialog does not offer is passed over.
+std::vector<const char*> FileButtonPlan(const DialogStepBytes& bytes)
+{
+    static const char* const kUploads[] = {"Set", "Browse", "Replace", "Create", "Add", "Load"};
+    // A refused upload (a picture of another size) is tried again with another file.
+    std::vector<const char*> plan(kUploadTries, kUploads[bytes.c % std::size(kUploads)]);
+    plan.push_back("Finalize");
+    if (bytes.e & 2)
+        plan.push_back("Unfinalize");
+    if (bytes.e & 4)
+        plan.push_back("Finalize");
+    return plan;
+}
+
+// Presses the dialog's button with the text when it is offered.
+Action PressAction(DialogWalker& walker, const char* pText)
+{
+    return [&walker, pText](QDialog* pDlg)
+    {
+        QPushButton* pButton = ButtonWithText(pDlg, pText);
+        if (!IsOffered(pButton))
+            return walker.Note(std::string(pText) + " not offered");
+        walker.Note("presses " + std::string(pText));
+        CountStep(std::string("files ") + pText);
+        CountFileButton(pText);
+        pButton->click();
+    };
+}
+
 std::vector<QAction*> DialogItems(QMenu* pMenu)
 {
     std::vector<QAction*> items;
@@ -592,6 +633,34 @@ void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNo
     DialogWalker walker(bytes, note);
     walker.SetPlanner([&walker, bytes](QDialog* pDlg, int nDepth)
                       { return PlanManager(walker, bytes, pDlg, nDepth); });
+    walker.Run([pItem] { pItem->trigger(); });
+}
+
+void RunFilesStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
+{
+    DialogWalker walker(bytes, note);
+    if (bytes.a % kFilesImportShare == 0)
+    {
+        note("import");
+        CountStep("files import");
+        walker.Run([&frame] { frame.OnFileImport(); });
+        return;
+    }
+    QAction* pItem = frame.FindMenuItem(kMediaManagerItems[bytes.b % std::size(kMediaManagerItems)]);
+    if (!pItem || !pItem->isEnabled())
+        return note("manager not offered");
+    note(pItem->text().toStdString());
+    walker.SetPlanner(
+        [&walker, bytes](QDialog* pDlg, int nDepth)
+        {
+            std::vector<Action> actions;
+            if (nDepth == 1 && qobject_cast<CRecordManagerDlg*>(pDlg))
+                actions.push_back(ManagerAction(walker, bytes, bytes.d & 1 ? "Add" : "Edit", "Delete"));
+            else if (nDepth == 2)
+                for (const char* pText : FileButtonPlan(bytes))
+                    actions.push_back(PressAction(walker, pText));
+            return actions;
+        });
     walker.Run([pItem] { pItem->trigger(); });
 }
 
@@ -849,7 +918,7 @@ std::string DesignStepChecks::Check(bool bPlay)
                    (pMap ? ", map " + NameOf(pMap->GetId()) : std::string(", no map")) +
                    (bLoaded ? "" : ", not loaded") + (pScreen->GetCell(x, y) ? ")" : ", no cell)");
     }
-    return std::string();
+    return CheckSaveAndPaint(m_frame);
 }
 
 bool& Counting()

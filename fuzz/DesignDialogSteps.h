@@ -31,6 +31,11 @@ void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNo
 // in its manager: a palette row, then Delete mostly, or Clone, Add or Edit, and the record's Ok or Cancel.
 void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
 
+// The file pickers answered with the sample files (fuzz/DesignPlayFiles.h): File > Import (byte a a multiple of
+// four), or a manager of records with pictures or sounds, Add or Edit in it, then in the record's dialog an
+// upload, Finalize and Unfinalize as the bytes say, a few controls, and Ok or Cancel.
+void RunFilesStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
+
 // A dialog that the main window offers, on the editor's position and selected type: a menu item, the side
 // panel's Edit type or the properties of the position or its monster. A few of its enabled controls are
 // used, and of the dialogs these open in turn, then each closes with Ok or Cancel.

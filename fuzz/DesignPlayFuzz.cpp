@@ -51,6 +51,8 @@ std::vector<fuzz::Bytes> DesignSeeds()
         seeds.push_back(fuzz::MakeDesignPlayInput(nSeed, kSeedSteps));
     for (uint32_t nSeed = 1; nSeed <= 4; ++nSeed)
         seeds.push_back(fuzz::MakeDialogStepsInput(nSeed, kSeedSteps));
+    for (uint32_t nSeed = 1; nSeed <= 4; ++nSeed)
+        seeds.push_back(fuzz::MakeFileStepsInput(nSeed, kSeedSteps));
     seeds.push_back(fuzz::MakeTestPlayerStepsInput());
     return seeds;
 }

@@ -1,6 +1,7 @@
 #include "fuzz/DesignPlaySupport.h"
 
 #include "fuzz/DesignDialogSteps.h"
+#include "fuzz/DesignPlayFiles.h"
 
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <random>
@@ -97,6 +99,8 @@ enum Op : uint8_t
     kOpTestPlayer,
     // A record dialog's palette panel, an editor command.
     kOpPalettePanel,
+    // The file pickers answered (fuzz/DesignPlayFiles.h): an import, or a record dialog's pictures or sound.
+    kOpFiles,
     kOpCount
 };
 static_assert(kOpCount == kDesignPlayOpCount);
@@ -131,18 +135,21 @@ constexpr const char* kOpNames[kOpCount] = {"place monster",
                                             "dialog",
                                             "map list",
                                             "test player",
-                                            "palette panel"};
+                                            "palette panel",
+                                            "files"};
 
 bool IsPlay(uint8_t nOp)
 {
     return nOp >= kOpKeys && nOp != kOpHostileAtWestEdge && nOp != kOpStepAndPlace &&
-           nOp != kOpRecordManager && nOp != kOpDialog && nOp != kOpMapList && nOp != kOpPalettePanel;
+           nOp != kOpRecordManager && nOp != kOpDialog && nOp != kOpMapList && nOp != kOpPalettePanel &&
+           nOp != kOpFiles;
 }
 
 // How often a designer who edits while the party plays does each.
-// The palette panel comes in the dialog steps' seeds only, so that the mix of the others stays as it was.
+// The palette panel and the file steps come in seeds of their own only, so that the mix of the others stays
+// as it was.
 constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12, 5, 6, 4,
-                                                  2, 3,  3, 2, 2, 4, 3, 2, 4, 6, 6, 6, 2,  3, 0};
+                                                  2, 3,  3, 2, 2, 4, 3, 2, 4, 6, 6, 6, 2,  3, 0, 0};
 
 constexpr uint32_t kClockStart = 1000000;
 constexpr uint32_t kTickMs = 50; // the window's tick
@@ -876,6 +883,8 @@ void DesignRun::DialogStep(const Step& step)
         RunPalettePanelStep(m_frame, bytes, note);
     else if (step.nOp == kOpMapList)
         RunMapListStep(m_frame, bytes, note);
+    else if (step.nOp == kOpFiles)
+        RunFilesStep(m_frame, bytes, note);
     else
     {
         GoTo(Decode(step));
@@ -952,6 +961,7 @@ void DesignRun::ApplyEditor(const Step& step)
     case kOpDialog:
     case kOpMapList:
     case kOpPalettePanel:
+    case kOpFiles:
         DialogStep(step);
         break;
     default:
@@ -1385,8 +1395,10 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
     namespace fs = std::filesystem;
     DesignPlayOutcome outcome;
     platform::SetMessageBoxHandler(
-        [](std::string_view, std::string_view, platform::MessageKind kind)
+        [&frame](std::string_view, std::string_view, platform::MessageKind kind)
         {
+            // The map view paints while a message is up.
+            frame.m_mapView.grab();
             if (TickWhileShown())
                 TickWhileShown()();
             const bool bQuestion = kind == platform::MessageKind::Question ||
@@ -1394,6 +1406,7 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
                                    kind == platform::MessageKind::YesNoCancel;
             return bQuestion ? platform::MessageButton::Yes : platform::MessageButton::Ok;
         });
+    MakeSampleFiles(frame, dataFolder);
     DebugHaltReset();
     const std::vector<Step> steps = DecodeSteps(pData, nSize);
     const fs::path demo = fs::path(dataFolder) / kDemoWorldFile;
@@ -1472,6 +1485,15 @@ namespace
 
 Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights);
 
+// The weights of the operations named, 0 for the others.
+std::array<int, kOpCount> WeightsOf(std::initializer_list<std::pair<Op, int>> named)
+{
+    std::array<int, kOpCount> weights{};
+    for (const auto& [nOp, nWeight] : named)
+        weights[nOp] = nWeight;
+    return weights;
+}
+
 } // namespace
 
 Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
@@ -1482,17 +1504,23 @@ Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps)
 Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
 {
     // The dialog steps among a few placements, walks and ticks.
-    std::array<int, kOpCount> weights{};
-    weights[kOpPlaceMonster] = 1;
-    weights[kOpPlaceObject] = 1;
-    weights[kOpKeys] = 2;
-    weights[kOpTicks] = 1;
-    weights[kOpRecordManager] = 4;
-    weights[kOpDialog] = 4;
-    weights[kOpMapList] = 1;
-    weights[kOpTestPlayer] = 2;
-    weights[kOpPalettePanel] = 3;
-    return MakeInput(nSeed, nSteps, weights);
+    return MakeInput(nSeed, nSteps,
+                     WeightsOf({{kOpPlaceMonster, 1},
+                                {kOpPlaceObject, 1},
+                                {kOpKeys, 2},
+                                {kOpTicks, 1},
+                                {kOpRecordManager, 4},
+                                {kOpDialog, 4},
+                                {kOpMapList, 1},
+                                {kOpTestPlayer, 2},
+                                {kOpPalettePanel, 3}}));
+}
+
+Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps)
+{
+    // The file steps among a few placements, walks, ticks and dialogs.
+    return MakeInput(nSeed, nSteps,
+                     WeightsOf({{kOpPlaceMonster, 1}, {kOpKeys, 2}, {kOpTicks, 1}, {kOpDialog, 1}, {kOpFiles, 5}}));
 }
 
 Bytes MakeTestPlayerStepsInput()

@@ -20,7 +20,7 @@ namespace fuzz
 constexpr size_t kDesignPlayStepBytes = 6;
 // The operations that a step's first byte names, read modulo this count. A kept input writes each below it,
 // so that an operation added later leaves the kept input's steps as they were.
-constexpr uint8_t kDesignPlayOpCount = 31;
+constexpr uint8_t kDesignPlayOpCount = 32;
 
 // What the two runs of an input left.
 struct DesignPlayOutcome
@@ -61,6 +61,9 @@ Bytes MakeDesignPlayInput(uint32_t nSeed, int nSteps);
 
 // The same with the dialog steps (fuzz/DesignDialogSteps.h) most of the steps.
 Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps);
+
+// The same with the file steps (fuzz/DesignPlayFiles.h) most of the steps.
+Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps);
 
 // Test > Player's Add and Remove in each of its lists in turn, a few ticks of play after each.
 Bytes MakeTestPlayerStepsInput();

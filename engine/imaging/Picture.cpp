@@ -164,6 +164,12 @@ uint32_t PictureBlobColourCount(const uint8_t* pData)
     }
 }
 
+bool PaletteFitsPicture(const uint8_t* pData, uint32_t nColourCount)
+{
+    const uint32_t nNeeded = PictureBlobColourCount(pData);
+    return nNeeded > 0 && nColourCount == nNeeded;
+}
+
 bool CheckPictureBlob(const uint8_t* pData, uint32_t nSize)
 {
     if (!pData || nSize < kPictureHeaderSize)

@@ -41,6 +41,9 @@ uint64_t PictureBlobSize(const uint8_t* pData);
 // The colours that a palette drawn in place of the picture's own needs: one an entry of a PAL picture, four
 // a codeword of a VQ picture; 0 for other kinds.
 uint32_t PictureBlobColourCount(const uint8_t* pData);
+// True when a palette of that many colours can be drawn in place of the picture's own: exactly the colours
+// PictureBlobColourCount asks for. Every view leaves out a palette that does not fit.
+bool PaletteFitsPicture(const uint8_t* pData, uint32_t nColourCount);
 // True when nSize bytes hold a whole picture of a known kind whose indices all lie inside its palette
 // or codebook: data that can be drawn and decoded without reading outside it.
 bool CheckPictureBlob(const uint8_t* pData, uint32_t nSize);

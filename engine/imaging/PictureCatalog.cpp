@@ -713,6 +713,14 @@ imaging::Image<imaging::Rgb32Pixel>* CPictureCatalog::DecodePicture(const char* 
     return Decode(FindPicture(pId), nullptr);
 }
 
+const CPalette* CPictureCatalog::FittingPalette(const CPicture* pPicture, const CPalette* pPalette)
+{
+    const bool bFits = pPicture && pPalette && pPalette->m_pColors && pPicture->m_pData &&
+                       pPicture->m_nDataSize >= kPictureHeaderSize &&
+                       PaletteFitsPicture(pPicture->m_pData, pPalette->m_nColorCount);
+    return bFits ? pPalette : nullptr;
+}
+
 imaging::Image<imaging::Rgb32Pixel>* CPictureCatalog::DecodePictureWithPalette(const char* pId,
                                                                                const char* pPaletteId) const
 {

@@ -104,6 +104,8 @@ public:
     // does not fit the picture is left out.
     imaging::Image<imaging::Rgb32Pixel>* Decode(const CPicture* pPicture, const CPalette* pPalette) const;
     imaging::Image<imaging::Rgb32Pixel>* DecodePicture(const char* pId) const;
+    // The palette when it fits the picture (PaletteFitsPicture), else null: what the views draw it with.
+    static const CPalette* FittingPalette(const CPicture* pPicture, const CPalette* pPalette);
     imaging::Image<imaging::Rgb32Pixel>* DecodePictureWithPalette(const char* pId,
                                                                   const char* pPaletteId) const;
     imaging::Image<imaging::Rgb32Pixel>* DecodePictureAt(uint16_t nSlot) const;

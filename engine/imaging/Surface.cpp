@@ -49,8 +49,7 @@ bool GetParts(const CPicture* pPicture, const CPalette* pPalette, PictureParts& 
     parts.nWidth = PictureBlobWidth(pData);
     parts.nHeight = PictureBlobHeight(pData);
     parts.nType = nType;
-    if (pPalette && pPalette->m_pColors && pPalette->m_nColorCount > 0 &&
-        pPalette->m_nColorCount >= PictureBlobColourCount(pData))
+    if (pPalette && pPalette->m_pColors && PaletteFitsPicture(pData, pPalette->m_nColorCount))
         parts.pPalette = pPalette->m_pColors;
     if (pWatcher)
         pWatcher->OnPictureDrawn(pPicture, bKeyed);

@@ -102,9 +102,8 @@ void CRenderer::GetTexture(CTextureDesc* pOut, uint16_t nPicture, uint16_t nPale
         return;
     const uint16_t* pPalette =
         nPalette != 0 && m_pView->m_pPaletteTable ? m_pView->m_pPaletteTable[nPalette] : nullptr;
-    // A palette with fewer colours than the picture's indices reach is left out.
-    if (pPalette && m_pView->m_pPaletteSizes &&
-        m_pView->m_pPaletteSizes[nPalette] < PictureBlobColourCount(pData))
+    // A palette that does not fit the picture is left out.
+    if (pPalette && m_pView->m_pPaletteSizes && !PaletteFitsPicture(pData, m_pView->m_pPaletteSizes[nPalette]))
         pPalette = nullptr;
     MakeTextureDesc(pOut, pData, pPalette);
 }

@@ -1056,6 +1056,61 @@ int CExportPackage::ImportReferencedObjects(CPdbFile* pDb, CSerializer* pSeriali
     return 1;
 }
 
+int CExportPackage::CheckOwnIds(CPdbFile* pDb, CSerializer* pSerializer, CGameString& report)
+{
+    const CWorld* pWorld = m_pGame->m_pCurrentWorld;
+    if (!pWorld)
+        return 0;
+    int nResult = 1;
+    const auto refuse = [&](int nType, const char* pId)
+    {
+        report.AppendFormat("Not importable %s: %s (a base world's id, which a save of this world does not "
+                            "keep)\n",
+                            KindName(nType), pId);
+        nResult = 0;
+    };
+    const auto isOwn = [pWorld](const char* pId)
+    { return IsEmptyId(pId) || StrNCmp(pId, pWorld->GetPrefix(), kWorldPrefixLength) == 0; };
+    // Referenced records the game holds are passed over, so only new ones count.
+    const auto referenced = [&](int nType, const char* pId, const char* pOwnerId)
+    {
+        if (isOwn(pId))
+            return 1;
+        if (RoleOf(nType) == EExportRole::kObject && !HoldsObject(nType, pId))
+            refuse(nType, pId);
+        else if (RoleOf(nType) == EExportRole::kPalette)
+        {
+            const CPictureList* pOwner = IsEmptyId(pOwnerId) ? nullptr : FindPaletteOwner(nType, pOwnerId);
+            if (pOwner && !pOwner->HasName(pId) && !m_pGame->m_PictureCatalog.FindPalette(pId))
+                refuse(nType, pId);
+        }
+        return 1;
+    };
+    // A selected record is added or overwritten.
+    const auto selected = [&](int nType, const char* pId, const char*)
+    {
+        if (RoleOf(nType) == EExportRole::kObject && !isOwn(pId))
+            refuse(nType, pId);
+        return 1;
+    };
+    const auto scan = [&](uint16_t nCountRecord, bool bOwner, const auto& handle)
+    {
+        uint32_t nCount = 0;
+        if (!ReadCount(pDb, nCountRecord, pSerializer, nCount))
+            return false;
+        uint32_t nRecord = nCountRecord + 1u;
+        for (uint32_t i = 0; i < nCount; ++i)
+        {
+            if (!ReadEntry(pDb, nRecord, pSerializer, bOwner, handle))
+                return false;
+        }
+        return true;
+    };
+    if (!scan(kExportReferencedRecord, true, referenced) || !scan(kExportSelectedRecord, false, selected))
+        return 0;
+    return nResult;
+}
+
 int CExportPackage::ImportSelectedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString&)
 {
     uint32_t nCount = 0;

@@ -149,6 +149,10 @@ public:
     // Import: appends "Missing %s: %s\n" for every dependency of record 3999 that the game lacks; 0 when
     // a line was appended or the record is missing or damaged.
     int CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    // Appends a line for every referenced or selected record that the import would add or change under an id
+    // outside the open world's prefix (a base world's id), which a save of the world would not write; 0 when
+    // a line was appended or a record is missing or damaged.
+    int CheckOwnIds(CPdbFile* pDb, CSerializer* pSerializer, CGameString& report);
     // Reads the referenced records from record 4000 on; a record the game already holds is passed over.
     int ImportReferencedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
     // Reads the selected records from record 6000 on; a record the game already holds is overwritten only

@@ -540,18 +540,19 @@ void CMapObjectTypes::ComputeMapColours()
             pType->m_nKind != kKindWall)
             continue;
         const CPictureName* pFirst = pType->GetFirstPicture();
-        if (!pFirst)
+        const CPicture* pPicture = pFirst ? catalog.FindPicture(pFirst->m_pName) : nullptr;
+        if (!pPicture)
             continue;
         for (int i = 0; i < pType->GetCount(); ++i)
         {
             const char* pPaletteId = pType->GetName(i);
+            CPalette* pPalette = pPaletteId && pPaletteId[0] ? catalog.FindPalette(pPaletteId) : nullptr;
             std::unique_ptr<imaging::Image<imaging::Rgb32Pixel>> pImage(
-                catalog.DecodePictureWithPalette(pFirst->m_pName, pPaletteId));
-            if (!pImage)
+                catalog.Decode(pPicture, CPictureCatalog::FittingPalette(pPicture, pPalette)));
+            if (!pImage || pImage->m_pixels.empty())
                 continue;
             if (pPaletteId && pPaletteId[0])
             {
-                CPalette* pPalette = catalog.FindPalette(pPaletteId);
                 if (pPalette)
                     catalog.GetAverageColor(pImage.get(), pPalette->m_OverviewColor);
             }

@@ -176,6 +176,9 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
     CExportPackage package(m_pGame, CExportPackage::kModeImport);
     package.SetOverwritePrompt(std::move(prompt));
     int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
+    // Nothing is imported that a save of the world would drop.
+    if (nResult)
+        nResult = package.CheckOwnIds(pDb, pSer, report);
     // Nothing is imported when the maps would not fit the world.
     if (nResult && GetMapCount() + CountNewMaps(*this, pDb, pSer, nVersion) > kMaxWorldMaps)
     {

@@ -9,6 +9,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AlchemyRecipeTable.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -526,6 +527,67 @@ TEST_F(ExportImport, ReplacingTheOpenMapMovesTheEditorToTheImportedOne)
     EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), pNew);
     EXPECT_EQ(m_pFrame->m_undoStack.GetCount(), 0);
     m_pFrame->grab(); // paints the new map
+}
+
+// The import replaces the keep that the party stands in, where a creature of the keep starts: the views
+// paint while "Successfully imported." is up, and the creature makes room for the party, as after Test >
+// Reset.
+TEST_F(ExportImport, ReplacingTheMapOfThePartyPaintsOnlyTheNewMapAndKeepsThePartyAlone)
+{
+    ExportKeep();
+    CMapArea* pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+    m_pFrame->SetActiveMap(pKeep, true);
+    ASSERT_GT(pKeep->m_Monsters.GetCount(), 0);
+    const int x = pKeep->m_Monsters.GetAt(0)->m_nX;
+    const int y = pKeep->m_Monsters.GetAt(0)->m_nY;
+    m_pFrame->SetActivePosition(x, y);
+    m_pFrame->MoveTestPartyHere();
+    CMainGameScreen* pScreen = m_pFrame->m_pGame->GetMainGameScreen();
+    ASSERT_TRUE(pScreen->m_playerX == x && pScreen->m_playerY == y);
+
+    int nPainted = 0;
+    m_responder.WhileShown(
+        [this, &nPainted](const testing_support::RecordedMessage&)
+        {
+            m_pFrame->m_mapView.grab();
+            m_pFrame->grab();
+            ++nPainted;
+        });
+    worldfiles_testing::WhenModal<COverwriteDlg>([](COverwriteDlg* pDialog) { pDialog->reject(); });
+    ASSERT_TRUE(m_pFrame->ImportWorld(QString::fromStdString(DataPath("KeepExport.pdb"))));
+    EXPECT_EQ(m_responder.Texts().back(), "Successfully imported.");
+    EXPECT_GT(nPainted, 0);
+    EXPECT_EQ(m_pFrame->m_pMap, m_pFrame->m_pWorld->FindMap("demo_keep"));
+    const CMapCell* pCell = pScreen->GetCell(pScreen->m_playerX, pScreen->m_playerY);
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_TRUE(pCell->m_nMonster1 == 0 && pCell->m_nMonster2 == 0)
+        << "a creature in the party's cell " << pScreen->m_playerX << "," << pScreen->m_playerY;
+}
+
+// An export of an edited resource world carries a global under that world's prefix, which the game lacks: a
+// save of the demo would drop it, so the import is refused by name before it imports anything.
+TEST_F(ExportImport, ARecordUnderABaseWorldsIdThatASaveWouldDropIsRefusedByName)
+{
+    CGame* pGame = m_pFrame->m_pGame.get();
+    const std::string path = DataPath("ResExport.pdb");
+    CExportPackage package(pGame, CExportPackage::kModeExport);
+    for (const char* pId : {"demo_auditflag", "bres_auditcounter"})
+    {
+        auto* pGlobal = new CGlobal;
+        pGlobal->GetId().SetName(pId);
+        pGame->m_globals.Add(pGlobal);
+        package.AddSelected(kExportGlobal, pId);
+    }
+    ASSERT_TRUE(m_pFrame->ExportWorld(&package, QString::fromStdString(path)));
+    for (const char* pId : {"demo_auditflag", "bres_auditcounter"})
+        pGame->m_globals.Remove(pGame->m_globals.FindById(pId));
+
+    EXPECT_FALSE(m_pFrame->ImportWorld(QString::fromStdString(path)));
+    EXPECT_EQ(m_responder.Texts().back(), "Not importable global: bres_auditcounter (a base world's id, which a "
+                                          "save of this world does not keep)\n");
+    EXPECT_EQ(m_responder.Messages().back().kind, platform::MessageKind::Stop);
+    EXPECT_EQ(pGame->m_globals.FindById("bres_auditcounter"), nullptr);
+    EXPECT_EQ(pGame->m_globals.FindById("demo_auditflag"), nullptr);
 }
 
 TEST_F(ExportImport, AnImportPastTheMostMapsAWorldHoldsIsRefusedBeforeItChangesAnything)

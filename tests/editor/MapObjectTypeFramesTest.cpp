@@ -1,11 +1,16 @@
 #include "editor/Image/PictureCtrl.h"
+#include "editor/MainFrame.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/FinalizePicturesDlg.h"
 #include "editor/dialogs/common/PaletteDlg.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/MapArea.h"
+#include "engine/world/World.h"
 #include "tests/editor/MapObjectTypeFixture.h"
 #include "tests/support/PictureFixtures.h"
+
+#include <QLabel>
 
 #include <fstream>
 
@@ -28,6 +33,17 @@ protected:
         worldfiles_testing::WhenModal<CFinalizePicturesDlg>(
             [](CFinalizePicturesDlg* pDialog) { pDialog->GetDlgItem<QPushButton>(1)->click(); });
         Button(kFinalizeButton)->click();
+    }
+    // Add in the palette panel, the new palette named "Red" in its dialog.
+    void AddRedPalette()
+    {
+        worldfiles_testing::WhenModal<CPaletteDlg>(
+            [](CPaletteDlg* pDialog)
+            {
+                pDialog->GetDlgItem<CEditBox>(1031)->setText("Red");
+                pDialog->GetDlgItem<QPushButton>(1)->click();
+            });
+        Button(kAddPalette)->click();
     }
 };
 
@@ -254,19 +270,56 @@ TEST_F(MapObjectTypeFramesTest, PalettesOfFinalizedFramesStayShownAfterUnfinaliz
     Open(NewType(kKindTexture), true);
     SetFrame(0, "floor", 256, 256);
     FinalizeWithOk();
-    worldfiles_testing::WhenModal<CPaletteDlg>(
-        [](CPaletteDlg* pDialog)
-        {
-            pDialog->GetDlgItem<CEditBox>(1031)->setText("Red");
-            pDialog->GetDlgItem<QPushButton>(1)->click();
-        });
-    Button(kAddPalette)->click();
+    AddRedPalette();
     ASSERT_STREQ(dlg->GetSelected(), "mywd_floorRed");
     Frames()->SetCurSel(0);
     Button(kFinalizeButton)->click();
     EXPECT_FALSE(dlg->m_bFinalized);
     EXPECT_STREQ(dlg->GetSelected(), "mywd_floorRed");
     EXPECT_TRUE(Ctl<CPictureCtrl>(dlg.get(), kPreview)->HasPicture());
+}
+
+// A type finalized, given a palette and unfinalized keeps that palette, made for the shared codebook: the
+// side panel's preview leaves it out, as the dialog's own preview does. Cancel leaves no unfinalized type.
+TEST_F(MapObjectTypeFramesTest, SidePanelLeavesOutACodebookPaletteOfAnUnfinalizedType)
+{
+    CMapObjectType* pType = Types().CreateType(kKindTexture, true);
+    m_created.push_back(pType);
+    Open(pType, true);
+    SetFrame(0, "floor", 256, 256);
+    FinalizeWithOk();
+    AddRedPalette();
+    Name("mywd_floor", "Floor");
+    PressOk();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    m_created.pop_back();
+    Types().AddType(pType);
+
+    Open(pType, false);
+    Frames()->SetCurSel(0);
+    Button(kFinalizeButton)->click();
+    ASSERT_FALSE(dlg->m_bFinalized);
+    // The type would keep a picture that a save cannot write: Cancel waits for the finalize.
+    dlg->show();
+    dlg->reject();
+    ASSERT_FALSE(responder.Texts().empty());
+    EXPECT_EQ(responder.Texts().back(), "The picture(s) must be finalized.");
+    EXPECT_TRUE(dlg->isVisible());
+    dlg.reset();
+    CPalette* pRed = Catalog().FindPalette("mywd_floorRed");
+    ASSERT_NE(pRed, nullptr);
+    ASSERT_EQ(PictureBlobTypeOf(Catalog().FindPicture("mywd_floor")->m_pData), kPictureKindPal);
+
+    auto* pMap = new CMapArea;
+    pMap->SetGame(game());
+    pMap->m_pWorld = frame->m_pWorld;
+    pMap->Create("mywd_cave", "Cave", false);
+    frame->m_pWorld->AddMap(pMap);
+    frame->SetActiveMap(pMap, false);
+    frame->OnLevel2();
+    frame->SelectTypeOfPart(pType, pRed, nullptr, -1);
+    EXPECT_EQ(frame->GetSelectedPalette(), pRed);
+    EXPECT_FALSE(frame->m_preview->pixmap().isNull());
 }
 
 } // namespace

@@ -17,12 +17,13 @@ namespace testing_support
 class ObjectPicturesFixture : public worldfiles_testing::MyWorldFixture
 {
 protected:
-    // Stores <name>.gif of the size as mywd_<name>, palettized with its uploaded copy, as an upload does.
-    std::string StorePicture(const char* pName, int nWidth, int nHeight)
+    // Stores <name>.gif of the size as mywd_<name> with its uploaded copy, as an upload does: palettized, or
+    // VQ-encoded by the mode (PictureUploader's nVqMode).
+    std::string StorePicture(const char* pName, int nWidth, int nHeight, int nVqMode = 0)
     {
         EXPECT_TRUE(WriteGif8(DataPath(std::string(pName) + ".gif"), RampPicture(nWidth, nHeight)));
         char* pId = const_cast<char*>(pName);
-        EXPECT_TRUE(CPictureUploader(nullptr).Upload(&pId, 0, false, true, 1, 1, 1024, 1024, false));
+        EXPECT_TRUE(CPictureUploader(nullptr).Upload(&pId, nVqMode, false, true, 1, 1, 1024, 1024, false));
         const std::string id = pId;
         std::free(pId);
         return id;

@@ -37,11 +37,12 @@ protected:
         ObjectPicturesFixture::TearDown();
     }
 
-    // A sky type of the current world in the table, with a stored 760 x 110 picture as its id.
-    CSkyType* TableSky(const char* pName)
+    // A sky type of the current world in the table, with a stored 760 x 110 picture as its id: finalized
+    // (VQ-encoded) unless the mode says palettized.
+    CSkyType* TableSky(const char* pName, int nVqMode = 1)
     {
         CSkyType* pSky = new CSkyType;
-        pSky->GetId().SetName(StorePicture(pName, kPictureWidth, kPictureHeight).c_str());
+        pSky->GetId().SetName(StorePicture(pName, kPictureWidth, kPictureHeight, nVqMode).c_str());
         game()->m_skyTypes.Add(pSky);
         return pSky;
     }
@@ -272,6 +273,59 @@ TEST_F(SkyTypeDlgTest, NewSkyTypeNeedsAFinalizedPictureAndGivesItUpBeforeCancel)
     Button(2)->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
+}
+
+// A sky type keeps what its dialog did after Cancel, so Cancel leaves it only with a finalized picture,
+// which a save can write; the manager's row shows the kept changes.
+TEST_F(SkyTypeDlgTest, EditCancelledAfterUnfinalizeWaitsForTheFinalizeAndTheWorldSaves)
+{
+    auto* pSky = new CSkyType;
+    Open(pSky, true);
+    UploadThrough(Button(kSetButton), "storm", kPictureWidth, kPictureHeight, true);
+    Finalize();
+    Button(1)->click();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    game()->m_skyTypes.Add(pSky);
+    dlg.reset();
+
+    manager = std::make_unique<CManageSkyTypesDlg>(frame.get());
+    manager->OnInitDialog();
+    CXListCtrl* pList = Ctl<CXListCtrl>(manager.get(), kList);
+    ASSERT_EQ(pList->GetItemCount(), 1);
+    pList->SetCurSel(0);
+    bool bOpenAfterCancel = false;
+    worldfiles_testing::WhenModal<CSkyTypeDlg>(
+        [&bOpenAfterCancel](CSkyTypeDlg* pDialog)
+        {
+            QPushButton* pFinalize = pDialog->GetDlgItem<QPushButton>(kFinalizeButton);
+            pFinalize->click();
+            EXPECT_FALSE(pDialog->m_bFinalized);
+            QComboBox* pCloud = pDialog->GetDlgItem<QComboBox>(kCloudCombo);
+            pCloud->setCurrentIndex(pCloud->findData(QVariant::fromValue<quintptr>(70)));
+            pDialog->reject();
+            bOpenAfterCancel = pDialog->isVisible();
+            worldfiles_testing::WhenModal<CFinalizePicturesDlg>(
+                [](CFinalizePicturesDlg* pFinalizeDlg) { pFinalizeDlg->GetDlgItem<QPushButton>(1)->click(); });
+            pFinalize->click();
+            pDialog->reject();
+        });
+    Ctl<QPushButton>(manager.get(), kEditButton)->click();
+    EXPECT_TRUE(bOpenAfterCancel);
+    EXPECT_EQ(responder.Texts().back(), "The picture must be finalized.");
+    EXPECT_EQ(pList->GetItemText(0, 2), "70");
+    EXPECT_NE(PictureBlobTypeOf(game()->m_PictureCatalog.FindPicture("mywd_storm")->m_pData), kPictureKindPal);
+    EXPECT_TRUE(frame->SaveWorld());
+}
+
+// Only a picture the catalogue holds encoded counts as finalized when the dialog opens.
+TEST_F(SkyTypeDlgTest, SkyTypeWithAnUploadedPictureOpensUnfinalized)
+{
+    Open(TableSky("haze", 0), false);
+    EXPECT_FALSE(dlg->m_bFinalized);
+    EXPECT_EQ(Button(kFinalizeButton)->text(), "Finalize");
+    EXPECT_TRUE(Button(kDeleteButton)->isEnabled());
+    Button(1)->click();
+    EXPECT_EQ(responder.Texts(), Texts{"The picture must be finalized."});
 }
 
 TEST_F(SkyTypeDlgTest, DamagedPictureIsReportedInsteadOfFinalized)

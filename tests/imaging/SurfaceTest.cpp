@@ -116,31 +116,35 @@ TEST_F(SurfaceTest, DrawFrameFillsExactlyItsFourSides)
     }
 }
 
-TEST_F(SurfaceTest, ReplacementPaletteIsUsedOnlyWhenItCoversThePicture)
+// Only a palette of exactly the picture's colours stands in for them: a shorter one, or a longer one (as one
+// made for a codebook), is left out.
+TEST_F(SurfaceTest, ReplacementPaletteIsUsedOnlyWhenItFitsThePicture)
 {
     CPicture picture;
     SetPalData(picture, 2, 1, {0, 1}, {0x1111, 0x2222});
-    CPalette full;
-    uint16_t fullColours[2] = {0x3333, 0x4444};
-    full.m_pColors = fullColours;
-    full.m_nColorCount = 2;
-    CPalette shorter;
-    uint16_t shortColours[1] = {0x5555};
-    shorter.m_pColors = shortColours;
-    shorter.m_nColorCount = 1;
+    uint16_t colours[4] = {0x3333, 0x4444, 0x5555, 0x6666};
+    CPalette palettes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        palettes[i].m_pColors = colours;
+        palettes[i].m_nColorCount = static_cast<uint16_t>(i == 0 ? 2 : i == 1 ? 1 : 4);
+    }
 
     m_pSurface->DrawPicture(&picture, 0, 0);
-    m_pSurface->DrawPictureWithPalette(&picture, &full, 0, 1);
-    m_pSurface->DrawPictureWithPalette(&picture, &shorter, 0, 2);
+    for (int i = 0; i < 3; ++i)
+        m_pSurface->DrawPictureWithPalette(&picture, &palettes[i], 0, i + 1);
     EXPECT_EQ(At(0, 0), 0x1111);
     EXPECT_EQ(At(1, 0), 0x2222);
     EXPECT_EQ(At(0, 1), 0x3333);
     EXPECT_EQ(At(1, 1), 0x4444);
-    EXPECT_EQ(At(0, 2), 0x1111);
-    EXPECT_EQ(At(1, 2), 0x2222);
+    for (int y : {2, 3})
+    {
+        EXPECT_EQ(At(0, y), 0x1111) << y;
+        EXPECT_EQ(At(1, y), 0x2222) << y;
+    }
     // The palettes do not own these colours.
-    full.m_pColors = nullptr;
-    shorter.m_pColors = nullptr;
+    for (CPalette& palette : palettes)
+        palette.m_pColors = nullptr;
 }
 
 TEST_F(SurfaceTest, MissingOrDamagedPicturesAreReportedAndDrawNothing)

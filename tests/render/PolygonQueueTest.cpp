@@ -234,7 +234,9 @@ TEST(PolygonQueue, TexturesAndMasksFromThePictureTable)
     EXPECT_EQ(t.pixels, nullptr);
 }
 
-TEST(PolygonQueue, AReplacementPaletteWithTooFewColoursForThePictureIsLeftOut)
+// A palette stands in for the picture's own colours only with exactly the colours the picture has: one an
+// entry of a palettized picture, four a codeword of a VQ picture.
+TEST(PolygonQueue, AReplacementPaletteThatDoesNotFitThePictureIsLeftOut)
 {
     Queue q;
     CRenderer& r = q.r;
@@ -255,7 +257,7 @@ TEST(PolygonQueue, AReplacementPaletteWithTooFewColoursForThePictureIsLeftOut)
         uint16_t nPalette;
         const uint16_t* pWant;
     };
-    for (const Case& c : {Case{1, 1, pal.data() + 5}, Case{1, 2, replacement}, Case{1, 4, replacement},
+    for (const Case& c : {Case{1, 1, pal.data() + 5}, Case{1, 2, replacement}, Case{1, 4, pal.data() + 5},
                           Case{2, 3, vq.data() + 5}, Case{2, 4, replacement}})
     {
         CTextureDesc t;

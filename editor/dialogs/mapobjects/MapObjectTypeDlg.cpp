@@ -301,5 +301,11 @@ void CMapObjectTypeDlg::reject()
         ShowPlainMessage("First you must remove the pictures.");
         return;
     }
+    // An existing type keeps its pictures after Cancel, and only finalized ones can be saved.
+    if (!m_bNew && !m_bForeign && !IsMaskKind() && HasPictures() && !m_bFinalized)
+    {
+        ShowPlainMessage("The picture(s) must be finalized.");
+        return;
+    }
     QDialog::reject();
 }

@@ -10,6 +10,8 @@
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "engine/game/Game.h"
+#include "engine/imaging/Picture.h"
+#include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/VqImage.h"
 #include "platform/MessageBox.h"
 
@@ -51,6 +53,17 @@ const char* KindText(uint8_t nKind)
         if (kind.nKind == nKind)
             return kind.pName;
     return "";
+}
+
+// A sky picture counts as finalized unless the catalogue holds it as uploaded, palettized.
+bool IsFinalizedPicture(const CNamedRef& id)
+{
+    if (id.IsEmpty())
+        return false;
+    const CPicture* pPicture = g_pMainFrame->m_pGame->m_PictureCatalog.FindPicture(id.GetName());
+    const bool bUploaded = pPicture && pPicture->m_pData && pPicture->m_nDataSize >= kPictureHeaderSize &&
+                           PictureBlobTypeOf(pPicture->m_pData) == kPictureKindPal;
+    return !bUploaded;
 }
 
 const ManagerLayout kSkyTypesLayout = {
@@ -136,7 +149,7 @@ CSkyTypeDlg::CSkyTypeDlg(QWidget* pParent, CSkyType* pSkyType, bool bNew)
 bool CSkyTypeDlg::OnInitDialog()
 {
     m_bReadOnly = IsOtherWorldRecord(m_pSkyType->GetId());
-    m_bFinalized = !m_pSkyType->GetId().IsEmpty();
+    m_bFinalized = IsFinalizedPicture(m_pSkyType->GetId());
     const bool bEditable = !m_bReadOnly;
     for (QWidget* pControl : std::initializer_list<QWidget*>{m_cbKind, m_cbCloud, m_pFogText, m_pFogSelect,
                                                              m_cbViewDistance, m_chkScroll})
@@ -353,6 +366,9 @@ void CSkyTypeDlg::reject()
 {
     if (m_bNew && !m_pSkyType->GetId().IsEmpty())
         return ShowPlainMessage("First you must remove the picture.");
+    // The sky type keeps its picture after Cancel, and only a finalized one can be saved.
+    if (!m_bReadOnly && !m_pSkyType->GetId().IsEmpty() && !m_bFinalized)
+        return ShowPlainMessage("The picture must be finalized.");
     QDialog::reject();
 }
 
@@ -388,6 +404,7 @@ void CManageSkyTypesDlg::OnEdit()
     if (!pSky)
         return;
     CSkyTypeDlg dlg(this, pSky, false);
-    if (dlg.exec() == QDialog::Accepted)
-        FillList(pSky);
+    // Cancel keeps the changes too.
+    dlg.exec();
+    FillList(pSky);
 }

@@ -587,5 +587,11 @@ void CBaseMonsterTypeDlg::reject()
         ShowPlainMessage("First you must remove the pictures.");
         return;
     }
+    // An existing type keeps its frames after Cancel, and only finalized ones can be saved.
+    if (!m_bNew && !m_bForeign && m_pBaseType->CountFrames() > 0 && !m_bFinalized)
+    {
+        ShowPlainMessage("The pictures must be finalized.");
+        return;
+    }
     QDialog::reject();
 }
