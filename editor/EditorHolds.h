@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/world/Holds.h"
 
+#include <string>
+
 class CGame;
 class CMainFrame;
 
@@ -26,3 +28,18 @@ bool RefuseDesignHold(const CGame& game, const HeldThing& thing, const char* pNo
 // Right before the editor deletes or replaces the thing: false, after the same message, when the design
 // holds it; otherwise every other holder has let go of it and true.
 bool ReleaseForDelete(CGame& game, const HeldThing& thing, const char* pNoun);
+
+// Before a delete of a thing that the hold registry does not know: true, after "This <noun> is used
+// <holder>. You can't delete this.", when a record or map names it by its id.
+bool RefuseNamedThing(CGame& game, int nKind, const char* pId, const char* pNoun);
+// Who names the thing of the kind by its id, one holder a line ("by the npc type demo_keeper"); empty when
+// nobody does.
+std::string NamingHolders(CGame& game, int nKind, const char* pId);
+// Before a thing of the edited world takes a new id: the new id goes to every holder that names the old
+// one, and to those that name it through a kind shared with another table (a map object's target, an NPC
+// type's face) when it is what they name. False, after a message naming the holder, when a holder of
+// another world names it; nothing changes then. The scripts whose source names the old id are listed in a
+// message; their text keeps it and the rename goes on.
+bool CarryRename(CGame& game, int nKind, const char* pOldId, const char* pNewId);
+// The check of CarryRename alone: true, after its message, when the rename would be refused.
+bool RefuseRename(CGame& game, int nKind, const char* pOldId, const char* pNewId);

@@ -8,6 +8,7 @@
 #include "editor/MainFrame.h"
 #include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -52,6 +53,8 @@
 #include <optional>
 #include <random>
 
+#include <unistd.h>
+
 namespace fuzz
 {
 
@@ -70,6 +73,8 @@ constexpr int kSkippedItems[] = {130, 132, 131, 139, 32824, 32821, 32823,
 constexpr int kWorldFilterId = 1095;
 constexpr int kOkId = 1;
 constexpr int kCancelId = 2;
+// The id field of a record's dialog.
+constexpr int kIdEdit = 1060;
 constexpr int kDeleteMapItem = 137;
 // Nested dialogs deeper than this are closed at once, and a dialog that will not close is closed by force.
 // A dialog that waits this long for its next action (one that never ran) is closed by force too.
@@ -176,23 +181,30 @@ public:
         return actions;
     }
 
-    // Types one of the words into the dialog's first enabled field: a rename in a record's dialog.
+    // A new id typed into the dialog's id field, the first enabled field when it has none: a rename in a
+    // record's dialog. The id keeps the edited world's prefix, which a record's id needs.
     Action Rename()
     {
         return [this](QDialog* pDlg)
         {
+            std::vector<QLineEdit*> edits;
             for (QLineEdit* pEdit : pDlg->findChildren<QLineEdit*>())
-            {
-                if (pEdit->window() != pDlg || !pEdit->isVisible() || !pEdit->isEnabled() ||
-                    pEdit->isReadOnly())
-                    continue;
-                const QString name = "fz" + QString::number(Draw(100));
-                Note("renames " + pEdit->text().toStdString() + " to " + name.toStdString());
-                CountStep("rename typed");
-                pEdit->setText(name);
-                emit pEdit->textEdited(name);
-                return;
-            }
+                if (pEdit->window() == pDlg && pEdit->isVisible() && pEdit->isEnabled() &&
+                    !pEdit->isReadOnly())
+                    edits.push_back(pEdit);
+            const auto idField = std::find_if(edits.begin(), edits.end(),
+                                              [](const QLineEdit* pEdit)
+                                              { return pEdit->objectName() == QString::number(kIdEdit); });
+            QLineEdit* pEdit = idField != edits.end() ? *idField : edits.empty() ? nullptr : edits.front();
+            if (!pEdit)
+                return Note("nothing to rename");
+            const QString name =
+                QString::fromStdString(CurrentWorldPrefix()) + "fz" + QString::number(Draw(100));
+            const std::string className = pDlg->metaObject()->className();
+            Note("renames " + pEdit->text().toStdString() + " to " + name.toStdString());
+            CountStep("rename typed in " + className);
+            pEdit->setText(name);
+            emit pEdit->textEdited(name);
         };
     }
 
@@ -495,73 +507,76 @@ Action ManagerAction(DialogWalker& walker, const DialogStepBytes& bytes, const c
     };
 }
 
-// In a record manager: a world of the filter, a row, then one of its buttons; in the dialog a button opens,
-// a rename now and then and a few controls.
-std::vector<Action> PlanManager(DialogWalker& walker, const DialogStepBytes& bytes, QDialog* pDlg, int nDepth)
-{
-    std::vector<Action> actions;
-    if (nDepth == 2 && bytes.e & 1)
-        actions.push_back(walker.Rename());
-    if (nDepth != 1 || !qobject_cast<CRecordManagerDlg*>(pDlg))
-        return actions;
-    static const char* const kButtons[] = {"Delete", "Clone", "Edit", "Delete", "Edit", "Add"};
-    actions.push_back(ManagerAction(walker, bytes, kButtons[bytes.d % std::size(kButtons)]));
-    for (Action& action : walker.RandomActions(bytes.e >> 6))
-        actions.push_back(std::move(action));
-    return actions;
-}
-
-// The palette panels of the records' dialogs: the dialog's class, the list, then Add, Edit, Delete and
-// Clone.
-struct PalettePanelIds
+// The lists of a dialog with buttons of their own: the dialog's class, the list, then Add, Edit, Delete and
+// Clone (0 for a button the list has not).
+struct ListPanelIds
 {
     const char* pDialog;
     int nList;
     int nButtons[4];
 };
-constexpr PalettePanelIds kPalettePanels[] = {{"CMapObjectTypeDlg", 1011, {1001, 1002, 1003, 1004}},
-                                              {"CMonsterTypeDlg", 1011, {1001, 1002, 1003, 1004}},
-                                              {"CItemTypeDlg", 1227, {1228, 1229, 1027, 1034}},
-                                              {"CItemTypeDlg", 1014, {1031, 1032, 1033, 1041}},
-                                              {"CSpellDlg", 1270, {1271, 1272, 1273, 1284}},
-                                              {"CSpellDlg", 1017, {1274, 1275, 1276, 1285}}};
+constexpr int kPanelDelete = 2;
+// The palette panels of the records' dialogs.
+constexpr ListPanelIds kPalettePanels[] = {{"CMapObjectTypeDlg", 1011, {1001, 1002, 1003, 1004}},
+                                           {"CMonsterTypeDlg", 1011, {1001, 1002, 1003, 1004}},
+                                           {"CItemTypeDlg", 1227, {1228, 1229, 1027, 1034}},
+                                           {"CItemTypeDlg", 1014, {1031, 1032, 1033, 1041}},
+                                           {"CSpellDlg", 1270, {1271, 1272, 1273, 1284}},
+                                           {"CSpellDlg", 1017, {1274, 1275, 1276, 1285}}};
+// Delete mostly, or Clone, Add or Edit.
+constexpr int kPaletteChoices[] = {2, 2, 2, 3, 0, 1};
+// Manage Sounds: its wav sounds, mod bases and mod musics; Manage Scenes: its scene pictures.
+constexpr ListPanelIds kSoundPanels[] = {{"CManageSoundsDlg", 1187, {1184, 1185, 1186, 0}},
+                                         {"CManageSoundsDlg", 1189, {1190, 1191, 1192, 0}},
+                                         {"CManageSoundsDlg", 1193, {1194, 1195, 1196, 0}}};
+constexpr ListPanelIds kScenePicturePanels[] = {{"CManageScenesDlg", 1591, {0, 0, 1197, 0}}};
+// Edit and Delete mostly, now and then Add; Delete.
+constexpr int kRecordListChoices[] = {1, 2, 1, 2, 0};
+constexpr int kDeleteChoices[] = {kPanelDelete};
 // The managers of the records that have palette panels: map object types, monster types, item types and
 // spells.
 constexpr int kPaletteManagerItems[] = {32791, 160, 146, 32798};
 
-// In a record's dialog: a palette panel, a row of its list, then Delete mostly, or Clone, Add or Edit.
-Action PalettePanelAction(DialogWalker& walker, const DialogStepBytes& bytes)
+// In a dialog: one of its lists of the table, a row, then a button of the choices. With bOwnRow, a row
+// that offers Delete too: one of the edited world, whose record a rename in its dialog may rename.
+template <size_t nPanels, size_t nChoices>
+Action ListPanelAction(DialogWalker& walker, const DialogStepBytes& bytes,
+                       const ListPanelIds (&table)[nPanels], const int (&choices)[nChoices],
+                       const char* pNoun, bool bOwnRow = false)
 {
-    return [&walker, bytes](QDialog* pDlg)
+    return [&walker, bytes, &table, &choices, pNoun, bOwnRow](QDialog* pDlg)
     {
-        std::vector<const PalettePanelIds*> panels;
-        for (const PalettePanelIds& panel : kPalettePanels)
+        std::vector<const ListPanelIds*> panels;
+        for (const ListPanelIds& panel : table)
             if (panel.pDialog == std::string(pDlg->metaObject()->className()))
                 if (auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(panel.nList));
                     pList && pList->isVisible())
                     panels.push_back(&panel);
         if (panels.empty())
         {
-            walker.Note("no palette panel");
-            return CountStep("palette panel not offered");
+            walker.Note(std::string("no ") + pNoun);
+            return CountStep(std::string(pNoun) + " not offered");
         }
-        const PalettePanelIds& panel = *panels[bytes.e % panels.size()];
+        const ListPanelIds& panel = *panels[bytes.e % panels.size()];
         static const char* const kNames[] = {"Add", "Edit", "Delete", "Clone"};
-        static constexpr int kChoices[] = {2, 2, 2, 3, 0, 1};
-        const int nButton = kChoices[(bytes.e >> 1) % std::size(kChoices)];
-        const std::string what = std::string("palette ") + kNames[nButton];
-        QPushButton* pPress = Button(pDlg, panel.nButtons[nButton]);
-        // The default row and another world's palettes offer less: the next row that offers the button.
+        const int nButton = choices[(bytes.e >> 1) % nChoices];
+        const std::string what = std::string(pNoun) + " " + kNames[nButton];
+        QPushButton* pPress = panel.nButtons[nButton] ? Button(pDlg, panel.nButtons[nButton]) : nullptr;
+        QPushButton* pDelete = bOwnRow ? Button(pDlg, panel.nButtons[kPanelDelete]) : nullptr;
+        // The default row and another world's rows offer less: the next row that offers the button.
         auto* pList = pDlg->findChild<CXListCtrl*>(QString::number(panel.nList));
         const std::optional<int> row =
-            pPress ? ChooseOfferedRow(pList, bytes.d, [pPress] { return IsOffered(pPress); }) : std::nullopt;
+            pPress ? ChooseOfferedRow(pList, bytes.d,
+                                      [pPress, pDelete, bOwnRow]
+                                      { return IsOffered(pPress) && (!bOwnRow || IsOffered(pDelete)); })
+                   : std::nullopt;
         if (!row)
         {
             walker.Note(what + " not offered");
             return CountStep(what + " not offered");
         }
         if (*row >= 0)
-            walker.Note("palette row " + pList->GetItemText(*row, 0).toStdString());
+            walker.Note(std::string(pNoun) + " row " + pList->GetItemText(*row, 0).toStdString());
         walker.Note(what);
         CountStep(what);
         pPress->click();
@@ -603,6 +618,37 @@ Action PressAction(DialogWalker& walker, const char* pText)
         CountFileButton(pText);
         pButton->click();
     };
+}
+
+// In a record manager: a world of the filter, a row, then one of its buttons; in the dialog a button opens,
+// a rename now and then and a few controls. A rename edits a record of the edited world. Manage Sounds
+// takes a row of one of its lists, Manage Scenes now and then one of its scene pictures.
+std::vector<Action> PlanManager(DialogWalker& walker, const DialogStepBytes& bytes, QDialog* pDlg, int nDepth)
+{
+    std::vector<Action> actions;
+    const bool bRename = bytes.e & 1;
+    if (nDepth == 2 && bRename)
+        actions.push_back(walker.Rename());
+    if (nDepth != 1)
+        return actions;
+    if (pDlg->metaObject()->className() == std::string("CManageSoundsDlg"))
+        actions.push_back(
+            ListPanelAction(walker, bytes, kSoundPanels, kRecordListChoices, "sound list", bRename));
+    else if (pDlg->metaObject()->className() == std::string("CManageScenesDlg") && bytes.d & 0x10)
+        actions.push_back(
+            ListPanelAction(walker, bytes, kScenePicturePanels, kDeleteChoices, "scene pictures"));
+    else if (qobject_cast<CRecordManagerDlg*>(pDlg))
+    {
+        static const char* const kButtons[] = {"Delete", "Clone", "Edit", "Delete", "Edit", "Add"};
+        const char* pButton = kButtons[bytes.d % std::size(kButtons)];
+        const bool bOwnRow = bRename && std::string(pButton) == "Edit";
+        actions.push_back(ManagerAction(walker, bytes, pButton, bOwnRow ? "Delete" : nullptr));
+    }
+    else
+        return actions;
+    for (Action& action : walker.RandomActions(bytes.e >> 6))
+        actions.push_back(std::move(action));
+    return actions;
 }
 
 std::vector<QAction*> DialogItems(QMenu* pMenu)
@@ -664,6 +710,32 @@ void RunFilesStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNot
     walker.Run([pItem] { pItem->trigger(); });
 }
 
+std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps)
+{
+    std::mt19937 generator(nSeed);
+    const auto draw = [&generator](uint32_t nRange) { return static_cast<uint8_t>(generator() % nRange); };
+    // Seeds 1 to 5 of 15 steps of each kind together pass through every manager.
+    const size_t nFirst = nSeed * 15 % std::size(kManagerItems);
+    std::vector<DialogStepBytes> steps;
+    for (int i = 0; i < nSteps; ++i)
+    {
+        const bool bEdit = i % 2 == 0;
+        // The manager's button is d modulo 6 (Edit 2 or 4, Delete 0 or 3) and 16 in d a scene picture; e
+        // odd a rename, e / 2 modulo 5 the list's button (Edit 0 or 2, Delete 1 or 3), below 64 no other
+        // control.
+        const uint8_t nButton = bEdit ? (draw(2) ? 2 : 4) : (draw(2) ? 0 : 3);
+        const uint8_t nListButton = bEdit ? (draw(2) ? 0 : 2) : (draw(2) ? 1 : 3);
+        DialogStepBytes step;
+        step.a = static_cast<uint8_t>((nFirst + static_cast<size_t>(i / 2)) % std::size(kManagerItems));
+        step.b = draw(256);
+        step.c = draw(256);
+        step.d = static_cast<uint8_t>(6 * draw(42) + nButton);
+        step.e = static_cast<uint8_t>((5 * draw(6) + nListButton) * 2 + (bEdit ? 1 : 0));
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)
 {
     QAction* pItem = frame.FindMenuItem(kPaletteManagerItems[bytes.a % std::size(kPaletteManagerItems)]);
@@ -678,7 +750,7 @@ void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const 
             if (nDepth == 1 && qobject_cast<CRecordManagerDlg*>(pDlg))
                 actions.push_back(ManagerAction(walker, bytes, "Edit", bytes.b & 1 ? "Delete" : nullptr));
             else if (nDepth == 2)
-                actions.push_back(PalettePanelAction(walker, bytes));
+                actions.push_back(ListPanelAction(walker, bytes, kPalettePanels, kPaletteChoices, "palette"));
             return actions;
         });
     walker.Run([pItem] { pItem->trigger(); });
@@ -855,6 +927,7 @@ void DesignStepChecks::Start()
 {
     m_pLoaded = std::make_unique<CPdbWriter>();
     CWorldChangeWatch::Collect(m_frame, *m_frame.m_pWorld, *m_pLoaded);
+    m_references.Start(*m_frame.m_pGame);
     m_baseIds.clear();
     m_baseWorlds.clear();
     // The base worlds' records, without the edited world's picture additions to their elements.
@@ -875,6 +948,8 @@ std::string DesignStepChecks::Check(bool bPlay)
 {
     if (!m_pLoaded || !m_frame.m_pWorld)
         return std::string();
+    if (std::string references = m_references.Check(*m_frame.m_pGame); !references.empty())
+        return references;
     if (!m_frame.m_bModified)
     {
         CPdbWriter now;
@@ -943,7 +1018,11 @@ void WriteStepCounts()
     const char* pPath = std::getenv("VELMORAN_FUZZ_STEP_COUNTS");
     if (!pPath || !*pPath)
         return;
-    if (FILE* pFile = std::fopen(pPath, "w"))
+    // A %p in the name is the process's number: each of the fuzzer's forks writes a file of its own.
+    std::string path = pPath;
+    if (const size_t nAt = path.find("%p"); nAt != std::string::npos)
+        path.replace(nAt, 2, std::to_string(getpid()));
+    if (FILE* pFile = std::fopen(path.c_str(), "w"))
     {
         for (const auto& [kind, nCount] : StepCounts())
             std::fprintf(pFile, "%s %llu\n", kind.c_str(), static_cast<unsigned long long>(nCount));

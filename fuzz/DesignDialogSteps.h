@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/PdbWriter.h"
+#include "fuzz/DesignPlayReferences.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,11 @@ struct DialogStepBytes
 // A record manager of the World menu or its Advanced menu: a world of the filter, a row, then Delete,
 // Clone, Edit (which renames or changes the record in the kind's dialog) or Add, and Ok.
 void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note);
+
+// Record steps made of renames and deletes: in the managers in turn from one the seed chooses,
+// Edit with a new id typed, then Delete; Manage Sounds on one of its lists, Manage Scenes now and then on its
+// scene pictures.
+std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps);
 
 // The palette panel of a record's dialog (map object, monster and item types and spells), opened with Edit
 // in its manager: a palette row, then Delete mostly, or Clone, Add or Edit, and the record's Ok or Cancel.
@@ -67,10 +73,11 @@ private:
     std::unique_ptr<CPdbWriter> m_pLoaded;                 // the edited world as loaded
     std::vector<std::string> m_baseIds;                    // the base worlds, in the game's order
     std::vector<std::unique_ptr<CPdbWriter>> m_baseWorlds; // what each saves
+    ReferenceCheck m_references;
 };
 
 // Counts a step of the kind; with VELMORAN_FUZZ_STEP_COUNTS set, WriteStepCounts writes the counts so far
-// to the file it names, a "kind count" line each.
+// to the file it names (a %p in it the process's number), a "kind count" line each.
 void CountStep(const std::string& kind);
 void WriteStepCounts();
 // Counting is on while the run with play runs, so that each step counts once.

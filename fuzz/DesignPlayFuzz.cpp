@@ -54,6 +54,10 @@ std::vector<fuzz::Bytes> DesignSeeds()
     for (uint32_t nSeed = 1; nSeed <= 4; ++nSeed)
         seeds.push_back(fuzz::MakeFileStepsInput(nSeed, kSeedSteps));
     seeds.push_back(fuzz::MakeTestPlayerStepsInput());
+    // Renames and deletes: each seed starts in another manager, and together they pass through all.
+    constexpr int kRenameDeleteSteps = 30;
+    for (uint32_t nSeed = 1; nSeed <= 6; ++nSeed)
+        seeds.push_back(fuzz::MakeRenameDeleteInput(nSeed, kRenameDeleteSteps));
     return seeds;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fuzz/DesignDialogSteps.h"
 #include "fuzz/DesignPlayFiles.h"
+#include "fuzz/DesignPlayReferences.h"
 
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
@@ -1434,11 +1435,15 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
             // default in both runs.
             frame.OnTestReset();
             (bPlay ? outcome.reset : outcome.alone) = DumpWorld(*frame.m_pWorld, *frame.m_pGame);
+            const DanglingReferences dangling = FindDangling(*frame.m_pGame);
             frame.CloseWorld();
             if (frame.LoadWorld(QString::fromStdString(path.string())))
             {
                 (bPlay ? outcome.savedPlayed : outcome.savedAlone) =
                     DumpWorld(*frame.m_pWorld, *frame.m_pGame);
+                const std::string references = ReloadedReferenceDifference(dangling, *frame.m_pGame);
+                if (!references.empty() && outcome.check.empty())
+                    outcome.check = std::string(bPlay ? "run with play, " : "run alone, ") + references;
                 // The world loaded back saves again to the same bytes.
                 const Bytes& saved = bPlay ? outcome.filePlayed : outcome.fileAlone;
                 const MapRecordList maps = MapRecords(*frame.m_pWorld);
@@ -1521,6 +1526,20 @@ Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps)
     // The file steps among a few placements, walks, ticks and dialogs.
     return MakeInput(nSeed, nSteps,
                      WeightsOf({{kOpPlaceMonster, 1}, {kOpKeys, 2}, {kOpTicks, 1}, {kOpDialog, 1}, {kOpFiles, 5}}));
+}
+
+Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps)
+{
+    Bytes bytes;
+    int nStep = 0;
+    for (const DialogStepBytes& step : RenameAndDeleteSteps(nSeed, nSteps))
+    {
+        const uint8_t steps[] = {kOpRecordManager, step.a, step.b, step.c, step.d, step.e};
+        bytes.insert(bytes.end(), std::begin(steps), std::end(steps));
+        if (++nStep % 4 == 0)
+            bytes.insert(bytes.end(), {kOpTicks, 2, 0, 0, 0, 0});
+    }
+    return bytes;
 }
 
 Bytes MakeTestPlayerStepsInput()

@@ -37,7 +37,8 @@ struct DesignPlayOutcome
     // The first tick after which a creature shared the party's cell or the one its step goes into, with
     // the step it came in; empty when none.
     std::string partyCell;
-    // The first step after which a check failed (fuzz/DesignDialogSteps.h), with the fault; empty when none.
+    // The first step after which a check failed (fuzz/DesignDialogSteps.h), or the save and load after the
+    // steps that changed what names nothing, with the fault; empty when none.
     std::string check;
     // How a saved world, loaded back and saved again, differs from the first save; empty when the same.
     std::string resaved;
@@ -64,6 +65,9 @@ Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps);
 
 // The same with the file steps (fuzz/DesignPlayFiles.h) most of the steps.
 Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps);
+
+// Renames and deletes in the record managers (fuzz/DesignDialogSteps.h), a few ticks of play now and then.
+Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps);
 
 // Test > Player's Add and Remove in each of its lists in turn, a few ticks of play after each.
 Bytes MakeTestPlayerStepsInput();

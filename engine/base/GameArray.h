@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CPdbWriter;
 class CWorld;
 
@@ -37,7 +37,7 @@ template <class T> const CNamedRef& RecordIdOf(const T& element)
 // more of T than deletion are only compiled for the element classes that use them:
 //   Serialize, SaveWorld          T(), T::Serialize(CSerializer*, int version, bool writing)
 //   CopyFrom                      T::Clone() returning a new T*
-//   VisitRefs                     T::VisitDependencies(CExportPackage*)
+//   VisitRefs                     T::VisitDependencies(CReferenceVisitor*)
 //   SaveWorldRecords              T::WriteRecord(CWorld*, CPdbWriter*, uint16_t& recordId, CSerializer*, int)
 //   picture additions             T::CountWorldPictures, T::SaveWorldNames, T::LoadNames (picture lists)
 //   the searches by id and world  a record id (see RecordIdOf)
@@ -217,7 +217,7 @@ public:
 
     void SetOwnsItems(int bOwns) { m_bOwnsItems = bOwns != 0; }
 
-    void VisitRefs(CExportPackage* pPackage)
+    void VisitRefs(CReferenceVisitor* pPackage)
     {
         for (int i = 0; i < m_nCount; ++i)
         {

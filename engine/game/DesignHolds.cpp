@@ -2,6 +2,7 @@
 
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/References.h"
 #include "engine/imaging/Picture.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -15,14 +16,11 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace
 {
-
-bool SameId(const char* pText, const char* pId)
-{
-    return pText && pId && StrCmp(pText, pId) == 0;
-}
 
 std::string WorldName(const CWorld& world)
 {
@@ -59,7 +57,96 @@ void ForEachMap(const CGame& game, const std::function<void(const CWorld&, const
 
 void AddHold(std::vector<CHold>& holds, std::string holder)
 {
+    for (const CHold& hold : holds)
+    {
+        if (hold.m_side == HoldSide::Design && hold.m_holder == holder)
+            return;
+    }
     holds.push_back(CHold{HoldSide::Design, std::move(holder)});
+}
+
+// How records name the thing: the kind and the id; false for things that records do not name by id, and
+// for scripts, whose deleted ids the holders keep on purpose.
+struct CNamedThing
+{
+    int m_nType = 0;
+    const char* m_pId = nullptr;
+    bool m_bPointerHeld = false; // maps and worlds hold it by pointer: their holds are found apart
+};
+
+template <class T> bool NameOf(const T* pRecord, int nType, CNamedThing& named, bool bPointerHeld = false)
+{
+    named = CNamedThing{nType, pRecord ? pRecord->GetId().GetName() : nullptr, bPointerHeld};
+    return named.m_pId != nullptr;
+}
+
+bool NamedAs(const HeldThing& thing, CNamedThing& named)
+{
+    return std::visit(
+        [&named](const auto* pThing)
+        {
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(pThing)>>;
+            if constexpr (std::is_same_v<T, CMapObjectType>)
+                return NameOf(pThing, kExportMapObjectType, named, true);
+            else if constexpr (std::is_same_v<T, CMonsterType>)
+                return NameOf(pThing, kExportMonsterType, named, true);
+            else if constexpr (std::is_same_v<T, CPalette>)
+            {
+                named = CNamedThing{kRefPalette, pThing ? pThing->GetName() : nullptr, true};
+                return named.m_pId != nullptr;
+            }
+            else if constexpr (std::is_same_v<T, CItemType>)
+                return NameOf(pThing, kExportItemType, named);
+            else if constexpr (std::is_same_v<T, CBaseItemType>)
+                return NameOf(pThing, kExportBaseItemType, named);
+            else if constexpr (std::is_same_v<T, CBaseItemPicture>)
+                return NameOf(pThing, kRefBaseItemPicture, named);
+            else if constexpr (std::is_same_v<T, CFpsItem>)
+                return NameOf(pThing, kRefFpsItem, named);
+            else if constexpr (std::is_same_v<T, CBaseMonsterType>)
+                return NameOf(pThing, kExportBaseMonsterType, named);
+            else if constexpr (std::is_same_v<T, CNpcType>)
+                return NameOf(pThing, kExportNpcType, named);
+            else if constexpr (std::is_same_v<T, CNpcFace>)
+                return NameOf(pThing, kExportNpcFace, named);
+            else if constexpr (std::is_same_v<T, CSpell>)
+                return NameOf(pThing, kExportSpell, named);
+            else if constexpr (std::is_same_v<T, CSpellAnim>)
+                return NameOf(pThing, kExportSpellAnim, named);
+            else if constexpr (std::is_same_v<T, CAbility>)
+                return NameOf(pThing, kExportAbility, named);
+            else if constexpr (std::is_same_v<T, CDisease>)
+                return NameOf(pThing, kExportDisease, named);
+            else if constexpr (std::is_same_v<T, CWavSound>)
+                return NameOf(pThing, kRefWavSound, named);
+            else if constexpr (std::is_same_v<T, CModMusic>)
+                return NameOf(pThing, kRefModMusic, named);
+            else if constexpr (std::is_same_v<T, CScene>)
+                return NameOf(pThing, kRefScene, named);
+            else if constexpr (std::is_same_v<T, CSkyType>)
+                return NameOf(pThing, kRefSkyType, named);
+            else if constexpr (std::is_same_v<T, CGlobal>)
+                return NameOf(pThing, kExportGlobal, named);
+            else if constexpr (std::is_same_v<T, CZared>)
+                return NameOf(pThing, kExportZared, named);
+            else if constexpr (std::is_same_v<T, CRace>)
+                return NameOf(pThing, kRefRace, named);
+            else if constexpr (std::is_same_v<T, CCharClass>)
+                return NameOf(pThing, kRefCharClass, named);
+            else if constexpr (std::is_same_v<T, CSkill>)
+                return NameOf(pThing, kRefSkill, named);
+            else if constexpr (std::is_same_v<T, CAttribute>)
+                return NameOf(pThing, kRefAttribute, named);
+            else if constexpr (std::is_same_v<T, CAlchemyRecipe>)
+                return NameOf(pThing, kExportAlchemyRecipe, named);
+            else if constexpr (std::is_same_v<T, CInteriorPicture>)
+                return NameOf(pThing, kExportInteriorPicture, named);
+            else if constexpr (std::is_same_v<T, CMapArea>)
+                return NameOf(pThing, kExportMap, named);
+            else
+                return false; // scripts, pictures, responses and items
+        },
+        thing);
 }
 
 } // namespace
@@ -74,12 +161,24 @@ void CDesignHoldKeeper::FindHolds(const HeldThing& thing, std::vector<CHold>& ho
         FindPaletteHolds(**ppPalette, holds);
     else if (const auto* ppMonster = std::get_if<const CMonsterType*>(&thing); ppMonster && *ppMonster)
         FindMonsterTypeHolds(**ppMonster, holds);
-    else if (const auto* ppBase = std::get_if<const CBaseMonsterType*>(&thing); ppBase && *ppBase)
-        FindBaseMonsterTypeHolds(**ppBase, holds);
-    else if (const auto* ppItemBase = std::get_if<const CBaseItemType*>(&thing); ppItemBase && *ppItemBase)
-        FindBaseItemTypeHolds(**ppItemBase, holds);
-    else if (const auto* ppSet = std::get_if<const CBaseItemPicture*>(&thing); ppSet && *ppSet)
-        FindBaseItemPictureHolds(**ppSet, holds);
+    FindReferenceHolds(thing, holds);
+}
+
+void CDesignHoldKeeper::FindReferenceHolds(const HeldThing& thing, std::vector<CHold>& holds) const
+{
+    CNamedThing named;
+    if (!NamedAs(thing, named))
+        return;
+    const std::vector<CReference> references = named.m_bPointerHeld
+                                                   ? FindRecordReferences(m_game, named.m_nType, named.m_pId)
+                                                   : FindReferences(m_game, named.m_nType, named.m_pId);
+    // A record that names itself does not hold itself.
+    const std::string self = std::string("by the ") + ReferenceKindNoun(named.m_nType) + " " + named.m_pId;
+    for (const CReference& reference : references)
+    {
+        if (reference.m_holder != self)
+            AddHold(holds, reference.m_holder);
+    }
 }
 
 void CDesignHoldKeeper::FindTypeHolds(const CMapObjectType& type, std::vector<CHold>& holds) const
@@ -101,15 +200,6 @@ void CDesignHoldKeeper::FindTypeHolds(const CMapObjectType& type, std::vector<CH
                    if (map.CountTypeUses(pType) > 0)
                        AddHold(holds, "on the map " + MapName(map));
                });
-    const char* pId = type.GetId().GetName();
-    const CMapObjectTypes& types = m_game.m_MapObjectTypes;
-    for (int i = 0; pId && i < types.GetCount(); ++i)
-    {
-        const CMapObjectType* pOther = types.GetAt(i);
-        if (pOther && pOther != pType &&
-            (SameId(pOther->m_pAnimationId, pId) || SameId(pOther->m_pSecondTypeId, pId)))
-            AddHold(holds, std::string("by ") + TextOrEmpty(pOther->GetId().GetName()));
-    }
 }
 
 void CDesignHoldKeeper::FindPaletteHolds(const CPalette& palette, std::vector<CHold>& holds) const
@@ -129,21 +219,6 @@ void CDesignHoldKeeper::FindPaletteHolds(const CPalette& palette, std::vector<CH
                    if (bUsed)
                        AddHold(holds, "on the map " + MapName(map));
                });
-    const char* pId = palette.GetName();
-    const CMonsterTypeTable& monsters = m_game.m_MonsterTypeTable;
-    for (int i = 0; pId && i < monsters.GetMonsterTypeCount(); ++i)
-    {
-        const CMonsterType* pType = monsters.GetMonsterTypeAt(i);
-        if (SameId(pType->GetPaletteId(), pId))
-            AddHold(holds, std::string("by the monster type ") + TextOrEmpty(pType->GetId().GetName()));
-    }
-    const CItemTypeTable& items = m_game.m_ItemTypeTable;
-    for (int i = 0; pId && i < items.GetItemTypeCount(); ++i)
-    {
-        const CItemType* pType = items.GetItemTypeAt(i);
-        if (SameId(pType->GetInventoryPalette(), pId) || SameId(pType->GetFpsPalette(), pId))
-            AddHold(holds, std::string("by the item type ") + TextOrEmpty(pType->GetId().GetName()));
-    }
 }
 
 void CDesignHoldKeeper::FindMonsterTypeHolds(const CMonsterType& type, std::vector<CHold>& holds) const
@@ -162,48 +237,4 @@ void CDesignHoldKeeper::FindMonsterTypeHolds(const CMonsterType& type, std::vect
                        }
                    }
                });
-}
-
-void CDesignHoldKeeper::FindBaseMonsterTypeHolds(const CBaseMonsterType& type,
-                                                 std::vector<CHold>& holds) const
-{
-    const char* pId = type.GetId().GetName();
-    const CMonsterTypeTable& monsters = m_game.m_MonsterTypeTable;
-    for (int i = 0; pId && i < monsters.GetMonsterTypeCount(); ++i)
-    {
-        const CMonsterType* pUser = monsters.GetMonsterTypeAt(i);
-        if (pUser && SameId(pUser->GetBaseTypeId(), pId))
-            AddHold(holds, std::string("by the monster type ") + TextOrEmpty(pUser->GetId().GetName()));
-    }
-    const CNpcTypeTable& npcTypes = m_game.m_npcTypes;
-    for (int i = 0; pId && i < npcTypes.GetCount(); ++i)
-    {
-        const CNpcType* pUser = npcTypes.GetAt(i);
-        if (pUser && SameId(pUser->m_pFaceId, pId))
-            AddHold(holds, std::string("by the npc type ") + TextOrEmpty(pUser->GetId().GetName()));
-    }
-}
-
-void CDesignHoldKeeper::FindBaseItemTypeHolds(const CBaseItemType& type, std::vector<CHold>& holds) const
-{
-    const char* pId = type.GetId().GetName();
-    const CItemTypeTable& items = m_game.m_ItemTypeTable;
-    for (int i = 0; pId && i < items.GetItemTypeCount(); ++i)
-    {
-        const CItemType* pUser = items.GetItemTypeAt(i);
-        if (pUser && SameId(pUser->GetBaseType(), pId))
-            AddHold(holds, std::string("by the item type ") + TextOrEmpty(pUser->GetId().GetName()));
-    }
-}
-
-void CDesignHoldKeeper::FindBaseItemPictureHolds(const CBaseItemPicture& set, std::vector<CHold>& holds) const
-{
-    const char* pId = set.GetId().GetName();
-    const CItemTypeTable& items = m_game.m_ItemTypeTable;
-    for (int i = 0; pId && i < items.GetBaseItemTypeCount(); ++i)
-    {
-        const CBaseItemType* pUser = items.GetBaseItemTypeAt(i);
-        if (SameId(pUser->GetInventoryPicture(), pId) || SameId(pUser->GetDroppedPicture(), pId))
-            AddHold(holds, std::string("by the base item type ") + TextOrEmpty(pUser->GetId().GetName()));
-    }
 }

@@ -193,7 +193,7 @@ CAlchemyRecipe* CAlchemyRecipe::Clone() const
     return pCopy;
 }
 
-void CAlchemyRecipe::VisitDependencies(CExportPackage* pPackage)
+void CAlchemyRecipe::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
     {

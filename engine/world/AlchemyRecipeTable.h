@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CItem;
 class CItemType;
 class CSerializer;
@@ -40,7 +40,7 @@ public:
     void CopyFrom(const CAlchemyRecipe& other);
     CAlchemyRecipe* Clone() const;
     // The diseases of the disease requirements (kinds 14, 17, 32), then the result item type.
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     uint8_t m_nRequirementKinds[kRecipeRequirementCount] = {};      // effect kind; 0 no requirement
     uint8_t m_nRequirementSubIndexes[kRecipeRequirementCount] = {}; // compared for kinds 1 and 2

@@ -147,7 +147,7 @@ CTopicCondition* CTopicCondition::Clone() const
     return pCopy;
 }
 
-void CTopicCondition::VisitDependencies(CExportPackage* pPackage)
+void CTopicCondition::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
     {
@@ -484,7 +484,7 @@ CTopicAnswer* CTopicAnswer::Clone() const
     return pCopy;
 }
 
-void CTopicAnswer::VisitDependencies(CExportPackage* pPackage)
+void CTopicAnswer::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (m_pCondition)
         m_pCondition->VisitDependencies(pPackage);
@@ -637,7 +637,7 @@ CTopic* CTopic::Clone() const
     return pCopy;
 }
 
-void CTopic::VisitDependencies(CExportPackage* pPackage)
+void CTopic::VisitDependencies(CReferenceVisitor* pPackage)
 {
     for (CTopicCondition* pCondition : m_conditions)
     {
@@ -776,7 +776,7 @@ CTopicList* CTopicList::Clone() const
     return pCopy;
 }
 
-void CTopicList::VisitDependencies(CExportPackage* pPackage)
+void CTopicList::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (m_pCondition)
         m_pCondition->VisitDependencies(pPackage);
@@ -1079,7 +1079,7 @@ CDialogue* CDialogue::Clone() const
     return pCopy;
 }
 
-void CDialogue::VisitDependencies(CExportPackage* pPackage)
+void CDialogue::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (IsShared() || !pPackage)
     {

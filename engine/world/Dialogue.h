@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CNpcType;
 class CPdbFile;
@@ -142,7 +142,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CTopicCondition& other);
     CTopicCondition* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     bool Evaluate(CConditionContext* pContext) const;
     bool Compare(int64_t nLeft) const;
@@ -174,7 +174,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CTopicAnswer& other);
     CTopicAnswer* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
     bool IsAvailable(CConditionContext* pContext) const;
     // An answer whose condition has kind -1 marks an empty slot.
     bool IsEmptySlot() const;
@@ -202,7 +202,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CTopic& other);
     CTopic* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     bool ConditionsHold(CConditionContext* pContext) const;
     bool HasAnswers() const;
@@ -251,7 +251,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting, bool bWholeShared = false);
     void CopyFrom(const CTopicList& other);
     CTopicList* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // The list owns the response; the new count (0 for null or a full list, the response deleted).
     int AddTopic(CTopic* pTopic);
@@ -342,7 +342,7 @@ public:
 
     void CopyFrom(const CDialogue& other);
     CDialogue* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     int GetTopicListCount() const { return m_topics.GetCount(); }
     int GetGreetingListCount() const { return m_greetings.GetCount(); }

@@ -180,7 +180,7 @@ bool CEffect::SerializeState(CSerializer* pSerializer)
            pSerializer->Byte(m_nMode) && pSerializer->Byte(m_nKind) && pSerializer->Byte(m_nRadius);
 }
 
-void CEffect::VisitDependencies(CExportPackage* pPackage)
+void CEffect::VisitDependencies(CReferenceVisitor* pPackage)
 {
     const int nType = ArgumentExportType(m_nKind);
     if (!pPackage || nType == 0)
@@ -191,6 +191,11 @@ void CEffect::VisitDependencies(CExportPackage* pPackage)
         return;
     }
     pPackage->VisitId(nType, m_pArgument);
+}
+
+void CEffectList::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    m_entries.VisitRefs(pPackage);
 }
 
 CEffect* CEffectList::GetAt(int nIndex) const
@@ -415,7 +420,7 @@ void CEffectBundle::SetName(const char* pText)
     AssignTextField(m_pName, pText);
 }
 
-void CEffectBundle::VisitDependencies(CExportPackage* pPackage)
+void CEffectBundle::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
     {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CGameString;
 class CSerializer;
@@ -115,7 +115,7 @@ public:
     bool SaveState(CSerializer* pSerializer);
     bool LoadState(CSerializer* pSerializer);
     // Reports the record that the argument names (a disease, base monster type or spell).
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
     // Replaces the text with the entry's wording for an owner of the usage code. The level is a wand's
     // current charges (65535 when unknown); compact and tiny ask for the shorter forms of small screens.
     void GetText(CGame* pGame, int nUsage, int nLevel, CGameString* pText, bool bCompact, bool bTiny) const;
@@ -173,6 +173,8 @@ public:
     // Appends the texts of an alchemy ingredient's first three entries as a player of that Alchemy skill
     // knows them: the second from skill 30 on, the third from 60; the others read "Unknown effect".
     void GetIngredientText(CGame* pGame, CGameString* pText, bool bCompact, int nAlchemySkill) const;
+    // The records that the entries' arguments name.
+    void VisitDependencies(CReferenceVisitor* pPackage);
     // The sums of the entries' enchant storage and price.
     void GetCosts(const CGame* pGame, int nUsage, int* pStorage, int* pPrice) const;
     // The price of a wand's list at its current charges; 0 for an empty list.
@@ -234,7 +236,7 @@ public:
     void SetName(const char* pText);
 
     // Reports the records that the entries' arguments name.
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
 protected:
     CEffectBundle() = default;

@@ -414,8 +414,17 @@ void CExportPackage::RewriteId(CGameString& id) const
     id.Insert(0, pWorld->GetPrefix());
 }
 
+static_assert(kRefRace == kExportInteriorPicture + 1, "reference kinds follow the export types");
+
+bool CExportPackage::IsCarried(int nType)
+{
+    return nType > 0 && nType <= kExportInteriorPicture;
+}
+
 void CExportPackage::VisitId(int nType, char*& pId)
 {
+    if (!IsCarried(nType))
+        return;
     if (m_nMode == kModeExport)
     {
         Record(nType, pId, nullptr);
@@ -430,6 +439,8 @@ void CExportPackage::VisitId(int nType, char*& pId)
 
 void CExportPackage::VisitId(int nType, char*& pId, char*& pOwnerId)
 {
+    if (!IsCarried(nType))
+        return;
     if (m_nMode == kModeExport)
         Record(nType, pId, pOwnerId);
     else
@@ -438,6 +449,8 @@ void CExportPackage::VisitId(int nType, char*& pId, char*& pOwnerId)
 
 void CExportPackage::VisitRef(int nType, CNamedRef& id)
 {
+    if (!IsCarried(nType))
+        return;
     if (m_nMode == kModeExport)
     {
         Record(nType, id.GetName(), nullptr);
@@ -452,6 +465,8 @@ void CExportPackage::VisitRef(int nType, CNamedRef& id)
 
 void CExportPackage::VisitRef(int nType, CNamedRef& id, CNamedRef& owner)
 {
+    if (!IsCarried(nType))
+        return;
     if (m_nMode == kModeExport)
         Record(nType, id.GetName(), owner.GetName());
     else

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/GameArray.h"
 #include "engine/base/GameString.h"
+#include "engine/world/ReferenceVisitor.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,19 +89,19 @@ private:
 
 // The records that an export collects, and in an import the rewriting of ids to the open world. Record
 // kinds report the ids they hold through VisitId and VisitRef from their VisitDependencies.
-class CExportPackage
+class CExportPackage : public CReferenceVisitor
 {
 public:
     static constexpr int kModeImport = 0;
     static constexpr int kModeExport = 1;
 
     CExportPackage(CGame* pGame, int nMode);
-    ~CExportPackage() = default;
+    ~CExportPackage() override = default;
     CExportPackage(const CExportPackage&) = delete;
     CExportPackage& operator=(const CExportPackage&) = delete;
 
     int GetMode() const { return m_nMode; }
-    CGame* GetGame() const { return m_pGame; }
+    CGame* GetGame() const override { return m_pGame; }
 
     // A null or empty id, or one already selected, is ignored; the entry leaves the referenced list.
     void AddSelected(int nType, const char* pId, const char* pOwnerId = nullptr);
@@ -118,10 +119,10 @@ public:
 
     // Export: records the reference. Import: rewrites the id (a malloc text or a record id) to the open
     // world's prefix; an owner is left alone.
-    void VisitId(int nType, char*& pId);
-    void VisitId(int nType, char*& pId, char*& pOwnerId);
-    void VisitRef(int nType, CNamedRef& id);
-    void VisitRef(int nType, CNamedRef& id, CNamedRef& owner);
+    void VisitId(int nType, char*& pId) override;
+    void VisitId(int nType, char*& pId, char*& pOwnerId) override;
+    void VisitRef(int nType, CNamedRef& id) override;
+    void VisitRef(int nType, CNamedRef& id, CNamedRef& owner) override;
 
     // The id moved to the prefix of the game's current world: empty ids, base ids ("base_", "bres_") and
     // ids of that world stay; an id with a world prefix loses it; the prefix goes in front. Unchanged
@@ -162,6 +163,8 @@ public:
     // The kind name of the overwrite prompt; empty outside types 1 to 12.
     static const char* GetOverwriteKindName(int nType);
     static bool IsObjectType(int nType);
+    // An export type: the kinds of reference past them are neither recorded nor rewritten.
+    static bool IsCarried(int nType);
     // False when the referenced or the selected entries need records past 5999 or 7999.
     bool FitsRecordRanges() const;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CSerializer;
 
 constexpr uint8_t kGlobalTableTag = 16;
@@ -33,7 +33,7 @@ public:
     void SerializeValue(CSerializer* pSerializer, int nVersion);
     void CopyFrom(const CGlobal& other);
     CGlobal* Clone() const;
-    void VisitDependencies(CExportPackage*) {}
+    void VisitDependencies(CReferenceVisitor*) {}
 
     CScriptValue m_Value; // a new global holds the integer 0
 

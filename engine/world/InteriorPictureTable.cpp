@@ -4,6 +4,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/ReferenceVisitor.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -193,4 +194,19 @@ bool CInteriorPictureTable::UsesPicture(const char* pPicture) const
             return true;
     }
     return false;
+}
+
+void CInteriorPicture::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    m_frames.VisitRefs(pPackage);
+    if (m_pMusic)
+        pPackage->VisitId(kRefModMusic, m_pMusic);
+}
+
+void CInteriorPicturePart::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (pPackage && m_pPicture)
+        pPackage->VisitId(kRefPicture, m_pPicture);
 }

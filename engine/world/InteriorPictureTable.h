@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CReferenceVisitor;
 class CGame;
 class CSerializer;
 
@@ -31,6 +32,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CInteriorPicturePart& other);
     CInteriorPicturePart* Clone() const;
+    // The picture.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     uint16_t m_nX = 0; // pixels over the base picture
     uint16_t m_nY = 0;
@@ -71,6 +74,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CInteriorPicture& other);
     CInteriorPicture* Clone() const;
+    // The frames' pictures and the music.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // Some frame names the picture.
     bool UsesPicture(const char* pPicture) const;

@@ -90,7 +90,7 @@ CItemEntry* CItemEntry::Clone() const
     return pEntry;
 }
 
-void CItemEntry::VisitDependencies(CExportPackage* pPackage)
+void CItemEntry::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (pPackage && m_pItemType)
         pPackage->VisitId(kExportItemType, m_pItemType);
@@ -157,6 +157,26 @@ const char* CFpsItem::GetFrameName(int nIndex) const
     return m_frames.GetAt(nIndex);
 }
 
+void CBaseItemPicture::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    // The id is the picture's name; a rename of the picture leaves the record to its own dialog.
+    if (pPackage && !GetId().IsEmpty())
+        VisitIdCopy(pPackage, kRefPicture, GetId().GetName());
+}
+
+void CFpsItem::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    VisitIdList(pPackage, kRefPicture, m_frames);
+    if (m_pParalyzedPalette)
+        pPackage->VisitId(kRefPalette, m_pParalyzedPalette);
+    if (m_pActionSound)
+        pPackage->VisitId(kRefWavSound, m_pActionSound);
+    if (m_pBaseAnimation)
+        pPackage->VisitId(kRefFpsItem, m_pBaseAnimation);
+}
+
 void CFpsItem::AddFrame(char* pText)
 {
     if (!m_frames.Add(pText))
@@ -209,6 +229,18 @@ void CBaseItemType::Serialize(CSerializer* pSerializer, int nVersion, bool)
         return;
     if (pSerializer->Byte(m_nCategory))
         pSerializer->Byte(m_nSubtype);
+}
+
+void CBaseItemType::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    if (m_pInventoryPicture)
+        pPackage->VisitId(kRefBaseItemPicture, m_pInventoryPicture);
+    if (m_pDroppedPicture)
+        pPackage->VisitId(kRefBaseItemPicture, m_pDroppedPicture);
+    if (m_pFpsItem)
+        pPackage->VisitId(kRefFpsItem, m_pFpsItem);
 }
 
 void CBaseItemType::SetInventoryPicture(const char* pText)
@@ -362,7 +394,7 @@ CItemType* CItemType::Clone() const
     return pCopy;
 }
 
-void CItemType::VisitDependencies(CExportPackage* pPackage)
+void CItemType::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
         return;
@@ -372,20 +404,22 @@ void CItemType::VisitDependencies(CExportPackage* pPackage)
     if (m_pScript)
         pPackage->VisitId(kExportScript, m_pScript);
     if (m_pBaseType)
-    {
         pPackage->VisitId(kExportBaseItemType, m_pBaseType);
-        if (m_pInventoryPalette)
-            pPackage->VisitId(kExportItemPalette, m_pInventoryPalette, m_pBaseType);
-    }
-    if (m_pFpsPalette)
-    {
-        if (pBase)
-            pPackage->VisitId(kExportFpsPalette, m_pFpsPalette, pBase->m_pFpsItem);
-        else
-            DebugHalt("CItemType::VisitDependencies: no base type");
-    }
+    // A palette whose owner is unknown is named as a palette of the catalogue, which an export passes over.
+    if (m_pInventoryPalette && m_pBaseType)
+        pPackage->VisitId(kExportItemPalette, m_pInventoryPalette, m_pBaseType);
+    else if (m_pInventoryPalette)
+        pPackage->VisitId(kRefPalette, m_pInventoryPalette);
+    if (m_pFpsPalette && pBase && pBase->m_pFpsItem)
+        pPackage->VisitId(kExportFpsPalette, m_pFpsPalette, pBase->m_pFpsItem);
+    else if (m_pFpsPalette)
+        pPackage->VisitId(kRefPalette, m_pFpsPalette);
     if (m_pPotionSpell)
         pPackage->VisitId(kExportSpell, m_pPotionSpell);
+    // The effects' records, which an export leaves out.
+    CNotExportedVisitor notExported(*pPackage);
+    if (m_pEffects)
+        m_pEffects->VisitDependencies(&notExported);
 }
 
 CItem* CItemType::CreateItem(int nPercent)

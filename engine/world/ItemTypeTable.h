@@ -10,7 +10,7 @@
 
 class CConditionContext;
 class CEffectList;
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CGameString;
 class CItem;
@@ -90,7 +90,7 @@ public:
     void CopyFrom(const CItemEntry& other);
     CItemEntry* Clone() const;
     // The item type, when one is named.
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     const char* GetItemType() const { return m_pItemType; }
     void SetItemType(const char* pId);
@@ -114,6 +114,8 @@ public:
 
     // Marker 23, id, inventory flag and the palettes.
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // The picture of its id.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     uint16_t m_nPictureIndex = 0; // catalogue index of a dropped picture; not stored
     uint8_t m_nInventory = 1;     // 1 inventory picture, 0 dropped picture
@@ -128,6 +130,8 @@ public:
 
     // Marker 57; the stored order differs from the member order.
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // Frame pictures, paralysed palette, action sound and base animation.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     int GetFrameCount() const { return m_frames.GetCount(); }
     // Null (a consistency failure) outside the frames.
@@ -180,6 +184,8 @@ public:
 
     // No marker of its own.
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // Inventory and dropped picture sets and the first-person set.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     const char* GetInventoryPicture() const { return m_pInventoryPicture; }
     const char* GetDroppedPicture() const { return m_pDroppedPicture; }
@@ -226,8 +232,9 @@ public:
     // Everything but the run-time use count and drop picture index.
     void CopyFrom(const CItemType& other);
     CItemType* Clone() const;
-    // Script, base type, the two palettes with their owners, potion spell; the effects are not reported.
-    void VisitDependencies(CExportPackage* pPackage);
+    // Script, base type, the two palettes with their owners, potion spell, then the effects' records (not
+    // exported).
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // A new item of this type (the caller owns it); its condition is set by the category: full or the
     // percentage (-1 for full) of the maximum for wearing types, a count for ammunition, charges for wands.

@@ -828,16 +828,10 @@ void CMapArea::MarkItemTypeUses()
 namespace
 {
 
-// Reports an id through a copy; the copy as the visit left it (rewritten on import).
-CGameString VisitCopy(CExportPackage* pPackage, int nType, const char* pId, const char* pOwnerId = nullptr)
+bool IsImport(const CReferenceVisitor* pVisitor)
 {
-    char* pCopy = StrDup(pId ? pId : "");
-    char* pOwner = StrDup(pOwnerId ? pOwnerId : "");
-    pPackage->VisitId(nType, pCopy, pOwner);
-    CGameString visited(pCopy ? pCopy : "");
-    std::free(pCopy);
-    std::free(pOwner);
-    return visited;
+    const auto* pPackage = dynamic_cast<const CExportPackage*>(pVisitor);
+    return pPackage && pPackage->GetMode() == CExportPackage::kModeImport;
 }
 
 const char* NameOf(const CMapObjectType* pType)
@@ -858,26 +852,25 @@ const char* NameOf(const CMonsterType* pType)
 // A record the map points at; on import the pointer moves to the game's record of the rewritten id
 // when there is one.
 template <class T, class TFind>
-void VisitPointer(CExportPackage* pPackage, int nType, T*& pRecord, const char* pOwnerId, TFind find)
+void VisitPointer(CReferenceVisitor* pPackage, int nType, T*& pRecord, const char* pOwnerId, TFind find)
 {
     if (!pRecord)
         return;
-    const CGameString id = VisitCopy(pPackage, nType, NameOf(pRecord), pOwnerId);
-    if (pPackage->GetMode() != CExportPackage::kModeImport || id.IsEmpty() ||
-        SameText(id.GetString(), NameOf(pRecord)))
+    const CGameString id = VisitIdCopy(pPackage, nType, NameOf(pRecord), pOwnerId);
+    if (!IsImport(pPackage) || id.IsEmpty() || SameText(id.GetString(), NameOf(pRecord)))
         return;
     if (T* pFound = find(id.GetString()))
         pRecord = pFound;
 }
 
-void VisitType(CExportPackage* pPackage, CMapObjectType*& pType)
+void VisitType(CReferenceVisitor* pPackage, CMapObjectType*& pType)
 {
     CGame* pGame = pPackage->GetGame();
     VisitPointer(pPackage, kExportMapObjectType, pType, nullptr,
                  [pGame](const char* pId) { return pGame->m_MapObjectTypes.FindType(pId); });
 }
 
-void VisitType(CExportPackage* pPackage, CMapObjectType*& pType, CPalette*& pPalette)
+void VisitType(CReferenceVisitor* pPackage, CMapObjectType*& pType, CPalette*& pPalette)
 {
     if (!pType)
         return;
@@ -887,7 +880,7 @@ void VisitType(CExportPackage* pPackage, CMapObjectType*& pType, CPalette*& pPal
     VisitType(pPackage, pType);
 }
 
-template <class TCell> void VisitCellSides(CExportPackage* pPackage, TCell& cell)
+template <class TCell> void VisitCellSides(CReferenceVisitor* pPackage, TCell& cell)
 {
     VisitType(pPackage, cell.m_pFloor, cell.m_pFloorPalette);
     VisitType(pPackage, cell.m_pBlock, cell.m_pBlockPalette);
@@ -909,7 +902,7 @@ int TargetKind(const CGame* pGame, const char* pId)
 
 } // namespace
 
-void CMapArea::VisitDependencies(CExportPackage* pPackage)
+void CMapArea::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage || !pPackage->GetGame() || !m_pGame)
     {
@@ -935,18 +928,19 @@ void CMapArea::VisitDependencies(CExportPackage* pPackage)
         if (pTarget)
         {
             int nKind = TargetKind(m_pGame, pTarget);
-            if (nKind == 0 && pPackage->GetMode() == CExportPackage::kModeImport)
+            if (nKind == 0 && IsImport(pPackage))
             {
                 // The imported record already carries the open world's prefix.
                 CGameString rewritten(pTarget);
-                pPackage->RewriteId(rewritten);
+                static_cast<CExportPackage*>(pPackage)->RewriteId(rewritten);
                 nKind = TargetKind(m_pGame, rewritten.GetString());
             }
-            if (nKind != 0)
-                pObject->SetTarget(VisitCopy(pPackage, nKind, pTarget).GetString());
+            // Found as an NPC or item type of its id all the same, so that a rename carries to it.
+            pObject->SetTarget(
+                VisitIdCopy(pPackage, nKind != 0 ? nKind : kRefMapTarget, pTarget).GetString());
         }
         if (pObject->GetScript())
-            pObject->SetScript(VisitCopy(pPackage, kExportScript, pObject->GetScript()).GetString());
+            pObject->SetScript(VisitIdCopy(pPackage, kExportScript, pObject->GetScript()).GetString());
     }
     CGame* pGame = m_pGame;
     for (int i = 0; i < m_Monsters.GetCount(); ++i)

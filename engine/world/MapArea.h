@@ -10,7 +10,7 @@
 class CActiveEffect;
 class CActiveEffectList;
 class CDisease;
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CGameString;
 class CItemPile;
@@ -239,7 +239,7 @@ public:
     // Export: reports the types and palettes of the map and its cells, each map object's target and
     // script, each monster's type and each pile entry's item type. Import: rewrites the texts the map
     // holds; a type or palette pointer moves to the game's record of the rewritten id when there is one.
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // Records. Each gives false when the serializer failed or the record is damaged.
     bool SerializeHeader(CSerializer* pSerializer, int nVersion, bool bWriting);

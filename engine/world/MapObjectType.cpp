@@ -8,11 +8,12 @@
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/script/ScriptCommand.h"
 #include "engine/script/ScriptValue.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
-#include "engine/world/MapObjectKinds.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectKinds.h"
 #include "engine/world/MapObjectTypes.h"
 
 #include <cstdlib>
@@ -352,6 +353,29 @@ int CMapObjectType::CountPileItems(CMapArea* pArea, CMapObject* pObject, const c
     const CItemPile* pPile = pArea->FindItemPile(pObject->m_nItemPile);
     const CItemType* pItemType = m_pGame->m_ItemTypeTable.FindItemType(pItemTypeId);
     return pPile && pItemType ? pPile->CountItemsOfType(pItemType) : 0;
+}
+
+void CMapObjectType::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    for (int i = 0; i < m_pictureSlots.GetCount(); ++i)
+    {
+        CPictureName* pSlot = m_pictureSlots.GetAt(i);
+        if (pSlot && pSlot->m_pName && pSlot->m_pName[0])
+            pPackage->VisitId(kRefPicture, pSlot->m_pName);
+    }
+    if (m_pAnimationId)
+        pPackage->VisitId(kExportMapObjectType, m_pAnimationId);
+    // A flower names the base item type of its ingredient; the other kinds a type.
+    if (m_pSecondTypeId)
+        pPackage->VisitId(m_nKind == kKindFlower ? kExportBaseItemType : kExportMapObjectType,
+                          m_pSecondTypeId);
+    for (char*& pSound : m_pSounds)
+    {
+        if (pSound)
+            pPackage->VisitId(kRefWavSound, pSound);
+    }
 }
 
 void CMapObjectType::Serialize(CSerializer* pSerializer, int nVersion, bool bWriting)

@@ -15,6 +15,7 @@ class CMapCellHigh;
 class CMapObject;
 class CMapObjectTypes;
 class CPalette;
+class CReferenceVisitor;
 class CScriptValue;
 class CSerializer;
 class CViewSprite;
@@ -159,6 +160,9 @@ public:
     void AddPileItems(CMapArea* pArea, CMapObject* pObject, const char* pItemTypeId, int nAmount) const;
     void RemovePileItems(CMapArea* pArea, CMapObject* pObject, const char* pItemTypeId, int nAmount) const;
     int CountPileItems(CMapArea* pArea, CMapObject* pObject, const char* pItemTypeId) const;
+
+    // Picture slots, animation, second type (a flower's: a base item type) and sounds.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // The type record. Writing begins with the kind byte; reading starts after it (the reader of the
     // types record reads it to choose the class).

@@ -193,6 +193,26 @@ int CBaseMonsterType::CountFrames() const
     return nFrames;
 }
 
+void CBaseMonsterType::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    for (int i = 0; i < m_nSlotCount; ++i)
+    {
+        if (m_ppSlots[i] && m_ppSlots[i][0])
+            pPackage->VisitId(kRefPicture, m_ppSlots[i]);
+    }
+    if (m_pParalysedPalette)
+        pPackage->VisitId(kRefPalette, m_pParalysedPalette);
+    for (char** ppSound : {&m_pAttackSound, &m_pHurtSound, &m_pDieSound, &m_pAmbientSound})
+    {
+        if (*ppSound)
+            pPackage->VisitId(kRefWavSound, *ppSound);
+    }
+    if (m_pThrowItem)
+        pPackage->VisitId(kRefFpsItem, m_pThrowItem);
+}
+
 void CBaseMonsterType::SetParalysedPalette(const char* pText)
 {
     AssignTextField(m_pParalysedPalette, pText);
@@ -375,16 +395,22 @@ void CMonsterType::SetBaseType(const CBaseMonsterType* pBase)
     m_nTall = pBase->m_nTall;
 }
 
-void CMonsterType::VisitDependencies(CExportPackage* pPackage)
+void CMonsterType::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
     {
         DebugHalt("CMonsterType::VisitDependencies: no package");
         return;
     }
-    pPackage->VisitId(kExportBaseMonsterType, m_pBaseTypeId);
-    if (m_pPaletteId)
+    if (m_pBaseTypeId)
+        pPackage->VisitId(kExportBaseMonsterType, m_pBaseTypeId);
+    // Without a base type the palette has no owner: a palette of the catalogue, which an export passes over.
+    if (m_pPaletteId && m_pBaseTypeId)
         pPackage->VisitId(kExportMonsterPalette, m_pPaletteId, m_pBaseTypeId);
+    else if (m_pPaletteId)
+        pPackage->VisitId(kRefPalette, m_pPaletteId);
+    if (m_pMissilePaletteId)
+        pPackage->VisitId(kRefPalette, m_pMissilePaletteId);
     if (m_pNpcTypeId)
         pPackage->VisitId(kExportNpcType, m_pNpcTypeId);
     m_effects.VisitRefs(pPackage);

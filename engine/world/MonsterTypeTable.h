@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class CCreatureState;
-class CExportPackage;
+class CReferenceVisitor;
 class CFpsItem;
 class CGame;
 class CGameString;
@@ -160,6 +160,9 @@ public:
     // both directions, the empty palette names after the first are removed.
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
 
+    // Frame pictures, paralysed palette, sounds and the thrown first-person set.
+    void VisitDependencies(CReferenceVisitor* pPackage);
+
     // Makes n empty frame slots (the old ones freed).
     void SetSlotCount(int n);
     int GetSlotCount() const { return m_nSlotCount; }
@@ -254,8 +257,9 @@ public:
     CMonsterType* Clone() const;
     // A fresh type of the base: its first palette, level 1, the stat hints / 100, its kind and attack.
     void SetBaseType(const CBaseMonsterType* pBase);
-    // Base type, palette (owned by the base type), NPC type, then the effects' and item entries' records.
-    void VisitDependencies(CExportPackage* pPackage);
+    // Base type, palette (owned by the base type), missile palette, NPC type, then the effects' and item
+    // entries' records.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     int GetMaxHp() const { return m_nStats[kStatHitPoints]; }
     int GetArmorClass() const { return m_nStats[kStatArmorClass]; }

@@ -3,6 +3,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/world/ReferenceVisitor.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -67,4 +68,11 @@ void CNpcFaceTable::CopyPlayerFaceIds(CStrArray& ids) const
         }
     }
     ids.Sort();
+}
+
+void CNpcFace::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    // A rename of the picture leaves the record to its own dialog.
+    if (pPackage && !m_Id.IsEmpty())
+        VisitIdCopy(pPackage, kRefPicture, m_Id.GetName());
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CSerializer;
 
 constexpr uint8_t kNpcFaceTableTag = 37;
@@ -29,7 +29,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CNpcFace& other);
     CNpcFace* Clone() const;
-    void VisitDependencies(CExportPackage*) {}
+    // The face picture of its id.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     uint8_t m_bPlayerFace = 0; // 1 when the player may choose this face
 

@@ -190,7 +190,7 @@ CNpcType* CNpcType::Clone() const
     return pCopy;
 }
 
-void CNpcType::VisitDependencies(CExportPackage* pPackage)
+void CNpcType::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
     {
@@ -199,9 +199,17 @@ void CNpcType::VisitDependencies(CExportPackage* pPackage)
     }
     if (m_pScriptId)
         pPackage->VisitId(kExportScript, m_pScriptId);
+    // A face that no NPC face has is a base monster type's, or nothing; an export passes it over.
     const CGame* pGame = pPackage->GetGame();
     if (m_pFaceId && pGame && pGame->m_npcFaces.FindById(m_pFaceId))
         pPackage->VisitId(kExportNpcFace, m_pFaceId);
+    else if (m_pFaceId)
+        pPackage->VisitId(kRefFaceOrBaseMonster, m_pFaceId);
+    // An export leaves the interior and the price global out.
+    if (m_pInteriorId)
+        pPackage->VisitId(kExportInteriorPicture | kRefNotExported, m_pInteriorId);
+    if (m_pPriceGlobalId)
+        pPackage->VisitId(kExportGlobal | kRefNotExported, m_pPriceGlobalId);
     if (m_pDialogue)
         m_pDialogue->VisitDependencies(pPackage);
 }

@@ -7,7 +7,7 @@
 
 class CConditionContext;
 class CDialogue;
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CMapArea;
 class CMapObject;
@@ -77,7 +77,7 @@ public:
     // The run-time likes-player flag is not copied.
     void CopyFrom(const CNpcType& other);
     CNpcType* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // The type owns the destination from now on; a null destination is ignored.
     void AddTravelDest(CNpcTravelDest* pDest);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -203,4 +204,10 @@ const char* CCharClassTable::GetName(int nIndex) const
 {
     const CCharClass* pClass = ClassAt(nIndex);
     return pClass ? pClass->GetName() : nullptr;
+}
+
+void CRace::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (pPackage && m_pInitialAbility)
+        pPackage->VisitId(kExportAbility, m_pInitialAbility);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CReferenceVisitor;
 class CGame;
 class CSerializer;
 
@@ -41,6 +42,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CRace& other);
     CRace* Clone() const;
+    // The initial ability.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     CGameString m_Name{10};
 

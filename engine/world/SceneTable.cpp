@@ -2,6 +2,7 @@
 
 #include "engine/base/PdbFile.h"
 #include "engine/base/Serializer.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -177,4 +178,23 @@ int CSceneTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer
             return 0;
     }
     return 1;
+}
+
+void CScene::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    if (m_pMusicId)
+        pPackage->VisitId(kRefModMusic, m_pMusicId);
+    m_views.VisitRefs(pPackage);
+}
+
+void CSceneView::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    if (m_pPictureId)
+        pPackage->VisitId(kRefScenePicture, m_pPictureId);
+    if (m_pScriptId)
+        pPackage->VisitId(kExportScript, m_pScriptId);
 }

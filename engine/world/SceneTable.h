@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CReferenceVisitor;
 class CGame;
 class CPdbFile;
 class CPdbWriter;
@@ -32,6 +33,8 @@ public:
     CSceneView& operator=(const CSceneView&) = delete;
 
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
+    // The picture and the script.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     const char* GetPictureId() const { return m_pPictureId; }
     const char* GetMessage() const { return m_pMessage; }
@@ -62,6 +65,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
 
     const char* GetTitle() const { return m_pTitle; }
+    // The music, then each view's picture and script.
+    void VisitDependencies(CReferenceVisitor* pPackage);
     const char* GetMusicId() const { return m_pMusicId; }
     // An empty text is stored as none.
     void SetTitle(const char* pText);

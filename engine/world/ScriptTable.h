@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CSerializer;
 
@@ -38,7 +38,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CScript& other);
     CScript* Clone() const;
-    void VisitDependencies(CExportPackage*) {}
+    void VisitDependencies(CReferenceVisitor*) {}
 
     const uint8_t* GetCode() const { return m_pCode; }
     uint16_t GetCodeSize() const { return m_nCodeSize; }

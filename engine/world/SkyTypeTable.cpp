@@ -2,6 +2,7 @@
 
 #include "engine/base/Serializer.h"
 #include "engine/game/Game.h"
+#include "engine/world/ReferenceVisitor.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -103,4 +104,15 @@ void CSkyTypeTable::Select(const CSkyType& sky, int& nScroll, uint16_t& nFogColo
     nFogColor = sky.m_nFogColor;
     nViewDistance = sky.m_nViewDistance;
     nPictureIndex = m_pGame ? m_pGame->m_PictureCatalog.FindPictureIndex(sky.GetId().GetName()) : 0;
+}
+
+void CSkyType::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (!pPackage)
+        return;
+    // The id is the sky picture's name; a rename of the picture leaves the record to its own dialog.
+    if (!m_Id.IsEmpty())
+        VisitIdCopy(pPackage, kRefPicture, m_Id.GetName());
+    if (m_pSecondPictureId)
+        pPackage->VisitId(kRefPicture, m_pSecondPictureId);
 }

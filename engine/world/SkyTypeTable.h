@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CReferenceVisitor;
 class CSerializer;
 
 constexpr uint8_t kSkyTypeTableTag = 66;
@@ -37,6 +38,8 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CSkyType& other);
     CSkyType* Clone() const;
+    // The sky picture of its id and the second picture.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     const char* GetSecondPictureId() const { return m_pSecondPictureId; }
     // An empty text is stored as none.

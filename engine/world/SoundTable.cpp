@@ -7,6 +7,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/SoundManager.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/ReferenceVisitor.h"
 
 #include <algorithm>
 #include <utility>
@@ -580,4 +581,10 @@ int CSoundTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer
                    LoadList(m_wavSounds, nWavs, pDb, nRecord, pSerializer, nVersion)
                ? 1
                : 0;
+}
+
+void CModMusic::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (pPackage)
+        VisitIdString(pPackage, kRefModBase, m_ModBaseId);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CReferenceVisitor;
 class CGame;
 class CPdbFile;
 class CPdbWriter;
@@ -199,6 +200,8 @@ public:
     int Save(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer, int nVersion);
     void CopyFrom(const CModMusic& other);
     CModMusic* Clone() const;
+    // The mod base.
+    void VisitDependencies(CReferenceVisitor* pPackage);
     // Pattern count x pattern size + 1,084; 0 without patterns.
     uint32_t GetDataSize() const;
 

@@ -3,6 +3,7 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/ReferenceVisitor.h"
 
 #include <cstdlib>
 
@@ -133,4 +134,10 @@ void CSpellAnimTable::ResolveFrames(const CPictureCatalog* pCatalog)
 int CSpellAnimTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)
 {
     return LoadPictureTableRecord(m_list, kSpellAnimTableTag, pDb, nRecord, pSerializer, nVersion);
+}
+
+void CSpellAnim::VisitDependencies(CReferenceVisitor* pPackage)
+{
+    if (pPackage)
+        VisitIdList(pPackage, kRefPicture, m_frames);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CReferenceVisitor;
 class CPictureCatalog;
 class CSerializer;
 
@@ -34,6 +35,8 @@ public:
     // Id, frames and type; the palette list stays as it is.
     void CopyFrom(const CSpellAnim& other);
     CSpellAnim* Clone() const;
+    // The frame pictures.
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     int GetFrameCount() const { return m_frames.GetCount(); }
     // Null (a consistency failure) outside the frames.

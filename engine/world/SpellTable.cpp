@@ -160,7 +160,7 @@ CSpell* CSpell::Clone() const
     return pCopy;
 }
 
-void CSpell::VisitDependencies(CExportPackage* pPackage)
+void CSpell::VisitDependencies(CReferenceVisitor* pPackage)
 {
     if (!pPackage)
     {
@@ -173,6 +173,8 @@ void CSpell::VisitDependencies(CExportPackage* pPackage)
     pPackage->VisitId(kExportSpellAnimPalette, m_pTargetPalette, m_pTargetAnim);
     m_effects.VisitRefs(pPackage);
     pPackage->VisitId(kExportScript, m_pScript);
+    pPackage->VisitId(kRefWavSound, m_pMoveSound);
+    pPackage->VisitId(kRefWavSound, m_pTargetSound);
 }
 
 int CSpell::GetSchoolSkill(const CGame* pGame) const

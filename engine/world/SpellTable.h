@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CGame;
 class CMonsterInstance;
 class CSerializer;
@@ -44,7 +44,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CSpell& other);
     CSpell* Clone() const;
-    void VisitDependencies(CExportPackage* pPackage);
+    void VisitDependencies(CReferenceVisitor* pPackage);
 
     // The skill index of the spell's school; 0 for none.
     int GetSchoolSkill(const CGame* pGame) const;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CExportPackage;
+class CReferenceVisitor;
 class CSerializer;
 
 constexpr uint8_t kZaredTableTag = 8;
@@ -25,7 +25,7 @@ public:
     void Serialize(CSerializer* pSerializer, int nVersion, bool bWriting);
     void CopyFrom(const CZared& other);
     CZared* Clone() const;
-    void VisitDependencies(CExportPackage*) {}
+    void VisitDependencies(CReferenceVisitor*) {}
 
     const char* GetTitle() const { return m_pTitle; }
     const char* GetDescription() const { return m_pDescription; }

@@ -419,7 +419,8 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
              AssignTextField(NewType("demo_hanimuser")->m_pAnimationId, "demo_hanim");
          },
          [this] { DeleteType("demo_hanim"); },
-         "This map object type is used by demo_hanimuser. You can't delete this.", typePresent("demo_hanim")},
+         "This map object type is used by the map object type demo_hanimuser. You can't delete this.",
+         typePresent("demo_hanim")},
         {"map object type in an undo step",
          [this]
          {

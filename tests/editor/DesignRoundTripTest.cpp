@@ -1,7 +1,9 @@
 // The designer's round trip against test play: the same editor commands on the demo world, once alone and
 // once with the party playing between them (monsters led across the surface border both ways, Test >
 // Reset among the steps), save the same file byte for byte, and Test > Reset after the play gives the world
-// that Test > Reset gives without it. Each seed makes a few hundred steps of editing and play.
+// that Test > Reset gives without it. No reference names nothing after a step that did not before it, nor
+// after the save and the load. Each seed makes a few hundred steps of editing and play; the renames and
+// deletes of every record manager come in seeds of their own.
 #include "editor/MainFrame.h"
 #include "engine/base/Utilities.h"
 #include "fuzz/DesignPlaySupport.h"
@@ -18,15 +20,33 @@ namespace
 
 constexpr int kSteps = 250;
 
+constexpr int kRenameDeleteSteps = 30;
+
 class DesignRoundTrip : public testing::TestWithParam<uint32_t>
 {
+protected:
+    void Expect(const fuzz::Bytes& input);
 };
 
 TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGivesItBack)
 {
+    Expect(fuzz::MakeDesignPlayInput(GetParam(), kSteps));
+}
+
+// Seeds 1 to 5 pass through every manager.
+class DesignRenamesAndDeletes : public DesignRoundTrip
+{
+};
+
+TEST_P(DesignRenamesAndDeletes, InEveryManagerLeaveNoReferenceNamingNothing)
+{
+    Expect(fuzz::MakeRenameDeleteInput(GetParam(), kRenameDeleteSteps));
+}
+
+void DesignRoundTrip::Expect(const fuzz::Bytes& input)
+{
     testing_support::InstallKitData();
     CMainFrame frame;
-    const fuzz::Bytes input = fuzz::MakeDesignPlayInput(GetParam(), kSteps);
     const fuzz::DesignPlayOutcome outcome =
         fuzz::RunDesignPlay(frame, testing_support::DataFolder(), input.data(), input.size());
 
@@ -47,5 +67,6 @@ TEST_P(DesignRoundTrip, TheSameEditsWithAndWithoutPlaySaveTheSameWorldAndResetGi
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DesignRoundTrip, testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, DesignRenamesAndDeletes, testing::Values(1u, 2u, 3u, 4u, 5u));
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(ItemListGroupTest, RowsShowTypeNameChanceConditionAndCount)
         std::vector<std::string> row;
     };
     const Case cases[] = {{nullptr, 3, 40, 70, 2, {"(random)", "better items", "40", "Good", "2"}},
-                          {"mine_gone", 1, 100, 5, 1, {"(random)", "cheap items", "100", "Broken", "1"}},
+                          {"mine_gone", 1, 100, 5, 1, {"mine_gone", "(missing)", "100", "-", "1"}},
                           {"mine_sword", 0, 50, 100, 1, {"mine_sword", "Sword", "50", "Perfect", "1"}},
                           {"mine_bread", 0, 100, 50, 3, {"mine_bread", "Bread", "100", "-", "3"}}};
     for (const Case& c : cases)

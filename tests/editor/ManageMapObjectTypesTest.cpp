@@ -200,7 +200,8 @@ TEST_F(ManageMapObjectTypesTest, DeleteRefusesTypesInUseAndOtherwiseRemovesPictu
     };
     for (const Case& c :
          {Case{"mine_floor", "This map object type is used on the map mine_map. You can't delete this."},
-          Case{"mine_flicker", "This map object type is used by mine_torch. You can't delete this."}})
+          Case{"mine_flicker",
+               "This map object type is used by the map object type mine_torch. You can't delete this."}})
     {
         testing_support::SelectListRow(list, c.pRow);
         const size_t nBefore = m_responder->Messages().size();

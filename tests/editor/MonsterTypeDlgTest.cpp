@@ -275,7 +275,8 @@ TEST_F(MonsterTypeDlgTest, ItemRowsShowTheTypeOrTheRandomGradeAndAConditionWhere
     EXPECT_EQ(Row(kItemList, 1), "mywd_potion|Potion|100|-|1");
     EXPECT_EQ(Row(kItemList, 2), "mywd_pick|Lockpick|100|Broken|1");
     EXPECT_EQ(Row(kItemList, 3), "mywd_key|Key|100|-|1");
-    EXPECT_EQ(Row(kItemList, 4), "(random)|superior items|100|Perfect|1");
+    // A missing item type shows its id, never a random item of the entry's grade.
+    EXPECT_EQ(Row(kItemList, 4), "mywd_gone|(missing)|100|-|1");
     EXPECT_EQ(List(kItemList)->GetCurSel(), 0);
 }
 

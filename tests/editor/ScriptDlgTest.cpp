@@ -210,44 +210,30 @@ TEST_F(ScriptDlg, AScriptOfAnotherWorldCanBeEditedButOkKeepsNothing)
     EXPECT_TRUE(responder.Texts().empty());
 }
 
-TEST_F(ScriptDlg, ANewIdRenamesTheReferencesOfTheRecordsTheKindServes)
+// Whatever the script's kind, every record and map object that names the old id names the new one.
+TEST_F(ScriptDlg, ANewIdIsCarriedToEveryHolderOfTheOldOne)
 {
-    struct Case
-    {
-        uint8_t nKind;
-        const char* pItem; // the references after the rename
-        const char* pNpc;
-        const char* pSpell;
-        const char* pObject;
-    };
-    const Case cases[] = {
-        {kScriptKindItem, "mywd_new", "mywd_old", "mywd_old", "mywd_old"},
-        {kScriptKindMonster, "mywd_old", "mywd_old", "mywd_old", "mywd_old"},
-        {kScriptKindNpc, "mywd_old", "mywd_new", "mywd_old", "mywd_old"},
-        {kScriptKindDialog, "mywd_old", "mywd_old", "mywd_old", "mywd_old"},
-        {kScriptKindMapObject, "mywd_old", "mywd_old", "mywd_old", "mywd_new"},
-        {kScriptKindSpell, "mywd_old", "mywd_old", "mywd_new", "mywd_old"},
-        {kScriptKindScene, "mywd_old", "mywd_old", "mywd_old", "mywd_old"},
-    };
     CMapObject* pObject = AddMapObject("mywd_old");
     CItemType* pItem = AddItemType("mywd_horn", "mywd_old");
     CItemType* pOtherItem = AddItemType("mywd_drum", "mywd_other");
     CNpcType* pNpc = AddNpcType("mywd_guard", "mywd_old");
     CSpell* pSpell = AddSpell("mywd_bolt", "mywd_old");
     CScript* pScript = AddScript("mywd_old", kScriptKindItem, kSource);
-    for (const Case& c : cases)
+    for (uint8_t nKind = kScriptKindItem; nKind <= kScriptKindScene; ++nKind)
     {
-        pScript->m_nKind = c.nKind;
+        pScript->m_nKind = nKind;
         Open(pScript);
         TypeId("mywd_new");
-        ASSERT_TRUE(PressOk()) << int(c.nKind);
-        const std::string kind = ScriptKindName(c.nKind);
-        EXPECT_EQ(Ref(pItem->GetScript()), c.pItem) << kind;
-        EXPECT_EQ(Ref(pNpc->m_pScriptId), c.pNpc) << kind;
-        EXPECT_EQ(Ref(pSpell->m_pScript), c.pSpell) << kind;
-        EXPECT_EQ(Ref(pObject->GetScript()), c.pObject) << kind;
+        ASSERT_TRUE(PressOk()) << int(nKind);
+        pScript->GetId().SetName("mywd_new");
+        const std::string kind = ScriptKindName(nKind);
+        EXPECT_EQ(Ref(pItem->GetScript()), "mywd_new") << kind;
+        EXPECT_EQ(Ref(pNpc->m_pScriptId), "mywd_new") << kind;
+        EXPECT_EQ(Ref(pSpell->m_pScript), "mywd_new") << kind;
+        EXPECT_EQ(Ref(pObject->GetScript()), "mywd_new") << kind;
         EXPECT_EQ(Ref(pOtherItem->GetScript()), "mywd_other") << kind;
         // Back to the old id for the next kind.
+        pScript->GetId().SetName("mywd_old");
         pItem->SetScript("mywd_old");
         AssignTextField(pNpc->m_pScriptId, "mywd_old");
         AssignTextField(pSpell->m_pScript, "mywd_old");
@@ -490,7 +476,8 @@ TEST_F(ManageScripts, DeleteAsksAndLeavesTheReferences)
     Select("mywd_a");
     Press(kDeleteId);
     ASSERT_EQ(responder.Messages().size(), 1u);
-    EXPECT_EQ(responder.Messages()[0].text, "Are you sure you want to delete this script?");
+    EXPECT_EQ(responder.Messages()[0].text, "This script is used:\nby the item type mywd_horn\nThey keep its ID.\n\n"
+                                            "Are you sure you want to delete this script?");
     EXPECT_EQ(responder.Messages()[0].kind, platform::MessageKind::Question);
     EXPECT_EQ(game()->m_scripts.FindById("mywd_a"), nullptr);
     EXPECT_TRUE(Rows().empty());

@@ -128,11 +128,12 @@ TEST_F(ExportPackage, ExportRecordsEachReferenceByItsRole)
     EXPECT_EQ(package.GetDependencies().GetAt(0)->m_nType, kExportNpcFace);
     EXPECT_EQ(DebugHaltCount(), 0);
 
-    // A palette without its owner, a map and an unknown type are consistency failures.
+    // A palette without its owner and a map are consistency failures; a reference kind past the export
+    // types is passed over.
     package.VisitId(kExportItemPalette, pPalette);
     package.VisitId(kExportMap, pPalette);
-    package.VisitId(25, pPalette);
-    testing_support::ExpectDebugHalts(3);
+    package.VisitId(kRefRace, pPalette);
+    testing_support::ExpectDebugHalts(2);
     EXPECT_EQ(package.GetReferenced().GetCount(), 2);
     EXPECT_EQ(package.GetDependencies().GetCount(), 1);
     for (char* pText : {pMissing, pFace, pOwner, pPalette, pEmpty})

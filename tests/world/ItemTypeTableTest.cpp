@@ -629,8 +629,9 @@ TEST_F(ItemTypeTable, ImportMovesTheIdsAnItemTypeHolds)
     orphan.SetOwner(&m_game);
     orphan.SetBaseType("abcd_none");
     orphan.SetFpsPalette("abcd_blue");
+    // A base type that names nothing leaves the palette without its owner: the import passes it over.
     orphan.VisitDependencies(&package);
-    testing_support::ExpectDebugHalts(1, testing::Message() << "a first-person palette needs its base type");
+    EXPECT_EQ(DebugHaltCount(), 0);
     EXPECT_STREQ(orphan.GetFpsPalette(), "abcd_blue");
 
     CItemEntry entry;

@@ -1,5 +1,6 @@
 #include "editor/dialogs/common/RecordEditDlg.h"
 
+#include "editor/EditorHolds.h"
 #include "editor/dialogs/common/IdDlg.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
@@ -25,6 +26,7 @@ bool CRecordEditDlg::OnInitDialog()
     const CNamedRef& id = GetWorkId();
     m_bForeign = IsOtherWorldRecord(id);
     std::string idText = id.GetName() ? id.GetName() : "";
+    m_openedId = idText;
     if (!m_bForeign)
         ApplyWorldPrefix(idText);
     GetEdit(m_rules.nIdCtl)->SetText(idText.c_str());
@@ -57,8 +59,14 @@ void CRecordEditDlg::accept()
         return ShowPlainMessage(m_rules.pDuplicateId, pId);
     if (m_rules.nNameCtl && m_rules.pEmptyName && GetEdit(m_rules.nNameCtl)->GetCleanText().empty())
         return ShowPlainMessage(m_rules.pEmptyName, GetDlgItem(m_rules.nNameCtl));
+    // The holders of the old id: refused before the kind's checks, which may keep what they did.
+    const bool bCarries = !m_bNew && m_pGame;
+    if (bCarries && RefuseRename(*m_pGame, GetReferenceKind(), m_openedId.c_str(), idText.c_str()))
+        return pId->setFocus();
     if (!CheckFields())
         return;
+    if (bCarries)
+        CarryRename(*m_pGame, GetReferenceKind(), m_openedId.c_str(), idText.c_str());
     GetWorkId().SetName(idText.c_str());
     for (const CtlBinding& binding : m_bindings)
         binding.store(GetDlgItem(binding.nId));

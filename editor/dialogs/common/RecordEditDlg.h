@@ -2,10 +2,12 @@
 #include "editor/dialogs/common/ControlBindings.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditorDlg.h"
+#include "editor/dialogs/common/RecordKinds.h"
 #include "engine/base/GameArray.h"
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CNamedRef;
@@ -24,6 +26,7 @@ struct EditRules
 
 // An edit dialog on a working copy of one record. OK runs, in this order: a record of another world
 // ends as Cancel; the empty-id, world-prefix, uniqueness and empty-name checks; the kind's CheckFields;
+// a changed id is carried to every holder of the old one (refused when another world's holder names it);
 // then the id and every bound control are stored into the working copy and the dialog closes. A failed
 // check shows its message, puts the focus on its control and leaves the dialog open.
 class CRecordEditDlg : public CEditorDlg
@@ -41,6 +44,8 @@ public:
 
 protected:
     virtual CNamedRef& GetWorkId() = 0;
+    // What references name the kind's records as (an export type or a reference kind).
+    virtual int GetReferenceKind() const = 0;
     // Another record than the one edited holds the id.
     virtual bool IsIdTaken(const char* pId) const = 0;
     // The kind's own checks after the common ones; shows its message and returns false to stay open.
@@ -58,6 +63,7 @@ protected:
 
 private:
     std::vector<CtlBinding> m_bindings;
+    std::string m_openedId; // the record's id when the dialog opened, which its holders name
 };
 
 // The edit dialog over a record table: the working copy starts as a copy of the record (empty for a
@@ -79,6 +85,11 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override { return RecordIdOf(*m_pWork); }
+    int GetReferenceKind() const override
+    {
+        static_assert(kRecordReferenceKind<TRecord> != 0, "a record kind without its reference kind");
+        return kRecordReferenceKind<TRecord>;
+    }
     bool IsIdTaken(const char* pId) const override
     {
         const TRecord* pFound = m_table.FindById(pId);

@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/IdDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "engine/game/References.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -149,14 +150,23 @@ void CRecordManagerDlg::OnDelete()
     // What the design holds is refused before the question; every other holder lets go after Yes.
     HeldThing thing;
     const bool bHeld = m_pGame && GetHeldThing(pRecord, thing);
-    if (bHeld && RefuseDesignHold(*m_pGame, thing, m_layout.pRecordNoun))
+    const char* pId = GetRecordId(pRecord).GetName();
+    if (bHeld && RefuseDesignHold(*m_pGame, thing, RecordNoun()))
         return;
+    // A kind that the holds do not know asks who names it by id.
+    const int nKind = m_pGame ? GetReferenceKind() : 0;
+    if (!bHeld && nKind && !m_layout.bHoldersKeepId && RefuseNamedThing(*m_pGame, nKind, pId, RecordNoun()))
+        return;
+    std::string question = m_layout.pDeleteQuestion;
+    const std::string holders = nKind && m_layout.bHoldersKeepId ? NamingHolders(*m_pGame, nKind, pId) : "";
+    if (!holders.empty())
+        question = std::string("This ") + RecordNoun() + " is used:\n" + holders +
+                   "\nThey keep its ID.\n\n" + question;
     const platform::MessageKind kind =
         m_layout.bDeleteQuestionIcon ? platform::MessageKind::Question : platform::MessageKind::YesNo;
-    if (platform::MessageBox(m_layout.pDeleteQuestion, "Velmoran Editor", kind) !=
-        platform::MessageButton::Yes)
+    if (platform::MessageBox(question.c_str(), "Velmoran Editor", kind) != platform::MessageButton::Yes)
         return;
-    if (bHeld && !ReleaseForDelete(*m_pGame, thing, m_layout.pRecordNoun))
+    if (bHeld && !ReleaseForDelete(*m_pGame, thing, RecordNoun()))
         return;
     RemoveRecord(pRecord);
     FillList(nullptr);
@@ -165,6 +175,13 @@ void CRecordManagerDlg::OnDelete()
 bool CRecordManagerDlg::CanDelete(const void* pRecord) const
 {
     return IsCurrentWorld() && !IsOtherWorldRecord(GetRecordId(pRecord));
+}
+
+const char* CRecordManagerDlg::RecordNoun() const
+{
+    if (m_layout.pRecordNoun)
+        return m_layout.pRecordNoun;
+    return GetReferenceKind() ? ReferenceKindNoun(GetReferenceKind()) : "record";
 }
 
 void* CRecordManagerDlg::GetSelectedRecord() const

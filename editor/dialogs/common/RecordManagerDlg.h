@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/dialogs/common/EditorDlg.h"
+#include "editor/dialogs/common/RecordKinds.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/common/WorldFilter.h"
 #include "engine/base/GameArray.h"
@@ -42,7 +43,8 @@ struct ManagerLayout
     const char* pDeleteQuestion;
     bool bDeleteQuestionIcon;
     int nIdWidth = 100;                 // nominal width of the id column
-    const char* pRecordNoun = "record"; // "This <noun> is used ..." when a delete is refused
+    const char* pRecordNoun = nullptr;  // "This <noun> is used ..."; null: the noun of the kind's references
+    bool bHoldersKeepId = false;        // a record that others name goes anyway; the question names them
 };
 
 // A manager dialog: "From world:" filter, the list of one record table's records passing it (sorted by
@@ -72,12 +74,16 @@ protected:
     virtual void RemoveRecord(void* pRecord) = 0;
     // The record as the game's registry of holds knows it; false for a kind it does not know.
     virtual bool GetHeldThing(const void* /*pRecord*/, HeldThing& /*thing*/) const { return false; }
+    // What references name the kind's records as; 0 when nothing names them.
+    virtual int GetReferenceKind() const { return 0; }
     // Text of a column after the id column (1 and up).
     virtual QString GetColumnText(const void* /*pRecord*/, int /*nColumn*/) const { return QString(); }
     // Whether Delete is offered for the current record: only while the filter shows the current world, and
     // never for a record of another world.
     virtual bool CanDelete(const void* pRecord) const;
     void* GetSelectedRecord() const;
+    // The noun of the kind's records in messages.
+    const char* RecordNoun() const;
     // After an id for a copy was refused: a clone of the record has no free id.
     void ReportNoFreeId();
 
@@ -182,6 +188,7 @@ protected:
         }
         return false;
     }
+    int GetReferenceKind() const override { return kRecordReferenceKind<TRecord>; }
     // Whoever held the record has let go of it (OnDelete asked the game's holds).
     void RemoveRecord(void* pRecord) override { m_table.Remove(static_cast<TRecord*>(pRecord)); }
 

@@ -2,12 +2,14 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
+#include "editor/EditorHolds.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/common/RecordKinds.h"
 #include "editor/dialogs/items/BaseItemPicturesDlg.h"
 #include "editor/dialogs/items/ItemClassCombos.h"
 #include "editor/dialogs/items/ItemClasses.h"
@@ -350,6 +352,8 @@ void CBaseItemTypeDlg::accept()
         m_pId->setFocus();
         return;
     }
+    if (!CarryRename(*m_pGame, kRecordReferenceKind<CBaseItemType>, m_pRecord->GetId().GetName(), id.c_str()))
+        return m_pId->setFocus();
     CBaseItemType& record = *m_pRecord;
     record.GetId().SetName(id.c_str());
     record.m_nValue = static_cast<uint32_t>(m_pValue->GetLong(0, std::numeric_limits<int32_t>::max()));

@@ -77,6 +77,7 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CFpsItem>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
 
@@ -124,6 +125,7 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CFpsItem>; }
     bool GetHeldThing(const void* pRecord, HeldThing& thing) const override
     {
         thing = static_cast<const CFpsItem*>(pRecord);

@@ -10,6 +10,7 @@
 #include "editor/dialogs/items/ItemClassCombos.h"
 #include "editor/dialogs/items/ItemClasses.h"
 #include "engine/base/GameString.h"
+#include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -45,6 +46,23 @@ CAutoWidthComboBox* AddLabelledCombo(QWidget* pParent, QFormLayout* pForm, const
 }
 
 } // namespace
+
+std::array<QString, 5> ItemEntryTexts(const CItemEntry& entry, const CItemTypeTable& types)
+{
+    const char* pTypeId = entry.GetItemType();
+    const CItemType* pType = pTypeId ? types.FindItemType(pTypeId) : nullptr;
+    const bool bCondition = ShowsConditionWord(pType ? pType->m_nCategory : 0, pType ? pType->m_nSubtype : 0);
+    QString id("(random)");
+    QString name = QString("%1 items").arg(GetGradeName(entry.m_nAutoStyle));
+    if (pTypeId)
+    {
+        id = QString::fromLatin1(pTypeId);
+        name = pType ? QString::fromLatin1(TextOrEmpty(pType->GetName())) : QString("(missing)");
+    }
+    return {id, name, QString::number(entry.m_nChance),
+            bCondition && (pType || !pTypeId) ? GetConditionWord(entry.m_nCondition) : "-",
+            QString::number(entry.m_nCount)};
+}
 
 CSelectItemTypeDlg::CSelectItemTypeDlg(QWidget* pParent, const CItemEntry* pEntry)
     : CEditorDlg(pParent), m_pEntry(std::make_unique<CItemEntry>()), m_bEntryMode(true)

@@ -1,6 +1,9 @@
 #pragma once
 #include "editor/dialogs/common/EditorDlg.h"
 
+#include <QString>
+
+#include <array>
 #include <memory>
 
 class CAutoWidthComboBox;
@@ -8,6 +11,7 @@ class CEditBox;
 class CItem;
 class CItemEntry;
 class CItemType;
+class CItemTypeTable;
 class CPictureCtrl;
 class CXListCtrl;
 class QLabel;
@@ -29,6 +33,10 @@ constexpr int kCountLabelId = 1576;
 constexpr int kPotionClass = 8;
 constexpr int kWandCondition = 65535;
 } // namespace select_item_type_dlg
+
+// The five column texts of an entry in an item list: id, name, chance, condition word and count. A random
+// entry shows "(random)" and its grade; an entry whose item type is missing shows that id, never as random.
+std::array<QString, 5> ItemEntryTexts(const CItemEntry& entry, const CItemTypeTable& types);
 
 // Picks an item type by class and type within the class. Entry mode edits a random-fill entry (the type,
 // or a grade of random item, with chance, condition and count); item mode picks the type of one item.

@@ -40,19 +40,6 @@ struct Column
 };
 constexpr Column kColumns[] = {{"id", 100}, {"name", 100}, {"%", 30}, {"cond", 50}, {"count", 40}};
 
-// The five column texts of an entry. An entry whose item type does not exist counts as random.
-std::array<QString, 5> EntryTexts(const CItemEntry& entry, const CItemTypeTable& types)
-{
-    const char* pTypeId = entry.GetItemType();
-    const CItemType* pType = pTypeId ? types.FindItemType(pTypeId) : nullptr;
-    const bool bCondition = ShowsConditionWord(pType ? pType->m_nCategory : 0, pType ? pType->m_nSubtype : 0);
-    return {pType ? QString::fromLatin1(pTypeId) : QString("(random)"),
-            pType ? QString::fromLatin1(TextOrEmpty(pType->GetName()))
-                  : QString("%1 items").arg(GetGradeName(entry.m_nAutoStyle)),
-            QString::number(entry.m_nChance), bCondition ? GetConditionWord(entry.m_nCondition) : "-",
-            QString::number(entry.m_nCount)};
-}
-
 } // namespace
 
 QWidget* CItemListGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
@@ -125,7 +112,7 @@ void CItemListGroup::FillItemList(const CItemEntry* pSelect)
         for (int i = 0; pPile && i < pPile->GetEntryCount(); ++i)
         {
             const CItemEntry* pEntry = pPile->GetEntry(i);
-            const std::array<QString, 5> texts = EntryTexts(*pEntry, types);
+            const std::array<QString, 5> texts = ItemEntryTexts(*pEntry, types);
             const int nRow = m_pList->InsertItem(texts[0], reinterpret_cast<uintptr_t>(pEntry));
             for (int nColumn = 1; nColumn < 5; ++nColumn)
                 m_pList->SetItemText(nRow, nColumn, texts[nColumn]);

@@ -47,6 +47,7 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CMapObjectType>; }
     bool GetHeldThing(const void* pRecord, HeldThing& thing) const override;
     QString GetColumnText(const void* pRecord, int nColumn) const override;
 

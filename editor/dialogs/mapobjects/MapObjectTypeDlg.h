@@ -141,6 +141,7 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CMapObjectType>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
 

@@ -7,6 +7,7 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/MultiLineEdit.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "engine/game/Game.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -107,6 +109,32 @@ void AddButtonRow(QWidget* pParent, QBoxLayout* pLayout, std::initializer_list<B
 CSceneTable& Scenes()
 {
     return g_pMainFrame->m_pGame->m_scenes;
+}
+
+// The scene with a view other than the one given that shows the picture: a scene of the table, or the
+// edited one, which a new scene is not yet; null when none.
+const CScene* OtherViewShowing(const CScene& edited, const CSceneView* pExcept, const char* pPictureId)
+{
+    const auto shows = [&](const CScene& scene)
+    {
+        const CGameArray<CSceneView>& views = scene.GetViews();
+        for (int i = 0; i < views.GetCount(); ++i)
+        {
+            const CSceneView* pView = views.GetAt(i);
+            if (pView != pExcept && pView->GetPictureId() && std::strcmp(pView->GetPictureId(), pPictureId) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (shows(edited))
+        return &edited;
+    const CGameArray<CScene>& scenes = Scenes().GetScenes();
+    for (int i = 0; i < scenes.GetCount(); ++i)
+    {
+        if (scenes.GetAt(i) != &edited && shows(*scenes.GetAt(i)))
+            return scenes.GetAt(i);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -397,7 +425,7 @@ void CSceneDlg::OnDeleteView()
     if (platform::MessageBox("Are you sure you want to delete this view?", "Velmoran Editor",
                              platform::MessageKind::YesNo) != platform::MessageButton::Yes)
         return;
-    if (HasPendingPicture())
+    if (HasPendingPicture() && !OtherViewShowing(*m_pScene, m_pShownView, m_pShownView->GetPictureId()))
         CPictureUploader(this).RemovePicture(m_pShownView->GetPictureId(), false);
     CGameArray<CSceneView>& views = m_pScene->GetViews();
     delete views.RemoveAt(views.IndexOf(m_pShownView));
@@ -460,7 +488,8 @@ void CSceneDlg::OnRemovePicture()
     {
         const std::string id = m_edPictureId->GetWindowText();
         m_edPictureId->clear();
-        CPictureUploader(this).RemovePicture(id.c_str(), false);
+        if (!OtherViewShowing(*m_pScene, m_pShownView, id.c_str()))
+            CPictureUploader(this).RemovePicture(id.c_str(), false);
         m_pShownView->SetPictureId(nullptr);
     }
     ShowPicture();
@@ -490,6 +519,16 @@ void CSceneDlg::OnFinalize()
         return;
     const std::string id = m_pShownView->GetPictureId();
     CSceneTable& scenes = m_pGame->m_scenes;
+    if (m_bFinalized && RefuseOtherWorld(id.c_str(), "You can't unfinalize a picture defined in another world."))
+        return;
+    // Unfinalized, the picture would be this view's upload alone.
+    const CScene* pOther = m_bFinalized ? OtherViewShowing(*m_pScene, m_pShownView, id.c_str()) : nullptr;
+    if (pOther)
+    {
+        const char* pSceneId = pOther->GetId().GetName();
+        return ShowPlainMessage("This picture is used by the scene " + std::string(pSceneId ? pSceneId : "") +
+                                ". You can't unfinalize this.");
+    }
     switch (ToggleWholePicture(this, id.c_str(), m_bFinalized))
     {
     case EFinalizeOutcome::kFinalized:
@@ -720,7 +759,8 @@ void CManageScenesDlg::FillPictures()
 void CManageScenesDlg::UpdatePictureButtons()
 {
     const CScenePicture* pPicture = ListGetSelPtr<CScenePicture>(m_pPictureList);
-    m_pDeletePicture->setEnabled(pPicture && Scenes().CountPictureUses(pPicture->GetId().GetName()) == 0);
+    const char* pId = pPicture ? pPicture->GetId().GetName() : nullptr;
+    m_pDeletePicture->setEnabled(pPicture && !IsOtherWorldId(pId) && Scenes().CountPictureUses(pId) == 0);
 }
 
 void CManageScenesDlg::OnAdd()
@@ -759,7 +799,8 @@ void CManageScenesDlg::OnDelete()
 void CManageScenesDlg::OnDeletePicture()
 {
     CScenePicture* pPicture = ListGetSelPtr<CScenePicture>(m_pPictureList);
-    if (!pPicture || Scenes().CountPictureUses(pPicture->GetId().GetName()) != 0)
+    if (!pPicture || Scenes().CountPictureUses(pPicture->GetId().GetName()) != 0 ||
+        RefuseOtherWorld(pPicture->GetId().GetName(), "You can't delete a scene picture defined in another world."))
         return;
     CPictureUploader(this).RemovePicture(pPicture->GetId().GetName(), false);
     Scenes().RemovePicture(pPicture);

@@ -90,6 +90,7 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CScene>; }
     bool IsIdTaken(const char*) const override { return false; }
 
 private:
@@ -165,6 +166,7 @@ protected:
     void* GetRecordAt(int nIndex) const override;
     const CNamedRef& GetRecordId(const void* pRecord) const override;
     void RemoveRecord(void* pRecord) override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CScene>; }
     bool GetHeldThing(const void* pRecord, HeldThing& thing) const override
     {
         thing = static_cast<const CScene*>(pRecord);

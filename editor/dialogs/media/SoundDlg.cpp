@@ -2,6 +2,7 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
+#include "editor/EditorHolds.h"
 #include "editor/Image/UploadReader.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/DialogLayout.h"
@@ -11,6 +12,7 @@
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "editor/dialogs/media/SoundFileCheck.h"
 #include "engine/game/Game.h"
+#include "engine/game/References.h"
 #include "engine/game/SoundManager.h"
 #include "engine/world/SoundTable.h"
 #include "platform/MessageBox.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -196,14 +199,30 @@ void CopyRecord(CModMusic& record, const CModMusic& work)
     record.CopyFrom(work);
 }
 
-// Asks the removal question; Yes removes the record from its table list.
-template <class T> bool ConfirmRemove(T* pRecord, void (CSoundTable::*remove)(T*), CSoundTable& table)
+// Refused, naming the holder, when the design names the record; else asks the removal question, and Yes
+// removes the record from its table list once every other holder has let go of it.
+template <class T> bool ConfirmRemove(T* pRecord, void (CSoundTable::*remove)(T*), CGame& game)
 {
-    if (!pRecord || IsOtherWorldRecord(pRecord->GetId()) ||
-        platform::MessageBox(kRemoveQuestion, kCaption, platform::MessageKind::YesNo) !=
-            platform::MessageButton::Yes)
+    if (!pRecord || IsOtherWorldRecord(pRecord->GetId()))
         return false;
-    (table.*remove)(pRecord);
+    constexpr int nKind = kRecordReferenceKind<T>;
+    constexpr bool bHeld = std::is_constructible_v<HeldThing, const T*>;
+    if constexpr (bHeld)
+    {
+        if (RefuseDesignHold(game, HeldThing(pRecord), ReferenceKindNoun(nKind)))
+            return false;
+    }
+    else if (RefuseNamedThing(game, nKind, pRecord->GetId().GetName(), ReferenceKindNoun(nKind)))
+        return false;
+    if (platform::MessageBox(kRemoveQuestion, kCaption, platform::MessageKind::YesNo) !=
+        platform::MessageButton::Yes)
+        return false;
+    if constexpr (bHeld)
+    {
+        if (!ReleaseForDelete(game, HeldThing(pRecord), ReferenceKindNoun(nKind)))
+            return false;
+    }
+    (game.m_sounds.*remove)(pRecord);
     return true;
 }
 
@@ -279,6 +298,13 @@ CNamedRef& CSoundDlg::GetWorkId()
     if (m_nKind == kSoundModBase)
         return m_pModBaseWork->GetId();
     return m_pModMusicWork->GetId();
+}
+
+int CSoundDlg::GetReferenceKind() const
+{
+    if (m_nKind == kSoundWav)
+        return kRecordReferenceKind<CWavSound>;
+    return m_nKind == kSoundModBase ? kRecordReferenceKind<CModBase> : kRecordReferenceKind<CModMusic>;
 }
 
 bool CSoundDlg::IsIdTaken(const char* pId) const
@@ -709,7 +735,7 @@ void CManageSoundsDlg::OnDeleteWav()
 {
     StopAll();
     if (m_pGame &&
-        ConfirmRemove(ListGetSelPtr<CWavSound>(m_pWavList), &CSoundTable::RemoveWavSound, m_pGame->m_sounds))
+        ConfirmRemove(ListGetSelPtr<CWavSound>(m_pWavList), &CSoundTable::RemoveWavSound, *m_pGame))
         FillWavList(nullptr);
 }
 
@@ -748,8 +774,7 @@ void CManageSoundsDlg::OnEditModBase()
 void CManageSoundsDlg::OnDeleteModBase()
 {
     StopAll();
-    if (m_pGame && ConfirmRemove(ListGetSelPtr<CModBase>(m_pModBaseList), &CSoundTable::RemoveModBase,
-                                 m_pGame->m_sounds))
+    if (m_pGame && ConfirmRemove(ListGetSelPtr<CModBase>(m_pModBaseList), &CSoundTable::RemoveModBase, *m_pGame))
         FillModBaseList(nullptr);
 }
 
@@ -786,7 +811,7 @@ void CManageSoundsDlg::OnDeleteMod()
 {
     StopAll();
     if (m_pGame &&
-        ConfirmRemove(ListGetSelPtr<CModMusic>(m_pModList), &CSoundTable::RemoveModMusic, m_pGame->m_sounds))
+        ConfirmRemove(ListGetSelPtr<CModMusic>(m_pModList), &CSoundTable::RemoveModMusic, *m_pGame))
         FillModList(nullptr);
 }
 

@@ -57,6 +57,7 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override;
+    int GetReferenceKind() const override;
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
 

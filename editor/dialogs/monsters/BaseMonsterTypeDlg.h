@@ -68,6 +68,7 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override;
+    int GetReferenceKind() const override { return kRecordReferenceKind<CBaseMonsterType>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
 

@@ -73,19 +73,10 @@ void CMonsterTypeDlg::FillItemList(const CItemEntry* pSelect)
         for (int i = 0; i < m_pWork->GetItemEntryCount(); ++i)
         {
             const CItemEntry* pEntry = m_pWork->GetItemEntry(i);
-            const char* pTypeId = pEntry->GetItemType();
-            const CItemType* pType =
-                pTypeId ? CEditorDlg::m_pGame->m_ItemTypeTable.FindItemType(pTypeId) : nullptr;
-            const int nRow = m_pItemList->InsertItem(pType ? QString::fromLatin1(pTypeId) : "(random)",
-                                                     reinterpret_cast<uintptr_t>(pEntry));
-            m_pItemList->SetItemText(nRow, 1,
-                                     pType ? QString::fromLatin1(TextOrEmpty(pType->GetName()))
-                                           : QString("%1 items").arg(GetGradeName(pEntry->m_nAutoStyle)));
-            m_pItemList->SetItemText(nRow, 2, QString::number(pEntry->m_nChance));
-            const bool bWears =
-                ShowsConditionWord(pType ? pType->m_nCategory : 0, pType ? pType->m_nSubtype : 0);
-            m_pItemList->SetItemText(nRow, 3, bWears ? GetConditionWord(pEntry->m_nCondition) : "-");
-            m_pItemList->SetItemText(nRow, 4, QString::number(pEntry->m_nCount));
+            const std::array<QString, 5> texts = ItemEntryTexts(*pEntry, CEditorDlg::m_pGame->m_ItemTypeTable);
+            const int nRow = m_pItemList->InsertItem(texts[0], reinterpret_cast<uintptr_t>(pEntry));
+            for (int nColumn = 1; nColumn < 5; ++nColumn)
+                m_pItemList->SetItemText(nRow, nColumn, texts[nColumn]);
             bSelectListed = bSelectListed || pEntry == pSelect;
         }
         if (bSelectListed)

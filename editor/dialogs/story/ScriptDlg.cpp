@@ -47,6 +47,8 @@ const ManagerLayout kScriptsLayout = {
     .pDeleteQuestion = "Are you sure you want to delete this script?",
     .bDeleteQuestionIcon = true,
     .nIdWidth = 120,
+    .pRecordNoun = "script",
+    .bHoldersKeepId = true,
 };
 
 // "1023 bytes" below a kilobyte, whole kilobytes ("1KB") from it on.
@@ -94,11 +96,6 @@ void CScriptDlg::accept()
 
 bool CScriptDlg::CheckFields()
 {
-    const std::string newId = GetEdit(kIdId)->GetWindowText();
-    const char* pOldId = m_pWork->GetId().GetName();
-    // A new script has no users yet: records without a script keep none.
-    if (pOldId && *pOldId && newId != pOldId)
-        RenameScriptUsers(m_pWork->m_nKind, pOldId, newId.c_str());
     StoreScript(m_pWork.get());
     return true;
 }

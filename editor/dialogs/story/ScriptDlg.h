@@ -16,8 +16,8 @@ class QPlainTextEdit;
 
 // Edits one script: its id and its source, compiled into byte code by the pane. The working copy starts as
 // a copy of the script (an empty map object script when new); the opener copies it after OK. A script of
-// another world can be changed and compiled, but OK keeps nothing. OK renames the script's references in
-// the records its kind serves when the id changed.
+// another world can be changed and compiled, but OK keeps nothing. OK carries a changed id to every
+// holder of the old one.
 class CScriptDlg : public CRecordEditDlgOf<CScriptTable, CScript>, public CScriptPane
 {
     Q_OBJECT

@@ -45,32 +45,6 @@ int CountNpcTypesWithScript(const CNpcTypeTable& table, const char* pScriptId)
 
 } // namespace
 
-void RenameScriptUsers(uint8_t nKind, const char* pOldId, const char* pNewId)
-{
-    CGame* pGame = Game();
-    switch (nKind)
-    {
-    case kScriptKindItem:
-        pGame->m_ItemTypeTable.ReplaceScript(pOldId, pNewId);
-        break;
-    case kScriptKindMonster:
-        pGame->m_MonsterTypeTable.RenameScript(pOldId, pNewId);
-        break;
-    case kScriptKindNpc:
-        pGame->m_npcTypes.RenameScript(pOldId, pNewId);
-        break;
-    case kScriptKindMapObject:
-        if (CurrentWorld())
-            CurrentWorld()->RenameScriptUses(pOldId, pNewId);
-        break;
-    case kScriptKindSpell:
-        pGame->m_spells.RenameScript(pOldId, pNewId);
-        break;
-    default:
-        break;
-    }
-}
-
 const char* ScriptKindName(uint8_t nKind)
 {
     for (const KindName& entry : kKindNames)

@@ -9,6 +9,3 @@ const char* ScriptKindName(uint8_t nKind);
 // objects of the current world's maps; 0 for the kinds whose users are not counted.
 int CountScriptUsers(uint8_t nKind, const char* pScriptId);
 
-// Every reference to the old id in the records the kind serves becomes the new id: item types, NPC types,
-// spells or the placed objects of the current world's maps; the other kinds rename nothing.
-void RenameScriptUsers(uint8_t nKind, const char* pOldId, const char* pNewId);
