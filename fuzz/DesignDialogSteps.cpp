@@ -299,7 +299,7 @@ private:
                            [entry, guard, action]
                            {
                                if (guard)
-                                   action(guard);
+                                   RunNotingScriptDeletes([&] { action(guard); });
                                entry->bPending = false;
                                entry->shown.restart();
                            });

@@ -2,9 +2,11 @@
 
 #include "fuzz/DesignDialogSteps.h"
 
+#include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/game/References.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/ScriptTable.h"
 
 #include <algorithm>
 #include <functional>
@@ -48,11 +50,22 @@ void AddFixed(RecordCensus& census, const char* pKind, int nFirst, int nCount,
            });
 }
 
-// Counts the renames and deletes between the two censuses, a kind's removed ids taken as renamed as far as
-// ids of the kind were added; the ids of the scripts deleted with none added.
-std::set<std::string> CountChanges(const RecordCensus& before, const RecordCensus& after)
+// The scripts that the actions of the step deleted.
+std::set<std::string> g_deletedScripts;
+
+std::set<std::string> ScriptIds(const CGame& game)
 {
-    std::set<std::string> deletedScripts;
+    std::set<std::string> ids;
+    for (int i = 0; i < game.m_scripts.GetCount(); ++i)
+        if (const CScript* pScript = game.m_scripts.GetAt(i); pScript && pScript->GetId().GetName())
+            ids.insert(pScript->GetId().GetName());
+    return ids;
+}
+
+// Counts the renames and deletes between the two censuses, a kind's removed ids taken as renamed as far as
+// ids of the kind were added.
+void CountChanges(const RecordCensus& before, const RecordCensus& after)
+{
     for (const auto& [kind, ids] : after)
     {
         const auto found = before.find(kind);
@@ -67,10 +80,7 @@ std::set<std::string> CountChanges(const RecordCensus& before, const RecordCensu
         const size_t nRenamed = std::min(removed.size(), added.size());
         for (size_t i = 0; i < removed.size(); ++i)
             CountStep((i < nRenamed ? "renamed " : "deleted ") + kind);
-        if (kind == "script" && added.empty())
-            deletedScripts.insert(removed.begin(), removed.end());
     }
-    return deletedScripts;
 }
 
 std::string Listed(const std::vector<std::string>& lines)
@@ -84,6 +94,22 @@ std::string Listed(const std::vector<std::string>& lines)
 }
 
 } // namespace
+
+void RunNotingScriptDeletes(const std::function<void()>& action)
+{
+    const CGame* pGame = g_pMainFrame ? g_pMainFrame->m_pGame.get() : nullptr;
+    if (!pGame)
+        return action();
+    const std::set<std::string> before = ScriptIds(*pGame);
+    action();
+    if (!g_pMainFrame || g_pMainFrame->m_pGame.get() != pGame)
+        return;
+    const std::set<std::string> after = ScriptIds(*pGame);
+    std::vector<std::string> removed;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
+    if (std::includes(before.begin(), before.end(), after.begin(), after.end()))
+        g_deletedScripts.insert(removed.begin(), removed.end());
+}
 
 DanglingReferences FindDangling(CGame& game)
 {
@@ -141,6 +167,7 @@ void ReferenceCheck::Start(CGame& game)
     m_census = TakeRecordCensus(game);
     m_dangling.clear();
     m_keptScripts.clear();
+    g_deletedScripts.clear();
     std::vector<std::string> faults;
     for (auto& [key, text] : FindDangling(game))
     {
@@ -155,14 +182,15 @@ void ReferenceCheck::Start(CGame& game)
 
 // A reference that names nothing after a step is new when no reference of its kind, id and holder named
 // nothing before the step. A script's id is kept on purpose when the script is deleted: its holders name
-// it on, so a reference to a script that a step deleted (with Yes to the question, and no script added,
-// which would be a rename) is none, nor one to a script deleted before while no script has its id again;
-// this covers a holder that a later step renames, clones or copies with the id it keeps. Any other kind's
-// reference that names nothing is new.
+// it on, so a reference to a script that an action of the step deleted is none, nor one to a script deleted
+// before while no script has its id again; this covers a holder that a later step renames, clones or copies
+// with the id it keeps. Any other kind's reference that names nothing is new.
 std::string ReferenceCheck::Check(CGame& game)
 {
     RecordCensus census = TakeRecordCensus(game);
-    m_keptScripts.merge(CountChanges(m_census, census));
+    CountChanges(m_census, census);
+    m_keptScripts.merge(g_deletedScripts);
+    g_deletedScripts.clear();
     m_census = std::move(census);
     std::erase_if(m_keptScripts, [this](const std::string& id) { return m_census["script"].count(id) > 0; });
     DanglingReferences dangling = FindDangling(game);

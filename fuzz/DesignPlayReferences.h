@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +24,10 @@ DanglingReferences FindDangling(CGame& game);
 using RecordCensus = std::map<std::string, std::set<std::string>>;
 
 RecordCensus TakeRecordCensus(CGame& game);
+
+// Runs one action of a step's dialog. The scripts it removes while it adds none are deleted: their holders
+// keep the ids on purpose. An action that removes one and adds another is a rename, whose holders must follow.
+void RunNotingScriptDeletes(const std::function<void()>& action);
 
 class ReferenceCheck
 {

@@ -110,6 +110,11 @@ bool CPictureUploader::StoreResult(const CUploadResult& result, char** ppName, c
         return false;
     }
     const uint32_t nSize = static_cast<uint32_t>(result.data.size());
+    if (m_bKeptAsUploaded && !PictureDataFitsRecord(nSize))
+    {
+        Say("The picture is too large to be saved in a world. Upload a smaller one.", platform::MessageKind::Stop);
+        return false;
+    }
     uint8_t* pData = static_cast<uint8_t*>(MemAlloc(nSize));
     MemCopy(pData, result.data.data(), nSize);
     const std::string defaultName = UploadDefaultName(EnginePath(path));

@@ -49,10 +49,15 @@ public:
     // True when every picture got its uploaded data back; false when they had to be removed.
     bool Unfinalize(const CStrArray& ids);
 
+    // Pictures that no finalize re-encodes: an upload whose data a save could not write is refused.
+    void KeepAsUploaded() { m_bKeptAsUploaded = true; }
+
     QWidget* m_pOwner; // the dialog that uses the uploader; not owned
     CGame* m_pGame;    // the main window's game; not owned
 
 private:
+    bool m_bKeptAsUploaded = false;
+
     // The chosen file, or empty when the file dialog was cancelled; remembers the chosen folder.
     QString ChooseFile(const QString& filter);
     // Stores a read picture under the given name or the default name's prompt.

@@ -23,6 +23,9 @@ public:
     uint32_t m_nSize = 0;
 };
 
+// The most a world record takes: the work buffer a world is saved through.
+constexpr uint32_t kWorldRecordCapacity = 65000;
+
 // Collects records in memory and writes a whole Palm database in one go; also deletes databases.
 class CPdbWriter
 {

@@ -164,6 +164,12 @@ uint32_t PictureBlobColourCount(const uint8_t* pData)
     }
 }
 
+bool PictureDataFitsRecord(uint32_t nDataSize)
+{
+    // The record's tag, aligned for the data.
+    return nDataSize <= kWorldRecordCapacity - kDataRecordAlign;
+}
+
 bool PaletteFitsPicture(const uint8_t* pData, uint32_t nColourCount)
 {
     const uint32_t nNeeded = PictureBlobColourCount(pData);

@@ -44,6 +44,8 @@ uint32_t PictureBlobColourCount(const uint8_t* pData);
 // True when a palette of that many colours can be drawn in place of the picture's own: exactly the colours
 // PictureBlobColourCount asks for. Every view leaves out a palette that does not fit.
 bool PaletteFitsPicture(const uint8_t* pData, uint32_t nColourCount);
+// True when a picture's data of that size fits the one world record that a save writes it in.
+bool PictureDataFitsRecord(uint32_t nDataSize);
 // True when nSize bytes hold a whole picture of a known kind whose indices all lie inside its palette
 // or codebook: data that can be drawn and decoded without reading outside it.
 bool CheckPictureBlob(const uint8_t* pData, uint32_t nSize);

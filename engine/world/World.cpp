@@ -48,7 +48,6 @@ constexpr uint8_t kTagMonsterTypeIndex = 'E';
 constexpr uint8_t kTagPaletteIndex = 'F';
 
 // Every record of a world is written in one buffer of this size.
-constexpr uint32_t kWorkBufferSize = 65000;
 
 // Surface maps lie at this offset in the 35 x 35 view frame; they are this many cells across.
 constexpr int kSurfaceViewOffset = 7;
@@ -407,10 +406,10 @@ int CWorld::Save(CPdbWriter* pWriter)
     }
     // The maps are written as designed, not as test play left them.
     const CDesignedMaps designed(this);
-    std::vector<uint8_t> buffer(kWorkBufferSize);
+    std::vector<uint8_t> buffer(kWorldRecordCapacity);
     CSerializer serializer(m_pGame);
     CSerializer* pSer = &serializer;
-    pSer->AttachForWrite(buffer.data(), kWorkBufferSize);
+    pSer->AttachForWrite(buffer.data(), kWorldRecordCapacity);
     const int nVersion = kWorldFormatVersion;
     bool bOk = true;
 

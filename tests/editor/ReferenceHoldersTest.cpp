@@ -188,13 +188,14 @@ protected:
                            [&](const CReference& reference) { return reference.m_holder == pHolder; });
     }
 
-    // The message that names the holder, empty for none.
-    std::string MessageNaming(const char* pHolder) const
+    // The first message from the nFirst-th on that names the holder, empty for none.
+    std::string MessageNaming(const char* pHolder, size_t nFirst) const
     {
-        for (const std::string& text : m_responder.Texts())
+        const std::vector<std::string> texts = m_responder.Texts();
+        for (size_t n = nFirst; n < texts.size(); ++n)
         {
-            if (text.find(pHolder) != std::string::npos)
-                return text;
+            if (texts[n].find(pHolder) != std::string::npos)
+                return texts[n];
         }
         return "";
     }
@@ -333,9 +334,9 @@ TEST_F(ReferenceHolders, EachHolderKeepsWhatItNamesThroughRenameDeleteSaveAndLoa
              Rename(kModBases, "CSoundDlg", "demo_bank", "demo_newbank",
                     [this](QDialog* pDlg) { BrowseModBase(pDlg); });
          },
-         "by the mod music demo_song", kRefModBase, "demo_bank", "demo_newbank", false},
+         "by the music demo_song", kRefModBase, "demo_bank", "demo_newbank", false},
         {"music's mod base, deleted", [this] { MakeMusicOnOwnBase(); },
-         [this] { Delete(kModBases, "demo_bank"); }, "by the mod music demo_song", kRefModBase, "demo_bank",
+         [this] { Delete(kModBases, "demo_bank"); }, "by the music demo_song", kRefModBase, "demo_bank",
          "demo_bank", true},
         {"base race's ability, renamed", [this] { MakeRaceAbility(); },
          [this] { Rename(kAbilities, "CAbilityDlg", "demo_knack", "demo_flair"); }, nullptr, kExportAbility,
@@ -389,7 +390,7 @@ TEST_F(ReferenceHolders, EachHolderKeepsWhatItNamesThroughRenameDeleteSaveAndLoa
         c.act();
 
         const std::vector<std::string> texts = m_responder.Texts();
-        const std::string refusal = MessageNaming(holder.c_str());
+        const std::string refusal = MessageNaming(holder.c_str(), nMessages);
         if (c.bRefused)
             EXPECT_NE(refusal.find("You can't"), std::string::npos)
                 << "no refusal naming the holder among " << texts.size() - nMessages << " messages";
@@ -398,7 +399,11 @@ TEST_F(ReferenceHolders, EachHolderKeepsWhatItNamesThroughRenameDeleteSaveAndLoa
         for (int nPass = 0; nPass < 2; ++nPass)
         {
             SCOPED_TRACE(nPass == 0 ? "after the step" : "after Save and Load");
-            EXPECT_TRUE(Names(holder.c_str(), c.nKind, c.pNewId)) << "the holder does not name " << c.pNewId;
+            // A base world's holder is not saved with the demo: what the row made of it goes with the load.
+            if (nPass == 0 || c.pHolder)
+            {
+                EXPECT_TRUE(Names(holder.c_str(), c.nKind, c.pNewId)) << "the holder does not name " << c.pNewId;
+            }
             EXPECT_TRUE(ReferenceResolves(Game(), c.nKind, c.pNewId)) << c.pNewId << " is gone";
             EXPECT_EQ(Dangling(), danglingBefore);
             if (nPass == 0)

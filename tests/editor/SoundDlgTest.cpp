@@ -402,24 +402,31 @@ TEST_F(ManageSounds, ButtonsFollowTheSelectionAndEveryCommandStopsSound)
     EXPECT_EQ(log.stopAllMusic, nMusicStops + 1);
 }
 
-TEST_F(ManageSounds, DeleteAsksOnlyTheRemoveQuestion)
+TEST_F(ManageSounds, DeleteAsksOnlyTheRemoveQuestionAndRefusesABaseThatAMusicPlays)
 {
     AddBase("mywd_bank", 1);
-    AddMusic("mywd_song", "mywd_bank", 1);
+    AddBase("mywd_tune", 1);
+    AddMusic("mywd_song", "mywd_tune", 1);
     Open();
+    // The base the music plays stays, its music named, nothing asked.
+    testing_support::SelectListRow(bases, "mywd_tune");
+    Click(1192);
+    EXPECT_EQ(Said(), Texts{"This mod base is used by the music mywd_song. You can't delete this."});
+    EXPECT_NE(table().FindModBase("mywd_tune"), nullptr);
+    EXPECT_EQ(bases->GetItemCount(), 2);
+
+    testing_support::SelectListRow(bases, "mywd_bank");
     responder.QueueAnswer(platform::MessageButton::No);
     Click(1192);
-    EXPECT_EQ(bases->GetItemCount(), 1);
+    EXPECT_EQ(bases->GetItemCount(), 2);
     Click(1192);
     EXPECT_EQ(Said(), Texts(2, "Are you sure you want to remove this sound?"));
     EXPECT_EQ(kinds, std::vector<platform::MessageKind>(2, platform::MessageKind::YesNo));
     EXPECT_EQ(table().FindModBase("mywd_bank"), nullptr);
-    EXPECT_EQ(bases->GetItemCount(), 0);
+    EXPECT_EQ(bases->GetItemCount(), 1);
     EXPECT_EQ(mods->GetItemCount(), 1);
 }
 
-// Another world's sounds are listed under its filter entry and open in their dialogs, but this world never
-// deletes them: Delete is off on their rows, and a click that reaches it anyway asks nothing and keeps them.
 TEST_F(ManageSounds, DeleteIsNeverOfferedForAnotherWorldsSound)
 {
     AddWav("bsnd_gong", testing_support::MakePcmWav(8, 8000, 100));

@@ -11,6 +11,7 @@
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/SpellAnimTable.h"
+#include "engine/world/TextField.h"
 #include "tests/editor/MyWorldFixture.h"
 #include "tests/support/CataloguePictures.h"
 
@@ -303,14 +304,26 @@ TEST_F(SpellDlgTest, EachSideOffersItsAnimationsAndShowsTheirFramesAndPalettes)
 TEST_F(SpellDlgTest, DeletingAPaletteOfAnAnimationBothSidesShowRefillsBoth)
 {
     CSpellAnim* pFire = AddAnim("mywd_fire", kSpellAnimMoveAndTarget, 2, {"mywd_fire_red"});
+    CSpell* pRay = AddSpell("mywd_ray", "Ray", kSchoolAttack);
+    pRay->m_pMoveAnim = StrDup("mywd_fire");
+    pRay->m_pMovePalette = StrDup("mywd_fire_red");
     CSpell* pSpell = AddSpell("mywd_bolt", "Bolt", kSchoolAttack);
-    pSpell->m_pMoveAnim = StrDup("mywd_fire");
-    pSpell->m_pMovePalette = StrDup("mywd_fire_red");
-    pSpell->m_pTargetAnim = StrDup("mywd_fire");
-    pSpell->m_pTargetPalette = StrDup("mywd_fire_red");
     Open(pSpell);
+    // Chosen in this dialog on both sides; stored only by another spell.
+    Choose(kMoveAnimCombo, "mywd_fire");
+    Choose(kTargetAnimCombo, "mywd_fire");
+    testing_support::SelectListRow(Ctl<CXListCtrl>(dlg.get(), kMovePalettes), "mywd_fire_red");
+    testing_support::SelectListRow(Ctl<CXListCtrl>(dlg.get(), kTargetPalettes), "mywd_fire_red");
+    EXPECT_EQ(PaletteSide(kTargetPalettes, kTargetPaletteButtons), "default mywd_fire_red* 1111");
     Ctl<QPushButton>(dlg.get(), kMovePaletteButtons[2])->click();
-    EXPECT_EQ(responder.Texts(), Texts{"Are you sure you want to delete this palette?"});
+    EXPECT_EQ(responder.Texts(), Texts{"This palette is used by the spell mywd_ray. You can't delete this."});
+    EXPECT_NE(game()->m_PictureCatalog.FindPalette("mywd_fire_red"), nullptr);
+    EXPECT_EQ(PaletteSide(kMovePalettes, kMovePaletteButtons), "default* mywd_fire_red 1111");
+
+    AssignTextField(pRay->m_pMovePalette, "");
+    testing_support::SelectListRow(Ctl<CXListCtrl>(dlg.get(), kMovePalettes), "mywd_fire_red");
+    Ctl<QPushButton>(dlg.get(), kMovePaletteButtons[2])->click();
+    EXPECT_EQ(responder.Texts().back(), "Are you sure you want to delete this palette?");
     EXPECT_EQ(pFire->GetCount(), 1);
     EXPECT_EQ(game()->m_PictureCatalog.FindPalette("mywd_fire_red"), nullptr);
     EXPECT_EQ(PaletteSide(kMovePalettes, kMovePaletteButtons), "default* 1111");

@@ -472,7 +472,9 @@ void CFpsItemDlg::GetFrameIds(CStrArray& ids) const
 void CFpsItemDlg::OnAddFrame()
 {
     char* pId = nullptr;
-    if (!CPictureUploader(this).Upload(&pId, 0, false, true, 1, 1, kMaxFrameSize, kMaxFrameSize, false))
+    CPictureUploader uploader(this);
+    uploader.KeepAsUploaded();
+    if (!uploader.Upload(&pId, 0, false, true, 1, 1, kMaxFrameSize, kMaxFrameSize, false))
         return;
     const std::string id = pId;
     m_pItem->AddFrame(pId);

@@ -187,7 +187,9 @@ void CSpellAnimDlg::OnAddFrame()
     if (m_bForeign || (m_bFinalized && m_pWork->GetFrameCount() > 0))
         return;
     char* pId = nullptr;
-    if (!CPictureUploader(this).Upload(&pId, 0, false, true, 0, 0, kMaxFrameSize, kMaxFrameSize, false))
+    CPictureUploader uploader(this);
+    uploader.KeepAsUploaded();
+    if (!uploader.Upload(&pId, 0, false, true, 0, 0, kMaxFrameSize, kMaxFrameSize, false))
         return;
     m_pWork->AddFrame(pId);
     // A picture just uploaded is raw, whatever the others were.
