@@ -17,6 +17,7 @@
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/DiseaseTable.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -614,6 +615,7 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
          },
          [this]
          {
+             ASSERT_NO_FATAL_FAILURE(LetDesignGo(kExportSpellAnim, "demo_hspark", "bres_spark"));
              const CSpellAnim* pSpark = m_pGame->m_spellAnims.FindById("demo_hspark");
              EXPECT_TRUE(
                  ActionUnderWay([pSpark](const CGameAction& action) { return action.m_spellAnim == pSpark; }))
@@ -644,6 +646,7 @@ TEST_F(DeleteHeldThings, EachHolderOfEachKindRefusesTheDeleteOrLetsGoFirst)
          },
          [this]
          {
+             ASSERT_NO_FATAL_FAILURE(LetDesignGo(kRefFpsItem, "demo_hblade", "bres_fpssword"));
              const CFpsItem* pBlade = m_pGame->m_ItemTypeTable.FindFpsItem("demo_hblade");
              EXPECT_TRUE(
                  ActionUnderWay([pBlade](const CGameAction& action) { return action.m_mainSet == pBlade; }))

@@ -2,7 +2,8 @@
 // of a deleted item type leave the party, the piles and the containers; the player forgets a deleted
 // spell, ability or disease; play's own monsters of a deleted monster type go; an action under way that
 // shows a deleted record ends; a question of play forgets a deleted NPC type or placed object. Play reads
-// nothing of the record afterwards.
+// nothing of the record afterwards. Where the design names the record, the designer first points its
+// holders at another record, since the manager refuses the delete of a record that the design names.
 #include "editor/MainFrame.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -14,6 +15,7 @@
 #include "engine/world/AbilityTable.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/EffectList.h"
+#include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
@@ -292,15 +294,16 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
     {
         const char* pName;
         const char* pTypeId;
+        const char* pStandInId; // what the design names instead
         // Play comes to hold an item of the type.
         std::function<void()> hold;
         // What reads play's items after the delete, besides the manager's closing, which rebuilds the view.
         std::function<void()> read;
     };
     const Case cases[] = {
-        {"carried, Test > Player shows the items again", "demo_loaf", [this] { GiveItem("demo_loaf"); },
-         [this] { ShowTestPlayer(kListItems); }},
-        {"carried and shown by the inventory over play", "demo_loaf",
+        {"carried, Test > Player shows the items again", "demo_loaf", "base_bread",
+         [this] { GiveItem("demo_loaf"); }, [this] { ShowTestPlayer(kListItems); }},
+        {"carried and shown by the inventory over play", "demo_loaf", "base_bread",
          [this]
          {
              GiveItem("demo_loaf");
@@ -314,7 +317,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
              NextTicks();
              EXPECT_EQ(m_pGame->m_pCurrentScreen, m_pScreen) << "the inventory still shows the items";
          }},
-        {"in hand, the party strikes again", "demo_notchedsword",
+        {"in hand, the party strikes again", "demo_notchedsword", "base_longsword",
          [this]
          {
              ASSERT_NO_FATAL_FAILURE(WieldTheNotchedSword());
@@ -329,7 +332,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
              m_pFrame->SendTestKey(kKeyAttack);
              NextTicks();
          }},
-        {"in hand at rest after a blow, the next frame", "demo_notchedsword",
+        {"in hand at rest after a blow, the next frame", "demo_notchedsword", "base_longsword",
          [this]
          {
              ASSERT_NO_FATAL_FAILURE(WieldTheNotchedSword());
@@ -344,7 +347,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
              EXPECT_TRUE(RightHandShows(m_pGame->m_ItemTypeTable.FindFpsItem("bres_fpsfist")))
                  << "the hand does not show the fist";
          }},
-        {"dropped on the floor in view", "demo_loaf",
+        {"dropped on the floor in view", "demo_loaf", "base_bread",
          [this]
          {
              GiveItem("demo_loaf");
@@ -363,7 +366,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
              NextTicks();
          },
          [this] { NextTicks(); }},
-        {"in a container that play filled, then opened", "demo_lockpick",
+        {"in a container that play filled, then opened", "demo_lockpick", "demo_purse",
          [this]
          {
              StandAt(m_pFrame->m_pWorld->FindMap("demo_cellar"), kPickChestX, kPickChestY + 1);
@@ -382,6 +385,7 @@ TEST_F(DeleteRecordsInPlay, AnItemTypeLeavesThePartyThePilesAndTheContainersFirs
     {
         SCOPED_TRACE(c.pName);
         ASSERT_NO_FATAL_FAILURE(c.hold());
+        ASSERT_NO_FATAL_FAILURE(LetDesignGo(kExportItemType, c.pTypeId, c.pStandInId));
         DeleteItemType(c.pTypeId);
         ASSERT_NO_FATAL_FAILURE(c.read());
         ExpectNoItemOfAGoneType();
@@ -396,21 +400,23 @@ TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsE
         const char* pId;
         int nKind;
         const Manager& manager;
+        int nExportKind;
+        const char* pStandInId; // what the design names instead; null where nothing names the record
         // The record of the demo world; made where the kit has none.
         std::function<const void*()> record;
         std::function<bool(const CPlayer&)> has;
     };
     const Case cases[] = {
-        {"demo_firebolt", kListSpells, kSpells, [this] { return FireBolt(); },
+        {"demo_firebolt", kListSpells, kSpells, kExportSpell, "base_sparks", [this] { return FireBolt(); },
          [](const CPlayer& player) { return player.KnowsSpell("demo_firebolt"); }},
-        {"demo_toughness", kListAbilities, kAbilities,
+        {"demo_toughness", kListAbilities, kAbilities, kExportAbility, nullptr,
          [this]
          {
              return testing_support::AddFortifyingBundle<CAbility>(m_pGame->m_abilities, "demo_toughness",
                                                                    kUsageAbility);
          },
          [](const CPlayer& player) { return player.HasAbility("demo_toughness"); }},
-        {"demo_swelling", kListDiseases, kDiseases,
+        {"demo_swelling", kListDiseases, kDiseases, kExportDisease, nullptr,
          [this]
          {
              return testing_support::AddFortifyingBundle<CDisease>(m_pGame->m_diseases, "demo_swelling",
@@ -426,6 +432,8 @@ TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsE
         GiveRecord(c.nKind, c.pId);
         const CPlayer* pPlayer = m_pGame->GetPlayer();
         ASSERT_TRUE(c.has(*pPlayer)) << "Test > Player gave nothing";
+        ASSERT_NO_FATAL_FAILURE(LetDesignGo(c.nExportKind, c.pId, c.pStandInId));
+        ASSERT_TRUE(c.has(*pPlayer)) << "the player lost the record when the design let go of it";
         Delete(c.manager, c.pId);
         ShowTestPlayer(c.nKind);
         EXPECT_EQ(m_pGame->m_pSaveManager->SaveGame(1), 1) << "the game with the player is not saved";
@@ -445,6 +453,8 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
         const char* pName;
         const char* pId;
         const Manager& manager;
+        int nKind;
+        const char* pStandInId; // what the design names instead
         // Makes the record of the demo world that the action will show, where the kit has none.
         std::function<void()> make;
         // Starts the action.
@@ -459,9 +469,9 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
         m_pScreen->CastFromSpellBook(FireBolt());
     };
     const Case cases[] = {
-        {"a spell being cast", "demo_firebolt", kSpells, [] {}, castFireBolt,
+        {"a spell being cast", "demo_firebolt", kSpells, kExportSpell, "base_sparks", [] {}, castFireBolt,
          [this](const CGameAction& action) { return action.m_spell == FireBolt(); }},
-        {"the animation of a spell in flight", "demo_spark", kSpellAnims,
+        {"the animation of a spell in flight", "demo_spark", kSpellAnims, kExportSpellAnim, "bres_spark",
          [this]
          {
              CSpellAnim* pSpark = m_pGame->m_spellAnims.FindById("bres_spark")->Clone();
@@ -473,7 +483,7 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
          [this](const CGameAction& action) {
              return action.m_spellAnim && action.m_spellAnim == m_pGame->m_spellAnims.FindById("demo_spark");
          }},
-        {"the first-person pictures of a blow", "demo_blade", kFpsItems,
+        {"the first-person pictures of a blow", "demo_blade", kFpsItems, kRefFpsItem, "bres_fpssword",
          [this]
          {
              // The long sword's blow, drawn with a set of the demo world.
@@ -514,6 +524,8 @@ TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
         ASSERT_NO_FATAL_FAILURE(c.make());
         ASSERT_NO_FATAL_FAILURE(c.start());
         ASSERT_TRUE(RunUntil([&] { return showing(c); })) << "no action shows the record";
+        ASSERT_NO_FATAL_FAILURE(LetDesignGo(c.nKind, c.pId, c.pStandInId));
+        ASSERT_TRUE(showing(c)) << "the action stopped showing the record when the design let go of it";
         Delete(c.manager, c.pId);
         EXPECT_FALSE(showing(c)) << "an action still shows the deleted record";
         // Play goes on until the last action has ended.
@@ -603,7 +615,13 @@ TEST_F(DeleteRecordsInPlay, AnAnswerAfterTheDesignerDeletedWhatTheQuestionHeldRe
          },
          false},
         {"the NPC type of the keeper who asks, deleted in its manager", "demo_keepershop", 12, 11, kWest,
-         [&] { Delete(npcTypes, "demo_keeper"); }, true},
+         [&]
+         {
+             LetDesignGo(kExportNpcType, "demo_keeper", "demo_gambler");
+             Delete(npcTypes, "demo_keeper");
+             EXPECT_EQ(m_pGame->m_npcTypes.FindById("demo_keeper"), nullptr) << "the delete was refused";
+         },
+         true},
     };
     for (const Case& c : cases)
     {
@@ -774,6 +792,9 @@ TEST_F(DeleteRecordsInPlay, AnNpcTypeLeavesTheScriptsContextFirst)
     ASSERT_TRUE(bTalked) << "talking to the keeper opened no dialog";
     ASSERT_EQ(m_pGame->m_ScriptHost.m_pNpcType, m_pGame->m_npcTypes.FindById("demo_keeper"));
 
+    ASSERT_NO_FATAL_FAILURE(LetDesignGo(kExportNpcType, "demo_keeper", "demo_gambler"));
+    ASSERT_EQ(m_pGame->m_ScriptHost.m_pNpcType, m_pGame->m_npcTypes.FindById("demo_keeper"))
+        << "the scripts' context lost the type when the design let go of it";
     Delete(kNpcTypes, "demo_keeper");
     EXPECT_EQ(m_pGame->m_npcTypes.FindById("demo_keeper"), nullptr);
     EXPECT_EQ(m_pGame->m_ScriptHost.m_pNpcType, nullptr);

@@ -2,6 +2,7 @@
 #include "editor/MainFrame.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
+#include "engine/game/References.h"
 #include "engine/imaging/Surface.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/ActionSteps.h"
@@ -109,6 +110,24 @@ protected:
         pSet->ResolveFrames(&m_pGame->m_PictureCatalog);
         m_pGame->m_ItemTypeTable.AddFpsItem(pSet);
         return pSet;
+    }
+
+    // The design lets go of the thing of the kind (an export type or a reference kind) as a designer
+    // would: every record and map that names it names the stand-in of the same kind instead. What play
+    // holds stays. A null stand-in: nothing of the design names the thing.
+    void LetDesignGo(int nKind, const char* pId, const char* pStandInId)
+    {
+        const std::vector<CReference> holders = FindReferences(*m_pGame, nKind, pId);
+        if (pStandInId && !holders.empty())
+        {
+            ASSERT_TRUE(ReferenceResolves(*m_pGame, nKind, pStandInId)) << "no stand-in " << pStandInId;
+            const CWorld* pWorld = holders.front().m_pWorld;
+            CReference refusal{};
+            EXPECT_TRUE(RenameReferences(*m_pGame, pWorld, nKind, pId, pStandInId, &refusal))
+                << pId << " is named " << refusal.m_holder << " of another world";
+        }
+        for (const CReference& holder : FindReferences(*m_pGame, nKind, pId))
+            ADD_FAILURE() << "the design still names " << pId << ": " << DescribeReference(holder);
     }
 
     CGame* m_pGame = nullptr;
