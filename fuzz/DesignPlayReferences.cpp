@@ -83,6 +83,16 @@ void CountChanges(const RecordCensus& before, const RecordCensus& after)
     }
 }
 
+// The descriptions of the references of from that other lacks.
+std::vector<std::string> NotIn(const DanglingReferences& from, const DanglingReferences& other)
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, text] : from)
+        if (!other.count(key))
+            lines.push_back(text);
+    return lines;
+}
+
 std::string Listed(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -209,14 +219,8 @@ std::string ReferenceCheck::Check(CGame& game)
 std::string ReloadedReferenceDifference(const DanglingReferences& before, CGame& game)
 {
     const DanglingReferences after = FindDangling(game);
-    std::vector<std::string> lost;
-    std::vector<std::string> added;
-    for (const auto& [key, text] : before)
-        if (!after.count(key))
-            lost.push_back(text);
-    for (const auto& [key, text] : after)
-        if (!before.count(key))
-            added.push_back(text);
+    const std::vector<std::string> lost = NotIn(before, after);
+    const std::vector<std::string> added = NotIn(after, before);
     std::string difference;
     if (!lost.empty())
         difference = "gone after a save and a load: " + Listed(lost);

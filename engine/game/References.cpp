@@ -479,50 +479,7 @@ bool RenameReferences(CGame& game, const CWorld* pWorld, int nType, const char* 
 
 const char* ReferenceKindNoun(int nType)
 {
-    static const char* const kNouns[] = {"thing",
-                                         "quest",
-                                         "global",
-                                         "script",
-                                         "alchemy recipe",
-                                         "spell",
-                                         "disease",
-                                         "ability",
-                                         "item type",
-                                         "npc type",
-                                         "monster type",
-                                         "shared topic",
-                                         "shared greeting",
-                                         "base monster type",
-                                         "base item type",
-                                         "item palette",
-                                         "monster palette",
-                                         "first-person palette",
-                                         "map",
-                                         "npc face",
-                                         "spell animation",
-                                         "spell animation palette",
-                                         "map object type",
-                                         "map object palette",
-                                         "interior picture",
-                                         "race",
-                                         "class",
-                                         "skill",
-                                         "attribute",
-                                         "sound",
-                                         "music",
-                                         "mod base",
-                                         "scene",
-                                         "scene picture",
-                                         "sky type",
-                                         "first-person set",
-                                         "base item picture",
-                                         "picture",
-                                         "palette",
-                                         "face",
-                                         "map object or monster type",
-                                         "target"};
-    static_assert(std::size(kNouns) == kRefLastKind + 1, "a noun for every kind");
-    return nType > 0 && nType <= kRefLastKind ? kNouns[nType] : kNouns[0];
+    return ReferenceKindWords(nType).pNoun;
 }
 
 std::string DescribeReference(const CReference& reference)

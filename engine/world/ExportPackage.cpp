@@ -93,32 +93,7 @@ const char* PaletteOwnerName(int nType)
 // The kind names of the "Missing" lines, by export type.
 const char* KindName(int nType)
 {
-    static const char* const kNames[] = {"",
-                                         "zared",
-                                         "global",
-                                         "script",
-                                         "alchemy recipe",
-                                         "spell type",
-                                         "disease",
-                                         "ability",
-                                         "item type",
-                                         "npc type",
-                                         "monster type",
-                                         "shared topic",
-                                         "shared greeting",
-                                         "base monster type",
-                                         "base item type",
-                                         "palette",
-                                         "palette",
-                                         "palette",
-                                         "map",
-                                         "npc face",
-                                         "spell effect",
-                                         "palette",
-                                         "map object type",
-                                         "palette",
-                                         "interior picture"};
-    return nType > 0 && nType <= kExportInteriorPicture ? kNames[nType] : "";
+    return nType > 0 && nType <= kExportInteriorPicture ? ReferenceKindWords(nType).pMissing : "";
 }
 
 // Writes the record of an object type (1 to 12) as the world database stores it; false when the game
@@ -779,20 +754,7 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
 
 const char* CExportPackage::GetOverwriteKindName(int nType)
 {
-    static const char* const kNames[] = {"",
-                                         "Zared",
-                                         "Global",
-                                         "Script",
-                                         "Alchemy recipe",
-                                         "Spell type",
-                                         "Disease type",
-                                         "Ability type",
-                                         "Item type",
-                                         "Npc type",
-                                         "Monster type",
-                                         "Shared Topic",
-                                         "Shared Greeting"};
-    return RoleOf(nType) == EExportRole::kObject ? kNames[nType] : "";
+    return RoleOf(nType) == EExportRole::kObject ? ReferenceKindWords(nType).pOverwrite : "";
 }
 
 bool CExportPackage::IsObjectType(int nType)

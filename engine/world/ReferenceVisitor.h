@@ -78,6 +78,17 @@ private:
     CReferenceVisitor& m_visitor;
 };
 
+// A kind's words: the noun of the holds' and renames' messages ("item type"), the export report's "Missing"
+// line ("spell type") and the import's overwrite question ("Spell type"); empty where the kind has none.
+struct CReferenceKindWords
+{
+    const char* pNoun;
+    const char* pMissing;
+    const char* pOverwrite;
+};
+// The words of an export type or EReferenceKind; those of kind 0 ("thing") for any other value.
+const CReferenceKindWords& ReferenceKindWords(int nType);
+
 // Ids held in other forms than a malloc text or a record id. Each goes to the visitor through a malloc copy;
 // a rewrite of the copy is written back where the form can take it.
 CGameString VisitIdCopy(CReferenceVisitor* pVisitor, int nType, const char* pId,

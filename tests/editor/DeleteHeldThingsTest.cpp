@@ -96,13 +96,7 @@ constexpr int kPictureSetDeleteId = 1472;
 // Makes the row that shows the text in the column current; fails the test when none does.
 void SelectRow(QDialog* pDlg, int nListId, int nColumn, const std::string& text)
 {
-    CXListCtrl* pList = Ctl<CXListCtrl>(pDlg, nListId);
-    for (int nRow = 0; nRow < pList->GetItemCount(); ++nRow)
-    {
-        if (pList->GetItemText(nRow, nColumn).toStdString() == text)
-            return pList->SetCurSel(nRow);
-    }
-    ADD_FAILURE() << text << " not listed";
+    testing_support::SelectListRow(Ctl<CXListCtrl>(pDlg, nListId), text.c_str(), nColumn);
 }
 
 void ChooseByData(QDialog* pDlg, int nComboId, int nData)

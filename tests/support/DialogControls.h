@@ -38,12 +38,12 @@ inline std::vector<std::string> ListRowTexts(const CXListCtrl* pList)
     return rows;
 }
 
-// Makes the row whose first column shows the text current; fails the test when none does.
-inline void SelectListRow(CXListCtrl* pList, const char* pText)
+// Makes the row whose column (the first by default) shows the text current; fails the test when none does.
+inline void SelectListRow(CXListCtrl* pList, const char* pText, int nColumn = 0)
 {
     for (int nRow = 0; nRow < pList->GetItemCount(); ++nRow)
     {
-        if (pList->GetItemText(nRow, 0) == pText)
+        if (pList->GetItemText(nRow, nColumn) == pText)
             return pList->SetCurSel(nRow);
     }
     ADD_FAILURE() << pText << " not listed";
