@@ -299,7 +299,10 @@ private:
                            [entry, guard, action]
                            {
                                if (guard)
-                                   RunNotingScriptDeletes([&] { action(guard); });
+                                   RunNotingScriptDeletes(
+                                       []() -> const CGame*
+                                       { return g_pMainFrame ? g_pMainFrame->m_pGame.get() : nullptr; },
+                                       [&] { action(guard); });
                                entry->bPending = false;
                                entry->shown.restart();
                            });

@@ -2,7 +2,6 @@
 
 #include "fuzz/DesignDialogSteps.h"
 
-#include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/game/References.h"
 #include "engine/world/ExportPackage.h"
@@ -105,14 +104,14 @@ std::string Listed(const std::vector<std::string>& lines)
 
 } // namespace
 
-void RunNotingScriptDeletes(const std::function<void()>& action)
+void RunNotingScriptDeletes(const std::function<const CGame*()>& currentGame, const std::function<void()>& action)
 {
-    const CGame* pGame = g_pMainFrame ? g_pMainFrame->m_pGame.get() : nullptr;
+    const CGame* pGame = currentGame();
     if (!pGame)
         return action();
     const std::set<std::string> before = ScriptIds(*pGame);
     action();
-    if (!g_pMainFrame || g_pMainFrame->m_pGame.get() != pGame)
+    if (currentGame() != pGame)
         return;
     const std::set<std::string> after = ScriptIds(*pGame);
     std::vector<std::string> removed;

@@ -25,9 +25,10 @@ using RecordCensus = std::map<std::string, std::set<std::string>>;
 
 RecordCensus TakeRecordCensus(CGame& game);
 
-// Runs one action of a step's dialog. The scripts it removes while it adds none are deleted: their holders
-// keep the ids on purpose. An action that removes one and adds another is a rename, whose holders must follow.
-void RunNotingScriptDeletes(const std::function<void()>& action);
+// Runs one action of a step's dialog on the game that currentGame gives (null for none). The scripts it
+// removes while it adds none are deleted: their holders keep the ids on purpose. An action that removes one
+// and adds another is a rename, whose holders must follow. An action that replaces the game notes nothing.
+void RunNotingScriptDeletes(const std::function<const CGame*()>& currentGame, const std::function<void()>& action);
 
 class ReferenceCheck
 {

@@ -58,20 +58,23 @@ TEST_F(DesignPlayReferences, ADeletedScriptsHoldersKeepItsIdWithoutAFault)
     std::string holder;
     CScript* pScript = NamedRecord(m_pGame->m_scripts, kExportScript, holder);
     ASSERT_NE(pScript, nullptr) << "the demo names no script of its own";
-    m_pGame->m_scripts.Remove(pScript);
+    fuzz::RunNotingScriptDeletes([this]() -> const CGame* { return m_pGame; },
+                                 [&] { m_pGame->m_scripts.Remove(pScript); });
     ASSERT_FALSE(FindDanglingReferences(*m_pGame).empty());
     EXPECT_EQ(m_check.Check(*m_pGame), "");
     // The holders keep the id on.
     EXPECT_EQ(m_check.Check(*m_pGame), "");
 }
 
-// A rename that leaves a holder with the old id: of a script too, whose rename carries its id.
+// A rename that leaves a holder with the old id: of a script too, whose rename carries its id. An action
+// that takes one script id away and adds another is a rename, not a delete.
 TEST_F(DesignPlayReferences, ARecordRenamedWithoutItsHoldersIsAFaultNamingTheHolder)
 {
     std::string holder;
     CScript* pScript = NamedRecord(m_pGame->m_scripts, kExportScript, holder);
     ASSERT_NE(pScript, nullptr);
-    pScript->GetId().SetName("demo_fzrenamed");
+    fuzz::RunNotingScriptDeletes([this]() -> const CGame* { return m_pGame; },
+                                 [&] { pScript->GetId().SetName("demo_fzrenamed"); });
     const std::string fault = m_check.Check(*m_pGame);
     EXPECT_NE(fault.find(holder), std::string::npos) << fault;
 }
