@@ -73,6 +73,42 @@ TEST_F(PictureUpload, PalettizedPictureIsStoredWithItsRawCopyAndDescribed)
     EXPECT_TRUE(m_responder.Texts().empty());
 }
 
+// A picture that no finalize re-encodes is stored as uploaded: one that a save could not write in its record
+// is refused at the upload, the largest that fits is taken.
+TEST_F(PictureUpload, APictureKeptAsUploadedThatASaveCouldNotWriteIsRefused)
+{
+    const CUploadLimits limits{1, 1, 1024, 1024};
+    struct Case
+    {
+        int nSide;
+        bool bTaken;
+    };
+    for (const Case& c : {Case{252, true}, Case{256, false}})
+    {
+        const std::string name = "frame" + std::to_string(c.nSide);
+        WriteGif(name.c_str(), c.nSide, c.nSide);
+        char* pId = const_cast<char*>(name.c_str());
+        CPictureUploader uploader(nullptr);
+        uploader.KeepAsUploaded();
+        const size_t nMessages = m_responder.Messages().size();
+        const bool bTaken = uploader.Upload(&pId, 0, false, true, limits.nMinWidth, limits.nMinHeight,
+                                            limits.nMaxWidth, limits.nMaxHeight, false);
+        EXPECT_EQ(bTaken, c.bTaken) << name;
+        if (bTaken)
+            std::free(pId);
+        const CPicture* pPicture = Catalog().FindPicture(("abcd_" + name).c_str());
+        EXPECT_EQ(pPicture != nullptr, c.bTaken) << name;
+        if (pPicture)
+            EXPECT_TRUE(PictureDataFitsRecord(pPicture->m_nDataSize)) << name;
+        else
+            EXPECT_EQ(m_responder.Texts().back(),
+                      "The picture is too large to be saved in a world. Upload a smaller one.");
+        EXPECT_EQ(m_responder.Messages().size(), nMessages + (c.bTaken ? 0 : 1)) << name;
+    }
+    // Where a finalize follows, the upload is taken as it is.
+    EXPECT_EQ(UploadNamed("frame256", limits), "abcd_frame256");
+}
+
 TEST_F(PictureUpload, RotateStoresThePictureTransposed)
 {
     WriteGif("wall", 336, 240);
