@@ -254,7 +254,12 @@ bool CarryRename(CGame& game, int nKind, const char* pOldId, const char* pNewId)
     if (RefuseRename(game, nKind, pOldId, pNewId))
         return false;
     for (int nNaming : NamingKinds(game, nKind, pOldId))
+    {
         RenameReferences(game, EditedWorld(game), nNaming, pOldId, pNewId);
+        if (g_pMainFrame && g_pMainFrame->m_pGame.get() == &game)
+            RenameOtherReferences(game, nNaming, pOldId, pNewId,
+                                  [](CReferenceVisitor& visitor) { g_pMainFrame->VisitSnapshotIds(visitor); });
+    }
     const std::string scripts = ScriptsNaming(game, pOldId);
     if (!scripts.empty())
         ShowPlainMessage(std::string("These scripts name ") + pOldId + " in their text, which keeps it:" + scripts);

@@ -17,6 +17,7 @@ class CExportPackage;
 class CGame;
 class CMapArea;
 class CMapCell;
+class CReferenceVisitor;
 class CMapCellHigh;
 class CMonsterType;
 class CPalette;
@@ -490,6 +491,8 @@ public:
     // The position's monster: with the design the first one placed there, else the one of its first slot.
     const CMonsterInstance* PositionMonster(const CMapCell* pCell, const CMapDesign* pDesign) const;
     void PushUndo(int nSide);
+    // The ids that the undo steps and the copy name, to the visitor.
+    void VisitSnapshotIds(CReferenceVisitor& visitor);
     void OnUndo();
     void ClearUndo();
     void OnCopy();

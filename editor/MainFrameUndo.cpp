@@ -224,6 +224,14 @@ void CMainFrame::OnUndo()
     }
 }
 
+void CMainFrame::VisitSnapshotIds(CReferenceVisitor& visitor)
+{
+    for (int i = 0; i < m_undoStack.GetCount(); ++i)
+        m_undoStack.GetAt(i)->VisitIds(visitor);
+    if (m_pCopyBuffer)
+        m_pCopyBuffer->VisitIds(visitor);
+}
+
 void CMainFrame::ClearUndo()
 {
     m_bApplyingUndo = false;

@@ -19,3 +19,11 @@ CItemPile* CMapSnapshot::FindPile(uint8_t nId) const
 {
     return FindById(m_piles, nId);
 }
+
+void CMapSnapshot::VisitIds(CReferenceVisitor& visitor)
+{
+    for (int i = 0; i < m_objects.GetCount(); ++i)
+        VisitMapObjectIds(&visitor, *m_objects.GetAt(i));
+    for (int i = 0; i < m_piles.GetCount(); ++i)
+        VisitItemPileIds(&visitor, *m_piles.GetAt(i));
+}

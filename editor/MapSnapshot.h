@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CMapCell;
+class CReferenceVisitor;
 class CMapCellHigh;
 
 // A copy of one map position, or of one wall side of it, with the map objects, the monster and the item
@@ -17,6 +18,9 @@ public:
     ~CMapSnapshot();
     CMapSnapshot(const CMapSnapshot&) = delete;
     CMapSnapshot& operator=(const CMapSnapshot&) = delete;
+
+    // The ids its map objects and piles name, to the visitor (a rename carries into the copies).
+    void VisitIds(CReferenceVisitor& visitor);
 
     // The copy with that id; null when the snapshot has none.
     CMapObject* FindObject(uint8_t nId) const;

@@ -477,6 +477,15 @@ bool RenameReferences(CGame& game, const CWorld* pWorld, int nType, const char* 
     return true;
 }
 
+void RenameOtherReferences(CGame& game, int nType, const char* pOldId, const char* pNewId,
+                           const std::function<void(CReferenceVisitor&)>& visit)
+{
+    if (!pOldId || !pNewId || std::strcmp(pOldId, pNewId) == 0)
+        return;
+    CRenamer renamer(game, nType, pOldId, pNewId, nullptr);
+    visit(renamer);
+}
+
 const char* ReferenceKindNoun(int nType)
 {
     return ReferenceKindWords(nType).pNoun;

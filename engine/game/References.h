@@ -70,6 +70,11 @@ std::vector<CReference> FindDanglingReferences(CGame& game);
 bool RenameReferences(CGame& game, const CWorld* pWorld, int nType, const char* pOldId, const char* pNewId,
                       CReference* pRefusal = nullptr, const char* pOwnerId = nullptr);
 
+// Carries the new id, as RenameReferences does, into holders that the walk does not reach: visit hands
+// each of them to the visitor it is given.
+void RenameOtherReferences(CGame& game, int nType, const char* pOldId, const char* pNewId,
+                           const std::function<void(CReferenceVisitor&)>& visit);
+
 // A reference as a line of a message or a report: "<kind> <id> <holder>".
 std::string DescribeReference(const CReference& reference);
 // The kind's noun in messages ("item type", "script").

@@ -922,26 +922,7 @@ void CMapArea::VisitDependencies(CReferenceVisitor* pPackage)
         VisitCellSides(pPackage, m_pHighCells[i]);
     }
     for (int i = 0; i < m_MapObjects.GetCount(); ++i)
-    {
-        CMapObject* pObject = m_MapObjects.GetAt(i);
-        const char* pTarget = pObject->GetTarget();
-        if (pTarget)
-        {
-            int nKind = TargetKind(m_pGame, pTarget);
-            if (nKind == 0 && IsImport(pPackage))
-            {
-                // The imported record already carries the open world's prefix.
-                CGameString rewritten(pTarget);
-                static_cast<CExportPackage*>(pPackage)->RewriteId(rewritten);
-                nKind = TargetKind(m_pGame, rewritten.GetString());
-            }
-            // Found as an NPC or item type of its id all the same, so that a rename carries to it.
-            pObject->SetTarget(
-                VisitIdCopy(pPackage, nKind != 0 ? nKind : kRefMapTarget, pTarget).GetString());
-        }
-        if (pObject->GetScript())
-            pObject->SetScript(VisitIdCopy(pPackage, kExportScript, pObject->GetScript()).GetString());
-    }
+        VisitMapObjectIds(pPackage, *m_MapObjects.GetAt(i));
     CGame* pGame = m_pGame;
     for (int i = 0; i < m_Monsters.GetCount(); ++i)
     {
@@ -949,9 +930,31 @@ void CMapArea::VisitDependencies(CReferenceVisitor* pPackage)
                      [pGame](const char* pId) { return pGame->m_MonsterTypeTable.FindMonsterType(pId); });
     }
     for (int i = 0; i < m_ItemPiles.GetCount(); ++i)
+        VisitItemPileIds(pPackage, *m_ItemPiles.GetAt(i));
+}
+
+void VisitMapObjectIds(CReferenceVisitor* pPackage, CMapObject& object)
+{
+    const CGame* pGame = pPackage->GetGame();
+    if (const char* pTarget = object.GetTarget())
     {
-        const CItemPile* pPile = m_ItemPiles.GetAt(i);
-        for (int j = 0; j < pPile->GetEntryCount(); ++j)
-            pPile->GetEntry(j)->VisitDependencies(pPackage);
+        int nKind = TargetKind(pGame, pTarget);
+        if (nKind == 0 && IsImport(pPackage))
+        {
+            // The imported record already carries the open world's prefix.
+            CGameString rewritten(pTarget);
+            static_cast<CExportPackage*>(pPackage)->RewriteId(rewritten);
+            nKind = TargetKind(pGame, rewritten.GetString());
+        }
+        // Found as an NPC or item type of its id all the same, so that a rename carries to it.
+        object.SetTarget(VisitIdCopy(pPackage, nKind != 0 ? nKind : kRefMapTarget, pTarget).GetString());
     }
+    if (object.GetScript())
+        object.SetScript(VisitIdCopy(pPackage, kExportScript, object.GetScript()).GetString());
+}
+
+void VisitItemPileIds(CReferenceVisitor* pPackage, const CItemPile& pile)
+{
+    for (int i = 0; i < pile.GetEntryCount(); ++i)
+        pile.GetEntry(i)->VisitDependencies(pPackage);
 }

@@ -354,3 +354,8 @@ private:
     // Offsets of the base cells in the last written cell record, per position of a surface map.
     std::vector<uint16_t> m_cellOffsets;
 };
+
+// The ids a map object names (its target and its script), and those of a pile's entries, handed to the
+// visitor as the map's VisitDependencies hands them; for copies the map does not hold (an undo step).
+void VisitMapObjectIds(CReferenceVisitor* pPackage, CMapObject& object);
+void VisitItemPileIds(CReferenceVisitor* pPackage, const CItemPile& pile);

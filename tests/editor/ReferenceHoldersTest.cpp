@@ -5,6 +5,7 @@
 #include "editor/ColorEdit/ColorEditWnd.h"
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
+#include "editor/MapSnapshot.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ScriptPane.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
@@ -18,7 +19,9 @@
 #include "engine/world/AbilityTable.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/InteriorPictureTable.h"
+#include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/MapArea.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
@@ -43,6 +46,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
@@ -483,6 +489,54 @@ TEST_F(ReferenceHolders, AnEntryNamingAMissingItemTypeShowsItsIdNotARandomItem)
 
 // A scene picture that another scene's view shows is not unfinalized, so neither Delete view nor an
 // unfinalize without a kept upload deletes it; Manage Scenes never deletes another world's picture.
+// The undo step and the copy of a position keep their own copies of its piles: a rename reaches them too, so
+// that the Undo puts back a pile that names the renamed item type.
+TEST_F(ReferenceHolders, ARenameReachesThePilesOfTheUndoStepAndTheCopy)
+{
+    CMapArea* pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
+    ASSERT_NE(pKeep, nullptr);
+    // A chest at a position, whose pile's first entry is made to name the loaf.
+    const CMapObject* pChest = nullptr;
+    for (int i = 0; i < pKeep->m_MapObjects.GetCount() && !pChest; ++i)
+    {
+        const CMapObject* pObject = pKeep->m_MapObjects.GetAt(i);
+        const CItemPile* pPile = pObject->m_nItemPile ? pKeep->FindItemPile(pObject->m_nItemPile) : nullptr;
+        if (pPile && pPile->GetEntryCount() > 0 && pKeep->HasCell(pObject->m_nX, pObject->m_nY))
+            pChest = pObject;
+    }
+    ASSERT_NE(pChest, nullptr) << "no chest with a pile stands on the keep";
+    const int x = pChest->m_nX;
+    const int y = pChest->m_nY;
+    const auto chestNames = [pKeep, x, y]() -> std::string
+    {
+        for (int i = 0; i < pKeep->m_MapObjects.GetCount(); ++i)
+        {
+            const CMapObject* pObject = pKeep->m_MapObjects.GetAt(i);
+            const CItemPile* pPile = pObject->m_nItemPile ? pKeep->FindItemPile(pObject->m_nItemPile) : nullptr;
+            if (pObject->m_nX == x && pObject->m_nY == y && pPile && pPile->GetEntryCount() > 0)
+                return TextOrEmpty(pPile->GetEntry(0)->GetItemType());
+        }
+        return "";
+    };
+    pKeep->FindItemPile(pChest->m_nItemPile)->GetEntry(0)->SetItemType("demo_loaf");
+    m_pFrame->SetActiveMap(pKeep, true);
+    m_pFrame->SetActivePosition(x, y);
+    m_pFrame->PushUndo(-1);
+    m_pFrame->OnCopy();
+    ASSERT_NE(m_pFrame->m_pCopyBuffer, nullptr);
+    const std::vector<std::string> danglingBefore = Dangling();
+
+    const CItemType& loaf = *Game().m_ItemTypeTable.FindItemType("demo_loaf");
+    Rename(ItemTypes(loaf), "CItemTypeDlg", "demo_loaf", "demo_bread");
+    ASSERT_NE(Game().m_ItemTypeTable.FindItemType("demo_bread"), nullptr);
+    ASSERT_GT(m_pFrame->m_pCopyBuffer->m_piles.GetCount(), 0);
+    EXPECT_STREQ(m_pFrame->m_pCopyBuffer->m_piles.GetAt(0)->GetEntry(0)->GetItemType(), "demo_bread");
+
+    m_pFrame->OnUndo();
+    EXPECT_EQ(chestNames(), "demo_bread");
+    EXPECT_EQ(Dangling(), danglingBefore);
+}
+
 TEST_F(ReferenceHolders, AScenePictureThatAnotherViewShowsIsNotDeleted)
 {
     CSceneTable& scenes = Game().m_scenes;
