@@ -142,9 +142,9 @@ bool CScriptEngine::AddToken(CScriptToken* pToken)
 {
     if (pToken == nullptr)
         return false;
-    if (m_Tokens.Add(pToken) == 0)
+    // A script too long for the list is the designer's error, not the engine's.
+    if (m_Tokens.GetCount() >= CGameArray<CScriptToken>::kMaxCount || m_Tokens.Add(pToken) == 0)
     {
-        DebugHalt("CScriptEngine::AddToken: token list full");
         delete pToken;
         return false;
     }

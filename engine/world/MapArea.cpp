@@ -364,12 +364,10 @@ CMonsterInstance* CMapArea::MakeMonster(CMonsterType* pType, int x, int y, bool 
 
 CMonsterInstance* CMapArea::CreateSpawnedMonster(CMonsterType* pType, int x, int y)
 {
+    // A map whose monster ids are all taken makes none: a script may ask for more than fit.
     CMonsterInstance* pMonster = MakeMonster(pType, x, y, true);
     if (!pMonster)
-    {
-        DebugHalt("CMapArea::CreateSpawnedMonster: no free id");
         return nullptr;
-    }
     pMonster->m_nFlags |= kMonsterSpawned;
     return pMonster;
 }

@@ -238,4 +238,13 @@ TEST_F(MonsterCommands, MonstersMadeByPositionAndDirectionAreRemovedByType)
         << "made in the object's own map, and not as made during play";
 }
 
+TEST_F(MonsterCommands, ScriptsAskingForMoreMonstersThanFitMakeNoMore)
+{
+    std::string text;
+    for (int i = 0; i < 260; ++i)
+        text += "createmonsterpos(\"mine_rat\", 3, 4);\n";
+    ASSERT_TRUE(Run(text.c_str()));
+    EXPECT_EQ(m_pHall->m_Monsters.GetCount(), 255) << "every monster id of the map taken";
+}
+
 } // namespace

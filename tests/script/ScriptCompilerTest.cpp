@@ -120,6 +120,16 @@ TEST_F(ScriptCompiler, SubtractionAndDivisionChainsKeepTheirTokens)
     EXPECT_EQ(Tokens(), "8 81 31=-128 3 8 81 60 32=-32768 61 3 8 81 8 11 32=-70000 3");
 }
 
+TEST_F(ScriptCompiler, TooLongForTheTokenListIsAnErrorAtItsLine)
+{
+    // Seven tokens a line, blanks and line break included: the list of 65,535 fills in line 9,362.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "x = 1;\n";
+    EXPECT_EQ(m_engine.Compile(text.c_str()), kScriptErrorInvalidToken);
+    EXPECT_EQ(m_engine.GetErrorLine(), 65535 / 7);
+}
+
 TEST_F(ScriptCompiler, CallsBecomeCommandTokensWhatEverTheirCase)
 {
     ASSERT_EQ(m_engine.Compile("SETGLOBAL(\"a\", RANDOM(6));\nx = random (6);"), 0);

@@ -78,8 +78,7 @@ TEST_F(MapAreaTest, IdsComeFromTheCounterThenFromTheLowestFreeId)
     for (int i = 0; i < map->m_Monsters.GetCount(); ++i)
         ids.insert(map->m_Monsters.GetAt(i)->m_nId);
     EXPECT_EQ(ids.size(), 255u);
-    EXPECT_EQ(map->CreateSpawnedMonster(f.Creature(), 2, 2), nullptr);
-    testing_support::ExpectDebugHalts(1);
+    EXPECT_EQ(map->CreateSpawnedMonster(f.Creature(), 2, 2), nullptr) << "none made, quietly";
 }
 
 TEST_F(MapAreaTest, CapacityChecksLeaveRoomBelow255)
