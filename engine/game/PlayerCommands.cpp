@@ -222,7 +222,7 @@ int CPlayer::ExecuteCommand(int nId, CScriptValue* pArg1, CScriptValue* pArg2, C
         ChangeFame(nValue, 1);
         break;
     case kCmdGetCrime:
-        SetResult(ppResult, static_cast<int32_t>(m_nCrime));
+        SetResult(ppResult, GetCrime());
         break;
     case kCmdClearCrime:
         ClearCrime(1);

@@ -127,12 +127,13 @@ void CPlayer::ClearCrime(int bShow)
 
 int CPlayer::GetCrime() const
 {
-    return static_cast<int>(m_nCrime);
+    // Crime a load left above its range counts as the highest.
+    return static_cast<int>(std::min(m_nCrime, kPlayerMaxCrime));
 }
 
 bool CPlayer::HasCrimeGold() const
 {
-    return HasGold(static_cast<int32_t>(std::min<uint32_t>(m_nCrime, kPlayerMaxCrime) * kCrimeGoldPerPoint));
+    return HasGold(static_cast<int32_t>(GetCrime() * kCrimeGoldPerPoint));
 }
 
 int CPlayer::GetOutfit() const

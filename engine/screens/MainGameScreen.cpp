@@ -91,15 +91,19 @@ int CMainGameScreen::ParseDirection(const char* pText)
     }
 }
 
+uint32_t CMainGameScreen::AddMinutes(int64_t nMinutes)
+{
+    // The clock only moves forward, and stops at its end.
+    const auto nPassed = static_cast<uint32_t>(std::clamp<int64_t>(nMinutes, 0, UINT32_MAX - m_gameMinutes));
+    m_gameMinutes += nPassed;
+    return nPassed;
+}
+
 void CMainGameScreen::PassTime(int nDays, int nHours, int nMinutes)
 {
     const uint32_t nDay = GetDay();
-    // The clock only moves forward, and stops at its end.
-    const int64_t nWanted = std::max<int64_t>(static_cast<int64_t>(nDays) * kMinutesPerDay +
-                                                  static_cast<int64_t>(nHours) * kMinutesPerHour + nMinutes,
-                                              0);
-    const uint32_t nPassed = static_cast<uint32_t>(std::min<int64_t>(nWanted, UINT32_MAX - m_gameMinutes));
-    m_gameMinutes += nPassed;
+    const uint32_t nPassed = AddMinutes(static_cast<int64_t>(nDays) * kMinutesPerDay +
+                                        static_cast<int64_t>(nHours) * kMinutesPerHour + nMinutes);
     const int nEffectMinutes = static_cast<int>(std::min<uint32_t>(nPassed, INT_MAX));
     if (CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr)
         pPlayer->ExpireEffects(nEffectMinutes);

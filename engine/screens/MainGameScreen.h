@@ -137,6 +137,8 @@ public:
     void OnClockChanged();
     // Hours of rest or travel: the player's effects and diseases for the minutes passed, then sky and cells.
     void PassHours(int nHours);
+    // Moves the clock on by up to nMinutes (none below 0); it stops at its end. The minutes it moved.
+    uint32_t AddMinutes(int64_t nMinutes);
     // One 25 ms step of the party's place in its cell along one axis; crossing an edge changes the cell.
     void StepAxis(int32_t& nSub, int32_t nStep, int& nCell, bool bHorizontal);
     // Makes the surface neighbour in the direction the current map and puts the party just beyond its

@@ -9,6 +9,9 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 // Periods of the nine step timers, in milliseconds.
@@ -313,7 +316,7 @@ void CMainGameScreen::EndStep()
 void CMainGameScreen::AdvanceMinute()
 {
     const uint32_t nDay = GetDay();
-    ++m_gameMinutes;
+    AddMinutes(1);
     if (CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr)
     {
         if (pPlayer->IsPoisoned())
@@ -335,14 +338,13 @@ void CMainGameScreen::PassHours(int nHours)
         return;
     const uint32_t nDay = GetDay();
     const bool bNight = IsNight();
-    const uint32_t nMinutes = static_cast<uint32_t>(nHours) * 60;
-    m_gameMinutes += nMinutes;
+    const int nMinutes = static_cast<int>(std::min<uint32_t>(AddMinutes(int64_t{nHours} * 60), INT_MAX));
     if (CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr)
     {
-        pPlayer->ExpireEffects(static_cast<int>(nMinutes));
-        pPlayer->DiseaseDamage(static_cast<int>(nMinutes));
+        pPlayer->ExpireEffects(nMinutes);
+        pPlayer->DiseaseDamage(nMinutes);
     }
-    UpdateCreatureEffects(static_cast<int>(nMinutes));
+    UpdateCreatureEffects(nMinutes);
     if (GetDay() != nDay)
         OnDayChanged();
     UpdateWeather(1);

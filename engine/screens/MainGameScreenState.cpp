@@ -106,8 +106,8 @@ bool CMainGameScreen::LoadState(CSerializer* pSer, int nVersion)
     m_nWeatherCloud = std::clamp(state.nCloud, 0, kMaxCloudLevel);
     m_SkyId.Assign(state.skyId);
     m_nWeatherRain = std::clamp(state.nRain, 0, kMaxRainLevel);
-    m_rainTarget = state.nRainTarget;
-    m_weatherCountdown = state.nWeatherCountdown;
+    m_rainTarget = std::clamp(state.nRainTarget, 0, kMaxRainLevel);
+    m_weatherCountdown = std::max(state.nWeatherCountdown, 0);
     m_rainStep = state.nRainStep;
     // A save never reopens a popup.
     m_popupState = kPopupNone;

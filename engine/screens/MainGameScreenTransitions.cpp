@@ -369,9 +369,16 @@ void CMainGameScreen::RefreshOnArrival(bool bSameMap)
     UpdateAmbientSounds();
     m_combatTimer = 0;
     if (bSameMap)
+    {
         StartCreatureTurns(0, 0, 0);
+    }
     else
+    {
         ClearCreatureTurns();
+        // Blows, missiles and spells under way belong to the window left behind.
+        if (EndActions([](const CGameAction&) { return true; }))
+            ClearHands();
+    }
     m_statusDirty = 1;
     EndParalysis();
     UpdateCreatureViews(0);

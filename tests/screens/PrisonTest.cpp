@@ -53,7 +53,8 @@ TEST_F(Prison, TheCrimeSetsTheDaysServedAndHowManyValuesAreLowered)
         size_t nLowered;
     };
     for (const Case& c : {Case{250, 25, 3}, Case{0, 1, 1}, Case{99, 9, 1}, Case{100, 10, 2}, Case{199, 19, 2},
-                          Case{200, 20, 3}})
+                          Case{200, 20, 3},
+                          Case{2000000000, 100, 3}}) // a damaged save's crime serves the longest sentence
     {
         for (int i = 1; i <= 5; ++i)
             player->m_attributeBase[i] = 10;

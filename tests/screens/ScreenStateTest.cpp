@@ -159,6 +159,27 @@ TEST_F(ScreenState, LoadRoundsTheFacingDownToAQuarterAndHoldsValuesToTheirRanges
     EXPECT_EQ(screen.m_jailStart, 1990u);
 }
 
+TEST_F(ScreenState, DamagedWeatherFieldsKeepTheRainInItsRange)
+{
+    // A target past either end and a wait below 0: the weather steps that follow keep the level in 0..999.
+    for (const auto& [nRain, nTarget, nWait] : {std::tuple{999, 5000, 0}, {0, -40, 0}, {400, 420, -3}})
+    {
+        Record record;
+        record.rain = nRain;
+        std::vector<uint8_t> bytes = record.Bytes();
+        PutLong(bytes, 44, nTarget);
+        PutLong(bytes, 48, nWait);
+        ASSERT_TRUE(Load(bytes)) << nTarget;
+        for (int i = 0; i < 3; ++i)
+        {
+            screen.UpdateWeather(0);
+            EXPECT_GE(screen.GetWeatherRain(), 0) << nTarget;
+            EXPECT_LE(screen.GetWeatherRain(), 999) << nTarget;
+        }
+        EXPECT_GE(screen.m_weatherCountdown, 0) << nWait;
+    }
+}
+
 TEST_F(ScreenState, LoadNeverReopensAPopup)
 {
     screen.m_transitionKind = 3;

@@ -583,6 +583,23 @@ TEST_F(SpellCasting, ACreaturesSpellReachesThePlayer)
     EXPECT_EQ(player->m_nHp, 22);
 }
 
+TEST_F(SpellCasting, SpellsInFlightEndWhenThePartyChangesMap)
+{
+    f.game.m_pSurface->BindRenderer(); // the map change draws this screen
+    AddAnim("test_orb", kSpellAnimMove, 1);
+    CSpell* pOrb = AddSpell("test_orb", kSpellTargetTarget, false, nullptr, "test_orb");
+    ASSERT_NE(screen().ReleaseSpell(pOrb, 10, 0, 0, 0, 0, 0), nullptr);
+
+    // The party leaves for another map at the same place: the orb does not fly on into it.
+    CMapArea* pOther = f.AddMap("test_cellar", false);
+    screen().EnterMapDirect(f.world, pOther, 10, 20, 0, 0);
+    ASSERT_EQ(f.world->GetCurrentMap(), pOther);
+    RecordingType* pFace = AddWall(10, 17, kSouth);
+    RunToTheEnd();
+    EXPECT_TRUE(pFace->calls.empty());
+    EXPECT_EQ(screen().m_actions.GetCount(), 0);
+}
+
 TEST_F(SpellCasting, OnlyThePlayersSpellsBringTheMessagesOfPeacefulCreatures)
 {
     CSpell* pSpell = AddSpell("test_touch", kSpellTargetTouch);

@@ -250,6 +250,13 @@ TEST_F(Weather, PassingADayAtOnceChangesTheDayOnceAndRollsWeatherAndSkyAfresh)
 
     screen.PassTime(0, -5, 0); // the clock never goes back
     EXPECT_EQ(screen.GetMinutes(), kDay + At(23, 30));
+
+    // At its end (a damaged save) the clock stops whatever moves it.
+    screen.m_gameMinutes = UINT32_MAX - 30;
+    screen.PassHours(8);
+    EXPECT_EQ(screen.GetMinutes(), UINT32_MAX);
+    screen.AdvanceMinute();
+    EXPECT_EQ(screen.GetMinutes(), UINT32_MAX);
 }
 
 TEST_F(Weather, RainParticlesFollowTheLevelAndTheMap)
