@@ -79,9 +79,9 @@ constexpr int kDeleteMapItem = 137;
 // Nested dialogs deeper than this are closed at once, and a dialog that will not close is closed by force.
 // A dialog that waits this long for its next action (one that never ran) is closed by force too.
 constexpr int kMaxDepth = 4;
-constexpr int kGiveUpMs = 3000;
+int g_nGiveUpMs = 3000;
 // A step's dialogs close by force after this long all together.
-constexpr int kStepGiveUpMs = 15000;
+int g_nStepGiveUpMs = 15000;
 
 // What a user types into a field: numbers at the fields' edges, names, and script text.
 constexpr const char* kTypedTexts[] = {"",   "0",   "1",         "42",     "-5",      "99999",
@@ -270,7 +270,7 @@ private:
             return;
         }
         const std::shared_ptr<Entry> entry = Find(pDlg);
-        const bool bLate = entry->shown.elapsed() > kGiveUpMs || m_started.elapsed() > kStepGiveUpMs;
+        const bool bLate = entry->shown.elapsed() > g_nGiveUpMs || m_started.elapsed() > g_nStepGiveUpMs;
         if (bLate || entry->nCloses > 2 || static_cast<int>(m_entries.size()) > kMaxDepth)
         {
             if (bLate || entry->nCloses > 2)
@@ -1031,6 +1031,12 @@ void WriteStepCounts()
             std::fprintf(pFile, "%s %llu\n", kind.c_str(), static_cast<unsigned long long>(nCount));
         std::fclose(pFile);
     }
+}
+
+void SetDialogPatience(int nDialogMs, int nStepMs)
+{
+    g_nGiveUpMs = nDialogMs;
+    g_nStepGiveUpMs = nStepMs;
 }
 
 } // namespace fuzz

@@ -83,4 +83,9 @@ void WriteStepCounts();
 // Counting is on while the run with play runs, so that each step counts once.
 void CountSteps(bool bOn);
 
+// How long a dialog waits for its next action, and a step's dialogs all together, before they are closed by
+// force. The fuzz target keeps them short; a test that compares two runs gives them room enough that a busy
+// machine does not close a dialog in one run only.
+void SetDialogPatience(int nDialogMs, int nStepMs);
+
 } // namespace fuzz

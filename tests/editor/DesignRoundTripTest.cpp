@@ -6,6 +6,7 @@
 // deletes of every record manager come in seeds of their own.
 #include "editor/MainFrame.h"
 #include "engine/base/Utilities.h"
+#include "fuzz/DesignDialogSteps.h"
 #include "fuzz/DesignPlaySupport.h"
 #include "tests/support/KitData.h"
 #include "tests/support/TestFolders.h"
@@ -46,6 +47,9 @@ TEST_P(DesignRenamesAndDeletes, InEveryManagerLeaveNoReferenceNamingNothing)
 void DesignRoundTrip::Expect(const fuzz::Bytes& input)
 {
     testing_support::InstallKitData();
+    // The two runs are compared: no dialog may be closed by force in one of them only because the machine
+    // was busy. The patience still ends a dialog that never closes.
+    fuzz::SetDialogPatience(60000, 300000);
     CMainFrame frame;
     const fuzz::DesignPlayOutcome outcome =
         fuzz::RunDesignPlay(frame, testing_support::DataFolder(), input.data(), input.size());
