@@ -52,13 +52,12 @@ void AddFixed(RecordCensus& census, const char* pKind, int nFirst, int nCount,
 // The scripts that the actions of the step deleted.
 std::set<std::string> g_deletedScripts;
 
+// The script ids of the game, as the census takes them.
 std::set<std::string> ScriptIds(const CGame& game)
 {
-    std::set<std::string> ids;
-    for (int i = 0; i < game.m_scripts.GetCount(); ++i)
-        if (const CScript* pScript = game.m_scripts.GetAt(i); pScript && pScript->GetId().GetName())
-            ids.insert(pScript->GetId().GetName());
-    return ids;
+    RecordCensus census;
+    AddList(census, "script", game.m_scripts);
+    return census["script"];
 }
 
 // Counts the renames and deletes between the two censuses, a kind's removed ids taken as renamed as far as
