@@ -263,8 +263,9 @@ CMapObject* CScriptHost::ResolveTarget(const char* pName, CMapArea*& pMap, int& 
             pScreen->GetMonsterViewPos(pMap, pObject, nX, nY);
         break;
     default:
-        DebugHalt("script target of no kind");
-        break;
+        // A placed object of neither kind (a damaged world file) is no target: scripts cannot name it.
+        pMap = nullptr;
+        return nullptr;
     }
     return pObject;
 }

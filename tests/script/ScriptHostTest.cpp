@@ -350,9 +350,8 @@ TEST_F(ScriptHostTest, ObjectMarkedAsPlayerThatIsNotThePlayerIsNotCalled)
     pFake->m_nFlags = kObjectClassPlayer;
     pFake->SetName("fake");
 
-    EXPECT_EQ(Execute("fake", kCmdAddXp), 0);
-    testing_support::ExpectDebugHalts(1, testing::Message()
-                                             << "an object of the player's class that is not the player");
+    EXPECT_EQ(Execute("fake", kCmdAddXp), kScriptErrorNotAnObject);
+    EXPECT_FALSE(Host().IsKnownObject("fake"));
     EXPECT_TRUE(m_pPlayer->m_commands.empty());
 }
 

@@ -7,6 +7,9 @@
 #include "engine/game/EditorHost.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
+#include "engine/script/ScriptCommand.h"
+#include "engine/script/ScriptEngine.h"
+#include "engine/script/ScriptHost.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
@@ -201,6 +204,38 @@ TEST_F(World, MapDirectoryFollowsTheTablesAndMapsTakeFiveRecordsEach)
         EXPECT_EQ(pLoaded->GetMapAt(i)->m_nFirstRecord, nDirectory + 1 + 5 * i) << i;
     EXPECT_STREQ(pLoaded->GetMapAt(0)->GetId().GetName(), "mine_hall");
     EXPECT_STREQ(pLoaded->GetMapAt(2)->GetId().GetName(), "mine_surf0101");
+}
+
+// A damaged flag byte leaves a placed object of no kind, or one that claims to be the player: scripts
+// cannot name it, at compile time or in play.
+TEST_F(World, ScriptsCannotNameALoadedObjectOfNoKind)
+{
+    CWorld* pWorld = testing_support::BuildTestWorld(m_game);
+    CMapArea* pMap = nullptr;
+    CMapObject* pLever = pWorld->LocateMapObject("mine_lever1", pMap);
+    ASSERT_NE(pLever, nullptr);
+    for (const uint8_t nFlags : {kObjectVisible, static_cast<uint8_t>(kObjectVisible | kObjectClassPlayer)})
+    {
+        pLever->m_nInitialFlags = nFlags;
+        ASSERT_EQ(testing_support::SaveWorldFile(pWorld, "oddflags"), 1);
+
+        auto pGame = FreshGame();
+        CWorld* pLoaded = nullptr;
+        ASSERT_EQ(testing_support::LoadWorldFile(*pGame, "oddflags", &pLoaded), 1);
+        pGame->m_pCurrentWorld = pLoaded;
+        pLoaded->SetCurrentMap(pLoaded->GetMapAt(0));
+        testing_support::MessageBoxResponder responder;
+
+        EXPECT_NE(pGame->m_ScriptEngine.Compile("mine_lever1.open();\n"), kScriptErrorNone) << int{nFlags};
+        EXPECT_FALSE(pGame->m_ScriptHost.IsKnownObject("mine_lever1")) << int{nFlags};
+        CScriptValue* pResult = nullptr;
+        EXPECT_EQ(pGame->m_ScriptHost.ExecuteCommand("mine_lever1", kCmdOpen, nullptr, nullptr, nullptr, &pResult),
+                  kScriptErrorNotAnObject)
+            << int{nFlags};
+        EXPECT_EQ(pResult, nullptr);
+        EXPECT_TRUE(responder.Messages().empty()) << int{nFlags};
+        EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
+    }
 }
 
 TEST_F(World, MapsWhoseRecordsOverlapFailToLoad)
