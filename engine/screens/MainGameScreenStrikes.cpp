@@ -309,7 +309,11 @@ void CMainGameScreen::MissileHitsCreature(CMapArea* pMap, CMapCell* pCell, CMons
     const int nDamage =
         pShooter && pShooter->m_pType ? pShooter->m_pType->RollDamage(GetMapAt(x, y), pShooter) : 0;
     if (m_pGame)
+    {
+        // The missile carries no weapon of the party's: the party's last blow names none here.
+        m_pGame->m_ScriptHost.SetWeapon(nullptr, nullptr);
         m_pGame->m_ScriptHost.SetDamage(nDamage);
+    }
     CMonsterInstance* pTarget = pMap ? pMap->FindMonster(static_cast<uint8_t>(pCell->m_nMonster1)) : nullptr;
     if (!pTarget)
         DebugHalt("CMainGameScreen::MissileHitsCreature: the target creature is missing");

@@ -517,6 +517,29 @@ TEST_F(MainGameScreenPartyStrikes, PartyMissilesStartBesideThePartyTowardItsRigh
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 
+// The party's last blow names its weapon to the hit scripts and the creature rules. A creature's missile
+// that later hits another creature carries none of it, even when the weapon has gone meanwhile.
+TEST_F(MainGameScreenPartyStrikes, ACreaturesMissileCarriesNoneOfThePartysLastWeapon)
+{
+    CItemType* pSword = AddWeaponType("test_sword", 0);
+    Wear(pSword, kSlotMainHand, 60000);
+    AddCreature(10, 19);
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    ASSERT_NE(f.game.m_ScriptHost.GetWeaponItem(), nullptr);
+    f.game.ReleaseRecord(*pSword);
+    ASSERT_EQ(player->GetMainHandStack(), nullptr);
+
+    CMonsterInstance* pShooter = AddCreature(3, 3);
+    CMonsterInstance* pTarget = AddCreature(5, 3);
+    pTarget->m_nFlags |= kMonsterAggressive;
+    pShooter->m_pType->m_nStats[kStatMinDamage] = 20;
+    pShooter->m_pType->m_nStats[kStatMaxDamage] = 20;
+    screen.MissileHitsCreature(map, screen.GetCell(5, 3), pShooter, 5, 3);
+    EXPECT_EQ(pTarget->m_nHp, 80);
+    EXPECT_EQ(f.game.m_ScriptHost.GetWeaponItem(), nullptr);
+    EXPECT_EQ(f.game.m_ScriptHost.IsWeapon("test_sword"), 0);
+}
+
 TEST_F(MainGameScreenPartyStrikes, NoMissileLeavesWithoutAWeaponOrWithAnEmptyQuiver)
 {
     EXPECT_EQ(screen.LaunchPlayerMissile(), nullptr);
