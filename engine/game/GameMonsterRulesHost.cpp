@@ -54,11 +54,14 @@ int CGameMonsterRulesHost::GetDamage()
 
 const CItem* CGameMonsterRulesHost::GetWeapon(int nHand)
 {
+    // The weapon of the blow counts while the party still carries it: a hit script may have taken it.
+    const CPlayer* pPlayer = GetPlayer();
     const CItem* pWeapon = m_pGame ? m_pGame->m_ScriptHost.GetWeaponItem() : nullptr;
+    if (!pPlayer || !pPlayer->m_backpack.HasItem(pWeapon))
+        return nullptr;
     if (nHand == kRightHand)
         return pWeapon;
-    const CPlayer* pPlayer = GetPlayer();
-    if (nHand != kLeftHand || !pWeapon || !pPlayer || pWeapon != pPlayer->GetMainHandStack())
+    if (nHand != kLeftHand || pWeapon != pPlayer->GetMainHandStack())
         return nullptr;
     // With a bow or crossbow in the main hand the off hand does not strike.
     const CItem* pOffHand = pPlayer->m_pEquipment[kSlotOffHand];

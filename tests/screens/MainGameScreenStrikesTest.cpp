@@ -6,7 +6,9 @@
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/ScriptTable.h"
 #include "tests/support/DebugHalts.h"
+#include "tests/support/ScriptFixtures.h"
 #include "tests/support/StillClock.h"
 
 #include <gtest/gtest.h>
@@ -538,6 +540,28 @@ TEST_F(MainGameScreenPartyStrikes, ACreaturesMissileCarriesNoneOfThePartysLastWe
     EXPECT_EQ(pTarget->m_nHp, 80);
     EXPECT_EQ(f.game.m_ScriptHost.GetWeaponItem(), nullptr);
     EXPECT_EQ(f.game.m_ScriptHost.IsWeapon("test_sword"), 0);
+}
+
+// A creature's hit script may take the weapon from the party before it asks for the type's own behaviour.
+TEST_F(MainGameScreenPartyStrikes, AHitScriptThatTakesThePartysWeaponLeavesTheDefaultHitWithoutIt)
+{
+    const std::vector<uint8_t> code = testing_support::CompileScript(
+        f.game.m_ScriptEngine, "player.removeitem(\"test_sword\", 1);\ndefault();\n");
+    ASSERT_FALSE(code.empty());
+    CScript* pScript = new CScript;
+    pScript->GetId().SetName("test_disarm");
+    pScript->SetCode(code.data(), static_cast<uint16_t>(code.size()));
+    f.game.m_scripts.Add(pScript);
+
+    Wear(AddWeaponType("test_sword", 0), kSlotMainHand, 60000);
+    CMonsterInstance* pCreature = AddCreature(10, 19);
+    CMapObject* pLinked = map->CreateMapObject(kObjectClassMonster, kObjectNoPosition, kObjectNoPosition);
+    pLinked->SetScript("test_disarm");
+    pCreature->m_nLinkedObject = pLinked->m_nId;
+    screen.StrikeCell(map, screen.GetCell(10, 19), 10, 19, kSouth, 0);
+    EXPECT_EQ(player->GetMainHandStack(), nullptr) << "the script took the sword";
+    EXPECT_EQ(pCreature->m_nHp, 100 - f.game.m_ScriptHost.GetDamage()) << "the default hit ran";
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
 TEST_F(MainGameScreenPartyStrikes, NoMissileLeavesWithoutAWeaponOrWithAnEmptyQuiver)
