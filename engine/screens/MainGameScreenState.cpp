@@ -13,6 +13,7 @@ constexpr int kMaxCloudLevel = 100;
 constexpr int kMaxRainLevel = 999;
 constexpr int kDegreesPerQuarter = 90;
 constexpr int kDegreesPerTurn = 360;
+constexpr int kDirections = 4;
 
 // The fields of the record, read into one place first so that a damaged record changes nothing.
 struct CScreenState
@@ -101,7 +102,8 @@ bool CMainGameScreen::LoadState(CSerializer* pSer, int nVersion)
     m_playerY = std::clamp(state.nY, 0, kWindowSize - 1);
     m_prevX = state.nPrevX;
     m_prevY = state.nPrevY;
-    m_lastMoveDir = state.nLastMoveDir;
+    // A step back turns the last direction round: one outside the four is taken as north.
+    m_lastMoveDir = state.nLastMoveDir >= 0 && state.nLastMoveDir < kDirections ? state.nLastMoveDir : 0;
     m_gameMinutes = state.nMinutes;
     m_nWeatherCloud = std::clamp(state.nCloud, 0, kMaxCloudLevel);
     m_SkyId.Assign(state.skyId);
@@ -112,7 +114,8 @@ bool CMainGameScreen::LoadState(CSerializer* pSer, int nVersion)
     // A save never reopens a popup.
     m_popupState = kPopupNone;
     m_bInJail = state.nJailed;
-    m_jailStart = state.nJailStart;
+    // A sentence never begins after the clock: a later start would keep the party in prison for ever.
+    m_jailStart = std::min(state.nJailStart, state.nMinutes);
     m_jailMap.Assign(state.jailMap);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/MessageBoxForm.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
@@ -257,6 +258,37 @@ TEST_F(PlayDemoKeep, LeverDoorTrapCyclopsChestAndStairsToTheCellar)
     EXPECT_EQ(m_pFrame->m_pWorld->GetCurrentMap(), m_pFrame->m_pMap);
     EXPECT_TRUE(At(10, 12));
     EXPECT_EQ(m_pScreen->m_facing, kEast);
+    EXPECT_EQ(m_pScreen->m_popupState, kPopupNone);
+}
+
+// A question too long for one box: the use key turns its pages without answering, and the yes after the
+// last page reaches the lever's script.
+TEST_F(PlayDemoKeep, ALongQuestionPagesOnTheUseKeyAndItsYesReachesTheScript)
+{
+    std::string question;
+    for (int i = 0; i < 30; ++i)
+        question += "The ledger runs on. ";
+    const std::string source =
+        "if (answer() == 1) message(\"Done.\"); else questionyesno(\"" + question + "Go on?\");\n";
+    ASSERT_NO_FATAL_FAILURE(GiveScript(Object("demo_lever"), "demo_asking", source.c_str()));
+    PutParty(m_pKeep, 12, 10, kNorth);
+    ASSERT_TRUE(UseUntilMessage()) << "no question";
+    auto box = [this] { return dynamic_cast<CMessageBoxForm*>(m_pScreen->m_popupForm); };
+    ASSERT_NE(box(), nullptr);
+    NextTicks();
+    const CGameTextButton& more = box()->m_buttons[4];
+    const CGameTextButton& yes = box()->m_buttons[2];
+    ASSERT_TRUE(more.IsVisible()) << "the question fits one box";
+    EXPECT_FALSE(yes.IsVisible());
+    for (int i = 0; i < 5 && box() && more.IsVisible(); ++i)
+    {
+        m_pFrame->SendTestKey(kKeyUse);
+        NextTicks();
+    }
+    ASSERT_NE(box(), nullptr) << "paging closed the question";
+    EXPECT_TRUE(yes.IsVisible());
+    EXPECT_TRUE(AnswerAndSeeAMessage()) << "the yes did not reach the script";
+    AnswerMessages();
     EXPECT_EQ(m_pScreen->m_popupState, kPopupNone);
 }
 

@@ -180,6 +180,30 @@ TEST_F(ScreenState, DamagedWeatherFieldsKeepTheRainInItsRange)
     }
 }
 
+TEST_F(ScreenState, DamagedMoveAndSentenceFieldsLoadAsValuesPlayCanUse)
+{
+    // The last direction is turned round by a step back; the sentence runs from its start to the clock.
+    struct Case
+    {
+        size_t offset;
+        int32_t value;
+        int direction;
+        uint32_t jailStart;
+    };
+    for (const Case& c : {Case{24, 3, 3, 1990}, Case{24, 2147483647, 0, 1990}, Case{24, -1, 0, 1990},
+                          Case{24, 4, 0, 1990}, Case{64, 2000, 1, 2000}, Case{64, -16, 1, 2000}})
+    {
+        std::vector<uint8_t> bytes = Record().Bytes();
+        PutLong(bytes, c.offset, c.value);
+        ASSERT_TRUE(Load(bytes)) << c.offset << " " << c.value;
+        EXPECT_EQ(screen.m_lastMoveDir, c.direction) << c.value;
+        EXPECT_EQ(screen.m_jailStart, c.jailStart) << c.value;
+        screen.StepBack();
+        screen.AddMinutes(CMainGameScreen::kJailMinutes);
+        EXPECT_GE(screen.GetMinutesSince(screen.m_jailStart), uint32_t{CMainGameScreen::kJailMinutes}) << c.value;
+    }
+}
+
 TEST_F(ScreenState, LoadNeverReopensAPopup)
 {
     screen.m_transitionKind = 3;
