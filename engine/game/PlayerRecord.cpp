@@ -170,11 +170,12 @@ bool HasValidNumbers(const CPlayer& player)
     return true;
 }
 
-// Counters that a damaged save holds out of range are brought into it: gold within 0..kPlayerMaxGold and
-// the experience values not below 0.
+// Counters that a damaged save holds out of range are brought into it: gold within 0..kPlayerMaxGold,
+// fame within its bounds and the experience values not below 0.
 void LimitCounters(CPlayer& player)
 {
     player.m_nGold = std::min(player.m_nGold, kPlayerMaxGold);
+    player.m_nFame = static_cast<int16_t>(std::clamp<int>(player.m_nFame, kPlayerMinFame, kPlayerMaxFame));
     for (int32_t* pXp : {&player.m_nXp, &player.m_nHighestXp, &player.m_nRestorableXp})
         *pXp = std::max(*pXp, 0);
 }

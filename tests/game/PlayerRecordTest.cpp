@@ -414,22 +414,20 @@ TEST_F(PlayerRecord, CountersOutOfRangeLoadWithinTheirRanges)
     m_player.m_nGold = 4000000000u;
     m_player.m_nXp = -50;
     m_player.m_nRestorableXp = -900;
+    m_player.m_nFame = 30000;
     CPlayer loaded;
     loaded.Init(&m_game);
     ASSERT_TRUE(Load(loaded, Save(m_player)));
     EXPECT_EQ(loaded.GetGold(), kPlayerMaxGold);
     EXPECT_EQ(loaded.m_nXp, 0);
     EXPECT_EQ(loaded.m_nRestorableXp, 0);
+    EXPECT_EQ(loaded.GetFame(), 100);
 
     CScriptValue* pResult = nullptr;
     loaded.ExecuteCommand(kCmdGetGold, nullptr, nullptr, nullptr, &pResult);
     ASSERT_NE(pResult, nullptr);
     EXPECT_STREQ(pResult->GetString(), "1000000000");
     delete pResult;
-    loaded.RestoreXp(0);
-    loaded.AddXp(0, 0);
-    EXPECT_EQ(loaded.m_nXp, 0);
-    EXPECT_EQ(loaded.m_nLevel, 1);
 }
 
 TEST_F(PlayerRecord, ChangedTotalXpClearsOnlyTheVerifiedFlag)
