@@ -147,6 +147,12 @@ bool CGame::Init(int32_t)
         m_pLayoutRecord = m_InterfaceDb.ReadRecord(kLayoutRecordId);
         if (!m_pLayoutRecord)
             NoteMissingRecord(kLayoutRecordId);
+        else if (!IsLayoutRecordWhole())
+        {
+            // Kept as if it were missing: the lookups then find no layout instead of halting on every one.
+            NoteDamagedRecord(kLayoutRecordId);
+            DeleteMember(m_pLayoutRecord);
+        }
     }
 
     Create(m_pSurface)->SetGame(this);
@@ -259,6 +265,13 @@ void CGame::NoteMissingRecord(uint16_t nRecord)
 {
     if (m_InitError.GetLength() == 0)
         m_InitError.Format("The interface database \"%s\" lacks record %u.", kInterfaceDatabaseName,
+                           static_cast<unsigned>(nRecord));
+}
+
+void CGame::NoteDamagedRecord(uint16_t nRecord)
+{
+    if (m_InitError.GetLength() == 0)
+        m_InitError.Format("The interface database \"%s\" has a damaged record %u.", kInterfaceDatabaseName,
                            static_cast<unsigned>(nRecord));
 }
 

@@ -171,6 +171,8 @@ public:
     void GetFormSize(int nFormId, int& nWidth, int& nHeight) const;
     // Whether the layout record lays out the form for the device kind.
     bool HasFormLayout(int nFormId, int nKind) const;
+    // Whether every form entry, kind table and layout of the layout record lies within it.
+    bool IsLayoutRecordWhole() const;
     // The run of interface picture slots that begins with the picture of the interface record; null when
     // no slot takes that record.
     CPicture* const* FindInterfaceSlots(int nRecord) const;
@@ -282,6 +284,7 @@ private:
     void LoadInterfacePictures();
     void LoadInterfaceSounds();
     void NoteMissingRecord(uint16_t nRecord);
+    void NoteDamagedRecord(uint16_t nRecord);
     // The player screens: conversation, NPC services, inventory and shop (those not set already).
     void CreatePlayerScreens();
     // The front end's screens and the scene screen.

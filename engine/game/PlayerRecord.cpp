@@ -14,6 +14,7 @@
 #include "engine/world/WorldList.h"
 #include "engine/world/ZaredTable.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -167,6 +168,16 @@ bool HasValidNumbers(const CPlayer& player)
             return false;
     }
     return true;
+}
+
+// Counters that a damaged save holds out of range are brought into it: gold within 0..kPlayerMaxGold,
+// fame within its bounds and the experience values not below 0.
+void LimitCounters(CPlayer& player)
+{
+    player.m_nGold = std::min(player.m_nGold, kPlayerMaxGold);
+    player.m_nFame = static_cast<int16_t>(std::clamp<int>(player.m_nFame, kPlayerMinFame, kPlayerMaxFame));
+    for (int32_t* pXp : {&player.m_nXp, &player.m_nHighestXp, &player.m_nRestorableXp})
+        *pXp = std::max(*pXp, 0);
 }
 
 bool WriteText(CSerializer* pSerializer, const char* pText)
@@ -381,6 +392,7 @@ bool CPlayer::Load(CSerializer* pSerializer, int nVersion, CSaveManager* pSaveMa
         return false;
     if (!HasValidNumbers(*this))
         return ser.Fail();
+    LimitCounters(*this);
 
     if (!ser.Tag(kTagSpells))
         return false;

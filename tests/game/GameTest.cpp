@@ -140,7 +140,7 @@ TEST(Game, InitLoadsEveryInterfacePictureIntoItsSlot)
     ASSERT_NE(game.m_pLayoutRecord, nullptr);
     ASSERT_GE(game.m_pLayoutRecord->GetSize(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(game.m_pLayoutRecord->GetData(), game.m_pLayoutRecord->GetData() + 4),
-              (std::vector<uint8_t>{0x01, 0x00, 0x02, 0x00}));
+              (std::vector<uint8_t>{0x01, 0x00, 0x06, 0x00}));
     EXPECT_EQ(game.m_crButtonText, 0x94D6EFu);
     EXPECT_EQ(game.m_crButtonTextPressed, 0x4294C6u);
 }
@@ -179,6 +179,30 @@ TEST(Game, AMissingInterfaceRecordIsNamedAndTheRestStillLoads)
         EXPECT_EQ(MarkOf(game.m_apUiPictures[1]), 3016) << nMissing;
         EXPECT_NE(game.m_apUiSounds[0], nullptr) << nMissing;
         EXPECT_EQ(game.m_pCurrentScreen, game.GetMainGameScreen());
+    }
+}
+
+TEST(Game, ADamagedLayoutRecordIsNamedAndReadAsMissing)
+{
+    // Too short for its form table; a form whose kind table lies past the end; a layout whose items do.
+    for (const std::vector<uint8_t>& layout : {std::vector<uint8_t>{0xFF, 0x7F, 1},
+                                               std::vector<uint8_t>{1, 0, 0x40, 0, 1, 0},
+                                               std::vector<uint8_t>{1, 0, 6, 0, 1, 0, 1, 0, 12, 0, 4, 0, 0, 0,
+                                                                    0, 0, 9, 0}})
+    {
+        std::vector<testing_support::PdbRecordBytes> records = CompleteInterfaceRecords();
+        for (testing_support::PdbRecordBytes& record : records)
+        {
+            if (record.id == 3002)
+                record.bytes = layout;
+        }
+        ASSERT_TRUE(WriteInterfaceDatabase(records));
+        CGame game;
+        EXPECT_FALSE(game.Init(0));
+        EXPECT_STREQ(game.GetInitError(), "The interface database \"VelmoranData\" has a damaged record 3002.");
+        EXPECT_EQ(game.m_pLayoutRecord, nullptr);
+        EXPECT_EQ(game.m_pCurrentScreen, game.GetMainGameScreen());
+        game.GetMainGameScreen()->Draw();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/base/Serializer.h"
 #include "engine/game/SaveManager.h"
+#include "engine/script/ScriptCommand.h"
+#include "engine/script/ScriptValue.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/DiseaseTable.h"
 #include "engine/world/ItemPile.h"
@@ -403,6 +405,29 @@ TEST_F(PlayerRecord, StoredZeroHpLoadsAsOne)
     loaded.Init(&m_game);
     ASSERT_TRUE(Load(loaded, Save(m_player)));
     EXPECT_EQ(loaded.m_nHp, 1);
+}
+
+// Counters that a damaged save stores out of range load within it, so that play reads and changes them
+// as it would any others.
+TEST_F(PlayerRecord, CountersOutOfRangeLoadWithinTheirRanges)
+{
+    m_player.m_nGold = 4000000000u;
+    m_player.m_nXp = -50;
+    m_player.m_nRestorableXp = -900;
+    m_player.m_nFame = 30000;
+    CPlayer loaded;
+    loaded.Init(&m_game);
+    ASSERT_TRUE(Load(loaded, Save(m_player)));
+    EXPECT_EQ(loaded.GetGold(), kPlayerMaxGold);
+    EXPECT_EQ(loaded.m_nXp, 0);
+    EXPECT_EQ(loaded.m_nRestorableXp, 0);
+    EXPECT_EQ(loaded.GetFame(), 100);
+
+    CScriptValue* pResult = nullptr;
+    loaded.ExecuteCommand(kCmdGetGold, nullptr, nullptr, nullptr, &pResult);
+    ASSERT_NE(pResult, nullptr);
+    EXPECT_STREQ(pResult->GetString(), "1000000000");
+    delete pResult;
 }
 
 TEST_F(PlayerRecord, ChangedTotalXpClearsOnlyTheVerifiedFlag)

@@ -46,7 +46,8 @@ std::vector<UiPictureSlot> DesktopUiPictureSlots()
 std::vector<PdbRecordBytes> CompleteInterfaceRecords()
 {
     std::vector<PdbRecordBytes> records = SolidFontStrips(1);
-    records.push_back({3002, std::vector<uint8_t>{0x01, 0x00, 0x02, 0x00}});
+    // One form (id 9) whose kind table lays it out for no kind.
+    records.push_back({3002, std::vector<uint8_t>{0x01, 0x00, 0x06, 0x00, 0x09, 0x00, 0x00, 0x00}});
     records.push_back({3200, MakeMarkedPicture(3200)});
     for (const UiPictureSlot& slot : DesktopUiPictureSlots())
         records.push_back({slot.nRecord, MakeMarkedPicture(slot.nRecord)});
