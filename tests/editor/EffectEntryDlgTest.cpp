@@ -13,6 +13,7 @@
 #include "tests/editor/MyWorldFixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include <memory>
 #include <string>
@@ -535,6 +536,36 @@ TEST_F(EffectEntryDlg, AMonstersOnHitChancesReadWithoutSign)
 
     auto pAgain = Open(pDlg->m_pWork.get(), kUsageMonster);
     EXPECT_EQ(Shown(*pAgain, kValueCombo), "20");
+}
+
+} // namespace
+
+namespace
+{
+
+// Entries of a damaged or foreign world may carry a mode that their owner does not offer: they open in the
+// owner's mode with one of its effects, and Ok stores that.
+TEST_F(EffectEntryDlg, AnEntryOfAModeTheOwnerDoesNotOfferTakesTheOwnersMode)
+{
+    struct Case
+    {
+        int nUsage;
+        int nMode;
+        int nKind;
+        int nWantMode;
+    };
+    for (const Case& c : {Case{kArmour, kEffectModeOnHit, 24, kEffectModeConstant},
+                          Case{kUsagePotion, kEffectModeConstant, 1, kEffectModeOnce},
+                          Case{kUsageSpell, kEffectModeOnHit, 200, kEffectModeOnce}})
+    {
+        auto pEntry = Entry(c.nUsage, c.nMode, c.nKind, 5);
+        auto pDlg = Open(pEntry.get(), c.nUsage);
+        const QComboBox* pKinds = Ctl<QComboBox>(pDlg.get(), kKindCombo);
+        ASSERT_GE(pKinds->currentIndex(), 0) << c.nUsage;
+        Ctl<QPushButton>(pDlg.get(), 1)->click();
+        EXPECT_EQ(pDlg->m_pWork->m_nMode, c.nWantMode) << c.nUsage;
+        EXPECT_EQ(pDlg->m_pWork->m_nKind, static_cast<int>(ComboGetSelData(pKinds))) << c.nUsage;
+    }
 }
 
 } // namespace

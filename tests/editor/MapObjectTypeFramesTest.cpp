@@ -3,6 +3,7 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/FinalizePicturesDlg.h"
 #include "editor/dialogs/common/PaletteDlg.h"
+#include "editor/dialogs/mapobjects/ManageMapObjectTypesDlg.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/MapArea.h"
@@ -320,6 +321,37 @@ TEST_F(MapObjectTypeFramesTest, SidePanelLeavesOutACodebookPaletteOfAnUnfinalize
     frame->SelectTypeOfPart(pType, pRed, nullptr, -1);
     EXPECT_EQ(frame->GetSelectedPalette(), pRed);
     EXPECT_FALSE(frame->m_preview->pixmap().isNull());
+}
+
+// A new type given a palette and emptied again, then cancelled in the manager's Add, leaves no palette in
+// the catalogue nor in the saved world.
+TEST_F(MapObjectTypeFramesTest, CancelledNewTypeTakesItsPalettesAlong)
+{
+    CManageMapObjectTypesDlg manager(frame.get());
+    manager.OnInitDialog();
+    const int nTypes = Types().GetCount();
+    worldfiles_testing::WhenModal<CMapObjectTypeDlg>(
+        [this](CMapObjectTypeDlg* pDialog)
+        {
+            dlg.reset(pDialog); // the helpers act on it; the manager owns it
+            SetFrame(0, "floor", 256, 256);
+            FinalizeWithOk();
+            AddRedPalette();
+            EXPECT_NE(Catalog().FindPalette("mywd_floorRed"), nullptr);
+            Button(kFinalizeButton)->click();
+            Frames()->SetCurSel(0);
+            Button(kRemoveButton)->click();
+            EXPECT_EQ(pDialog->m_pType->CountPictures(), 0);
+            pDialog->reject();
+            EXPECT_EQ(pDialog->result(), QDialog::Rejected);
+            (void)dlg.release();
+        });
+    Ctl<QPushButton>(&manager, manage_map_object_types_dlg::kAddButton)->click();
+    EXPECT_EQ(Types().GetCount(), nTypes);
+    EXPECT_EQ(Catalog().FindPicture("mywd_floor"), nullptr);
+    EXPECT_EQ(Catalog().FindPalette("mywd_floorRed"), nullptr);
+    SaveAndReload();
+    EXPECT_EQ(Catalog().FindPalette("mywd_floorRed"), nullptr);
 }
 
 } // namespace

@@ -188,7 +188,12 @@ bool CEffectEntryDlg::OnInitDialog()
 void CEffectEntryDlg::FillUsage()
 {
     if (!m_pUsageCombo)
+    {
+        // Spells and potions have the one mode that a new entry of theirs gets.
+        CEffect fresh;
+        m_pWork->m_nMode = fresh.InitForUsage(m_nUsageCode)->m_nMode;
         return FillKinds();
+    }
     const std::span<const UsageEntry> entries = UsageEntries(m_nUsageCode);
     if (entries.empty())
         DebugHalt("CEffectEntryDlg::FillUsage: no entry types for the usage code");

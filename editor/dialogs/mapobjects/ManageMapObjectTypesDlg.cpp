@@ -187,6 +187,8 @@ void CManageMapObjectTypesDlg::OnAdd()
     CMapObjectTypeDlg dlg(this, pType, true);
     if (dlg.exec() != QDialog::Accepted)
     {
+        // The dialog saw to its pictures; the palettes made while it ran leave the catalogue with it.
+        pType->RemovePalettes(&m_pGame->m_PictureCatalog);
         delete pType;
         return;
     }
