@@ -18,6 +18,7 @@
 #include "engine/world/AbilityTable.h"
 #include "engine/world/Dialogue.h"
 #include "engine/world/DiseaseTable.h"
+#include "engine/world/InteriorPictureTable.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/RaceTable.h"
 #include "engine/world/SceneTable.h"
@@ -717,6 +718,36 @@ TEST_F(TestPlayer, AnEditWhileTheNpcWaitsForAnAnswerEndsTheOldResponse)
         dlg->OnOK();
         dlg.reset();
     }
+}
+
+// An interior given to the NPC during its talk makes Goodbye read "Back"; as the talk did not start on the
+// NPC's services screen, Back still ends the talk rather than going back to play inside the dialog.
+TEST_F(TestPlayer, BackAfterEditNpcGaveTheNpcAnInteriorStillEndsTheTalk)
+{
+    CNpcType* pNpc = npctypes_testing::AddNpcType(game(), "mywd_smith", "Smith");
+    auto* pInterior = new CInteriorPicture;
+    pInterior->GetId().SetName("mywd_forge");
+    game()->m_interiorPictures.Add(pInterior);
+    dlg = std::make_unique<CTestPlayerDlg>(frame.get(), nullptr, pNpc, nullptr);
+    g_pTestPlayerDlg = dlg.get(); // as while the frame runs it
+    dlg->OnInitDialog();
+    CGameScreen* pTalk = game()->GetScreen(kScreenConversation);
+    ASSERT_EQ(game()->m_pCurrentScreen, pTalk);
+
+    WhenModal<CNpcTypeDlg>(
+        [](CNpcTypeDlg* pNpcDlg)
+        {
+            QComboBox* pInteriors = Ctl<QComboBox>(pNpcDlg, npc_type_dlg::kInteriorId);
+            pInteriors->setCurrentIndex(pInteriors->findText("mywd_forge"));
+            pNpcDlg->findChild<QPushButton*>("1")->click();
+        });
+    Button(kEditNpcId)->click();
+    ASSERT_STREQ(pNpc->m_pInteriorId, "mywd_forge");
+
+    if (const int nScreen = pTalk->OnCommand(CConversationScreen::kCmdGoodbye))
+        game()->SwitchScreen(static_cast<uint32_t>(nScreen));
+    EXPECT_EQ(dlg->result(), QDialog::Accepted) << "the talk did not end";
+    EXPECT_EQ(game()->m_pCurrentScreen, static_cast<CGameScreen*>(game()->GetMainGameScreen()));
 }
 
 TEST_F(TestPlayer, TheSettingsDialogFollowsThePlayerWhileTestPlayRuns)

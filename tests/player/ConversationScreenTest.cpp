@@ -286,18 +286,23 @@ TEST_F(ConversationScreenTest, GoodbyeGoesBackBelowOrEndsTheHostingDialog)
         bool bEditor;
         bool bDialogOpen;
         const char* pInterior;
+        bool bFromServices;
         const char* pEntry;
         int nWant;
         std::vector<int> wantEnded;
     };
     const Case cases[] = {
-        {false, false, nullptr, "Goodbye", static_cast<int>(kScreenBack), {}},
-        {true, true, nullptr, "Goodbye", 0, {1}},
+        {false, false, nullptr, false, "Goodbye", static_cast<int>(kScreenBack), {}},
+        {true, true, nullptr, false, "Goodbye", 0, {1}},
         // An NPC with an interior goes back to its services whatever hosts the talk.
-        {true, true, "test_inn", "Back", static_cast<int>(kScreenBack), {}},
-        {true, false, nullptr, "Goodbye", static_cast<int>(kScreenBack), {1}},
+        {true, true, "test_inn", true, "Back", static_cast<int>(kScreenBack), {}},
+        // An interior that the editor gave the NPC during a talk begun on play: Back ends the talk.
+        {true, true, "test_inn", false, "Back", 0, {1}},
+        {true, false, nullptr, false, "Goodbye", static_cast<int>(kScreenBack), {1}},
     };
     Greeting({Response("Hello.")});
+    CGameScreen* pServices = game.GetScreen(kScreenNpcServices);
+    ASSERT_NE(pServices, nullptr);
     for (const Case& c : cases)
     {
         std::unique_ptr<RecordingEditorHost> pHost;
@@ -308,14 +313,17 @@ TEST_F(ConversationScreenTest, GoodbyeGoesBackBelowOrEndsTheHostingDialog)
         }
         AssignTextField(npc.m_pInteriorId, c.pInterior);
         Talk();
+        if (c.bFromServices)
+            game.m_pScreenStack->Add(pServices);
         screen->m_bCityDoor = 1;
         EXPECT_EQ(Press(c.pEntry), c.nWant) << c.pEntry;
         EXPECT_EQ(screen->m_bCityDoor, 0);
         EXPECT_EQ(game.m_ScriptHost.m_nMode, kScriptModeMainGame);
         if (pHost)
         {
-            EXPECT_EQ(pHost->ended, c.wantEnded);
+            EXPECT_EQ(pHost->ended, c.wantEnded) << c.pEntry << c.bFromServices;
         }
+        game.m_pScreenStack->Remove(pServices);
         game.SwitchScreen(kScreenBack);
     }
 }

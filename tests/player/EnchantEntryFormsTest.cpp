@@ -242,4 +242,24 @@ TEST_F(EnchantSpellFormTest, OkWithoutAKnownSpellCancels)
     EXPECT_EQ(parent.commands, std::vector<int>{26});
 }
 
+// An entry whose base monster type is gone (or not offered) takes the first row; the form rebuilt over the
+// enchanting dialog keeps what was changed, and the entry given to Setup stays as it was.
+TEST_F(EnchantEffectFormTest, AMissingBaseTypeTakesTheFirstRowAndARebuildKeepsTheWork)
+{
+    CEffect entry;
+    entry.m_nKind = kEffectDamageBase;
+    entry.m_nMode = kEffectModeOnHit;
+    entry.m_nMagnitudeBase = 7;
+    entry.SetArgument("gone_type");
+    form.Setup(&entry, 100, nullptr, kUsageWeapon);
+    EXPECT_STREQ(Entry().GetArgument(), "test_orc");
+    form.OnCommand(264);
+    form.Reposition();
+    EXPECT_EQ(Entry().m_nMagnitudeBase, 17);
+    EXPECT_STREQ(form.m_value.m_text.GetString(), "17");
+    EXPECT_STREQ(Entry().GetArgument(), "test_orc");
+    EXPECT_STREQ(entry.GetArgument(), "gone_type");
+    EXPECT_EQ(entry.m_nMagnitudeBase, 7);
+}
+
 } // namespace

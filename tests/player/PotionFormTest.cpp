@@ -163,21 +163,27 @@ TEST_F(PotionFormTest, ThePlayScreenDrinksTheSelectedPotionAndNothingWithoutOne)
 }
 
 // The player settings dialog's Remove takes the row's potion out of the backpack while the form is up: Drink
-// drinks nothing rather than the item that took the potion's place in the backpack.
+// drinks nothing rather than the item that took the potion's place in the backpack, be it a sword or
+// another potion.
 TEST_F(PotionFormTest, APotionRemovedFromOutsideTheFormLeavesTheItemAfterItUndrunk)
 {
-    CItemType* pHealing = AddType("Healing", kPotion);
-    Carry(pHealing);
-    CItem* pSword = Carry(AddType("Sword", 1));
-    m_pScreen->OnCommand(kPotionCommand);
-    CPotionForm* pForm = m_pScreen->m_potionForm;
-    ASSERT_NE(pForm, nullptr);
-    pForm->m_list.SetSelection(0);
-    Player().RemoveItems(pHealing->GetId().GetName(), 1, 0);
-    pForm->OnCommand(kPotionDrink);
-    EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
-    ASSERT_EQ(Player().m_backpack.GetItemCount(), 1);
-    EXPECT_EQ(Player().m_backpack.GetItem(0), pSword);
+    for (const uint8_t nNextCategory : {uint8_t{1}, kPotion})
+    {
+        Player().m_backpack.DeleteAllItems();
+        CItemType* pHealing = AddType("Healing", kPotion, 0, 2);
+        Carry(pHealing);
+        CItem* pNext = Carry(AddType("Next", nNextCategory));
+        m_pScreen->OnCommand(kPotionCommand);
+        CPotionForm* pForm = m_pScreen->m_potionForm;
+        ASSERT_NE(pForm, nullptr);
+        pForm->m_list.SetSelection(0);
+        ASSERT_STREQ(pForm->m_list.GetSelectedText(), "Healing");
+        Player().RemoveItems(pHealing->GetId().GetName(), 1, 0);
+        pForm->OnCommand(kPotionDrink);
+        EXPECT_EQ(m_pScreen->m_popupForm, nullptr);
+        ASSERT_EQ(Player().m_backpack.GetItemCount(), 1) << int{nNextCategory};
+        EXPECT_EQ(Player().m_backpack.GetItem(0), pNext);
+    }
 }
 
 } // namespace

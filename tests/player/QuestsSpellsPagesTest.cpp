@@ -269,4 +269,22 @@ TEST_F(QuestsSpellsPages, UnknownFilterAndTabKeepTheirValues)
     testing_support::ExpectDebugHalts(1);
 }
 
+// The player settings dialog's Remove forgets the chosen spell, the last of its tab: the rebuilt page
+// chooses the row that is now last.
+TEST_F(QuestsSpellsPages, AForgottenLastSpellLeavesTheNewLastRowChosen)
+{
+    Know("qs_a", "A", kSchoolAttack);
+    CSpell* pB = Know("qs_b", "B", kSchoolAttack);
+    m_pScreen->m_nSpellSchool = kSchoolAttack;
+    ShowPage(kInventoryPageSpells);
+    m_pScreen->m_spellList.SetSelection(1);
+    m_pScreen->OnCommand(kSpellBookList);
+    ASSERT_EQ(Heading(), "B");
+    Player().ForgetSpell(pB->GetId().GetName(), 0);
+    m_pScreen->Reposition();
+    EXPECT_EQ(Rows(m_pScreen->m_spellList), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(m_pScreen->m_spellList.m_nSelection, 0);
+    EXPECT_EQ(Heading(), "A");
+}
+
 } // namespace

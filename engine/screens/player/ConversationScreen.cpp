@@ -832,11 +832,15 @@ int CConversationScreen::Leave()
     if (m_bCityDoor)
         m_pGame->m_sounds.PlaySound("bsnd_cdoorclose", kSoundVolume);
     m_bCityDoor = 0;
-    if (!HasInterior(m_pNpcType) && g_pEditorHost && g_pEditorHost->EndTestPlayer(1))
+    // Back goes to the NPC services screen that the talk began on; an interior that the editor gave the NPC
+    // during the talk changes only the entry's text.
+    const int nStacked = m_pGame->m_pScreenStack ? m_pGame->m_pScreenStack->GetCount() : 0;
+    const bool bFromServices =
+        nStacked > 0 && m_pGame->m_pScreenStack->GetAt(nStacked - 1) == m_pGame->GetScreen(kScreenNpcServices);
+    if (!bFromServices && g_pEditorHost && g_pEditorHost->EndTestPlayer(1))
         return 0;
     // Back to the screen below: the NPC services screen, or the play screen that the talk began on.
-    const bool bStacked = m_pGame->m_pScreenStack && m_pGame->m_pScreenStack->GetCount() > 0;
-    return bStacked ? static_cast<int>(kScreenBack) : static_cast<int>(kScreenMainGame);
+    return nStacked > 0 ? static_cast<int>(kScreenBack) : static_cast<int>(kScreenMainGame);
 }
 
 int CConversationScreen::OnCommand(uint16_t nCommand)

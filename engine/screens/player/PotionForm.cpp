@@ -142,9 +142,11 @@ void CPotionForm::FillList()
     CGameString key;
     CGameString text;
     CGameString count;
+    m_rowTypeIds.clear();
     for (int r = 0; r < rows.GetCount(); ++r)
     {
         const CPotionRow& row = *rows.GetAt(r);
+        m_rowTypeIds.emplace_back(TextOrEmpty(row.m_pType->GetId().GetName()));
         key.Format("%u", row.m_nFirstIndex);
         text.Assign(TextOrEmpty(row.m_pType->GetName()));
         if (row.m_nCount > 1)
@@ -200,9 +202,13 @@ CItem* CPotionForm::GetSelectedPotion() const
     const CPlayer* pPlayer = m_pGame->GetPlayer();
     if (nIndex >= static_cast<unsigned long>(pPlayer->m_backpack.GetItemCount()))
         return nullptr;
-    // The editor's player settings may change the backpack under the form: only a potion is handed out.
+    // The editor's player settings may change the backpack under the form: only a potion of the row's
+    // type is handed out.
     CItem* pItem = pPlayer->GetBackpackItem(static_cast<int>(nIndex));
     const CItemType* pType = pItem ? pItem->m_pType : nullptr;
-    return pType && pType->m_nCategory == kCategoryPotion && !(pType->m_nFlags & kTypeUnusable) ? pItem
-                                                                                                : nullptr;
+    const auto nRow = static_cast<size_t>(m_list.m_nSelection);
+    if (!pType || nRow >= m_rowTypeIds.size() ||
+        m_rowTypeIds[nRow] != TextOrEmpty(pType->GetId().GetName()))
+        return nullptr;
+    return pType->m_nCategory == kCategoryPotion && !(pType->m_nFlags & kTypeUnusable) ? pItem : nullptr;
 }

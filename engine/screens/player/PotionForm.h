@@ -6,6 +6,8 @@
 #include "engine/ui/PictureWidgets.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CItem;
 
@@ -50,4 +52,7 @@ public:
 private:
     void FillList();
     void UpdatePageButtons();
+
+    // The item type id of each row, so that a row whose potion left the backpack hands out nothing.
+    std::vector<std::string> m_rowTypeIds;
 };
