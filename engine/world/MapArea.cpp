@@ -346,7 +346,7 @@ CMonsterInstance* CMapArea::MakeMonster(CMonsterType* pType, int x, int y, bool 
         CItemPile* pPile = bInPlay ? CreatePlayItemPile() : CreateItemPile();
         pMonster->m_nItemPile = pPile ? pPile->m_nId : 0;
     }
-    pMonster->m_nHp = pType ? static_cast<int16_t>(pType->GetMaxHp()) : 0;
+    pMonster->RestoreHp();
     pMonster->m_nX = static_cast<uint8_t>(x);
     pMonster->m_nY = static_cast<uint8_t>(y);
     pMonster->m_nHomeX = static_cast<uint8_t>(x);

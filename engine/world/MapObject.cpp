@@ -200,7 +200,9 @@ CMonsterInstance* CMonsterInstance::Clone() const
 
 int CMonsterInstance::GetMaxHp() const
 {
-    return m_pType ? m_pType->GetMaxHp() : 0;
+    // The type allows more hit points than a placed monster holds.
+    const int nMax = m_pType ? m_pType->GetMaxHp() : 0;
+    return nMax < kHpSignBit ? nMax : kHpSignBit - 1;
 }
 
 void CMonsterInstance::SetHp(int nValue)

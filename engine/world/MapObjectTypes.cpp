@@ -343,6 +343,8 @@ CMapObjectType* CMapObjectTypes::CreateType(int nKind, bool bCreateSlots)
     pType->Attach(m_pGame);
     pType->m_pTypes = this;
     pType->m_nCatalogueFlags = m_catalogue[nKind].m_nCatalogueFlags;
+    // A new type answers its kind's events at once, not only after the world has been saved or read.
+    pType->m_nEventMask = static_cast<uint16_t>(m_catalogue[nKind].m_nEventMask);
     pType->m_nTypeFlags = m_defaultTypeFlags[nKind];
     if (nKind == kKindBlock || nKind == kKindBlockHigh || nKind == kKindBlockAnim)
         pType->m_nTypeFlags |= kTypeFlagPosFloor;

@@ -3,6 +3,7 @@
 #include "editor/Controls/PanelControls.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -418,6 +419,26 @@ TEST_F(Placement, MonsterKeepsASecondSlotMonsterOnTheCell)
     EXPECT_EQ(Cell()->m_nMonster2, nTwo);
     EXPECT_NE(Cell()->m_nMonster1, 0);
     EXPECT_NE(Cell()->m_nMonster1, nTwo);
+}
+
+// The type takes up to 65535 hit points; a placed monster holds at most 32767 of them, never a negative count
+// that the first blow takes to 0.
+TEST_F(Placement, AMonsterOfATypeWithMoreHitPointsThanItHoldsStartsAtItsMost)
+{
+    CMonsterType* pGiant = AddMonsterType("mine_giant", "Giant", 2, 30);
+    pGiant->m_nStats[kStatHitPoints] = 40000;
+    m_pFrame->SelectMonsterType(pGiant);
+    Place();
+    CMonsterInstance* pMonster = m_pMap->FindMonster(static_cast<uint8_t>(Cell()->m_nMonster1));
+    ASSERT_NE(pMonster, nullptr);
+    EXPECT_EQ(pMonster->m_nHp, INT16_MAX);
+    EXPECT_EQ(pMonster->GetHpPercent(), 100);
+    pMonster->ChangeHp(-1);
+    EXPECT_EQ(pMonster->m_nHp, INT16_MAX - 1);
+    pMonster->SetHp(40000);
+    EXPECT_EQ(pMonster->m_nHp, 0) << "a value with the sign bit";
+    m_pMap->ResetMonsters();
+    EXPECT_EQ(pMonster->m_nHp, INT16_MAX);
 }
 
 } // namespace

@@ -11,10 +11,14 @@
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
+#include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
+#include "engine/world/MapObjectType.h"
+#include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
+#include "tests/editor/MapEditFixture.h"
 #include "tests/support/ModalScript.h"
 
 #include <QApplication>
@@ -290,6 +294,65 @@ TEST_F(PlayDemoKeep, ALongQuestionPagesOnTheUseKeyAndItsYesReachesTheScript)
     EXPECT_TRUE(AnswerAndSeeAMessage()) << "the yes did not reach the script";
     AnswerMessages();
     EXPECT_EQ(m_pScreen->m_popupState, kPopupNone);
+}
+
+// A type made in the editor answers its kind's events in test play at once, before the world has been saved
+// or read again: a new flower placed ahead of the party is picked by the use key and Reset puts it back.
+TEST_F(PlayDemoKeep, AFlowerTypeMadeInTheEditorIsPickedInPlayBeforeAnySave)
+{
+    std::string picture;
+    for (int i = 0; i < m_pGame->m_MapObjectTypes.GetCount() && picture.empty(); ++i)
+    {
+        const CMapObjectType* pType = m_pGame->m_MapObjectTypes.GetAt(i);
+        if (pType->GetPictureName(0) && pType->GetPictureIndex(0))
+            picture = pType->GetPictureName(0);
+    }
+    const CItemType* pIngredient = nullptr;
+    for (int i = 0; i < m_pGame->m_ItemTypeTable.GetItemTypeCount() && !pIngredient; ++i)
+    {
+        const CItemType* pItemType = m_pGame->m_ItemTypeTable.GetItemTypeAt(i);
+        const char* pPalette = pItemType->GetInventoryPalette();
+        if (pItemType->m_nCategory == kItemCategoryIngredient && pItemType->GetBaseType() &&
+            !(pPalette && pPalette[0]))
+            pIngredient = pItemType;
+    }
+    ASSERT_FALSE(picture.empty());
+    ASSERT_NE(pIngredient, nullptr);
+    // A flower of two pictures, as the type dialog makes it, whose ingredient is that item type.
+    CMapObjectType* pFlower =
+        testing_support::AddMapObjectType(*m_pGame, kKindFlower, "demo_bluebell", "Bluebell");
+    while (pFlower->GetPictureSlotCount() < 2)
+        pFlower->AddPictureSlot(new CPictureName);
+    pFlower->SetPictureName(0, picture.c_str());
+    pFlower->SetPictureName(1, picture.c_str());
+    pFlower->m_pSecondTypeId = StrDup(pIngredient->GetBaseType());
+    m_pGame->RebuildPictureIndexes();
+    ASSERT_EQ(pFlower->FindIngredientItem(nullptr), pIngredient);
+
+    PutParty(m_pKeep, 12, 12, kEast);
+    NextTicks();
+    int x = 0;
+    int y = 0;
+    int nSide = -1;
+    CMapArea* pMap = nullptr;
+    ASSERT_NE(m_pScreen->GetFacingCell(-1, x, y, nSide, pMap), nullptr);
+    m_pFrame->SetActivePosition(x, y);
+    m_pFrame->SelectTypeOfPart(pFlower, nullptr, nullptr, -1);
+    m_pFrame->PlaceSelectedType();
+    CMapObject* pObject = m_pKeep->FindMapObject(m_pKeep->GetCell(x, y)->m_nBlockObject);
+    ASSERT_NE(pObject, nullptr);
+
+    const char* pId = pIngredient->GetId().GetName();
+    const int nBefore = m_pGame->GetPlayer()->CountItems(pId);
+    ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy(); }));
+    m_pFrame->SendTestKey(kKeyUse);
+    EXPECT_TRUE(RunUntil([&] { return (pObject->m_nFlags & kObjectOff) != 0; }, 1000)) << "not picked";
+    EXPECT_EQ(m_pGame->GetPlayer()->CountItems(pId), nBefore + 1);
+
+    m_pFrame->OnTestReset();
+    pObject = m_pKeep->FindMapObject(m_pKeep->GetCell(x, y)->m_nBlockObject);
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(pObject->m_nFlags & kObjectOff, 0);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -153,6 +154,29 @@ TEST_F(WorldFiles, MissingBaseWorldStopsLoadAndNewAndLeavesNoWorld)
     // Nothing is left that a save could write.
     EXPECT_TRUE(frame->SaveWorld());
     EXPECT_FALSE(std::filesystem::exists(DataPath("VelmoranSea.pdb")));
+}
+
+// A world loaded and saved without a change writes the file it was loaded from, every record table in
+// it byte for byte; only the header's dates may differ.
+TEST_F(WorldFiles, AKitWorldSavedUnchangedWritesTheSameFile)
+{
+    const auto bytesWithoutDates = [](const char* pFile)
+    {
+        std::vector<uint8_t> bytes = testing_support::ReadFileBytes(DataPath(pFile));
+        constexpr size_t kDates = 0x24, kDatesEnd = 0x2c;
+        if (bytes.size() >= kDatesEnd)
+            std::fill(bytes.begin() + kDates, bytes.begin() + kDatesEnd, 0);
+        return bytes;
+    };
+    for (const char* pFile : {"VelmoranRes.pdb", "VelmoranBase.pdb", "VelmoranDemo.pdb"})
+    {
+        const std::vector<uint8_t> loaded = bytesWithoutDates(pFile);
+        ASSERT_FALSE(loaded.empty()) << pFile;
+        ASSERT_TRUE(LoadKitWorld(pFile)) << pFile;
+        frame->SetModified(true);
+        ASSERT_TRUE(frame->SaveWorld()) << pFile;
+        EXPECT_TRUE(bytesWithoutDates(pFile) == loaded) << pFile;
+    }
 }
 
 TEST_F(WorldFiles, FilesThatAreNoWorldsAreRefusedAndLeaveNothingBehind)

@@ -135,7 +135,8 @@ TEST_F(MapObjectTypes, FactoryTakesFlagsFromTheCatalogue)
         EXPECT_EQ(pType->m_nTypeFlags, c.nTypeFlags) << c.nKind;
         EXPECT_EQ(pType->m_pGame, &m_game);
         EXPECT_EQ(pType->m_pTypes, &Types());
-        EXPECT_EQ(pType->m_nEventMask, 0) << "a new type has no event mask until it is read";
+        EXPECT_EQ(pType->m_nEventMask, Types().GetKindInfo(c.nKind).m_nEventMask)
+            << "a new type takes its kind's event mask before it is ever read";
         delete pType;
     }
     for (int nKind : {0, 44, -1, 255})
