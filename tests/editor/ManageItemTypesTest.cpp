@@ -1,6 +1,9 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
+#include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/PaletteDlg.h"
 #include "editor/dialogs/items/BaseItemTypeDlg.h"
+#include "editor/dialogs/items/ItemClasses.h"
 #include "editor/dialogs/items/ItemTypeDlg.h"
 #include "editor/dialogs/items/ManageItemTypesDlg.h"
 #include "editor/dialogs/items/SelectBaseItemTypeDlg.h"
@@ -320,6 +323,42 @@ TEST_F(ManageItemTypes, AnItemTypeWhoseBaseTypeTheResourceWorldDeletedStillLoads
     Press(kEditId);
     EXPECT_STREQ(pPendant->GetBaseType(), "bres_pendant");
     EXPECT_TRUE(frame->SaveWorld());
+}
+
+// A palette made in the item type dialog for the picture of a base world's base type goes into that
+// picture's palette list at once, and this world saves it with the item type that chose it.
+TEST_F(ManageItemTypes, APaletteMadeForABaseWorldsPictureIsSavedWithThisWorld)
+{
+    const CItemTypeTable& items = game()->m_ItemTypeTable;
+    const CBaseItemType* pBread = items.FindBaseItemType("base_foodbase");
+    ASSERT_NE(pBread, nullptr);
+    const std::string setId = pBread->GetInventoryPicture();
+    const int nPalettes = items.FindBaseItemPicture(setId.c_str())->GetCount();
+    Open();
+    Choose(kClassId, GetItemClassName(pBread->m_nCategory));
+    WhenModal<CSelectBaseItemTypeDlg>([](CSelectBaseItemTypeDlg* pPicker)
+                                      { pPicker->findChild<QPushButton*>("1")->click(); });
+    WhenModal<CItemTypeDlg>(
+        [](CItemTypeDlg* pDlg)
+        {
+            WhenModal<CPaletteDlg>(
+                [](CPaletteDlg* pPaletteDlg)
+                {
+                    pPaletteDlg->GetDlgItem<CEditBox>(1031)->setText("Tint");
+                    pPaletteDlg->GetDlgItem<QPushButton>(1)->click();
+                });
+            pDlg->GetDlgItem<QPushButton>(1228)->click();
+            pDlg->m_pWork->GetId().SetName("mywd_tintedbread");
+            pDlg->m_pWork->SetName("Tinted bread");
+            pDlg->QDialog::accept();
+        });
+    Press(kAddId);
+    const std::string palette = setId.substr(5).insert(0, "mywd_") + "Tint";
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    EXPECT_EQ(items.FindBaseItemPicture(setId.c_str())->GetCount(), nPalettes + 1);
+    EXPECT_NE(game()->m_PictureCatalog.FindPalette(palette.c_str()), nullptr);
+    ASSERT_NE(items.FindItemType("mywd_tintedbread"), nullptr);
+    EXPECT_STREQ(items.FindItemType("mywd_tintedbread")->GetInventoryPalette(), palette.c_str());
 }
 
 // A spell's price raised after the item types that cast it were priced: the manager opened and closed with
