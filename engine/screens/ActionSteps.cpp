@@ -14,18 +14,14 @@ namespace
 constexpr int kMaxCellsFlown = 7;
 } // namespace
 
-const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem, const char* pMissingBaseText)
+const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem)
 {
     if (!pGame || !pItem || !pItem->m_pType)
         return nullptr;
     const char* pBaseId = pItem->m_pType->GetBaseType();
     const CBaseItemType* pBase = pBaseId ? pGame->m_ItemTypeTable.FindBaseItemType(pBaseId) : nullptr;
     if (!pBase)
-    {
-        if (pMissingBaseText)
-            DebugHalt(pMissingBaseText);
         return nullptr;
-    }
     return pBase->GetFpsItem() ? pGame->m_ItemTypeTable.FindFpsItem(pBase->GetFpsItem()) : nullptr;
 }
 

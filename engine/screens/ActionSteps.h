@@ -16,9 +16,9 @@ namespace actions
 constexpr int32_t kHalfCell = 0x8000;
 constexpr int32_t kFullCell = 0x10000;
 
-// The picture set of the base item type of the item; null when any link is missing. With a text, a
-// missing base item type is reported through DebugHalt.
-const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem, const char* pMissingBaseText = nullptr);
+// The picture set of the base item type of the item; null when any link is missing, the base item type too
+// (a world saved since may have deleted it).
+const CFpsItem* BaseItemSet(const CGame* pGame, const CItem* pItem);
 
 // The catalogue index of the set's frame; 0 when the set or the frame is missing.
 uint16_t SetFrameIndex(const CFpsItem* pSet, int nFrame);

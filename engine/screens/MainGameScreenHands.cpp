@@ -59,12 +59,11 @@ uint16_t PaletteIndex(const CPalette* pPalette)
     return pPalette ? pPalette->m_nIndex : 0;
 }
 
-// The item's picture set and palette through its base item type; a missing base type is a failure when the
-// text names it, a missing set or palette gives none.
-void ItemPictures(const CGame* pGame, const CItem* pItem, const char* pMissingBaseText, const CFpsItem*& pSet,
-                  const CPalette*& pPalette)
+// The item's picture set and palette through its base item type; a missing base type, set or palette gives
+// none.
+void ItemPictures(const CGame* pGame, const CItem* pItem, const CFpsItem*& pSet, const CPalette*& pPalette)
 {
-    pSet = actions::BaseItemSet(pGame, pItem, pMissingBaseText);
+    pSet = actions::BaseItemSet(pGame, pItem);
     pPalette = nullptr;
     if (!pGame || !pItem || !pItem->m_pType)
         return;
@@ -99,14 +98,11 @@ int MainHandPicture(const CGameAction& action, int f)
 }
 
 // The hands of a blow with the items held: the picture sets, palettes and kinds, the main hand at its first
-// frame, the left hand still (mode 2) or swinging a second weapon (mode 1). A blow (bBlow) reports a weapon
-// without its base item type and tosses a coin for a weapon that may slash or pierce; the hands at rest
-// report nothing and pierce.
+// frame, the left hand still (mode 2) or swinging a second weapon (mode 1). A blow (bBlow) tosses a coin for a
+// weapon that may slash or pierce; the hands at rest pierce.
 void ChooseBlowHands(const CGame* pGame, CGameAction& action, CItem* pWeapon, CItem* pAmmunition,
                      CItem* pLeft, bool bBlow)
 {
-    const char* pMissingBaseText =
-        bBlow ? "CMainGameScreen::StartAttack: the item has no base item type" : nullptr;
     CRandom* pRandom = bBlow && pGame ? pGame->m_pRandom : nullptr;
     const uint8_t nKind = pWeapon && pWeapon->m_pType ? pWeapon->m_pType->m_nSubtype : 0;
     const bool bBow = nKind == kWeaponShortBow || nKind == kWeaponLongBow;
@@ -129,10 +125,10 @@ void ChooseBlowHands(const CGame* pGame, CGameAction& action, CItem* pWeapon, CI
     }
     else
     {
-        ItemPictures(pGame, pWeapon, pMissingBaseText, action.m_mainSet, action.m_mainPalette);
+        ItemPictures(pGame, pWeapon, action.m_mainSet, action.m_mainPalette);
         if (bBow || bCrossbow)
         {
-            ItemPictures(pGame, pAmmunition, pMissingBaseText, action.m_secondSet, action.m_secondPalette);
+            ItemPictures(pGame, pAmmunition, action.m_secondSet, action.m_secondPalette);
             action.m_isBow = bBow ? 1 : 0;
             action.m_isCrossbow = bCrossbow ? 1 : 0;
         }
@@ -158,7 +154,7 @@ void ChooseBlowHands(const CGame* pGame, CGameAction& action, CItem* pWeapon, CI
         action.m_secondMode = 2;
         return;
     }
-    ItemPictures(pGame, pLeft, pMissingBaseText, action.m_secondSet, action.m_secondPalette);
+    ItemPictures(pGame, pLeft, action.m_secondSet, action.m_secondPalette);
     const bool bLeftWeapon = pLeft->m_pType && pLeft->m_pType->m_nCategory == kItemCategoryWeapon;
     if (!bLeftWeapon || bThrown)
     {

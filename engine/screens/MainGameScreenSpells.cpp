@@ -330,8 +330,7 @@ void CMainGameScreen::CastItemSpell(CItem* pItem)
     if (nKind == kMagicWand || nKind == kMagicEmptyWand)
     {
         pAction->m_fromItem = 1;
-        pAction->m_mainSet =
-            BaseItemSet(m_pGame, pItem, "CMainGameScreen::CastItemSpell: the wand has no base item type");
+        pAction->m_mainSet = BaseItemSet(m_pGame, pItem);
         pAction->m_mainPalette = FindPalette(m_pGame, pItem->m_pType->GetFpsPalette());
     }
     else

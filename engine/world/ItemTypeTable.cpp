@@ -705,10 +705,10 @@ void CItemTypeTable::AssignPictureIndexes(const CPictureCatalog* pCatalog, int8_
         CItemType* pType = m_itemTypes.GetAt(i);
         const CBaseItemType* pBase = FindBaseItemType(pType->GetBaseType());
         const CBaseItemPicture* pDrop = pBase ? FindBaseItemPicture(pBase->GetDroppedPicture()) : nullptr;
+        // A base world saved since may have deleted the base type or its picture set: nothing to draw.
         if (!pDrop)
         {
-            DebugHalt(
-                "CItemTypeTable::AssignPictureIndexes: an item type without its base type's dropped picture");
+            pType->m_nDropPictureIndex = 0;
             continue;
         }
         pType->m_nDropPictureIndex = pDrop->m_nPictureIndex;

@@ -151,6 +151,14 @@ TEST_F(BaseItemPictures, ReplaceSwapsThePictureOnlyWhenTheNewOneIsStored)
         const char* pName = pPicture ? pPicture->GetName() : nullptr;
         EXPECT_TRUE(!pName || !std::strchr(pName, '~')) << pName;
     }
+
+    // The world saves the new picture under the set's id.
+    dlg.reset();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    ASSERT_NE(Picture("mywd_dropbag"), nullptr);
+    EXPECT_EQ(Picture("mywd_dropbag")->GetWidth(), 60);
+    ASSERT_NE(Items().FindBaseItemPicture("mywd_dropbag"), nullptr);
+    EXPECT_EQ(Items().FindBaseItemPicture("mywd_dropbag")->GetCount(), 2);
 }
 
 } // namespace

@@ -446,6 +446,19 @@ TEST_F(DeleteRecordsInPlay, ThePlayerForgetsADeletedSpellAbilityOrDiseaseAndItsE
     }
 }
 
+// A world saved since (the resource world) deleted the base item type of the weapon in hand: the blow is
+// struck without its pictures.
+TEST_F(DeleteRecordsInPlay, ABlowWithAWeaponWhoseBaseTypeIsGoneIsStruckWithoutItsPictures)
+{
+    WieldTheNotchedSword();
+    CItemTypeTable& items = m_pGame->m_ItemTypeTable;
+    items.RemoveBaseItemType(items.FindBaseItemType(items.FindItemType("demo_notchedsword")->GetBaseType()));
+    m_pFrame->SendTestKey(kKeyAttack);
+    ASSERT_TRUE(RunUntil([this] { return m_pScreen->m_actions.GetCount() > 0; }));
+    EXPECT_EQ(m_pScreen->m_actions.GetAt(0)->m_mainSet, nullptr);
+    EXPECT_TRUE(RunUntil([this] { return m_pScreen->m_actions.GetCount() == 0; }));
+}
+
 TEST_F(DeleteRecordsInPlay, AnActionUnderWayEndsWithTheRecordItShows)
 {
     struct Case

@@ -1,11 +1,16 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
+#include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/PaletteDlg.h"
+#include "editor/dialogs/items/BaseItemTypeDlg.h"
+#include "editor/dialogs/items/ItemClasses.h"
 #include "editor/dialogs/items/ItemTypeDlg.h"
 #include "editor/dialogs/items/ManageItemTypesDlg.h"
 #include "editor/dialogs/items/SelectBaseItemTypeDlg.h"
 #include "engine/base/GameString.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/SpellTable.h"
+#include "engine/world/World.h"
 #include "tests/editor/ItemTypesFixture.h"
 
 #include <QComboBox>
@@ -265,6 +270,95 @@ TEST_F(ManageItemTypes, EditCopiesTheWorkingCopyBackOnlyOnOk)
     Press(kEditId);
     EXPECT_STREQ(pSword->GetName(), "Longsword");
     EXPECT_EQ(list->GetItemText(list->GetCurSel(), 1), "Longsword");
+}
+
+// The resource world, edited and saved on its own, deletes the base type that an item type of this world is
+// built on: this world still loads, lists and edits the item type, and saves.
+TEST_F(ManageItemTypes, AnItemTypeWhoseBaseTypeTheResourceWorldDeletedStillLoadsAndEdits)
+{
+    ASSERT_TRUE(frame->SaveWorld());
+    ASSERT_TRUE(frame->ConfirmClose(false));
+    ASSERT_TRUE(LoadKitWorld("VelmoranRes.pdb"));
+    const CBaseItemPicture* pDrop = nullptr;
+    CItemTypeTable& items = game()->m_ItemTypeTable;
+    for (int i = 0; i < items.GetBaseItemPictureCount() && !pDrop; ++i)
+    {
+        const CBaseItemPicture* pSet = items.GetBaseItemPictureAt(i);
+        if (pSet->m_nInventory == 0 && std::string(pSet->GetId().GetName()).rfind("bres_", 0) == 0)
+            pDrop = pSet;
+    }
+    ASSERT_NE(pDrop, nullptr);
+    AddBase("bres_pendant", 4, 1)->SetDroppedPicture(pDrop->GetId().GetName());
+    ASSERT_TRUE(frame->SaveWorld());
+
+    ASSERT_TRUE(frame->ConfirmClose(false));
+    ASSERT_TRUE(LoadKitWorld("VelmoranMine.pdb"));
+    AddType("mywd_pendant", 4, 1, "bres_pendant");
+    ASSERT_TRUE(frame->SaveWorld());
+
+    ASSERT_TRUE(frame->ConfirmClose(false));
+    ASSERT_TRUE(LoadKitWorld("VelmoranRes.pdb"));
+    {
+        CManageBaseItemTypesDlg manager(frame.get());
+        manager.OnInitDialog();
+        QComboBox* pWorlds = Ctl<QComboBox>(&manager, kWorldId);
+        pWorlds->setCurrentIndex(
+            pWorlds->findData(QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(frame->m_pWorld))));
+        testing_support::SelectListRow(Ctl<CXListCtrl>(&manager, 1077), "bres_pendant");
+        Ctl<QPushButton>(&manager, 1082)->click();
+    }
+    ASSERT_EQ(items.FindBaseItemType("bres_pendant"), nullptr);
+    ASSERT_TRUE(frame->SaveWorld());
+
+    ASSERT_TRUE(frame->ConfirmClose(false));
+    ASSERT_TRUE(LoadKitWorld("VelmoranMine.pdb"));
+    CItemType* pPendant = items.FindItemType("mywd_pendant");
+    ASSERT_NE(pPendant, nullptr);
+    EXPECT_EQ(pPendant->m_nDropPictureIndex, 0);
+    Open();
+    Choose(kClassId, "Accessory");
+    SelectRow("mywd_pendant");
+    EXPECT_FALSE(HasPreview(1427));
+    WhenModal<CItemTypeDlg>([](CItemTypeDlg* pDlg) { pDlg->GetDlgItem<QPushButton>(1)->click(); });
+    Press(kEditId);
+    EXPECT_STREQ(pPendant->GetBaseType(), "bres_pendant");
+    EXPECT_TRUE(frame->SaveWorld());
+}
+
+// A palette made in the item type dialog for the picture of a base world's base type goes into that
+// picture's palette list at once, and this world saves it with the item type that chose it.
+TEST_F(ManageItemTypes, APaletteMadeForABaseWorldsPictureIsSavedWithThisWorld)
+{
+    const CItemTypeTable& items = game()->m_ItemTypeTable;
+    const CBaseItemType* pBread = items.FindBaseItemType("base_foodbase");
+    ASSERT_NE(pBread, nullptr);
+    const std::string setId = pBread->GetInventoryPicture();
+    const int nPalettes = items.FindBaseItemPicture(setId.c_str())->GetCount();
+    Open();
+    Choose(kClassId, GetItemClassName(pBread->m_nCategory));
+    WhenModal<CSelectBaseItemTypeDlg>([](CSelectBaseItemTypeDlg* pPicker)
+                                      { pPicker->findChild<QPushButton*>("1")->click(); });
+    WhenModal<CItemTypeDlg>(
+        [](CItemTypeDlg* pDlg)
+        {
+            WhenModal<CPaletteDlg>(
+                [](CPaletteDlg* pPaletteDlg)
+                {
+                    pPaletteDlg->GetDlgItem<CEditBox>(1031)->setText("Tint");
+                    pPaletteDlg->GetDlgItem<QPushButton>(1)->click();
+                });
+            pDlg->GetDlgItem<QPushButton>(1228)->click();
+            pDlg->m_pWork->GetId().SetName("mywd_tintedbread");
+            pDlg->m_pWork->SetName("Tinted bread");
+            pDlg->QDialog::accept();
+        });
+    Press(kAddId);
+    const std::string palette = setId.substr(5).insert(0, "mywd_") + "Tint";
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    EXPECT_EQ(items.FindBaseItemPicture(setId.c_str())->GetCount(), nPalettes + 1);
+    EXPECT_NE(game()->m_PictureCatalog.FindPalette(palette.c_str()), nullptr);
+    ASSERT_NE(items.FindItemType("mywd_tintedbread"), nullptr);
+    EXPECT_STREQ(items.FindItemType("mywd_tintedbread")->GetInventoryPalette(), palette.c_str());
 }
 
 // A spell's price raised after the item types that cast it were priced: the manager opened and closed with

@@ -313,7 +313,7 @@ TEST_F(PlayDemoHands, ASwordWieldedOrTakenOffInTheInventoryChangesTheHandsAtOnce
         const CItem* pHeld; // in the right hand afterwards
         const CFpsItem* pSet;
     } steps[] = {
-        {"wielded", pSword, actions::BaseItemSet(m_pGame, pSword, nullptr)},
+        {"wielded", pSword, actions::BaseItemSet(m_pGame, pSword)},
         {"taken off", nullptr, pFists},
     };
     for (const auto& step : steps)
@@ -340,7 +340,7 @@ TEST_F(PlayDemoHands, ASwordSoldAtTheKeepersShopLeavesTheHandWhenTheShopCloses)
     NextTicks();
     const CItem* pSword = m_pGame->GetPlayer()->m_pEquipment[kSlotMainHand];
     ASSERT_NE(pSword, nullptr);
-    ASSERT_TRUE(RightHandShows(actions::BaseItemSet(m_pGame, pSword, nullptr)));
+    ASSERT_TRUE(RightHandShows(actions::BaseItemSet(m_pGame, pSword)));
 
     bool bTalked = false;
     bool bSold = false;
@@ -411,7 +411,7 @@ TEST_F(PlayDemoHands, ASwordThatBreaksInABlowLeavesTheFistsAtRestAtOnce)
     ASSERT_EQ(pPlayer->m_pEquipment[kSlotMainHand], pSword);
     pPlayer->SetHp(pPlayer->GetMaxHp(), 0);
 
-    const CFpsItem* pSwordSet = actions::BaseItemSet(m_pGame, pSword, nullptr);
+    const CFpsItem* pSwordSet = actions::BaseItemSet(m_pGame, pSword);
     ASSERT_NO_FATAL_FAILURE(StartBlow());
     bool bSwordDrawn = false;
     ASSERT_TRUE(RunUntil(

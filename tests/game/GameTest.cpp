@@ -334,6 +334,7 @@ TEST(Game, RebuildingPictureIndexesLinksItemPicturesToTheCatalogue)
     EXPECT_EQ(game.m_PictureCatalog.GetPictureBytes()[nDrop], 0);
     ASSERT_EQ(pSet->GetFrameIndexes().GetCount(), 1);
     EXPECT_EQ(*pSet->GetFrameIndexes().GetAt(0), nSwing);
-    // The missing frame and the item type without a base type are consistency failures.
-    testing_support::ExpectDebugHalts(2);
+    // The missing frame is a consistency failure; the base type of an item type may have gone with a world
+    // saved since, which leaves it without a drop picture.
+    testing_support::ExpectDebugHalts(1);
 }

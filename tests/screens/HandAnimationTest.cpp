@@ -496,14 +496,15 @@ TEST_F(HandAnimation, AThrownWeaponLeavesAtOnceAndAShieldStaysStill)
     EXPECT_EQ(DebugHaltCount(), 0);
 }
 
-TEST_F(HandAnimation, AWeaponWithoutItsBaseTypeIsAFailureButSwings)
+// A world saved since may have deleted the weapon's base type: the blow is struck without its pictures.
+TEST_F(HandAnimation, AWeaponWithoutItsBaseTypeSwingsWithoutItsPictures)
 {
     CItemType* pType = AddItemType("test_club", kItemCategoryWeapon, 1, nullptr);
     pType->SetBaseType("test_nosuchbase");
     Wear(pType, kSlotMainHand);
     CGameAction* pAction = Start();
     ASSERT_NE(pAction, nullptr);
-    testing_support::ExpectDebugHalts(1);
+    EXPECT_EQ(pAction->m_mainSet, nullptr);
     int nSteps = 0;
     while (!Step(pAction) && nSteps < kMaxSteps)
         ++nSteps;
