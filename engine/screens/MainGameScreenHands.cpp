@@ -98,8 +98,8 @@ int MainHandPicture(const CGameAction& action, int f)
 }
 
 // The hands of a blow with the items held: the picture sets, palettes and kinds, the main hand at its first
-// frame, the left hand still (mode 2) or swinging a second weapon (mode 1). A blow (bBlow) tosses a coin for a
-// weapon that may slash or pierce; the hands at rest pierce.
+// frame, the left hand still (mode 2) or swinging a second weapon (mode 1). A blow (bBlow) tosses a coin for
+// a weapon that may slash or pierce; the hands at rest pierce.
 void ChooseBlowHands(const CGame* pGame, CGameAction& action, CItem* pWeapon, CItem* pAmmunition,
                      CItem* pLeft, bool bBlow)
 {

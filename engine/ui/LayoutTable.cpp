@@ -141,14 +141,16 @@ bool CGame::IsLayoutRecordWhole() const
     {
         uint16_t nKindTable = 0;
         uint16_t nKinds = 0;
-        if (!reader.Read(2 + 4 * i, nKindTable) || !reader.Holds(4 + 4 * i, 2) || !reader.Read(nKindTable, nKinds))
+        if (!reader.Read(2 + 4 * i, nKindTable) || !reader.Holds(4 + 4 * i, 2) ||
+            !reader.Read(nKindTable, nKinds))
             return false;
         for (uint32_t j = 0; j < nKinds; ++j)
         {
             uint16_t nLayout = 0;
             uint16_t nItems = 0;
             const uint32_t nEntry = (nKindTable & ~1u) + 2 + 4 * j;
-            if (!reader.Holds(nEntry, 4) || !reader.Read(nEntry, nLayout) || !reader.Read(nLayout + 4, nItems) ||
+            if (!reader.Holds(nEntry, 4) || !reader.Read(nEntry, nLayout) ||
+                !reader.Read(nLayout + 4, nItems) ||
                 !reader.Holds((nLayout & ~1u) + 6, kLayoutItemSize * nItems))
                 return false;
         }

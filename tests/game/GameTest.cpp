@@ -185,10 +185,9 @@ TEST(Game, AMissingInterfaceRecordIsNamedAndTheRestStillLoads)
 TEST(Game, ADamagedLayoutRecordIsNamedAndReadAsMissing)
 {
     // Too short for its form table; a form whose kind table lies past the end; a layout whose items do.
-    for (const std::vector<uint8_t>& layout : {std::vector<uint8_t>{0xFF, 0x7F, 1},
-                                               std::vector<uint8_t>{1, 0, 0x40, 0, 1, 0},
-                                               std::vector<uint8_t>{1, 0, 6, 0, 1, 0, 1, 0, 12, 0, 4, 0, 0, 0,
-                                                                    0, 0, 9, 0}})
+    for (const std::vector<uint8_t>& layout :
+         {std::vector<uint8_t>{0xFF, 0x7F, 1}, std::vector<uint8_t>{1, 0, 0x40, 0, 1, 0},
+          std::vector<uint8_t>{1, 0, 6, 0, 1, 0, 1, 0, 12, 0, 4, 0, 0, 0, 0, 0, 9, 0}})
     {
         std::vector<testing_support::PdbRecordBytes> records = CompleteInterfaceRecords();
         for (testing_support::PdbRecordBytes& record : records)
@@ -199,7 +198,8 @@ TEST(Game, ADamagedLayoutRecordIsNamedAndReadAsMissing)
         ASSERT_TRUE(WriteInterfaceDatabase(records));
         CGame game;
         EXPECT_FALSE(game.Init(0));
-        EXPECT_STREQ(game.GetInitError(), "The interface database \"VelmoranData\" has a damaged record 3002.");
+        EXPECT_STREQ(game.GetInitError(),
+                     "The interface database \"VelmoranData\" has a damaged record 3002.");
         EXPECT_EQ(game.m_pLayoutRecord, nullptr);
         EXPECT_EQ(game.m_pCurrentScreen, game.GetMainGameScreen());
         game.GetMainGameScreen()->Draw();

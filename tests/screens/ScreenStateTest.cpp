@@ -200,7 +200,8 @@ TEST_F(ScreenState, DamagedMoveAndSentenceFieldsLoadAsValuesPlayCanUse)
         EXPECT_EQ(screen.m_jailStart, c.jailStart) << c.value;
         screen.StepBack();
         screen.AddMinutes(CMainGameScreen::kJailMinutes);
-        EXPECT_GE(screen.GetMinutesSince(screen.m_jailStart), uint32_t{CMainGameScreen::kJailMinutes}) << c.value;
+        EXPECT_GE(screen.GetMinutesSince(screen.m_jailStart), uint32_t{CMainGameScreen::kJailMinutes})
+            << c.value;
     }
 }
 

@@ -229,8 +229,9 @@ TEST_F(World, ScriptsCannotNameALoadedObjectOfNoKind)
         EXPECT_NE(pGame->m_ScriptEngine.Compile("mine_lever1.open();\n"), kScriptErrorNone) << int{nFlags};
         EXPECT_FALSE(pGame->m_ScriptHost.IsKnownObject("mine_lever1")) << int{nFlags};
         CScriptValue* pResult = nullptr;
-        EXPECT_EQ(pGame->m_ScriptHost.ExecuteCommand("mine_lever1", kCmdOpen, nullptr, nullptr, nullptr, &pResult),
-                  kScriptErrorNotAnObject)
+        EXPECT_EQ(
+            pGame->m_ScriptHost.ExecuteCommand("mine_lever1", kCmdOpen, nullptr, nullptr, nullptr, &pResult),
+            kScriptErrorNotAnObject)
             << int{nFlags};
         EXPECT_EQ(pResult, nullptr);
         EXPECT_TRUE(responder.Messages().empty()) << int{nFlags};

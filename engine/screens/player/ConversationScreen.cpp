@@ -835,8 +835,8 @@ int CConversationScreen::Leave()
     // Back goes to the NPC services screen that the talk began on; an interior that the editor gave the NPC
     // during the talk changes only the entry's text.
     const int nStacked = m_pGame->m_pScreenStack ? m_pGame->m_pScreenStack->GetCount() : 0;
-    const bool bFromServices =
-        nStacked > 0 && m_pGame->m_pScreenStack->GetAt(nStacked - 1) == m_pGame->GetScreen(kScreenNpcServices);
+    const bool bFromServices = nStacked > 0 && m_pGame->m_pScreenStack->GetAt(nStacked - 1) ==
+                                                   m_pGame->GetScreen(kScreenNpcServices);
     if (!bFromServices && g_pEditorHost && g_pEditorHost->EndTestPlayer(1))
         return 0;
     // Back to the screen below: the NPC services screen, or the play screen that the talk began on.

@@ -207,8 +207,7 @@ CItem* CPotionForm::GetSelectedPotion() const
     CItem* pItem = pPlayer->GetBackpackItem(static_cast<int>(nIndex));
     const CItemType* pType = pItem ? pItem->m_pType : nullptr;
     const auto nRow = static_cast<size_t>(m_list.m_nSelection);
-    if (!pType || nRow >= m_rowTypeIds.size() ||
-        m_rowTypeIds[nRow] != TextOrEmpty(pType->GetId().GetName()))
+    if (!pType || nRow >= m_rowTypeIds.size() || m_rowTypeIds[nRow] != TextOrEmpty(pType->GetId().GetName()))
         return nullptr;
     return pType->m_nCategory == kCategoryPotion && !(pType->m_nFlags & kTypeUnusable) ? pItem : nullptr;
 }
