@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -131,6 +133,61 @@ TEST_F(FpsItemDlgTest, NewSetNeedsFinalizedFramesBeforeOk)
     EXPECT_STREQ(set.GetId().GetName(), "mywd_sword");
     EXPECT_EQ(set.m_nDefaultFrame, 1);
     EXPECT_EQ(responder.Texts().size(), 2u);
+}
+
+// Frames of unlike sizes, one deleted and one uploaded again before the finalize: Cancel leaves the uploads;
+// Ok shares one codebook that a save and load keep byte for byte.
+TEST_F(FpsItemDlgTest, FramesChangedBeforeFinalizeKeepTheirSharedEncodingThroughSaveAndLoad)
+{
+    auto* pSet = new CFpsItem;
+    Open(pSet, true);
+    QPushButton* pAdd = Ctl<QPushButton>(dlg.get(), kAddButton);
+    for (const auto& [pName, nWidth, nHeight] :
+         {std::tuple{"wide", 240, 160}, std::tuple{"tiny", 2, 2}, std::tuple{"tall", 30, 300},
+          std::tuple{"one", 4, 6}, std::tuple{"two", 10, 6}, std::tuple{"three", 22, 6}})
+        UploadThrough(pAdd, pName, nWidth, nHeight, true);
+    for (const char* pId : {"mywd_tall", "mywd_tiny"})
+    {
+        testing_support::SelectListRow(frames, pId);
+        responder.QueueAnswer(platform::MessageButton::Yes);
+        Press(kDeleteButton);
+        EXPECT_EQ(game()->m_PictureCatalog.FindPicture(pId), nullptr);
+    }
+    UploadThrough(pAdd, "tiny", 8, 2, true);
+    ASSERT_EQ(pSet->GetFrameCount(), 5);
+    const auto dataOf = [this](const char* pId)
+    {
+        const CPicture* pPicture = game()->m_PictureCatalog.FindPicture(pId);
+        return pPicture ? std::vector<uint8_t>(pPicture->m_pData, pPicture->m_pData + pPicture->m_nDataSize)
+                        : std::vector<uint8_t>{};
+    };
+    const std::vector<uint8_t> uploaded = dataOf("mywd_wide");
+
+    worldfiles_testing::WhenModal<CFinalizePicturesDlg>([](CFinalizePicturesDlg* pDialog)
+                                                        { pDialog->GetDlgItem<QPushButton>(2)->click(); });
+    Press(kFinalizeButton);
+    EXPECT_FALSE(dlg->m_bFinalized);
+    EXPECT_EQ(dataOf("mywd_wide"), uploaded);
+
+    worldfiles_testing::WhenModal<CFinalizePicturesDlg>([](CFinalizePicturesDlg* pDialog)
+                                                        { pDialog->GetDlgItem<QPushButton>(1)->click(); });
+    Press(kFinalizeButton);
+    ASSERT_TRUE(dlg->m_bFinalized);
+    Edit(kIdEdit)->setText("mywd_mixed");
+    Press(1);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    game()->m_ItemTypeTable.AddFpsItem(pSet);
+    dlg.reset();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> finalized;
+    for (int i = 0; i < pSet->GetFrameCount(); ++i)
+    {
+        finalized.emplace_back(pSet->GetFrameName(i), dataOf(pSet->GetFrameName(i)));
+        EXPECT_EQ(PictureBlobTypeOf(finalized.back().second.data()), kPictureKindVq8) << finalized.back().first;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    for (const auto& [id, data] : finalized)
+        EXPECT_EQ(dataOf(id.c_str()), data) << id;
 }
 
 TEST_F(FpsItemDlgTest, OkChecksTheIdThenUniquenessThenFinalizing)

@@ -2,6 +2,7 @@
 #include "editor/Controls/PanelControls.h"
 #include "editor/EditorClosing.h"
 #include "editor/WorldHistory.h"
+#include "engine/base/GamePrefs.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/MapArea.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using testing_support::MessageBoxResponder;
 using testing_support::PressKey;
@@ -91,6 +93,36 @@ TEST(MainFrame, ColorSettingsThatAreNotSixHexDigitsKeepTheirDefaults)
         // What was read is written back as it was.
         EXPECT_EQ(ReadEditorSetting("BackColor"), c.pText);
     }
+}
+
+TEST(MainFrame, ADamagedGameSettingsFileStartsWithDefaultsAndKeepsWhatItCanRead)
+{
+    // Texts that are no numbers, a number past 32 bits, a long world id, a line of control bytes and a
+    // broken group header: the game's settings as a hand edit or a crash while writing may leave them.
+    std::string text = "[General]\nSoundVolume=loud\nMusicVolume=\nKey12=1\nKey1=99999999999\nKey2=1002\n"
+                       "WorldID03=abcdefg\nWorldID03Active=1\nline without a value\n";
+    text += std::string("\x00\x01\xff\n", 4);
+    text += "[[broken\nShowCompass=1\n[General]\nFastAnim=1\n";
+    ASSERT_TRUE(testing_support::WriteFileBytes(testing_support::ConfigFolder() + "/Velmoran.ini",
+                                                std::vector<uint8_t>(text.begin(), text.end())));
+    MessageBoxResponder responder;
+    testing_support::InstallKitData();
+    {
+        CMainFrame frame;
+        const CGamePrefs& prefs = frame.m_pGame->m_Prefs;
+        EXPECT_EQ(prefs.m_nSoundVolume, 10);
+        EXPECT_EQ(prefs.m_nMusicVolume, 5);
+        EXPECT_EQ(prefs.m_keys[0], 0);
+        EXPECT_EQ(prefs.m_keys[1], 1002);
+        EXPECT_STREQ(prefs.m_worlds[3].m_id, "abcd");
+        EXPECT_EQ(prefs.m_worlds[3].m_nActive, 1);
+        EXPECT_EQ(prefs.m_nFastAnim, 1);
+    }
+    EXPECT_TRUE(responder.Texts().empty());
+    // The start wrote every value; what it could read stays as it was.
+    EXPECT_EQ(platform::RegReadInt("SOFTWARE\\Velmoran", "FastAnim", -1), 1);
+    EXPECT_EQ(platform::RegReadInt("SOFTWARE\\Velmoran", "SoundVolume", -1), 10);
+    EXPECT_EQ(platform::RegReadString("SOFTWARE\\Velmoran", "WorldID03", ""), "abcd");
 }
 
 TEST(MainFrame, TheLastFolderIsReadAndKept)
