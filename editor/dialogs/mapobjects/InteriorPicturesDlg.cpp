@@ -11,7 +11,6 @@
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/game/Game.h"
-#include "engine/game/SoundManager.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/SoundTable.h"
@@ -58,15 +57,6 @@ CInteriorPictureTable& InteriorTable()
 CEditBox* MakeEdit(QWidget* pParent, int nId)
 {
     return static_cast<CEditBox*>(MakeControl(pParent, {nId, Ctl::Number, ""}));
-}
-
-void StopAllSound(CGame* pGame)
-{
-    if (pGame && pGame->m_pSoundManager)
-    {
-        pGame->m_pSoundManager->StopSounds();
-        pGame->m_pSoundManager->StopMusic();
-    }
 }
 
 } // namespace
@@ -392,16 +382,12 @@ void CInteriorPictureDlg::OnFinalize()
 
 void CInteriorPictureDlg::OnTestMusic()
 {
-    StopAllSound(m_pGame);
-    const char* pId = ComboGetSelPtr<const char>(m_cbMusic);
-    CModMusic* pMusic = pId ? m_pGame->m_sounds.FindModMusic(pId) : nullptr;
-    if (pMusic && m_pGame->m_pSoundManager)
-        m_pGame->m_pSoundManager->PlayMusic(pMusic);
+    PlayComboMusic(m_pGame, m_cbMusic);
 }
 
 void CInteriorPictureDlg::OnStopMusic()
 {
-    StopAllSound(m_pGame);
+    StopSoundAndMusic(m_pGame);
 }
 
 bool CInteriorPictureDlg::CheckFields()

@@ -7,6 +7,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
 #include "engine/game/Game.h"
+#include "engine/game/SoundManager.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/SoundTable.h"
 
@@ -71,4 +72,22 @@ void FillMusicCombo(QComboBox* pCombo, CGame* pGame, const char* pSelectId)
         ComboSelectByText(pCombo, pSelectId);
     else
         pCombo->setCurrentIndex(0);
+}
+
+void StopSoundAndMusic(CGame* pGame)
+{
+    if (CSoundManager* pSounds = pGame ? pGame->m_pSoundManager : nullptr)
+    {
+        pSounds->StopSounds();
+        pSounds->StopMusic();
+    }
+}
+
+void PlayComboMusic(CGame* pGame, QComboBox* pCombo)
+{
+    StopSoundAndMusic(pGame);
+    const char* pId = ComboGetSelPtr<const char>(pCombo);
+    CModMusic* pMusic = pGame && pId ? pGame->m_sounds.FindModMusic(pId) : nullptr;
+    if (pMusic && pGame->m_pSoundManager)
+        pGame->m_pSoundManager->PlayMusic(pMusic);
 }

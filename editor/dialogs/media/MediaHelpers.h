@@ -21,3 +21,9 @@ EFinalizeOutcome ToggleWholePicture(QWidget* pOwner, const char* pId, bool bFina
 // "(none)" (data word 0) and the game's mod musics in table order (data word the id text); selects the
 // music with exactly that id, else "(none)".
 void FillMusicCombo(QComboBox* pCombo, CGame* pGame, const char* pSelectId);
+
+// Stops every sound and the music that the editor's test buttons started.
+void StopSoundAndMusic(CGame* pGame);
+
+// Stops what plays, then plays the music selected in a combo filled by FillMusicCombo, if any.
+void PlayComboMusic(CGame* pGame, QComboBox* pCombo);

@@ -11,7 +11,6 @@
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "engine/game/Game.h"
-#include "engine/game/SoundManager.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/SoundTable.h"
 #include "platform/MessageBox.h"
@@ -614,19 +613,12 @@ void CSceneDlg::OnScriptChanged()
 
 void CSceneDlg::OnTestMusic()
 {
-    OnStopMusic();
-    CModMusic* pMusic = m_pGame->m_sounds.FindModMusic(ComboGetSelPtr<const char>(m_cbMusic));
-    if (pMusic && m_pGame->m_pSoundManager)
-        m_pGame->m_pSoundManager->PlayMusic(pMusic);
+    PlayComboMusic(m_pGame, m_cbMusic);
 }
 
 void CSceneDlg::OnStopMusic()
 {
-    if (CSoundManager* pSound = m_pGame->m_pSoundManager)
-    {
-        pSound->StopSounds();
-        pSound->StopMusic();
-    }
+    StopSoundAndMusic(m_pGame);
 }
 
 CScenePictureDlg::CScenePictureDlg(QWidget* pParent)

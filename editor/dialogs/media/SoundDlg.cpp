@@ -9,6 +9,7 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/media/MediaHelpers.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "editor/dialogs/media/SoundFileCheck.h"
 #include "engine/game/Game.h"
@@ -61,15 +62,6 @@ constexpr int kModBaseCombo = 1573;
 CSoundManager* SoundManagerOf(CGame* pGame)
 {
     return pGame ? pGame->m_pSoundManager : nullptr;
-}
-
-void StopSoundAndMusic(CGame* pGame)
-{
-    if (CSoundManager* pSounds = SoundManagerOf(pGame))
-    {
-        pSounds->StopSounds();
-        pSounds->StopMusic();
-    }
 }
 
 void SayStop(const std::string& text)
