@@ -43,12 +43,19 @@ void ForEachMap(const CWorldList& worlds, const std::function<void(CMapArea&)>& 
     }
 }
 
+// Ends the play screen's actions that the test picks; then the view draws no hands, which may have shown
+// what ended.
+void EndScreenActions(CMainGameScreen* pScreen, const std::function<bool(const CGameAction&)>& holds)
+{
+    if (pScreen && pScreen->EndActions(holds))
+        pScreen->ClearHands();
+}
+
 } // namespace
 
 void CGame::EndPlayActions(const std::function<bool(const CGameAction&)>& holds)
 {
-    if (m_pMainGameScreen && m_pMainGameScreen->EndActions(holds))
-        m_pMainGameScreen->ClearHands();
+    EndScreenActions(m_pMainGameScreen, holds);
 }
 
 void CGame::CloseScreensOverPlay()
@@ -133,6 +140,18 @@ CPlayRecordHoldKeeper::CPlayRecordHoldKeeper(CGame& game) : CScopedHoldKeeper(ga
 
 void CPlayRecordHoldKeeper::EndHolds(const HeldThing& thing)
 {
+    // A missile or blow under way draws with the palette it was given.
+    if (const auto* ppPalette = std::get_if<const CPalette*>(&thing); ppPalette && *ppPalette)
+    {
+        const CPalette* pPalette = *ppPalette;
+        EndScreenActions(m_game.GetMainGameScreen(),
+                         [pPalette](const CGameAction& action)
+                         {
+                             return action.m_mainPalette == pPalette || action.m_secondPalette == pPalette ||
+                                    action.m_animPalette == pPalette;
+                         });
+        return;
+    }
     std::visit(
         [this](const auto* pRecord)
         {

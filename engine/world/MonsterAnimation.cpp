@@ -265,7 +265,7 @@ void CMonsterType::Attack(CMapArea* pMap, CMonsterInstance* pMonster, CMonsterRu
             SpellAttack(pMonster, bSidestep, pHost);
         break;
     default:
-        DebugHalt("CMonsterType::Attack: no attack kind");
+        // Kind 0 is a stored "none"; any other value comes from a damaged record. Neither attacks.
         break;
     }
 }

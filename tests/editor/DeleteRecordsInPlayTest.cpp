@@ -4,6 +4,7 @@
 // shows a deleted record ends; a question of play forgets a deleted NPC type or placed object. Play reads
 // nothing of the record afterwards. Where the design names the record, the designer first points its
 // holders at another record, since the manager refuses the delete of a record that the design names.
+#include "editor/EditorHolds.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/items/SelectItemTypeDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -11,6 +12,7 @@
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
 #include "engine/game/SaveManager.h"
+#include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/AbilityTable.h"
 #include "engine/world/DiseaseTable.h"
@@ -813,6 +815,29 @@ TEST_F(DeleteRecordsInPlay, AnNpcTypeLeavesTheScriptsContextFirst)
     EXPECT_EQ(m_pGame->m_ScriptHost.m_pNpcType, nullptr);
     m_pGame->GetPlayer()->AddXp(5, 1);
     NextTicks();
+}
+
+// A creature's thrown missile draws with the palette its monster type gave it; the designer deletes that
+// palette while the missile flies (play waits while a dialog is open): the missile ends with it.
+TEST_F(DeleteRecordsInPlay, AThrownMissileEndsWithItsDeletedPalette)
+{
+    StandAt(m_pKeep, kPartyX, kPartyY);
+    ASSERT_GT(m_pKeep->m_Monsters.GetCount(), 0);
+    CMonsterInstance* pThrower = m_pKeep->m_Monsters.GetAt(0);
+    ASSERT_GT(m_pGame->m_ItemTypeTable.GetFpsItemCount(), 0);
+    auto* pNew = new CPalette;
+    pNew->SetName("demo_spearpaint");
+    const CPalette* pPalette = m_pGame->m_PictureCatalog.AppendPalette(pNew);
+    m_pGame->m_MonsterRulesHost.LaunchThrownItem(pThrower->m_nX, pThrower->m_nY, 1, m_pKeep, pThrower,
+                                                 m_pGame->m_ItemTypeTable.GetFpsItemAt(0), pPalette);
+    ASSERT_EQ(m_pScreen->m_actions.GetCount(), 1);
+    NextTicks(1);
+
+    // What the palette panel's Delete does once its question is answered.
+    ASSERT_TRUE(ReleaseForDelete(*m_pGame, pPalette, "palette"));
+    m_pGame->m_PictureCatalog.RemovePalette("demo_spearpaint");
+    EXPECT_EQ(m_pScreen->m_actions.GetCount(), 0);
+    NextTicks(20);
 }
 
 } // namespace

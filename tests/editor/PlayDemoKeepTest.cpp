@@ -101,6 +101,21 @@ protected:
         }
     }
 
+    // The party at (12, 12) facing east, and the type placed by the editor in the cell ahead of it; that
+    // cell, null when there is none.
+    CMapCell* PlaceAheadOfTheParty(CMapObjectType* pType, int& x, int& y)
+    {
+        PutParty(m_pKeep, 12, 12, kEast);
+        NextTicks();
+        int nSide = -1;
+        CMapArea* pMap = nullptr;
+        if (!m_pScreen->GetFacingCell(-1, x, y, nSide, pMap))
+            return nullptr;
+        m_pFrame->SetActivePosition(x, y);
+        m_pFrame->SelectTypeOfPart(pType, nullptr, nullptr, -1);
+        m_pFrame->PlaceSelectedType();
+        return m_pKeep->GetCell(x, y);
+    }
     CMapObject* Object(const char* pId) const
     {
         CMapArea* pMap = nullptr;
@@ -329,16 +344,9 @@ TEST_F(PlayDemoKeep, AFlowerTypeMadeInTheEditorIsPickedInPlayBeforeAnySave)
     m_pGame->RebuildPictureIndexes();
     ASSERT_EQ(pFlower->FindIngredientItem(nullptr), pIngredient);
 
-    PutParty(m_pKeep, 12, 12, kEast);
-    NextTicks();
     int x = 0;
     int y = 0;
-    int nSide = -1;
-    CMapArea* pMap = nullptr;
-    ASSERT_NE(m_pScreen->GetFacingCell(-1, x, y, nSide, pMap), nullptr);
-    m_pFrame->SetActivePosition(x, y);
-    m_pFrame->SelectTypeOfPart(pFlower, nullptr, nullptr, -1);
-    m_pFrame->PlaceSelectedType();
+    ASSERT_NE(PlaceAheadOfTheParty(pFlower, x, y), nullptr);
     CMapObject* pObject = m_pKeep->FindMapObject(m_pKeep->GetCell(x, y)->m_nBlockObject);
     ASSERT_NE(pObject, nullptr);
 
@@ -353,6 +361,58 @@ TEST_F(PlayDemoKeep, AFlowerTypeMadeInTheEditorIsPickedInPlayBeforeAnySave)
     pObject = m_pKeep->FindMapObject(m_pKeep->GetCell(x, y)->m_nBlockObject);
     ASSERT_NE(pObject, nullptr);
     EXPECT_EQ(pObject->m_nFlags & kObjectOff, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A block of a type made in the editor, with an object that the designer gave a target, in front of the
+// party: the use key moves the party to the target only when the type may move the player.
+TEST_F(PlayDemoKeep, ABlockMovesThePartyToItsTargetOnlyWhenItMayMoveThePlayer)
+{
+    const CMapObject* pLever = Object("demo_lever");
+    ASSERT_NE(pLever, nullptr);
+    struct Case
+    {
+        int nKind;
+        uint16_t nFlags;
+        bool bMoves;
+    };
+    const Case cases[] = {{kKindBlock, kTypeFlagMovesPlayer, true},
+                          {kKindBlock, 0, false},
+                          {kKindBlockHigh, kTypeFlagMovesPlayer | kTypeFlagBlocksMovement, true}};
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(n);
+        const std::string id = "demo_statue" + std::to_string(n++);
+        CMapObjectType* pType = testing_support::AddMapObjectType(*m_pGame, c.nKind, id.c_str(), "Statue");
+        pType->m_nTypeFlags = c.nFlags;
+        m_pFrame->OnTestReset();
+        int x = 0;
+        int y = 0;
+        CMapCell* pCell = PlaceAheadOfTheParty(pType, x, y);
+        ASSERT_NE(pCell, nullptr);
+        ASSERT_EQ(pCell->m_pBlock, pType);
+        // A block has no automatic object: it gets one as the properties dialog makes it.
+        m_pFrame->BeginDesignEdit();
+        CMapObject* pObject = m_pKeep->CreateMapObject(kObjectClassObject, x, y);
+        ASSERT_NE(pObject, nullptr);
+        pType->InitAutoObject(pObject);
+        pObject->SetTarget("demo_lever");
+        pCell->m_nBlockObject = pObject->m_nId;
+        m_pFrame->TakeDesignEdits();
+
+        ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy() && IsStill(); }));
+        m_pFrame->SendTestKey(kKeyUse);
+        NextTicks();
+        if (c.bMoves)
+            EXPECT_TRUE(RunUntil([&] { return At(pLever->m_nX, pLever->m_nY); }, 1000));
+        else
+            EXPECT_TRUE(At(12, 12));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/world/EffectKindTable.h"
 #include "engine/world/EffectList.h"
 #include "tests/support/DebugHalts.h"
 
@@ -296,6 +297,41 @@ TEST_F(EffectListTextTest, IngredientShowsThreeEffectsAsTheAlchemySkillRevealsTh
 TEST_F(EffectListTextTest, IngredientListWithoutAPlayerRevealsOnlyTheFirstEffect)
 {
     EXPECT_EQ(ListText({{3}, {9}, {19}}, 7), "> Restore health\rUnknown effect\rUnknown effect");
+}
+
+} // namespace
+
+namespace
+{
+
+// Every kind that a usage code offers has a text there, so that what the effect dialogs let a designer
+// choose reads as something in the lists.
+TEST_F(EffectTextTest, EveryKindAUsageOffersHasAText)
+{
+    for (int nUsage = 1; nUsage < kUsageCount; ++nUsage)
+    {
+        for (int i = 0; i < CEffectKindTable::kListSize && m_game.m_effectKinds.m_kinds[nUsage][i]; ++i)
+        {
+            const uint8_t nKind = m_game.m_effectKinds.m_kinds[nUsage][i];
+            const char* pArgument = nullptr;
+            if (nKind == 14 || nKind == 17 || nKind == 32)
+                pArgument = "base_plague";
+            else if (nKind == 23)
+                pArgument = "base_orc";
+            else if (nKind == 31 || nKind == 34 || nKind == 35)
+                pArgument = "base_fire";
+            Entry e{nKind, 5, 0, 1};
+            e.nSubIndex = 1;
+            e.pArgument = pArgument;
+            const std::string text = Text(e, nUsage);
+            testing_support::ExpectDebugHalts(0, testing::Message()
+                                                     << "usage " << nUsage << " kind " << int(nKind));
+            if (nUsage != kUsageIngredient)
+            {
+                EXPECT_NE(text, "") << "usage " << nUsage << " kind " << int(nKind);
+            }
+        }
+    }
 }
 
 } // namespace

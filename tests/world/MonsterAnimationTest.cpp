@@ -226,6 +226,24 @@ TEST_F(MonsterAnimation, WindUpStrikesOnceAtZeroAndTheStrikeLastsFiveTicks)
     EXPECT_EQ(m_pMonster->m_nFlags & 0xE0, 0);
 }
 
+// A stored attack kind of 0 is "none", and a damaged record may hold any byte: the strike comes and does
+// nothing.
+TEST_F(MonsterAnimation, StrikeOfAMonsterWithoutAnAttackKindDoesNothing)
+{
+    for (uint8_t nKind : {uint8_t{0}, uint8_t{9}})
+    {
+        m_pType->m_nAttackKind = nKind;
+        m_host.SetTurn(5, 7);
+        m_pMonster->m_nFlags = kWindUp;
+        m_pMonster->m_nActionCounter = 1;
+        m_pType->CountDownAction(&m_map, m_pMonster, &Sprite(), &m_host);
+        EXPECT_EQ(m_pMonster->m_nFlags & kWalking, kStrike) << int(nKind);
+        EXPECT_EQ(m_host.m_nMeleeHits, 0) << int(nKind);
+        EXPECT_EQ(m_host.m_casts.size() + m_host.m_launches.size(), 0u) << int(nKind);
+        EXPECT_EQ(DebugHaltCount(), 0) << int(nKind) << ": " << DebugHaltLastMessage();
+    }
+}
+
 TEST_F(MonsterAnimation, MeleeSpellMonsterStrikesNextToThePartyAndCastsFromADiagonal)
 {
     m_pType->m_nAttackKind = kAttackMeleeSpell;
