@@ -10,6 +10,7 @@
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/References.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/imaging/VqEncoder.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -319,13 +321,22 @@ bool CPictureUploader::CanUnfinalize(const CStrArray& ids, bool bAsk, bool bShor
     return true;
 }
 
-bool CPictureUploader::Unfinalize(const CStrArray& ids)
+bool CPictureUploader::IsNamedBesides(const char* pId, const void* pOwnRecord) const
+{
+    const std::vector<CReference> references = FindReferences(*m_pGame, kRefPicture, pId);
+    return std::any_of(references.begin(), references.end(), [pOwnRecord](const CReference& reference)
+                       { return !reference.m_pRecord || reference.m_pRecord != pOwnRecord; });
+}
+
+bool CPictureUploader::Unfinalize(const CStrArray& ids, const void* pOwnRecord)
 {
     CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
     if (!CanUnfinalize(ids, false, false))
     {
+        // Another world's pictures, and those that other holders still show, stay.
         for (int i = 0; i < ids.GetCount(); ++i)
-            catalog.RemovePicture(ids.GetAt(i));
+            if (!IsOtherWorldId(ids.GetAt(i)) && !IsNamedBesides(ids.GetAt(i), pOwnRecord))
+                catalog.RemovePicture(ids.GetAt(i));
         return false;
     }
     for (int i = 0; i < ids.GetCount(); ++i)

@@ -46,8 +46,10 @@ public:
     // Whether Unfinalize can give every picture its data as uploaded; with bAsk, when it cannot, whether
     // the designer agrees to delete them.
     bool CanUnfinalize(const CStrArray& ids, bool bAsk, bool bShortText);
-    // True when every picture got its uploaded data back; false when they had to be removed.
-    bool Unfinalize(const CStrArray& ids);
+    // True when every picture got its uploaded data back; false when they had to be given up: then the
+    // pictures of the current world that no holder but pOwnRecord (the record they are unfinalized for, in
+    // a table or not) names leave the catalogue, and the caller empties its own slots.
+    bool Unfinalize(const CStrArray& ids, const void* pOwnRecord = nullptr);
 
     // Pictures that no finalize re-encodes: an upload whose data a save could not write is refused.
     void KeepAsUploaded() { m_bKeptAsUploaded = true; }
@@ -57,6 +59,9 @@ public:
 
 private:
     bool m_bKeptAsUploaded = false;
+
+    // A holder other than pOwnRecord (a map, or another record) names the picture.
+    bool IsNamedBesides(const char* pId, const void* pOwnRecord) const;
 
     // The chosen file, or empty when the file dialog was cancelled; remembers the chosen folder.
     QString ChooseFile(const QString& filter);

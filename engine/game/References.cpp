@@ -45,7 +45,7 @@ const CWorld* WorldOfId(const CGame& game, const char* pId)
 template <class TRecord> CReferenceHolder RecordHolder(const CGame& game, const char* pNoun, TRecord& record)
 {
     const char* pId = record.GetId().GetName();
-    return CReferenceHolder{WorldOfId(game, pId), std::string("by the ") + pNoun + " " + TextOf(pId)};
+    return CReferenceHolder{WorldOfId(game, pId), std::string("by the ") + pNoun + " " + TextOf(pId), &record};
 }
 
 // Announces each record of the list, then hands it to the walker.
@@ -94,7 +94,7 @@ private:
         if (!pId || !*pId)
             return;
         CReference reference{ReferenceKindOf(nType), pId, TextOf(pOwnerId), GetHolder().m_pWorld,
-                             GetHolder().m_holder};
+                             GetHolder().m_holder, GetHolder().m_pRecord};
         if (!m_filter || m_filter(reference))
             m_found.push_back(std::move(reference));
     }
@@ -207,7 +207,7 @@ void WalkSharedLists(CGame& game, CReferenceWalker& walker)
 void WalkWorldFields(CReferenceWalker& walker, CWorld& world)
 {
     walker.BeginHolder(
-        CReferenceHolder{&world, "for the water of the world " + TextOf(world.m_Id.GetString())});
+        CReferenceHolder{&world, "for the water of the world " + TextOf(world.m_Id.GetString()), nullptr});
     const char* pType = world.m_pWaterType ? world.m_pWaterType->GetId().GetName() : nullptr;
     if (pType)
         VisitIdCopy(&walker, kExportMapObjectType, pType);
@@ -266,7 +266,7 @@ void WalkReferences(CGame& game, CReferenceWalker& walker)
         {
             if (CMapArea* pMap = pWorld->GetMapAt(m))
             {
-                walker.BeginHolder(CReferenceHolder{pWorld, "on the map " + TextOf(pMap->GetId().GetName())});
+                walker.BeginHolder(CReferenceHolder{pWorld, "on the map " + TextOf(pMap->GetId().GetName()), nullptr});
                 pMap->VisitDependencies(&walker);
             }
         }

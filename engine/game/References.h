@@ -17,6 +17,7 @@ struct CReference
     const CWorld* m_pWorld; // the world the holder belongs to; null when no loaded world has its prefix
     std::string
         m_holder; // worded to follow "is used ": "by the monster type demo_keeper", "on the map demo_keep"
+    const void* m_pRecord = nullptr; // the record of a table that names it; null for a world's fields and maps
 };
 
 // The holder a walk is in when a record's VisitDependencies hands it an id.
@@ -24,6 +25,7 @@ struct CReferenceHolder
 {
     const CWorld* m_pWorld = nullptr;
     std::string m_holder;
+    const void* m_pRecord = nullptr; // the record walked; null for a world's fields and maps
 };
 
 // A visitor that the walk tells which holder it is in before that holder's references.

@@ -4,6 +4,7 @@
 #include "editor/dialogs/common/FinalizePicturesDlg.h"
 #include "editor/dialogs/common/PaletteDlg.h"
 #include "editor/dialogs/mapobjects/ManageMapObjectTypesDlg.h"
+#include "engine/base/Utilities.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/MapArea.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -145,11 +147,41 @@ TEST_F(MapObjectTypeFramesTest, FinalizedPicturesWithoutSourcesAreDeletedOnUnfin
     Button(kFinalizeButton)->click();
     EXPECT_EQ(responder.Texts().back(),
               "The picture(s) cannot be unfinalized.They must be deleted, so you can upload them again.");
-    EXPECT_EQ(Catalog().FindPicture(first.c_str()), nullptr);
+    // Another world's pictures stay, and its type still shows them.
+    EXPECT_NE(Catalog().FindPicture(first.c_str()), nullptr);
+    EXPECT_EQ(pKit->GetPictureName(0), first);
     EXPECT_EQ(pType->GetPictureSlotCount(), 2);
     EXPECT_EQ(pType->CountPictures(), 0);
     EXPECT_FALSE(dlg->m_bFinalized);
     EXPECT_EQ(ListRowTexts(Frames()), (Texts{"*pic", "*trap"}));
+}
+
+TEST_F(MapObjectTypeFramesTest, UnfinalizeKeepsPicturesThatAnotherTypeShows)
+{
+    // Two pictures of this world as read from a world file: one shown by another type as well.
+    const CPicture* pSource = Catalog().FindPicture(Types().FindType("bres_trap")->GetPictureName(0));
+    ASSERT_NE(pSource, nullptr);
+    for (const char* pId : {"mywd_shared", "mywd_own"})
+    {
+        uint8_t* pData = static_cast<uint8_t*>(MemAlloc(pSource->m_nDataSize));
+        MemCopy(pData, pSource->m_pData, pSource->m_nDataSize);
+        CPicture* pPicture = Catalog().AddPicture(pData, pSource->m_nDataSize, pId);
+        ASSERT_NE(pPicture, nullptr);
+        std::free(pPicture->m_pRawCopy);
+        pPicture->m_pRawCopy = nullptr;
+    }
+    CMapObjectType* pType = TableType(kKindTrap, "mywd_trap");
+    pType->SetPictureName(0, "mywd_shared");
+    pType->SetPictureName(1, "mywd_own");
+    CMapObjectType* pOther = TableType(kKindTrap, "mywd_trap2");
+    pOther->SetPictureName(0, "mywd_shared");
+    Open(pType, false);
+    responder.QueueAnswer(platform::MessageButton::Yes);
+    Button(kFinalizeButton)->click();
+    EXPECT_EQ(pType->CountPictures(), 0);
+    EXPECT_EQ(Catalog().FindPicture("mywd_own"), nullptr);
+    EXPECT_NE(Catalog().FindPicture("mywd_shared"), nullptr);
+    EXPECT_STREQ(pOther->GetPictureName(0), "mywd_shared");
 }
 
 TEST_F(MapObjectTypeFramesTest, AnimationFramesAreAppendedAndRemovedFramesKeepTheirRows)

@@ -12,5 +12,6 @@ enum class EFinalizeOutcome
 };
 
 // Finalizes the pictures, or, when they count as finalized, gives them back their uploads, asking first
-// when that means removing them.
-EFinalizeOutcome ToggleFinalized(QWidget* pOwner, const CStrArray& ids, bool bFinalized);
+// when that means removing them (those no holder but pOwnRecord names).
+EFinalizeOutcome ToggleFinalized(QWidget* pOwner, const CStrArray& ids, bool bFinalized,
+                                 const void* pOwnRecord = nullptr);

@@ -367,7 +367,7 @@ void CInteriorPictureDlg::OnFinalize()
                          std::vector<uint8_t>(pPicture->m_pData, pPicture->m_pData + pPicture->m_nDataSize)});
             }
         }
-        if (!uploader.Unfinalize(ids))
+        if (!uploader.Unfinalize(ids, m_pOriginal))
             m_pWork->RemoveAllParts(m_pGame);
         m_bFinalized = false;
         FillFrameList(nullptr);

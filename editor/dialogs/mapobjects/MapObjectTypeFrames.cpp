@@ -318,11 +318,8 @@ void CMapObjectTypeDlg::OnFinalize()
     {
         if (!uploader.CanUnfinalize(names, true, true))
             return;
-        if (!uploader.Unfinalize(names))
+        if (!uploader.Unfinalize(names, m_pType))
         {
-            for (int i = 0; i < m_pType->GetPictureSlotCount(); ++i)
-                if (const char* pId = m_pType->GetPictureName(i))
-                    uploader.RemovePicture(pId, false);
             m_pType->DeleteAllPictureSlots();
             if (m_pTypes)
                 m_pTypes->InitPictureSlots(m_pType);

@@ -425,14 +425,10 @@ void CBaseMonsterTypeDlg::OnFinalize()
     {
         if (!uploader.CanUnfinalize(ids, true, true))
             return;
-        if (!uploader.Unfinalize(ids))
+        if (!uploader.Unfinalize(ids, m_pBaseType))
         {
             for (int nSlot = 0; nSlot < m_pBaseType->GetSlotCount(); ++nSlot)
-            {
-                if (const char* pId = m_pBaseType->GetPictureSlot(nSlot))
-                    uploader.RemovePicture(pId, false);
                 m_pBaseType->SetPictureSlot(nSlot, nullptr);
-            }
         }
         m_bFinalized = false;
         FillFrameList();

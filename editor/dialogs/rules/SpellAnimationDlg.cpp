@@ -222,7 +222,7 @@ void CSpellAnimDlg::OnFinalize()
         return;
     CStrArray ids(4);
     GetFrameIds(ids);
-    switch (ToggleFinalized(this, ids, m_bFinalized))
+    switch (ToggleFinalized(this, ids, m_bFinalized, m_pOriginal))
     {
     case EFinalizeOutcome::kNothing:
         return;
