@@ -324,7 +324,8 @@ bool CPictureUploader::CanUnfinalize(const CStrArray& ids, bool bAsk, bool bShor
 bool CPictureUploader::IsNamedBesides(const char* pId, const void* pOwnRecord) const
 {
     const std::vector<CReference> references = FindReferences(*m_pGame, kRefPicture, pId);
-    return std::any_of(references.begin(), references.end(), [pOwnRecord](const CReference& reference)
+    return std::any_of(references.begin(), references.end(),
+                       [pOwnRecord](const CReference& reference)
                        { return !reference.m_pRecord || reference.m_pRecord != pOwnRecord; });
 }
 

@@ -45,7 +45,8 @@ const CWorld* WorldOfId(const CGame& game, const char* pId)
 template <class TRecord> CReferenceHolder RecordHolder(const CGame& game, const char* pNoun, TRecord& record)
 {
     const char* pId = record.GetId().GetName();
-    return CReferenceHolder{WorldOfId(game, pId), std::string("by the ") + pNoun + " " + TextOf(pId), &record};
+    return CReferenceHolder{WorldOfId(game, pId), std::string("by the ") + pNoun + " " + TextOf(pId),
+                            &record};
 }
 
 // Announces each record of the list, then hands it to the walker.
@@ -93,8 +94,9 @@ private:
     {
         if (!pId || !*pId)
             return;
-        CReference reference{ReferenceKindOf(nType), pId, TextOf(pOwnerId), GetHolder().m_pWorld,
-                             GetHolder().m_holder, GetHolder().m_pRecord};
+        CReference reference{ReferenceKindOf(nType), pId,
+                             TextOf(pOwnerId),       GetHolder().m_pWorld,
+                             GetHolder().m_holder,   GetHolder().m_pRecord};
         if (!m_filter || m_filter(reference))
             m_found.push_back(std::move(reference));
     }
@@ -266,7 +268,8 @@ void WalkReferences(CGame& game, CReferenceWalker& walker)
         {
             if (CMapArea* pMap = pWorld->GetMapAt(m))
             {
-                walker.BeginHolder(CReferenceHolder{pWorld, "on the map " + TextOf(pMap->GetId().GetName()), nullptr});
+                walker.BeginHolder(
+                    CReferenceHolder{pWorld, "on the map " + TextOf(pMap->GetId().GetName()), nullptr});
                 pMap->VisitDependencies(&walker);
             }
         }

@@ -17,7 +17,8 @@ struct CReference
     const CWorld* m_pWorld; // the world the holder belongs to; null when no loaded world has its prefix
     std::string
         m_holder; // worded to follow "is used ": "by the monster type demo_keeper", "on the map demo_keep"
-    const void* m_pRecord = nullptr; // the record of a table that names it; null for a world's fields and maps
+    const void* m_pRecord =
+        nullptr; // the record of a table that names it; null for a world's fields and maps
 };
 
 // The holder a walk is in when a record's VisitDependencies hands it an id.

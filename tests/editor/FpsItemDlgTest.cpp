@@ -182,7 +182,8 @@ TEST_F(FpsItemDlgTest, FramesChangedBeforeFinalizeKeepTheirSharedEncodingThrough
     for (int i = 0; i < pSet->GetFrameCount(); ++i)
     {
         finalized.emplace_back(pSet->GetFrameName(i), dataOf(pSet->GetFrameName(i)));
-        EXPECT_EQ(PictureBlobTypeOf(finalized.back().second.data()), kPictureKindVq8) << finalized.back().first;
+        EXPECT_EQ(PictureBlobTypeOf(finalized.back().second.data()), kPictureKindVq8)
+            << finalized.back().first;
     }
 
     ASSERT_NO_FATAL_FAILURE(SaveAndReload());
