@@ -3,6 +3,7 @@
 #include "engine/base/PdbFile.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/game/SaveManager.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/ItemPile.h"
@@ -92,6 +93,22 @@ std::string GameState(CGame& game)
     return state;
 }
 
+// What a load keeps, play takes as it is: every value that play counts with or indexes by lies in its range.
+void CheckValuesPlayUses(CGame& game)
+{
+    const CPlayer* pPlayer = game.GetPlayer();
+    if (pPlayer->m_nGold > kPlayerMaxGold || pPlayer->m_nFame < kPlayerMinFame ||
+        pPlayer->m_nFame > kPlayerMaxFame)
+        Finding("a loaded player's gold or fame lies outside its range");
+    if (pPlayer->m_nXp < 0 || pPlayer->m_nHighestXp < 0 || pPlayer->m_nRestorableXp < 0)
+        Finding("a loaded player's experience is below 0");
+    const CMainGameScreen* pScreen = game.GetMainGameScreen();
+    if (pScreen && (pScreen->m_lastMoveDir < 0 || pScreen->m_lastMoveDir > 3))
+        Finding("the loaded last move direction is none of the four");
+    if (pScreen && pScreen->m_jailStart > pScreen->m_gameMinutes)
+        Finding("the loaded sentence begins after the clock");
+}
+
 // The game plays on before the load: every map visited, the first map looted and its monsters struck.
 void PlayOn(CGame& game)
 {
@@ -130,6 +147,7 @@ VELMORAN_FUZZ_TARGET(save_game, KitSaves)
             Finding("a refused load changed the running game");
         return;
     }
+    CheckValuesPlayUses(game);
     // A slot loaded into the game that played on gives what it gives a fresh game. An older save keeps
     // the running screen's weather where it holds none, so only saves of this version are compared.
     if (pInfo->m_nVersion == kWorldFormatVersion)
