@@ -6,8 +6,8 @@
 #include <cstdint>
 
 class CMapCell;
-class CReferenceVisitor;
 class CMapCellHigh;
+class CReferenceVisitor;
 
 // A copy of one map position, or of one wall side of it, with the map objects, the monster and the item
 // piles it refers to. The copies keep their map ids; the snapshot owns and deletes them.

@@ -161,6 +161,7 @@ public:
     void ReleaseRecord(const CMonsterType& type);
     void ReleaseRecord(const CSpellAnim& anim);
     void ReleaseRecord(const CFpsItem& set);
+    void ReleaseRecord(const CPalette& palette);
     void Redraw(bool bDrawScreen);
     // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
     virtual void FormatAmount(uint32_t nValue, CGameString& text) const;

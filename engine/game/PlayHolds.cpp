@@ -43,19 +43,12 @@ void ForEachMap(const CWorldList& worlds, const std::function<void(CMapArea&)>& 
     }
 }
 
-// Ends the play screen's actions that the test picks; then the view draws no hands, which may have shown
-// what ended.
-void EndScreenActions(CMainGameScreen* pScreen, const std::function<bool(const CGameAction&)>& holds)
-{
-    if (pScreen && pScreen->EndActions(holds))
-        pScreen->ClearHands();
-}
-
 } // namespace
 
 void CGame::EndPlayActions(const std::function<bool(const CGameAction&)>& holds)
 {
-    EndScreenActions(m_pMainGameScreen, holds);
+    if (m_pMainGameScreen && m_pMainGameScreen->EndActions(holds))
+        m_pMainGameScreen->ClearHands();
 }
 
 void CGame::CloseScreensOverPlay()
@@ -136,22 +129,21 @@ void CGame::ReleaseRecord(const CFpsItem& set)
                    { return action.m_mainSet == &set || action.m_secondSet == &set; });
 }
 
+void CGame::ReleaseRecord(const CPalette& palette)
+{
+    // A missile or blow under way draws with the palette it was given.
+    EndPlayActions(
+        [&palette](const CGameAction& action)
+        {
+            return action.m_mainPalette == &palette || action.m_secondPalette == &palette ||
+                   action.m_animPalette == &palette;
+        });
+}
+
 CPlayRecordHoldKeeper::CPlayRecordHoldKeeper(CGame& game) : CScopedHoldKeeper(game.m_Holds), m_game(game) {}
 
 void CPlayRecordHoldKeeper::EndHolds(const HeldThing& thing)
 {
-    // A missile or blow under way draws with the palette it was given.
-    if (const auto* ppPalette = std::get_if<const CPalette*>(&thing); ppPalette && *ppPalette)
-    {
-        const CPalette* pPalette = *ppPalette;
-        EndScreenActions(m_game.GetMainGameScreen(),
-                         [pPalette](const CGameAction& action)
-                         {
-                             return action.m_mainPalette == pPalette || action.m_secondPalette == pPalette ||
-                                    action.m_animPalette == pPalette;
-                         });
-        return;
-    }
     std::visit(
         [this](const auto* pRecord)
         {
