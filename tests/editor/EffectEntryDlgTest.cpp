@@ -538,11 +538,6 @@ TEST_F(EffectEntryDlg, AMonstersOnHitChancesReadWithoutSign)
     EXPECT_EQ(Shown(*pAgain, kValueCombo), "20");
 }
 
-} // namespace
-
-namespace
-{
-
 // Entries of a damaged or foreign world may carry a mode that their owner does not offer: they open in the
 // owner's mode with one of its effects, and Ok stores that.
 TEST_F(EffectEntryDlg, AnEntryOfAModeTheOwnerDoesNotOfferTakesTheOwnersMode)

@@ -363,11 +363,6 @@ TEST_F(PlayDemoKeep, AFlowerTypeMadeInTheEditorIsPickedInPlayBeforeAnySave)
     EXPECT_EQ(pObject->m_nFlags & kObjectOff, 0);
 }
 
-} // namespace
-
-namespace
-{
-
 // A block of a type made in the editor, with an object that the designer gave a target, in front of the
 // party: the use key moves the party to the target only when the type may move the player.
 TEST_F(PlayDemoKeep, ABlockMovesThePartyToItsTargetOnlyWhenItMayMoveThePlayer)

@@ -299,11 +299,6 @@ TEST_F(EffectListTextTest, IngredientListWithoutAPlayerRevealsOnlyTheFirstEffect
     EXPECT_EQ(ListText({{3}, {9}, {19}}, 7), "> Restore health\rUnknown effect\rUnknown effect");
 }
 
-} // namespace
-
-namespace
-{
-
 // Every kind that a usage code offers has a text there, so that what the effect dialogs let a designer
 // choose reads as something in the lists.
 TEST_F(EffectTextTest, EveryKindAUsageOffersHasAText)
