@@ -92,11 +92,16 @@ void CGameHostWnd::SendPenToGame(const QMouseEvent* event, int bDown, int bMove)
     const QPointF pos = event->position();
     const int x = static_cast<int>(std::floor(pos.x()));
     const int y = static_cast<int>(std::floor(pos.y()));
-    const int nId = m_pGame->m_pCurrentScreen->OnPen(x, y, bDown, bMove);
+    CGame* pGame = m_pGame;
+    const int nId = pGame->m_pCurrentScreen->OnPen(x, y, bDown, bMove);
+    // The press may have paused play (a talk it started) and let go of this window meanwhile: the game
+    // goes on only when this window still shows it.
+    if (!m_bAttached || m_pGame != pGame)
+        return;
     if (nId)
-        m_pGame->SwitchScreen(static_cast<uint32_t>(nId));
-    if (m_pGame->m_pSurface)
-        m_pGame->m_pSurface->Present();
+        pGame->SwitchScreen(static_cast<uint32_t>(nId));
+    if (pGame->m_pSurface)
+        pGame->m_pSurface->Present();
 }
 
 void CGameHostWnd::mousePressEvent(QMouseEvent* event)
