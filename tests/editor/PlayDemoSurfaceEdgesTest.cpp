@@ -32,7 +32,6 @@ constexpr int kSouth = 180;
 constexpr int kEast = 270;
 // A surface map lies in the middle of the play window, 7 cells from its edges.
 constexpr int kWindowOffset = 7;
-constexpr int kInventoryCommand = 36; // the play screen's inventory command
 constexpr uint32_t kItemsTab = 325;
 constexpr int kGridKey = 274;
 constexpr int kTakeKey = 306;
@@ -104,10 +103,7 @@ protected:
     void OpenInventory()
     {
         ASSERT_TRUE(RunUntil([&] { return !m_pScreen->IsBusy(); })) << "play stays busy";
-        const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
-        ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
-        m_pGame->SwitchScreen(static_cast<uint32_t>(nSwitch));
-        ASSERT_TRUE(IsCurrent(kScreenInventory));
+        ASSERT_TRUE(OpenPlayInventory());
         NextTicks();
         ASSERT_TRUE(Tap(ByCommand(kItemsTab)));
         NextTicks();
