@@ -176,6 +176,10 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
     CExportPackage package(m_pGame, CExportPackage::kModeImport);
     package.SetOverwritePrompt(std::move(prompt));
     int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
+    // Every reference of what comes in names something the world holds or the export carries; all that is
+    // missing is named at once.
+    nResult = package.CheckReferences(pDb, pSer, nVersion, report) && nResult ? 1 : 0;
+    package.AppendMissingAdvice(report);
     // Nothing is imported that a save of the world would drop.
     if (nResult)
         nResult = package.CheckOwnIds(pDb, pSer, report);
