@@ -90,21 +90,26 @@ bool IsPaletteKind(int nKind)
 constexpr uint32_t kExportReferencedEnd = kExportSelectedRecord;
 constexpr uint32_t kExportSelectedEnd = kExportMapRecord;
 
-// The owner's name in the "Missing" lines of a palette type.
-const char* PaletteOwnerName(int nType)
+// The owner of a palette type: its kind and its name in the "Missing" lines.
+struct CPaletteOwner
+{
+    int nKind;
+    const char* pName;
+};
+CPaletteOwner PaletteOwnerOf(int nType)
 {
     switch (nType)
     {
     case kExportItemPalette:
-        return "item palette owner";
+        return {kExportBaseItemType, "item palette owner"};
     case kExportMonsterPalette:
-        return "monster palette owner";
+        return {kExportBaseMonsterType, "monster palette owner"};
     case kExportFpsPalette:
-        return "fps palette owner";
+        return {kRefFpsItem, "fps palette owner"};
     case kExportSpellAnimPalette:
-        return "spell effect palette owner";
+        return {kExportSpellAnim, "spell effect palette owner"};
     default:
-        return "map object palette owner";
+        return {kExportMapObjectType, "map object palette owner"};
     }
 }
 
@@ -302,6 +307,8 @@ const char* WhereMade(int nKind)
         return "World > Advanced > Manage NPC Faces";
     case kExportSpellAnim:
         return "World > Advanced > Manage Spell animations";
+    case kRefFpsItem:
+        return "World > Advanced > Manage Fps Pictures";
     case kExportMapObjectType:
         return "World > Advanced > Manage Map Object Types";
     case kExportInteriorPicture:
@@ -878,8 +885,9 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
             CPictureList* pOwnerList = FindPaletteOwner(static_cast<int>(nType), owner.GetString());
             if (!pOwnerList)
             {
-                ReportMissing(0, PaletteOwnerName(static_cast<int>(nType)), owner.GetString(),
-                              exportedOwner.c_str(), report);
+                const CPaletteOwner ownerKind = PaletteOwnerOf(static_cast<int>(nType));
+                ReportMissing(ownerKind.nKind, ownerKind.pName, owner.GetString(), exportedOwner.c_str(),
+                              report);
                 nResult = 0;
                 continue;
             }
@@ -933,6 +941,8 @@ void CExportPackage::AppendMissingAdvice(CGameString& report) const
         const char* pWhere = WhereMade(missing.nKind);
         if (RoleOf(missing.nKind) == EExportRole::kObject)
             line += std::string(": tick it in the export too, or make it with ") + pWhere;
+        else if (IsPaletteKind(missing.nKind))
+            line += ": make it among its owner's palettes";
         else if (pWhere)
             line += std::string(": an export cannot carry it; make it with ") + pWhere;
         else

@@ -207,7 +207,7 @@ private:
     // Reads every referenced entry, then every selected one, through the handlers; false when one failed.
     template <class TReferenced, class TSelected>
     bool ScanEntries(CPdbFile* pDb, CSerializer* pSerializer, TReferenced referenced, TSelected selected);
-    // Appends the "Missing" line once for each kind's words and id; nKind is 0 for a palette's owner.
+    // Appends the "Missing" line once for each kind's words and id.
     void ReportMissing(int nKind, const char* pWords, const char* pId, const char* pExportedId,
                        CGameString& report);
     // Reads a record of an object type from the serializer and adds it, or copies it over the game's

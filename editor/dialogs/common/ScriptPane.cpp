@@ -123,7 +123,7 @@ void CScriptPane::Create(CEditorDlg* pOwner)
 
 void CScriptPane::SetScript(const CScript* pScript)
 {
-    m_bForeign = pScript && IsOtherWorldRecord(pScript->GetId());
+    m_bOtherWorld = pScript && IsOtherWorldRecord(pScript->GetId());
     if (pScript)
         SetCode(pScript->GetCode(), pScript->GetCodeSize());
     else
@@ -170,7 +170,7 @@ void CScriptPane::ShowCode()
     m_pEdit->setEnabled(true);
     // Setting the text reports a change; what follows stands over it.
     m_pEdit->SetText(source.c_str());
-    m_pEdit->SetReadOnly(m_bForeign);
+    m_pEdit->SetReadOnly(m_bOtherWorld);
     m_btnCompile->setEnabled(true);
     m_btnRevert->setEnabled(false);
     SetState(m_code.empty() ? "none" : "ok");
@@ -183,7 +183,7 @@ void CScriptPane::ShowCode()
 
 void CScriptPane::OnCompile()
 {
-    if (m_bForeign)
+    if (m_bOtherWorld)
     {
         ShowPlainMessage("You can't modify a script defined in another world.");
         return;
@@ -345,7 +345,7 @@ void CScriptPaneEx::OnSelChange()
 
 void CScriptPaneEx::Clear()
 {
-    m_bForeign = false;
+    m_bOtherWorld = false;
     m_pEdit->SetText("");
     DisableEditing();
     SetState("none");

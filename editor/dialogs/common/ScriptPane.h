@@ -89,7 +89,7 @@ protected:
     QPointer<ColorEditWnd> m_pEdit;
     CScriptColorizer m_colorizer;
     bool m_bUpToDate = false;    // the held code matches the text
-    bool m_bForeign = false;     // the shown script is another world's: its text is read-only
+    bool m_bOtherWorld = false;  // the shown script is another world's: its text is read-only
     std::vector<uint8_t> m_code; // the held byte code; empty when none
 };
 
