@@ -648,9 +648,13 @@ TEST_F(ReferenceHolders, TheTestPartyFollowsARenameAndLetsGoOfADelete)
 
         EXPECT_FALSE(c.has(party, c.pId));
         if (c.pNewId)
+        {
             EXPECT_TRUE(c.has(party, c.pNewId));
+        }
         if (c.pNewId && party.HasZared(c.pNewId))
+        {
             EXPECT_TRUE(party.IsZaredSolved(c.pNewId)) << "the quest keeps its state";
+        }
         EXPECT_EQ(Dangling(), danglingBefore);
     }
 }
