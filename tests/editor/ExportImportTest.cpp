@@ -789,8 +789,10 @@ TEST_F(ExportImport, AnNpcTypeNamingWhatTheNewWorldLacksIsRefusedNamingItOrBring
             ASSERT_EQ(m_responder.Texts().back(), "Successfully exported.");
         }
         ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+        // The answers are read when the dialog comes up: their texts live until then.
         const std::string name = std::string(1, static_cast<char>(c.pWorld[0] - 'a' + 'A')) + (c.pWorld + 1);
-        worldfiles_testing::AnswerWorldProperties(name.c_str(), c.pWorld, ("Velmoran" + name).c_str(), 1, false);
+        const std::string file = "Velmoran" + name;
+        worldfiles_testing::AnswerWorldProperties(name.c_str(), c.pWorld, file.c_str(), 1, false);
         m_pFrame->OnFileNew();
         ASSERT_NE(m_pFrame->m_pWorld, nullptr);
 
