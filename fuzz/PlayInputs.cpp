@@ -30,9 +30,9 @@ namespace
 
 // The sprite code of a wall block: its faces are the walls, not a thing placed in the cell.
 constexpr int kSpriteWall = 2;
-// World units around the cell ahead in which its pictures may stand: a decoration on its near face, a
-// creature stepping at its edge.
-constexpr int32_t kDepthMargin = 128;
+// World units before and behind the cell ahead in which its pictures may stand: a chest on its near face
+// stands out into the party's cell, a creature steps over its edge.
+constexpr int32_t kDepthMargin = 512;
 
 // The window's point of a surface point: the window shows the surface from its top-left corner, one
 // pixel a pixel, and takes a press at the pixel it falls in.
