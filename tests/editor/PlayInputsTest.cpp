@@ -24,15 +24,10 @@ constexpr int kSouth = 180;
 class PlayInputs : public testing_support::DemoPlayTickedFixture
 {
 protected:
-    // The party put on the keep's cell with Enter, facing the way given, and the view drawn.
+    // The party put on the keep's cell, facing the way given, and the view drawn.
     void StandAt(int x, int y, int nFacing)
     {
-        if (m_pFrame->m_pMap != m_pKeep)
-            m_pFrame->SetActiveMap(m_pKeep, true);
-        m_pFrame->SetActivePosition(x, y);
-        m_pScreen->m_facing = nFacing;
-        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
-        m_pScreen->Invalidate();
+        PutPartyWithEnter(m_pKeep, x, y, nFacing);
         NextTicks(2);
     }
 };

@@ -176,13 +176,7 @@ protected:
     {
         CMapArea* pMap = m_pFrame->m_pWorld->FindMap(pMapId);
         ASSERT_NE(pMap, nullptr) << pMapId;
-        if (m_pFrame->m_pMap != pMap)
-            m_pFrame->SetActiveMap(pMap, true);
-        m_pFrame->SetActivePosition(x, y);
-        // Facing first: the put takes what stands ahead for the target panels.
-        m_pScreen->m_facing = nFacing;
-        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
-        m_pScreen->Invalidate();
+        PutPartyWithEnter(pMap, x, y, nFacing);
         Ticks(2);
     }
     // A key of the main window (W, S, Q, E, A, D), then the ticks until the party stands still.
