@@ -74,6 +74,10 @@ constexpr uint16_t kKeyStrafeLeft = 3004;
 constexpr uint16_t kKeyStrafeRight = 3005;
 constexpr uint16_t kKeyUse = 3006;
 
+// A press this far down the play screen's view, in percent of its height, or further is a press on the
+// floor: it shows what lies in the party's cell.
+constexpr int kFloorPressPercent = 70;
+
 // What the play screen shows over its view: 1 plain play, otherwise the open popup or effect.
 enum EPopupState : int32_t
 {
