@@ -333,6 +333,15 @@ int CNewPlayerScreen::OnCommand(uint16_t nCommand)
 {
     if (m_nPopupState != kNewPlayerPopupNone)
         return EndPopup(nCommand);
+    // A face that the editor removed meanwhile leaves the list, which is built again, and the command does
+    // nothing else.
+    if (nCommand != kNewPlayerCommandBack && m_pGame && !m_pGame->m_npcFaces.NamesOnlyFaces(m_faceIds))
+    {
+        CollectFaces();
+        ShowFace();
+        Invalidate();
+        return kScreenStay;
+    }
 
     if (nCommand >= kNewPlayerCommandFirstSkill && nCommand <= kNewPlayerCommandLastSkill)
     {
