@@ -327,13 +327,16 @@ TEST_F(FormsOverPlay, TheSpellBookCastsNothingThatTestPlayerTookAway)
         RemoveInTestPlayer(c.nKind, pTaken);
         const int nMana = Player().m_nMana;
         ASSERT_TRUE(Tap(&pBook->m_cast));
+        // A cast under way uses its wand's charge when it ends.
+        EXPECT_TRUE(RunUntil([&] { return m_pScreen->m_actions.GetCount() == 0; }));
         NextTicks();
         EXPECT_GE(Player().m_nMana, nMana) << "a spell was cast";
         EXPECT_EQ(pWand ? pWand->m_nCondition : 0, nCharges) << "the wand in the scroll's old place was used";
         EXPECT_EQ(m_pScreen->m_popupForm, pBook) << "the book closed";
         pWand = nullptr;
-        ASSERT_TRUE(Tap(&pBook->m_close));
-        NextTicks();
+        if (m_pScreen->m_popupForm == pBook)
+            Tap(&pBook->m_close);
+        AnswerMessages();
     }
 }
 
