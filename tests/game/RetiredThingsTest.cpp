@@ -69,6 +69,17 @@ template <class T, class TTable> Removed RemoveRecord(TTable& table)
     return {pRecord, table.FindById(kId) != nullptr, NameOf(pRecord)};
 }
 
+// The same through the table's own add, remove and find.
+template <class T, class TTable, class TAdded, class TFound>
+Removed RemoveRecord(TTable& table, TAdded (TTable::*add)(T*), void (TTable::*remove)(T*),
+                     TFound (TTable::*find)(const char*) const)
+{
+    T* pRecord = Named(new T);
+    (table.*add)(pRecord);
+    (table.*remove)(pRecord);
+    return {pRecord, (table.*find)(kId) != nullptr, NameOf(pRecord)};
+}
+
 class RetiredThings : public testing::Test
 {
 protected:
@@ -101,18 +112,14 @@ TEST_F(RetiredThings, EveryKindLeavesTheDesignAtOnceAndStaysReadableUntilTheGame
         {"item type",
          [&]
          {
-             auto* pType = Named(new CItemType);
-             items.AddItemType(pType);
-             items.RemoveItemType(pType);
-             return Removed{pType, items.FindItemType(kId) != nullptr, NameOf(pType)};
+             return RemoveRecord(items, &CItemTypeTable::AddItemType, &CItemTypeTable::RemoveItemType,
+                                 &CItemTypeTable::FindItemType);
          }},
         {"base item type",
          [&]
          {
-             auto* pType = Named(new CBaseItemType);
-             items.AddBaseItemType(pType);
-             items.RemoveBaseItemType(pType);
-             return Removed{pType, items.FindBaseItemType(kId) != nullptr, NameOf(pType)};
+             return RemoveRecord(items, &CItemTypeTable::AddBaseItemType, &CItemTypeTable::RemoveBaseItemType,
+                                 &CItemTypeTable::FindBaseItemType);
          }},
         {"base item picture",
          [&]
@@ -125,26 +132,21 @@ TEST_F(RetiredThings, EveryKindLeavesTheDesignAtOnceAndStaysReadableUntilTheGame
         {"first-person picture set",
          [&]
          {
-             auto* pSet = Named(new CFpsItem);
-             items.AddFpsItem(pSet);
-             items.RemoveFpsItem(pSet);
-             return Removed{pSet, items.FindFpsItem(kId) != nullptr, NameOf(pSet)};
+             return RemoveRecord(items, &CItemTypeTable::AddFpsItem, &CItemTypeTable::RemoveFpsItem,
+                                 &CItemTypeTable::FindFpsItem);
          }},
         {"monster type",
          [&]
          {
-             auto* pType = Named(new CMonsterType);
-             monsters.AddMonsterType(pType);
-             monsters.RemoveMonsterType(pType);
-             return Removed{pType, monsters.FindMonsterType(kId) != nullptr, NameOf(pType)};
+             return RemoveRecord(monsters, &CMonsterTypeTable::AddMonsterType,
+                                 &CMonsterTypeTable::RemoveMonsterType, &CMonsterTypeTable::FindMonsterType);
          }},
         {"base monster type",
          [&]
          {
-             auto* pType = Named(new CBaseMonsterType);
-             monsters.AddBaseMonsterType(pType);
-             monsters.RemoveBaseMonsterType(pType);
-             return Removed{pType, monsters.FindBaseMonsterType(kId) != nullptr, NameOf(pType)};
+             return RemoveRecord(monsters, &CMonsterTypeTable::AddBaseMonsterType,
+                                 &CMonsterTypeTable::RemoveBaseMonsterType,
+                                 &CMonsterTypeTable::FindBaseMonsterType);
          }},
         {"map object type",
          [&]
@@ -169,26 +171,20 @@ TEST_F(RetiredThings, EveryKindLeavesTheDesignAtOnceAndStaysReadableUntilTheGame
         {"wav sound",
          [&]
          {
-             auto* pSound = Named(new CWavSound);
-             sounds.AddWavSound(pSound);
-             sounds.RemoveWavSound(pSound);
-             return Removed{pSound, sounds.FindWavSound(kId) != nullptr, NameOf(pSound)};
+             return RemoveRecord(sounds, &CSoundTable::AddWavSound, &CSoundTable::RemoveWavSound,
+                                 &CSoundTable::FindWavSound);
          }},
         {"mod base",
          [&]
          {
-             auto* pBase = Named(new CModBase);
-             sounds.AddModBase(pBase);
-             sounds.RemoveModBase(pBase);
-             return Removed{pBase, sounds.FindModBase(kId) != nullptr, NameOf(pBase)};
+             return RemoveRecord(sounds, &CSoundTable::AddModBase, &CSoundTable::RemoveModBase,
+                                 &CSoundTable::FindModBase);
          }},
         {"scene",
          [&]
          {
-             auto* pScene = Named(new CScene);
-             game.m_scenes.AddScene(pScene);
-             game.m_scenes.RemoveScene(pScene);
-             return Removed{pScene, game.m_scenes.FindById(kId) != nullptr, NameOf(pScene)};
+             return RemoveRecord(game.m_scenes, &CSceneTable::AddScene, &CSceneTable::RemoveScene,
+                                 &CSceneTable::FindById);
          }},
         {"scene picture",
          [&]
