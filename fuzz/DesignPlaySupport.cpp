@@ -3,6 +3,7 @@
 #include "fuzz/DesignDialogSteps.h"
 #include "fuzz/DesignPlayFiles.h"
 #include "fuzz/DesignPlayReferences.h"
+#include "fuzz/PlayInputs.h"
 
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
@@ -33,7 +34,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -615,8 +615,8 @@ void DesignRun::PlaceObject(const Step& step)
 // questions about the monster, the objects and the items are answered Yes.
 void DesignRun::DeleteOnPosition(const Step& step)
 {
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, step.e & 1 ? Qt::ShiftModifier : Qt::NoModifier);
-    QApplication::sendEvent(&m_frame.m_mapView, &key);
+    play_inputs::PressKey(&m_frame.m_mapView, Qt::Key_Delete,
+                          step.e & 1 ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 // A Del of a position row, called as its button calls it: the button is enabled by what the panel shows,
