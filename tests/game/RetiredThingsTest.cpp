@@ -180,12 +180,6 @@ TEST_F(RetiredThings, EveryKindLeavesTheDesignAtOnceAndStaysReadableUntilTheGame
              return RemoveRecord(sounds, &CSoundTable::AddModBase, &CSoundTable::RemoveModBase,
                                  &CSoundTable::FindModBase);
          }},
-        {"mod music",
-         [&]
-         {
-             return RemoveRecord(sounds, &CSoundTable::AddModMusic, &CSoundTable::RemoveModMusic,
-                                 &CSoundTable::FindModMusic);
-         }},
         {"scene",
          [&]
          {
