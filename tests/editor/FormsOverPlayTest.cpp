@@ -3,6 +3,7 @@
 // action: it lets go of what went and builds its rows anew, and reads nothing freed. What went stays in
 // memory until Test > Reset.
 #include "editor/Controls/XListCtrl.h"
+#include "editor/GameHostWnd.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
@@ -18,14 +19,15 @@
 #include "engine/world/MapArea.h"
 #include "engine/world/NpcFaceTable.h"
 #include "engine/world/SpellTable.h"
-#include "fuzz/PlayInputs.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
 #include "tests/support/DialogControls.h"
 #include "tests/support/ModalScript.h"
 #include "tools/kit/Kit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -46,7 +48,8 @@ constexpr int kOkId = 1;
 // Room A of the keep, away from the cyclops.
 constexpr int kPartyX = 12;
 constexpr int kPartyY = 12;
-// The inventory's tabs, grid and buttons.
+// The play screen's inventory command, and the inventory's tabs, grid and buttons.
+constexpr uint16_t kInventoryCommand = 36;
 constexpr uint32_t kItemsTab = 325;
 constexpr uint32_t kStatusTab = 326;
 constexpr int kGridKey = 274;
@@ -71,7 +74,18 @@ protected:
     FormsOverPlay() : ScreenTaps(m_pGame) {}
 
     // The mouse on the main window's test view, pressed and let go at the point of the game's display.
-    void TapAt(int x, int y) const override { EXPECT_TRUE(play_inputs::Click(*m_pFrame, QPoint(x, y))); }
+    void TapAt(int x, int y) const override
+    {
+        CGameHostWnd* pView = m_pFrame->m_gameView;
+        const QPointF at(x, y);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        {
+            QMouseEvent event(type, at, pView->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(pView, &event);
+        }
+    }
 
     CPlayer& Player() const { return *m_pGame->GetPlayer(); }
     CInventoryScreen& Inventory() const
@@ -91,14 +105,17 @@ protected:
         return Player().m_backpack.CountItemsOfType(m_pGame->m_ItemTypeTable.FindItemType(pTypeId));
     }
 
-    // The party put at the position with Enter, and the inventory opened by the play screen's command,
-    // which the test view offers no button for.
+    // The party at the position, and the inventory opened by the play screen's command, which the test view
+    // offers no button for.
     void OpenInventoryAt(int x, int y)
     {
-        PutPartyWithEnter(m_pKeep, x, y, kNorth);
+        PutParty(m_pKeep, x, y, kNorth);
         NextTicks();
-        ASSERT_TRUE(OpenPlayInventory());
+        const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
+        ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
+        m_pGame->SwitchScreen(static_cast<uint32_t>(nSwitch));
         NextTicks();
+        ASSERT_TRUE(IsCurrent(kScreenInventory));
     }
     void TapCommand(uint32_t nCommand)
     {
@@ -294,7 +311,7 @@ TEST_F(FormsOverPlay, TheSpellBookCastsNothingThatTestPlayerTookAway)
         SCOPED_TRACE(c.pName);
         const void* pTaken = c.give();
         Player().m_nMana = kMana;
-        PutPartyWithEnter(m_pKeep, kPartyX, kPartyY, kNorth);
+        PutParty(m_pKeep, kPartyX, kPartyY, kNorth);
         NextTicks();
         m_pFrame->SendTestKey(kKeySpell);
         CSpellForm* pBook = m_pScreen->m_spellForm;
