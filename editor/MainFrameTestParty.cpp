@@ -249,6 +249,8 @@ void CMainFrame::OnTestReset()
     m_pGame->m_globals.ResetValues();
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
         pScreen->ArriveFromOutside();
+    // Play holds nothing of what the editor removed before.
+    m_pGame->ReleaseRetired();
     RefreshPalettes();
     if (m_pMap)
     {

@@ -713,7 +713,12 @@ void RunFilesStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNot
     walker.Run([pItem] { pItem->trigger(); });
 }
 
-std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps)
+namespace
+{
+
+// Steps in the managers in turn from one the seed chooses: with renames, an Edit that types a new id and
+// a Delete in each; else a Delete in each.
+std::vector<DialogStepBytes> ManagerTurnSteps(uint32_t nSeed, int nSteps, bool bRenames)
 {
     std::mt19937 generator(nSeed);
     const auto draw = [&generator](uint32_t nRange) { return static_cast<uint8_t>(generator() % nRange); };
@@ -722,14 +727,15 @@ std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps)
     std::vector<DialogStepBytes> steps;
     for (int i = 0; i < nSteps; ++i)
     {
-        const bool bEdit = i % 2 == 0;
+        const bool bEdit = bRenames && i % 2 == 0;
         // The manager's button is d modulo 6 (Edit 2 or 4, Delete 0 or 3) and 16 in d a scene picture; e
         // odd a rename, e / 2 modulo 5 the list's button (Edit 0 or 2, Delete 1 or 3), below 64 no other
         // control.
         const uint8_t nButton = bEdit ? (draw(2) ? 2 : 4) : (draw(2) ? 0 : 3);
         const uint8_t nListButton = bEdit ? (draw(2) ? 0 : 2) : (draw(2) ? 1 : 3);
         DialogStepBytes step;
-        step.a = static_cast<uint8_t>((nFirst + static_cast<size_t>(i / 2)) % std::size(kManagerItems));
+        const auto nTurn = static_cast<size_t>(bRenames ? i / 2 : i);
+        step.a = static_cast<uint8_t>((nFirst + nTurn) % std::size(kManagerItems));
         step.b = draw(256);
         step.c = draw(256);
         step.d = static_cast<uint8_t>(6 * draw(42) + nButton);
@@ -737,6 +743,18 @@ std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps)
         steps.push_back(step);
     }
     return steps;
+}
+
+} // namespace
+
+std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps)
+{
+    return ManagerTurnSteps(nSeed, nSteps, true);
+}
+
+std::vector<DialogStepBytes> DeleteSteps(uint32_t nSeed, int nSteps)
+{
+    return ManagerTurnSteps(nSeed, nSteps, false);
 }
 
 void RunPalettePanelStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNoter& note)

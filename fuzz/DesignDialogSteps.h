@@ -32,6 +32,8 @@ void RunRecordStep(CMainFrame& frame, const DialogStepBytes& bytes, const StepNo
 // Edit with a new id typed, then Delete; Manage Sounds on one of its lists, Manage Scenes now and then on its
 // scene pictures.
 std::vector<DialogStepBytes> RenameAndDeleteSteps(uint32_t nSeed, int nSteps);
+// Record steps of deletes only: a Delete in each manager in turn from one the seed chooses.
+std::vector<DialogStepBytes> DeleteSteps(uint32_t nSeed, int nSteps);
 
 // The palette panel of a record's dialog (map object, monster and item types and spells), opened with Edit
 // in its manager: a palette row, then Delete mostly, or Clone, Add or Edit, and the record's Ok or Cancel.

@@ -58,6 +58,10 @@ std::vector<fuzz::Bytes> DesignSeeds()
     constexpr int kRenameDeleteSteps = 30;
     for (uint32_t nSeed = 1; nSeed <= 6; ++nSeed)
         seeds.push_back(fuzz::MakeRenameDeleteInput(nSeed, kRenameDeleteSteps));
+    // A delete in every manager and on positions of piles, objects and creatures, with play between.
+    constexpr int kDeleteSteps = 13;
+    for (uint32_t nSeed = 1; nSeed <= 3; ++nSeed)
+        seeds.push_back(fuzz::MakeDeleteInput(nSeed, kDeleteSteps));
     return seeds;
 }
 

@@ -3,6 +3,7 @@
 #include "fuzz/DesignDialogSteps.h"
 #include "fuzz/DesignPlayFiles.h"
 #include "fuzz/DesignPlayReferences.h"
+#include "fuzz/PlayInputs.h"
 
 #include "editor/Controls/XListCtrl.h"
 #include "editor/MainFrame.h"
@@ -404,6 +405,7 @@ private:
     void PutMonster(CMonsterType* pType, const Place& place);
     void PlaceObject(const Step& step);
     void RowDelete(const Step& step);
+    void DeleteOnPosition(const Step& step);
     void Properties(const Step& step);
     void AnswerProperties(QDialog* pDlg, const Step& step);
     void ChangeRecords(const Step& step);
@@ -607,6 +609,14 @@ void DesignRun::PlaceObject(const Step& step)
     m_frame.SelectTypeOfPart(pType, nullptr, nullptr, -1);
     m_frame.PlaceSelectedType();
     AddMark(place);
+}
+
+// Delete on the position, the key pressed in the map view; with Shift (e odd) nothing is asked, else the
+// questions about the monster, the objects and the items are answered Yes.
+void DesignRun::DeleteOnPosition(const Step& step)
+{
+    play_inputs::PressKey(&m_frame.m_mapView, Qt::Key_Delete,
+                          step.e & 1 ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 // A Del of a position row, called as its button calls it: the button is enabled by what the panel shows,
@@ -924,7 +934,7 @@ void DesignRun::ApplyEditor(const Step& step)
         GoTo(place);
         Log(std::string(kOpNames[step.nOp]) + " on " + Describe(place));
         if (step.nOp == kOpClear)
-            m_frame.ClearPosition(true);
+            DeleteOnPosition(step);
         else if (step.nOp == kOpCopy)
             m_frame.OnCopy();
         else
@@ -1538,6 +1548,21 @@ Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps)
         bytes.insert(bytes.end(), std::begin(steps), std::end(steps));
         if (++nStep % 4 == 0)
             bytes.insert(bytes.end(), {kOpTicks, 2, 0, 0, 0, 0});
+    }
+    return bytes;
+}
+
+Bytes MakeDeleteInput(uint32_t nSeed, int nSteps)
+{
+    std::mt19937 generator(nSeed);
+    const auto draw = [&generator] { return static_cast<uint8_t>(generator()); };
+    Bytes bytes;
+    for (const DialogStepBytes& step : DeleteSteps(nSeed, nSteps))
+    {
+        bytes.insert(bytes.end(), {kOpRecordManager, step.a, step.b, step.c, step.d, step.e});
+        // A position of the design that holds things (a with 0x80 picks among them), its base level whole.
+        bytes.insert(bytes.end(), {kOpClear, static_cast<uint8_t>(0x80 | draw()), draw(), draw(), 0, draw()});
+        bytes.insert(bytes.end(), {kOpKeys, draw(), draw(), draw(), draw(), draw()});
     }
     return bytes;
 }

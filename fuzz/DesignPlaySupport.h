@@ -69,6 +69,10 @@ Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps);
 // Renames and deletes in the record managers (fuzz/DesignDialogSteps.h), a few ticks of play now and then.
 Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps);
 
+// Deletes in the record managers in turn (fuzz/DesignDialogSteps.h), each followed by Delete in the map view
+// on a position of the design that holds a pile, an object or a creature, and a key of play.
+Bytes MakeDeleteInput(uint32_t nSeed, int nSteps);
+
 // Test > Player's Add and Remove in each of its lists in turn, a few ticks of play after each.
 Bytes MakeTestPlayerStepsInput();
 

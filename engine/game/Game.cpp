@@ -99,8 +99,10 @@ CGame::~CGame()
         m_pSoundManager->StopSounds();
         m_pSoundManager->StopMusic();
     }
-    // The worlds go first, while the records their maps point at still exist.
+    // The worlds go first, while the records their maps point at still exist; then what the editor
+    // retired.
     m_WorldList.DeleteAll();
+    ReleaseRetired();
     Cleanup();
     DropEditorScripts(this);
 }
@@ -381,6 +383,7 @@ void CGame::ForgetWorldData()
     // The worlds go first, while the records their maps point at still exist.
     m_WorldList.DeleteAll();
     m_pCurrentWorld = nullptr;
+    ReleaseRetired();
     m_PictureCatalog.Clear();
     m_attributes.Reset();
     m_races.Init(this);
@@ -405,6 +408,15 @@ void CGame::ForgetWorldData()
     m_scenes.Clear();
     m_attributes.Reset();
     m_skills.Init(this);
+}
+
+void CGame::ReleaseRetired()
+{
+    if (m_Retired.IsEmpty())
+        return;
+    if (m_pSoundManager)
+        m_pSoundManager->StopSounds();
+    m_Retired.Release();
 }
 
 void CGame::FormatAmount(uint32_t nValue, CGameString& text) const

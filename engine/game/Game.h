@@ -25,6 +25,7 @@
 #include "engine/world/NpcFaceTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/RaceTable.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/SceneTable.h"
 #include "engine/world/ScriptTable.h"
 #include "engine/world/SkyTypeTable.h"
@@ -162,6 +163,13 @@ public:
     void ReleaseRecord(const CSpellAnim& anim);
     void ReleaseRecord(const CFpsItem& set);
     void ReleaseRecord(const CPalette& palette);
+    // Whether the editor removed the thing while play ran (m_Retired): it has left the design, though
+    // its memory stays until ReleaseRetired.
+    bool IsRetired(const void* pThing) const { return m_Retired.IsRetired(pThing); }
+    // Frees what the editor removed while play ran, once play can no longer hold it: a reset of test
+    // play, a world loaded or closed, the game's end. The sound effects stop first, since a channel may
+    // still play a retired sound.
+    void ReleaseRetired();
     void Redraw(bool bDrawScreen);
     // "%luB" from 1,000,000,000, "%luM" from 1,000,000, "%lu" below 10,000, else "%luK".
     virtual void FormatAmount(uint32_t nValue, CGameString& text) const;
@@ -232,6 +240,9 @@ public:
     CHoldRegistry m_Holds;
     std::unique_ptr<CDesignHoldKeeper> m_pDesignHolds;         // registered with m_Holds while the game lives
     std::unique_ptr<CPlayRecordHoldKeeper> m_pPlayRecordHolds; // likewise
+    // What the editor removed while play may still hold it; the tables, the catalogue, the maps and the
+    // worlds retire what they remove here.
+    CRetiredThings m_Retired;
     // Record tables, in the game's order.
     CItemTypeTable m_ItemTypeTable;
     CMonsterTypeTable m_MonsterTypeTable;

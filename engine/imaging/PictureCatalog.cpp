@@ -10,6 +10,7 @@
 #include "engine/imaging/VqEncoder.h"
 #include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/World.h"
 
 #include <cstdlib>
@@ -195,7 +196,8 @@ CPicture* CPictureCatalog::AddPicture(uint8_t* pData, uint32_t nSize, const char
     return pPicture;
 }
 
-// The published entry of a removed slot is cleared at once: the renderer must not draw freed data.
+// The published entry of a removed slot is cleared at once, so that the renderer no longer draws it; the
+// slots keep their numbers, and play may hold the retired picture or palette until the game releases it.
 void CPictureCatalog::RemovePicture(const char* pId)
 {
     if (!pId)
@@ -205,7 +207,7 @@ void CPictureCatalog::RemovePicture(const char* pId)
         CPicture* pPicture = m_pPictures[i];
         if (pPicture && pPicture->NameIs(pId))
         {
-            delete pPicture;
+            RetireThing(m_pGame, pPicture);
             m_pPictures[i] = nullptr;
             m_pPictureData[i] = nullptr;
             return;
@@ -223,7 +225,7 @@ void CPictureCatalog::RemovePalette(const char* pId)
         CPalette* pPalette = m_pPalettes[i];
         if (pPalette && pPalette->Matches(pId, nHash))
         {
-            delete pPalette;
+            RetireThing(m_pGame, pPalette);
             m_pPalettes[i] = nullptr;
             m_pPaletteColors[i] = nullptr;
             m_pPaletteSizes[i] = 0;

@@ -48,6 +48,8 @@ public:
     // The editor's upload: the block (malloc) is taken over as the data, a copy becomes the raw copy, and
     // the catalogue is renumbered. Null (block freed) when the table is full.
     CPicture* AddPicture(uint8_t* pData, uint32_t nSize, const char* pId);
+    // The first picture or palette of the id leaves its slot, which stays empty, and is retired (the game's
+    // CRetiredThings); nothing when none has the id.
     void RemovePicture(const char* pId);
     void RemovePalette(const char* pId);
 

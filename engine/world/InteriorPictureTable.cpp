@@ -5,6 +5,7 @@
 #include "engine/game/Game.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/ReferenceVisitor.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -182,7 +183,7 @@ void CInteriorPictureTable::Remove(CInteriorPicture* pPicture)
     }
     m_list.Remove(pPicture);
     pPicture->RemoveAllParts(m_pGame);
-    delete pPicture;
+    RetireThing(m_pGame, pPicture);
 }
 
 bool CInteriorPictureTable::UsesPicture(const char* pPicture) const

@@ -95,7 +95,7 @@ class CInteriorPictureTable : public CRecordTable<CInteriorPicture, kInteriorPic
 public:
     void AcquirePictures(CInteriorPicture* pPicture);
     void ReleasePictures(CInteriorPicture* pPicture);
-    // Takes the record out, removes its frames with their pictures, and deletes it.
+    // Takes the record out, removes its frames with their pictures, and retires it.
     void Remove(CInteriorPicture* pPicture);
     // Some record of the table has a frame that names the picture.
     bool UsesPicture(const char* pPicture) const;

@@ -6,6 +6,7 @@
 #include "engine/world/EffectList.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/ItemPile.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
 
@@ -499,7 +500,7 @@ void CItemTypeTable::RemoveItemType(CItemType* pType)
 {
     const int nIndex = pType ? m_itemTypes.IndexOf(pType) : -1;
     if (nIndex >= 0)
-        delete m_itemTypes.RemoveAt(nIndex);
+        RetireThing(m_pGame, m_itemTypes.RemoveAt(nIndex));
 }
 
 void CItemTypeTable::Clear()
@@ -536,17 +537,6 @@ template <class T> T* RecordAt(const CGameArray<T>& list, int nIndex, const char
     return list.GetAt(nIndex);
 }
 
-template <class T> void RemoveRecord(CGameArray<T>& list, T* pRecord, const char* pWhat)
-{
-    if (!pRecord)
-    {
-        DebugHalt(pWhat);
-        return;
-    }
-    list.Remove(pRecord);
-    delete pRecord;
-}
-
 } // namespace
 
 void CItemTypeTable::AddBaseItemType(CBaseItemType* pType)
@@ -581,12 +571,12 @@ CFpsItem* CItemTypeTable::GetFpsItemAt(int nIndex) const
 
 void CItemTypeTable::RemoveBaseItemType(CBaseItemType* pType)
 {
-    RemoveRecord(m_baseTypes, pType, "CItemTypeTable::RemoveBaseItemType: null");
+    RetireElement(m_pGame, m_baseTypes, pType, "CItemTypeTable::RemoveBaseItemType: null");
 }
 
 void CItemTypeTable::RemoveFpsItem(CFpsItem* pItem)
 {
-    RemoveRecord(m_fpsItems, pItem, "CItemTypeTable::RemoveFpsItem: null");
+    RetireElement(m_pGame, m_fpsItems, pItem, "CItemTypeTable::RemoveFpsItem: null");
 }
 
 void CItemTypeTable::RemoveBaseItemPicture(const char* pId)
@@ -599,7 +589,7 @@ void CItemTypeTable::RemoveBaseItemPicture(const char* pId)
     pPicture->RemovePalettes(pCatalog);
     if (pCatalog)
         pCatalog->RemovePicture(pPicture->GetId().GetName());
-    delete pPicture;
+    RetireThing(m_pGame, pPicture);
 }
 
 bool CItemTypeTable::ReadItemType(CSerializer* pSerializer, int nVersion)

@@ -360,7 +360,7 @@ public:
     int GetItemTypeCount() const { return m_itemTypes.GetCount(); }
     // Null (a consistency failure) outside 0..count - 1.
     CItemType* GetItemTypeAt(int nIndex) const;
-    // Removes and deletes the type; nothing for null.
+    // Removes and retires the type; nothing for null.
     void RemoveItemType(CItemType* pType);
     void Clear();
     CBaseItemType* FindBaseItemType(const char* pId) const { return m_baseTypes.FindByName(pId); }
@@ -383,11 +383,11 @@ public:
     CBaseItemType* GetBaseItemTypeAt(int nIndex) const;
     CBaseItemPicture* GetBaseItemPictureAt(int nIndex) const;
     CFpsItem* GetFpsItemAt(int nIndex) const;
-    // Removes and deletes the record; null is a consistency failure.
+    // Removes and retires the record; null is a consistency failure.
     void RemoveBaseItemType(CBaseItemType* pType);
     void RemoveFpsItem(CFpsItem* pItem);
     // Takes the picture set with the id out of the table, removes its non-empty palettes and its picture
-    // from the game's catalogue and deletes it; nothing when no set has the id.
+    // from the game's catalogue and retires it; nothing when no set has the id.
     void RemoveBaseItemPicture(const char* pId);
     void MakeUniqueItemTypeId(const char* pBase, CGameString& result) const
     {

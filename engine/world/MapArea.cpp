@@ -14,6 +14,7 @@
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/NpcTypeTable.h"
+#include "engine/world/RetiredThings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -125,12 +126,17 @@ CMainGameScreen* CMapArea::GetPlayScreen() const
 
 CMapArea::~CMapArea()
 {
-    if (CMainGameScreen* pScreen = GetPlayScreen())
-        pScreen->ForgetMap(this);
-    ReleaseFromScripts(m_pGame, *this);
+    LeavePlay();
     std::free(m_pTitle);
     delete[] m_pExploredMask;
     FreeCells();
+}
+
+void CMapArea::LeavePlay()
+{
+    if (CMainGameScreen* pScreen = GetPlayScreen())
+        pScreen->ForgetMap(this);
+    ReleaseFromScripts(m_pGame, *this);
 }
 
 void CMapArea::AllocCells()
@@ -242,7 +248,7 @@ void CMapArea::DeleteMapObject(uint8_t nId)
         m_MapObjects.RemoveAt(i);
         if (pObject->m_nItemPile)
             DeleteItemPile(pObject->m_nItemPile);
-        delete pObject;
+        RetireThing(m_pGame, pObject);
     }
 }
 
@@ -442,7 +448,7 @@ void CMapArea::DeleteMonster(uint8_t nId)
     DeleteActiveEffects(nId);
     m_Monsters.Remove(pMonster);
     ReleaseFromScripts(m_pGame, pMonster);
-    delete pMonster;
+    RetireThing(m_pGame, pMonster);
 }
 
 void CMapArea::DeleteAllMonsters()
@@ -588,7 +594,7 @@ void CMapArea::DeleteItemPile(uint8_t nId)
     if (!pPile)
         return;
     m_ItemPiles.Remove(pPile);
-    delete pPile;
+    RetireThing(m_pGame, pPile);
 }
 
 void CMapArea::DeleteAllItemPiles()

@@ -84,6 +84,8 @@ public:
     CMapArea& operator=(const CMapArea&) = delete;
 
     void SetGame(CGame* pGame) { m_pGame = pGame; }
+    // Play and the scripts' contexts let go of the map and of what it holds; its deletion does the same.
+    void LeavePlay();
     // Sets id and title, makes the map 21 x 21 (surface) or 35 x 35 with empty cells.
     void Create(const char* pId, const char* pTitle, bool bSurface);
     CNamedRef& GetId() { return m_Id; }
@@ -103,6 +105,7 @@ public:
     CMapObject* FindMapObject(uint8_t nId) const;
     CMapObject* FindMapObjectByName(const char* pId) const;
     CMapObject* FindMapObjectAndMonster(const char* pId, CMonsterInstance*& pMonster) const;
+    // The object leaves play and the map with its item pile, and is retired (CRetiredThings).
     void DeleteMapObject(uint8_t nId);
     void ClearObjectMarks();
     // The object with its cell, side (-1 the position, 0..3 a face) and level (1 base, 2 high).
@@ -127,7 +130,7 @@ public:
     CMonsterInstance* FindMonsterByObject(const CMapObject* pObject) const;
     // Play lets go of the monster (its turn, walk and view end) and it leaves its cell: it lies nowhere.
     void ReleaseMonster(CMonsterInstance* pMonster);
-    // The monster, released first, goes with its object, item pile and active effects.
+    // The monster, released first, goes with its object, item pile and active effects, and is retired.
     void DeleteMonster(uint8_t nId);
     void DeleteAllMonsters();
     void RemoveSpawnedMonsters(const CMonsterType* pType);
@@ -179,6 +182,7 @@ public:
     CItemPile* CreatePlayItemPile();
     bool CanAddItemPiles(int n) const;
     CItemPile* FindItemPile(uint8_t nId) const;
+    // The pile leaves the map and is retired; nothing for an id no pile has.
     void DeleteItemPile(uint8_t nId);
     void DeleteAllItemPiles();
     void DeleteTemporaryItemPiles();

@@ -9,6 +9,7 @@
 #include "engine/world/CityKinds.h"
 #include "engine/world/ContainerKinds.h"
 #include "engine/world/DoorKinds.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/SwitchKinds.h"
 #include "engine/world/TeleportKinds.h"
 #include "engine/world/TrapKinds.h"
@@ -372,7 +373,7 @@ void CMapObjectTypes::DeleteType(CMapObjectType* pType)
         }
     }
     pType->RemovePalettes(pCatalog);
-    delete pType;
+    RetireThing(m_pGame, pType);
 }
 
 CMapObjectType* CMapObjectTypes::FindFirstTexture() const

@@ -87,7 +87,7 @@ public:
     // 1..43. With bCreateSlots the kind's empty picture slots are made.
     CMapObjectType* CreateType(int nKind, bool bCreateSlots);
     void AddType(CMapObjectType* pType) { m_types.Add(pType); }
-    // Takes the type out of the list, removes its pictures and palettes from the catalogue and deletes it.
+    // Takes the type out of the list, removes its pictures and palettes from the catalogue and retires it.
     void DeleteType(CMapObjectType* pType);
     CMapObjectType* FindFirstTexture() const;
     // Appends the kind's empty picture slots to a type that has none.

@@ -6,6 +6,7 @@
 #include "engine/game/Game.h"
 #include "engine/world/ExportPackage.h"
 #include "engine/world/ItemTypeTable.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/SpellTable.h"
 #include "engine/world/TextField.h"
 
@@ -550,7 +551,7 @@ void CMonsterTypeTable::RemoveBaseMonsterType(CBaseMonsterType* pType)
     }
     const int nIndex = m_baseTypes.IndexOf(pType);
     if (nIndex >= 0)
-        delete m_baseTypes.RemoveAt(nIndex);
+        RetireThing(m_pGame, m_baseTypes.RemoveAt(nIndex));
 }
 
 CMonsterType* CMonsterTypeTable::GetMonsterTypeAt(int nIndex) const
@@ -578,7 +579,7 @@ void CMonsterTypeTable::RemoveMonsterType(CMonsterType* pType)
     }
     const int nIndex = m_monsterTypes.IndexOf(pType);
     if (nIndex >= 0)
-        delete m_monsterTypes.RemoveAt(nIndex);
+        RetireThing(m_pGame, m_monsterTypes.RemoveAt(nIndex));
 }
 
 void CMonsterTypeTable::Clear()

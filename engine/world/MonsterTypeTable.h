@@ -429,13 +429,13 @@ public:
     // Null (a consistency failure) outside 0..count - 1.
     CBaseMonsterType* GetBaseMonsterTypeAt(int nIndex) const;
     void AddBaseMonsterType(CBaseMonsterType* pType);
-    // Removes and deletes the base type (null is a consistency failure); its pictures and palettes stay.
+    // Removes and retires the base type (null is a consistency failure); its pictures and palettes stay.
     void RemoveBaseMonsterType(CBaseMonsterType* pType);
     int GetMonsterTypeCount() const { return m_monsterTypes.GetCount(); }
     CMonsterType* GetMonsterTypeAt(int nIndex) const;
     // The table takes the type over.
     void AddMonsterType(CMonsterType* pType);
-    // Removes and deletes the type (null is a consistency failure).
+    // Removes and retires the type (null is a consistency failure).
     void RemoveMonsterType(CMonsterType* pType);
     void Clear();
 

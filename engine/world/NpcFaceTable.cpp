@@ -70,6 +70,16 @@ void CNpcFaceTable::CopyPlayerFaceIds(CStrArray& ids) const
     ids.Sort();
 }
 
+bool CNpcFaceTable::NamesOnlyFaces(const CStrArray& ids) const
+{
+    for (int i = 0; i < ids.GetCount(); ++i)
+    {
+        if (!FindById(ids.GetAt(i)))
+            return false;
+    }
+    return true;
+}
+
 void CNpcFace::VisitDependencies(CReferenceVisitor* pPackage)
 {
     // A rename of the picture leaves the record to its own dialog.

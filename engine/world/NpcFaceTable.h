@@ -47,4 +47,6 @@ public:
     // Empties ids and fills it with copies of the player faces' ids (empty ids left out), sorted; the copies
     // keep the list whole when a world is unloaded meanwhile.
     void CopyPlayerFaceIds(CStrArray& ids) const;
+    // Every id of the list still names a face of the table: a list of CopyPlayerFaceIds is up to date.
+    bool NamesOnlyFaces(const CStrArray& ids) const;
 };

@@ -6,6 +6,7 @@
 #include "engine/base/PdbWriter.h"
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
+#include "engine/world/RetiredThings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -351,16 +352,11 @@ public:
         return m_list.Add(pElement);
     }
 
-    // Takes the element out of the list and deletes it, also when it was not in the list.
+    // Takes the element out of the list, also when it was not in the list, and retires it
+    // (RetireElement).
     void Remove(T* pElement)
     {
-        if (!pElement)
-        {
-            DebugHalt("CRecordTable::Remove: null element");
-            return;
-        }
-        m_list.Remove(pElement);
-        delete pElement;
+        RetireElement(m_pGame, m_list, pElement, "CRecordTable::Remove: null element");
     }
 
     int GetCount() const { return m_list.GetCount(); }

@@ -3,6 +3,7 @@
 #include "engine/base/PdbFile.h"
 #include "engine/base/Serializer.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/TextField.h"
 
 #include <cstdlib>
@@ -100,24 +101,12 @@ int CSceneTable::AddPicture(CScenePicture* pPicture)
 
 void CSceneTable::RemoveScene(CScene* pScene)
 {
-    if (!pScene)
-    {
-        DebugHalt("CSceneTable::RemoveScene: null scene");
-        return;
-    }
-    m_scenes.Remove(pScene);
-    delete pScene;
+    RetireElement(m_pGame, m_scenes, pScene, "CSceneTable::RemoveScene: null scene");
 }
 
 void CSceneTable::RemovePicture(CScenePicture* pPicture)
 {
-    if (!pPicture)
-    {
-        DebugHalt("CSceneTable::RemovePicture: null picture");
-        return;
-    }
-    m_pictures.Remove(pPicture);
-    delete pPicture;
+    RetireElement(m_pGame, m_pictures, pPicture, "CSceneTable::RemovePicture: null picture");
 }
 
 void CSceneTable::RemovePictureById(const char* pId)

@@ -125,7 +125,7 @@ public:
     // The table owns the element from then on; the new count (0 for null or a full list, not taken).
     int AddScene(CScene* pScene);
     int AddPicture(CScenePicture* pPicture);
-    // Take the element out and delete it, also when it was not in the list; null is a consistency failure.
+    // Take the element out and retire it, also when it was not in the list; null is a consistency failure.
     void RemoveScene(CScene* pScene);
     void RemovePicture(CScenePicture* pPicture);
     // Removes the first scene picture of that id; nothing when none has it.

@@ -8,6 +8,7 @@
 #include "engine/game/SoundManager.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/ReferenceVisitor.h"
+#include "engine/world/RetiredThings.h"
 
 #include <algorithm>
 #include <utility>
@@ -109,17 +110,6 @@ template <class T> int AddElement(CGameArray<T>& list, T* pElement, const char* 
         return 0;
     }
     return list.Add(pElement);
-}
-
-template <class T> void RemoveElement(CGameArray<T>& list, T* pElement, const char* pWhat)
-{
-    if (!pElement)
-    {
-        DebugHalt(pWhat);
-        return;
-    }
-    list.Remove(pElement);
-    delete pElement;
 }
 
 } // namespace
@@ -546,17 +536,17 @@ int CSoundTable::AddModMusic(CModMusic* pMusic)
 
 void CSoundTable::RemoveWavSound(CWavSound* pSound)
 {
-    RemoveElement(m_wavSounds, pSound, "CSoundTable::RemoveWavSound: null sound");
+    RetireElement(m_pGame, m_wavSounds, pSound, "CSoundTable::RemoveWavSound: null sound");
 }
 
 void CSoundTable::RemoveModBase(CModBase* pBase)
 {
-    RemoveElement(m_modBases, pBase, "CSoundTable::RemoveModBase: null base");
+    RetireElement(m_pGame, m_modBases, pBase, "CSoundTable::RemoveModBase: null base");
 }
 
 void CSoundTable::RemoveModMusic(CModMusic* pMusic)
 {
-    RemoveElement(m_modMusics, pMusic, "CSoundTable::RemoveModMusic: null music");
+    RetireElement(m_pGame, m_modMusics, pMusic, "CSoundTable::RemoveModMusic: null music");
 }
 
 int CSoundTable::Load(CPdbFile* pDb, uint16_t& nRecord, CSerializer* pSerializer, int nVersion)

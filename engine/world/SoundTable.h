@@ -259,7 +259,7 @@ public:
     // Raises the max patterns of the music's mod base to the music's pattern count; a missing mod base is
     // a consistency failure and the music is added all the same.
     int AddModMusic(CModMusic* pMusic);
-    // Take the element out and delete it (null is a consistency failure).
+    // Take the element out and retire it (null is a consistency failure).
     void RemoveWavSound(CWavSound* pSound);
     void RemoveModBase(CModBase* pBase);
     void RemoveModMusic(CModMusic* pMusic);

@@ -274,10 +274,8 @@ int CSpellTable::GetSchoolSkill(int nSchool) const
 
 void CSpellTable::Remove(CSpell* pSpell)
 {
-    if (!pSpell)
-        return;
-    m_list.Remove(pSpell);
-    delete pSpell;
+    if (pSpell)
+        CRecordTable::Remove(pSpell);
 }
 
 bool CSpellTable::IsOffensive(const char* pId) const

@@ -95,7 +95,7 @@ public:
     // The skill index that drives a school; 0 for none and for values outside the table.
     int GetSchoolSkill(int nSchool) const;
 
-    // Takes the spell out and deletes it; null does nothing.
+    // Takes the spell out and retires it (CRecordTable::Remove); null does nothing.
     void Remove(CSpell* pSpell);
 
     // The spell of that id has an effect that harms; false when no spell has the id.

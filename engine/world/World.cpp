@@ -18,6 +18,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/RecordTable.h"
+#include "engine/world/RetiredThings.h"
 #include "engine/world/WorldLimits.h"
 #include "platform/MessageBox.h"
 
@@ -738,7 +739,8 @@ void CWorld::DeleteMap(CMapArea* pMap)
                 pOther->DeleteMonster(pOther->m_Monsters.GetAt(j)->m_nId);
         }
     }
-    delete pMap;
+    pMap->LeavePlay();
+    RetireThing(m_pGame, pMap);
 }
 
 CMapArea* CWorld::GetMapAt(int nIndex) const

@@ -117,6 +117,8 @@ public:
     CPalette* GetIndexedPalette(int nIndex) const;
 
     void AddMap(CMapArea* pMap);
+    // The map leaves the world and play, with the monsters that play took from it into other maps, and is
+    // retired (CRetiredThings); nothing for a map the world does not hold.
     void DeleteMap(CMapArea* pMap);
     int GetMapCount() const { return m_Maps.GetCount(); }
     CMapArea* GetMapAt(int nIndex) const;

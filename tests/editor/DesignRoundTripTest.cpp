@@ -3,7 +3,7 @@
 // Reset among the steps), save the same file byte for byte, and Test > Reset after the play gives the world
 // that Test > Reset gives without it. No reference names nothing after a step that did not before it, nor
 // after the save and the load. Each seed makes a few hundred steps of editing and play; the renames and
-// deletes of every record manager come in seeds of their own.
+// deletes of every record manager come in seeds of their own, and so do deletes with Delete on positions.
 #include "editor/MainFrame.h"
 #include "engine/base/Utilities.h"
 #include "fuzz/DesignDialogSteps.h"
@@ -22,6 +22,7 @@ namespace
 constexpr int kSteps = 250;
 
 constexpr int kRenameDeleteSteps = 30;
+constexpr int kDeleteSteps = 13;
 
 class DesignRoundTrip : public testing::TestWithParam<uint32_t>
 {
@@ -42,6 +43,17 @@ class DesignRenamesAndDeletes : public DesignRoundTrip
 TEST_P(DesignRenamesAndDeletes, InEveryManagerLeaveNoReferenceNamingNothing)
 {
     Expect(fuzz::MakeRenameDeleteInput(GetParam(), kRenameDeleteSteps));
+}
+
+// Seeds 1 to 3 pass through every manager; after each delete the designer presses Delete on a position of
+// the design that holds a pile, an object or a creature, and the party plays on.
+class DesignDeletesUnderPlay : public DesignRoundTrip
+{
+};
+
+TEST_P(DesignDeletesUnderPlay, InEveryManagerAndOnThePositionsLeavePlayOnWhatIsThere)
+{
+    Expect(fuzz::MakeDeleteInput(GetParam(), kDeleteSteps));
 }
 
 void DesignRoundTrip::Expect(const fuzz::Bytes& input)
@@ -72,5 +84,6 @@ void DesignRoundTrip::Expect(const fuzz::Bytes& input)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DesignRoundTrip, testing::Values(1u, 2u, 3u, 4u));
 INSTANTIATE_TEST_SUITE_P(Seeds, DesignRenamesAndDeletes, testing::Values(1u, 2u, 3u, 4u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, DesignDeletesUnderPlay, testing::Values(1u, 2u, 3u));
 
 } // namespace

@@ -21,6 +21,7 @@ class ScreenTaps
 {
 public:
     explicit ScreenTaps(CGame*& pGame) : m_pPlayedGame(pGame) {}
+    virtual ~ScreenTaps() = default;
 
     CGameScreen* Current() const { return m_pPlayedGame->m_pCurrentScreen; }
     bool IsCurrent(uint32_t nScreen) const
@@ -81,8 +82,8 @@ public:
         return IsCurrent(kScreenInventory);
     }
 
-    // A tap of the pen: down and up at the point.
-    void TapAt(int x, int y) const
+    // A tap of the pen: down and up at the point. A fixture may tap through a window that shows the game.
+    virtual void TapAt(int x, int y) const
     {
         m_pPlayedGame->OnPen(x, y, 1, 0);
         m_pPlayedGame->OnPen(x, y, 0, 0);

@@ -265,6 +265,36 @@ TEST_F(NewPlayerScreenTest, FaceArrowsWalkTheSortedPlayerFaces)
     }
 }
 
+// The editor deletes a face while the screen lists it: the next command builds the list again and does
+// nothing else; a face shown that went gives way to the first face listed, so that the new player never
+// wears a face that is gone.
+TEST_F(NewPlayerScreenTest, AFaceThatTheEditorDeletedLeavesTheListOnTheNextCommand)
+{
+    for (const char* pGone : {"pf_wren", "pf_ash"})
+    {
+        SCOPED_TRACE(pGone);
+        Game().m_npcFaces.Clear();
+        AddFace("pf_ash", true);
+        AddFace("pf_moss", true);
+        AddFace("pf_wren", true);
+        Open();
+        Command(kNewPlayerCommandNextFace);
+        Command(kNewPlayerCommandNextFace);
+        ASSERT_STREQ(screen->m_face.GetString(), "pf_moss");
+        Game().m_npcFaces.Remove(Game().m_npcFaces.FindById(pGone));
+
+        Command(kNewPlayerCommandNextFace);
+        EXPECT_EQ(screen->m_faceIds.GetCount(), 2);
+        EXPECT_STREQ(screen->m_face.GetString(), "pf_moss") << "the arrow stepped on the old list";
+        const bool bLastWent = std::string(pGone) == "pf_wren";
+        EXPECT_EQ(screen->m_nFaceIndex, bLastWent ? 1 : 0);
+        EXPECT_EQ(screen->m_nextFace.IsEnabled(), !bLastWent);
+    }
+    Game().m_npcFaces.Remove(Game().m_npcFaces.FindById("pf_moss"));
+    Command(kNewPlayerCommandPreviousFace);
+    EXPECT_STREQ(screen->m_face.GetString(), "pf_wren") << "the face that went is still shown";
+}
+
 TEST_F(NewPlayerScreenTest, FaceArrowsWithoutPlayerFacesKeepTheFace)
 {
     AddFace("npc_guard", false);

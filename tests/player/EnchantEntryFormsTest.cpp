@@ -3,6 +3,7 @@
 #include "tests/player/EnchantFixture.h"
 
 #include <memory>
+#include <tuple>
 
 using namespace enchant_testing;
 
@@ -240,6 +241,54 @@ TEST_F(EnchantSpellFormTest, OkWithoutAKnownSpellCancels)
     Open(0);
     form.OnCommand(25);
     EXPECT_EQ(parent.commands, std::vector<int>{26});
+}
+
+// The test player dialog takes the chosen spell from the player while the form lists it: Ok builds the
+// list again and goes no further.
+TEST_F(EnchantSpellFormTest, OkWithASpellThePlayerNoLongerKnowsListsTheSpellsAgain)
+{
+    Open(0, 1, 1, "test_fire");
+    player->ForgetSpell("test_fire", 0);
+    form.OnCommand(25);
+    EXPECT_TRUE(parent.commands.empty());
+    EXPECT_EQ(form.m_spells.m_items.GetCount(), 1);
+    EXPECT_STREQ(Entry().GetArgument(), "test_cure");
+    form.OnCommand(25);
+    EXPECT_EQ(parent.commands, std::vector<int>{25});
+}
+
+// The editor deletes the chosen disease or base monster type while the form lists it: Ok builds the list
+// again, taking its first row, and goes no further.
+TEST_F(EnchantEffectFormTest, OkWithARecordThatTheEditorDeletedListsTheRecordsAgain)
+{
+    AddBaseType("test_elf", 1);
+    for (const char* pId : {"test_pox", "test_rot"})
+    {
+        auto* pDisease = new CDisease;
+        pDisease->GetId().SetName(pId);
+        pDisease->m_bEnchantable = 1;
+        f.game.m_diseases.Add(pDisease);
+    }
+    for (const auto& [nKind, nUsage, pGone, pKept] :
+         {std::tuple{kEffectDamageBase, kUsageWeapon, "test_orc", "test_elf"},
+          std::tuple{kEffectResistDisease, kUsageArmour, "test_pox", "test_rot"}})
+    {
+        SCOPED_TRACE(pGone);
+        Open(static_cast<uint8_t>(nKind), 110, nUsage,
+             nKind == kEffectDamageBase ? kEffectModeOnHit : kEffectModeConstant);
+        ASSERT_STREQ(Entry().GetArgument(), pGone);
+        if (nKind == kEffectDamageBase)
+            f.game.m_MonsterTypeTable.RemoveBaseMonsterType(
+                f.game.m_MonsterTypeTable.FindBaseMonsterType(pGone));
+        else
+            f.game.m_diseases.Remove(f.game.m_diseases.FindById(pGone));
+        parent.commands.clear();
+        form.OnCommand(25);
+        EXPECT_TRUE(parent.commands.empty());
+        EXPECT_STREQ(Entry().GetArgument(), pKept);
+        form.OnCommand(25);
+        EXPECT_EQ(parent.commands, std::vector<int>{25});
+    }
 }
 
 // An entry whose base monster type is gone (or not offered) takes the first row; the form rebuilt over the

@@ -182,6 +182,30 @@ TEST_F(FaceFormTest, OkWithoutPlayerFacesGivesAnEmptyFace)
     EXPECT_STREQ(player->m_face.GetString(), "");
 }
 
+// The editor removes a face while the form lists it: the next tap builds the list again and does nothing
+// else, so that Ok never takes a face that is gone.
+TEST_F(FaceFormTest, AFaceThatTheEditorRemovedLeavesTheListOnTheNextTap)
+{
+    for (const bool bShown : {true, false})
+    {
+        SCOPED_TRACE(bShown ? "the face shown" : "another face shown");
+        f.game.m_npcFaces.Clear();
+        AddFace("pf_ash", true);
+        AddFace("pf_wren", true);
+        player->m_face.Assign(bShown ? "pf_wren" : "pf_ash");
+        opener.ShowModal(&form);
+        form.Setup();
+        f.game.m_npcFaces.Remove(f.game.m_npcFaces.FindById("pf_wren"));
+
+        Tap(opener, form.m_ok);
+        EXPECT_EQ(Ids(), "pf_ash");
+        EXPECT_STREQ(form.GetSelectedFaceId(), bShown ? "" : "pf_ash");
+        EXPECT_EQ(opener.m_pModal, &form) << "Ok went on with the old list";
+        Tap(opener, form.m_ok);
+        EXPECT_STREQ(player->m_face.GetString(), bShown ? "" : "pf_ash");
+    }
+}
+
 TEST_F(FaceFormTest, RepositionKeepsTheSelection)
 {
     AddFace("pf_ash", true);

@@ -358,6 +358,37 @@ TEST_F(ShopScreenTest, AnItemRemovedFromOutsideTheShopIsNeitherShownNorSold)
     }
 }
 
+// The editor removes the shop's stock pile from its map while the shop shows it: the shop neither buys from
+// it nor sells into it, and has no stock from then on.
+TEST_F(ShopScreenTest, AStockPileThatTheEditorRemovedIsTradedWithNoMore)
+{
+    CItemType* pPotion = AddType("Healing", 8, 30);
+    CItemType* pDagger = AddType("Dagger", kItemCategoryWeapon, 40);
+    for (uint16_t nCommand : {kShopKeyBuy, kShopKeySell})
+    {
+        SCOPED_TRACE(nCommand);
+        player->m_backpack.DeleteAllItems();
+        player->m_nGold = 100;
+        Give(pDagger);
+        Open();
+        CItem* pStocked = Stock(pPotion);
+        if (nCommand == kShopKeySell)
+            Command(kShopKeySell);
+        ASSERT_NE(screen.m_grid.m_pSelected, nullptr);
+        const CItemPile* pStock = screen.m_pStock;
+        map->DeleteItemPile(object->m_nItemPile);
+        ASSERT_TRUE(f.game.IsRetired(pStock));
+
+        Command(nCommand);
+        EXPECT_EQ(player->m_nGold, 100u);
+        EXPECT_FALSE(player->m_backpack.HasItem(pStocked));
+        EXPECT_EQ(player->m_backpack.GetItemCount(), 1);
+        EXPECT_EQ(pStock->GetItemCount(), 1) << "the removed pile was traded with";
+        EXPECT_EQ(screen.m_pStock, nullptr);
+        screen.Close();
+    }
+}
+
 // A sold item leaves the party: an action of play that still holds it (the knife thrown a moment ago, a
 // cast from it) goes on without it.
 TEST_F(ShopScreenTest, ASoldItemIsLetGoByTheActionsThatHoldIt)

@@ -223,6 +223,23 @@ void CNewPlayerScreen::CollectFaces()
     m_nFaceIndex = m_faceIds.Find(m_face.GetString());
 }
 
+bool CNewPlayerScreen::RebuildIfFaceRemoved()
+{
+    if (!m_pGame || m_pGame->m_npcFaces.NamesOnlyFaces(m_faceIds))
+        return false;
+    CollectFaces();
+    if (!m_pGame->m_npcFaces.FindById(m_face.GetString()) && m_faceIds.GetCount() > 0)
+    {
+        m_nFaceIndex = 0;
+        m_face.Assign(m_faceIds.GetAt(0));
+    }
+    ShowFace();
+    m_previousFace.Enable(m_nFaceIndex != 0);
+    m_nextFace.Enable(m_nFaceIndex < m_faceIds.GetCount() - 1);
+    Invalidate();
+    return true;
+}
+
 void CNewPlayerScreen::ShowFace()
 {
     m_facePicture.SetPicture(m_face.GetString(), kBlack);
@@ -333,6 +350,9 @@ int CNewPlayerScreen::OnCommand(uint16_t nCommand)
 {
     if (m_nPopupState != kNewPlayerPopupNone)
         return EndPopup(nCommand);
+    // The command does nothing else when the face list was out of date.
+    if (nCommand != kNewPlayerCommandBack && RebuildIfFaceRemoved())
+        return kScreenStay;
 
     if (nCommand >= kNewPlayerCommandFirstSkill && nCommand <= kNewPlayerCommandLastSkill)
     {

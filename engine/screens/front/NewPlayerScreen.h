@@ -111,6 +111,9 @@ protected:
 private:
     void Place(CGameWidget& widget, int nKey);
     void CollectFaces();
+    // A face that the editor removed meanwhile leaves the list, which is built again: true then. The face
+    // shown, when it went, gives way to the first face listed.
+    bool RebuildIfFaceRemoved();
     void ShowFace();
     // A popup passed a command up: it is closed, and on Ok its choice is taken.
     int EndPopup(uint16_t nCommand);

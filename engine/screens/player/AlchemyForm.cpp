@@ -409,7 +409,7 @@ int CAlchemyForm::OnCommand(uint16_t nCommand)
         m_nModalState = kAlchemyModalNone;
         EndModal();
         Invalidate();
-        if (nCommand == kMessageYes)
+        if (nCommand == kMessageYes && !RebuildOutOfDateLists())
             CreatePotion(1);
         Redraw();
         return 0;
@@ -421,15 +421,8 @@ int CAlchemyForm::OnCommand(uint16_t nCommand)
         Invalidate();
         return 0;
     }
-    // Lists out of date (the test player dialog took an item out of the backpack) are built again, and the
-    // command does nothing else.
-    if (nCommand != kAlchemyBack && (!AllHeld(m_pGame, m_tools) || !AllHeld(m_pGame, m_ingredients)))
-    {
-        const CAlchemyEntry* pTool = EntryAt(m_tools, m_nSelectedTool);
-        Setup(pTool && IsHeld(m_pGame, pTool->m_pItem, pTool->m_pType) ? pTool->m_pItem : nullptr);
-        Invalidate();
+    if (nCommand != kAlchemyBack && RebuildOutOfDateLists())
         return 0;
-    }
     switch (nCommand)
     {
     case kAlchemyCreate:
@@ -457,6 +450,27 @@ int CAlchemyForm::OnCommand(uint16_t nCommand)
             NextIngredient(i);
     }
     return 0;
+}
+
+bool CAlchemyForm::RebuildOutOfDateLists()
+{
+    if (!AllHeld(m_pGame, m_tools) || !AllHeld(m_pGame, m_ingredients))
+    {
+        const CAlchemyEntry* pTool = EntryAt(m_tools, m_nSelectedTool);
+        Setup(pTool && IsHeld(m_pGame, pTool->m_pItem, pTool->m_pType) ? pTool->m_pItem : nullptr);
+        Invalidate();
+        return true;
+    }
+    for (int i = 0; i < m_potions.GetCount(); ++i)
+    {
+        if (m_pGame && m_pGame->IsRetired(m_potions.GetAt(i)->m_pRecipe))
+        {
+            UpdatePotions();
+            Invalidate();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CAlchemyForm::Reposition()

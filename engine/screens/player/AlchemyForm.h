@@ -72,6 +72,9 @@ public:
     void MarkIngredients();
     // With bForced 0 a low skill or an unknown potion asks first.
     void CreatePotion(int bForced);
+    // Lists out of date are built again (the test player dialog took an item out of the backpack: every
+    // list; the editor removed a recipe: the potions), and true; false when they are up to date.
+    bool RebuildOutOfDateLists();
     // The selected potion; null when none.
     CRecipeMatch* SelectedMatch() const;
     // The percent chance of a mix at the skill for a recipe of the minimal level.

@@ -116,6 +116,18 @@ const char* TextOr(const char* pText)
 {
     return pText ? pText : "";
 }
+
+// The entry names a disease or a base monster type of its kind's list that the game no longer has.
+bool NamesARemovedRecord(const CGame& game, const CEffect& entry)
+{
+    const KindRow* pRow = FindKindRow(entry.m_nKind);
+    const char* pId = entry.GetArgument();
+    if (!pRow || !IsIdList(pRow->data) || !pId || !*pId)
+        return false;
+    if (pRow->data == kDataDiseases)
+        return !game.m_diseases.FindById(pId);
+    return !game.m_MonsterTypeTable.FindBaseMonsterType(pId);
+}
 } // namespace
 
 CEnchantEffectForm::CEnchantEffectForm() = default;
@@ -388,6 +400,15 @@ int CEnchantEffectForm::OnCommand(uint16_t nCommand)
 {
     if (!m_pEntry)
         return 0;
+    // A record of the list that the editor removed meanwhile leaves it, which is built again, and Ok does
+    // nothing else.
+    if (nCommand == kKeyOk && m_pGame && NamesARemovedRecord(*m_pGame, *m_pEntry))
+    {
+        KindSetup();
+        UpdatePageButtons(m_data, m_dataUp, m_dataDown);
+        Invalidate();
+        return 0;
+    }
     switch (nCommand)
     {
     case kKeyOk:

@@ -220,6 +220,15 @@ int CEnchantSpellForm::OnCommand(uint16_t nCommand)
     case kKeyOk:
     {
         const char* pArgument = m_pEntry->GetArgument();
+        // A spell that the player no longer knows (the test player dialog took it away) leaves the list,
+        // which is built again, and nothing else happens.
+        if (pArgument && *pArgument && m_pGame &&
+            !m_pGame->GetPlayer()->KnowsSpellRecord(m_pGame->m_spells.FindById(pArgument)))
+        {
+            FillSpells();
+            Invalidate();
+            return 0;
+        }
         return m_pParent ? m_pParent->OnCommand(pArgument && *pArgument ? kKeyOk : kKeyBack) : 0;
     }
     case kKeyBack:

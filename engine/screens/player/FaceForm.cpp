@@ -4,6 +4,8 @@
 #include "engine/game/Player.h"
 #include "engine/world/NpcFaceTable.h"
 
+#include <string>
+
 namespace
 {
 constexpr int kPreviousRecord = 3220;
@@ -106,8 +108,23 @@ const char* CFaceForm::GetSelectedFaceId() const
     return pId ? pId : "";
 }
 
+bool CFaceForm::RebuildIfFaceRemoved()
+{
+    if (!m_pGame || m_pGame->m_npcFaces.NamesOnlyFaces(m_faceIds))
+        return false;
+    const std::string selected = GetSelectedFaceId();
+    CollectFaces();
+    m_nSelected = m_faceIds.Find(selected.c_str());
+    UpdateButtons();
+    ShowPortrait();
+    Invalidate();
+    return true;
+}
+
 int CFaceForm::OnCommand(uint16_t nCommand)
 {
+    if (nCommand != kFaceCommandCancel && RebuildIfFaceRemoved())
+        return 0;
     switch (nCommand)
     {
     case kFaceCommandOk:

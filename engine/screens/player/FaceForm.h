@@ -47,6 +47,9 @@ public:
 
 private:
     void CollectFaces();
+    // A face that the editor removed meanwhile leaves the list, which is built again keeping the selected
+    // face when it is still there: true then, and the command does nothing else.
+    bool RebuildIfFaceRemoved();
     void UpdateButtons();
     void ShowPortrait();
 };

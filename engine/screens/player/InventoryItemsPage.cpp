@@ -394,9 +394,19 @@ void CInventoryScreen::AfterMove(const char* pMessage)
     UpdateScrollButtons();
 }
 
+bool CInventoryScreen::LetGoOfRemovedContainer()
+{
+    if (!m_pContainer || !m_pGame || !m_pGame->IsRetired(m_pContainer))
+        return false;
+    m_pContainer = nullptr;
+    m_bPileView = 0;
+    Refresh();
+    return true;
+}
+
 CItem* CInventoryScreen::StackToMove(uint32_t bFromPile, int& nIndex)
 {
-    if (!m_pContainer || !m_pGame)
+    if (!m_pContainer || !m_pGame || LetGoOfRemovedContainer())
         return nullptr;
     if (m_bPileView != bFromPile)
     {

@@ -179,6 +179,8 @@ public:
     };
 
     void BuildStatusHeader();
+    // The player's face, else the default portrait.
+    void ShowPortrait();
     void BuildMainStatusPage();
     void BuildSkillsPage();
     void ShowMainStatusValues();
@@ -300,6 +302,9 @@ public:
 
     // The container in pile view, else the backpack.
     CItemPile* ShownPile();
+    // A container that the editor removed meanwhile is the screen's no longer: the screen shows the backpack
+    // again. False when the container is still there, or there is none.
+    bool LetGoOfRemovedContainer();
     // The selected stack when the grid shows the container (bFromPile 1) or the backpack (0); otherwise
     // the grid switches to that side first and there is none.
     CItem* StackToMove(uint32_t bFromPile, int& nIndex);

@@ -196,6 +196,19 @@ void CInventoryScreen::BuildStatusPage()
     }
 }
 
+void CInventoryScreen::ShowPortrait()
+{
+    const CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
+    const char* pFace = pPlayer ? pPlayer->m_face.GetString() : "";
+    if (m_pGame && m_pGame->m_npcFaces.FindById(pFace))
+    {
+        m_portrait.SetPortrait(pFace, 0);
+        return;
+    }
+    CPicture* const* ppDefault = UiPictures(m_pGame, kDefaultPortrait);
+    m_portrait.SetPicturePtr(ppDefault ? *ppDefault : nullptr, 0);
+}
+
 void CInventoryScreen::BuildStatusHeader()
 {
     m_faceForm.Attach(m_pGame);
@@ -208,19 +221,7 @@ void CInventoryScreen::BuildStatusHeader()
         m_statusFrame357.m_bKeyed = 1;
     }
     if (Place(m_portrait, kKeyPortrait))
-    {
-        const CPlayer* pPlayer = m_pGame ? m_pGame->GetPlayer() : nullptr;
-        const char* pFace = pPlayer ? pPlayer->m_face.GetString() : "";
-        if (m_pGame && m_pGame->m_npcFaces.FindById(pFace))
-        {
-            m_portrait.SetPortrait(pFace, 0);
-        }
-        else
-        {
-            CPicture* const* ppDefault = UiPictures(m_pGame, kDefaultPortrait);
-            m_portrait.SetPicturePtr(ppDefault ? *ppDefault : nullptr, 0);
-        }
-    }
+        ShowPortrait();
     if (Place(m_nameLabel, kKeyName))
         m_nameLabel.Setup(m_pGame ? m_pGame->GetPlayer()->GetName() : "", kNameAlign, 1, kNameColour, 0);
     if (Place(m_renameButton, kCommandRename))
@@ -245,6 +246,9 @@ void CInventoryScreen::BuildStatusHeader()
 
 int CInventoryScreen::OnStatusCommand(uint16_t nCommand)
 {
+    // A face that the editor removed meanwhile gives way, before the command redraws the portrait.
+    if (m_pGame && m_pGame->IsRetired(m_portrait.m_pPicture))
+        ShowPortrait();
     if (nCommand == kCommandMessageOk)
     {
         EndModal();

@@ -261,6 +261,13 @@ void CShopScreen::FillList()
 
 CGameGridCell* CShopScreen::HeldCell()
 {
+    // A stock pile that the editor removed meanwhile is the shop's no longer: it has no stock from then on.
+    if (m_pStock && m_pGame && m_pGame->IsRetired(m_pStock))
+    {
+        m_pStock = nullptr;
+        FillList();
+        return nullptr;
+    }
     CGameGridCell* pCell = m_grid.m_pSelected;
     if (!pCell || !m_pGame)
         return nullptr;

@@ -115,7 +115,8 @@ protected:
 private:
     bool Place(CGameWidget& widget, uint16_t nKey) { return PlaceWidget(widget, kLayoutFormShop, nKey); }
     // The selected cell while its item is still in the list's pile; when the item left it from outside the
-    // shop (the test player dialog), the list is filled again and there is none.
+    // shop (the test player dialog), or the editor removed the stock pile, the list is filled again and
+    // there is none.
     CGameGridCell* HeldCell();
     // The selected cell after one of its items left: gone with the last one, else the next item.
     void TakeOneFromCell(CItem* pNext);

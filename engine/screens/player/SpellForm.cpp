@@ -85,8 +85,11 @@ const CEffectList* MagicItemSpellList(const CItem& item)
     }
 }
 
-void FillMagicItemRows(CGame* pGame, CGameListBox& list, bool bWithUnusable)
+void FillMagicItemRows(CGame* pGame, CGameListBox& list, bool bWithUnusable,
+                       std::vector<const CItem*>* pRowItems)
 {
+    if (pRowItems)
+        pRowItems->clear();
     if (!pGame)
         return;
     const CPlayer* pPlayer = pGame->GetPlayer();
@@ -134,6 +137,8 @@ void FillMagicItemRows(CGame* pGame, CGameListBox& list, bool bWithUnusable)
         }
         key.Format("%u", group.m_nFirstIndex);
         list.AddItem(key.GetString(), row.GetString(), 0);
+        if (pRowItems)
+            pRowItems->push_back(group.m_pFirst);
     }
 
     for (int i = 0; i < backpack.GetItemCount(); ++i)
@@ -168,6 +173,8 @@ void FillMagicItemRows(CGame* pGame, CGameListBox& list, bool bWithUnusable)
         }
         key.Format("%u", static_cast<unsigned>(i));
         list.AddItem(key.GetString(), row.GetString(), 0);
+        if (pRowItems)
+            pRowItems->push_back(pItem);
     }
 }
 
@@ -285,10 +292,11 @@ void CSpellForm::Setup()
     UpdateTabs();
 
     m_list.ResetContent();
+    m_rowItems.clear();
     if (m_pGame)
     {
         if (m_nSchool == kSpellBookMagicItems)
-            FillMagicItemRows(m_pGame, m_list, false);
+            FillMagicItemRows(m_pGame, m_list, false, &m_rowItems);
         else
             FillSpells();
     }
@@ -351,6 +359,13 @@ int CSpellForm::OnCommand(uint16_t nCommand)
         UpdatePageButtons();
         return 0;
     case kSpellBookCast:
+        // A row out of date is built again, and nothing is cast.
+        if (!IsSelectionCurrent())
+        {
+            Setup();
+            return 0;
+        }
+        [[fallthrough]];
     case kSpellBookClose:
         PlaySound(kCloseSound);
         return m_pParent ? m_pParent->OnCommand(nCommand) : 0;
@@ -402,7 +417,16 @@ const CSpell* CSpellForm::GetSelectedSpell() const
     if (m_nSchool == kSpellBookMagicItems || !m_pGame || m_list.m_nSelection < 0)
         return nullptr;
     const char* pKey = m_list.GetSelectedKey();
-    return pKey && *pKey ? m_pGame->m_spells.FindById(pKey) : nullptr;
+    const CGameArray<CSpell>* pKnown = m_pGame->GetPlayer()->GetSpellList(static_cast<int>(m_nSchool));
+    const CSpell* pSpell = pKey && *pKey && pKnown ? pKnown->FindByName(pKey) : nullptr;
+    return pSpell && !m_pGame->IsRetired(pSpell) ? pSpell : nullptr;
+}
+
+bool CSpellForm::IsSelectionCurrent() const
+{
+    if (m_list.m_nSelection < 0)
+        return true;
+    return m_nSchool == kSpellBookMagicItems ? GetSelectedItem() != nullptr : GetSelectedSpell() != nullptr;
 }
 
 CItem* CSpellForm::GetSelectedItem() const
@@ -415,7 +439,9 @@ CItem* CSpellForm::GetSelectedItem() const
     char* pEnd = nullptr;
     const unsigned long nIndex = std::strtoul(pKey, &pEnd, 10);
     const CItemPile& backpack = m_pGame->GetPlayer()->m_backpack;
-    if (*pEnd || nIndex >= static_cast<unsigned long>(backpack.GetItemCount()))
+    const auto nRow = static_cast<size_t>(m_list.m_nSelection);
+    if (*pEnd || nIndex >= static_cast<unsigned long>(backpack.GetItemCount()) || nRow >= m_rowItems.size())
         return nullptr;
-    return backpack.GetItem(static_cast<int>(nIndex));
+    CItem* pItem = backpack.GetItem(static_cast<int>(nIndex));
+    return pItem == m_rowItems[nRow] ? pItem : nullptr;
 }

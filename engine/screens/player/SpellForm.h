@@ -6,6 +6,7 @@
 #include "engine/ui/PictureWidgets.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEffectList;
 class CGame;
@@ -36,8 +37,10 @@ struct CMagicItemGroup
 };
 
 // The magic item rows of the backpack: scrolls grouped by type, then each charged wand. The row key is
-// the backpack index. bWithUnusable lists items whose type carries the unusable flag as well.
-void FillMagicItemRows(CGame* pGame, CGameListBox& list, bool bWithUnusable);
+// the backpack index. bWithUnusable lists items whose type carries the unusable flag as well. The rows'
+// items (a group's first), in row order, go to pRowItems when it is given.
+void FillMagicItemRows(CGame* pGame, CGameListBox& list, bool bWithUnusable,
+                       std::vector<const CItem*>* pRowItems = nullptr);
 // The effect list that names a magic item's spell: the type's for scrolls and wands, the item's own for
 // written scrolls and charged wands; null for other items.
 const CEffectList* MagicItemSpellList(const CItem& item);
@@ -65,9 +68,10 @@ public:
     // A tab id 208..214: shows that page with nothing selected.
     void SelectSchool(uint16_t nTabId);
     bool IsSpellSelected() const { return m_nSchool != kSpellBookMagicItems; }
-    // Null on the magic items page, without a selection, or for a spell that is gone.
+    // Null on the magic items page, without a selection, or for a spell that the player no longer knows.
     const CSpell* GetSelectedSpell() const;
-    // Null on a spell page, without a selection or outside the backpack.
+    // Null on a spell page, without a selection, or when the backpack no longer holds the row's item at
+    // the row's index.
     CItem* GetSelectedItem() const;
 
     uint32_t m_nSchool = 1;
@@ -82,10 +86,15 @@ public:
     CGameButton m_close;
 
 private:
+    std::vector<const CItem*> m_rowItems; // the magic items page: each row's item, in row order
     bool Place(CGameWidget& widget, int nKey) { return PlaceWidget(widget, kLayoutFormSpellBook, nKey); }
     void UpdateTabs();
     void UpdatePageButtons();
     void FillSpells();
+    // Nothing is selected, or the selected row still names what it was built for: a spell the player knows,
+    // an item at its place in the backpack. The test player dialog may take them away while the book is
+    // open.
+    bool IsSelectionCurrent() const;
     void PlaySound(const char* pId);
     // Shows the school (1..7) with nothing selected.
     void TurnTo(uint32_t nSchool);
