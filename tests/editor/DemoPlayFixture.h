@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -61,6 +62,19 @@ protected:
         ASSERT_NE(m_pScreen, nullptr);
         m_pKeep = m_pFrame->m_pWorld->FindMap("demo_keep");
         ASSERT_NE(m_pKeep, nullptr);
+    }
+
+    // The party put on the map's cell as the designer puts it, with Enter on the active cell, facing the way
+    // given; the view is drawn afresh at the next tick.
+    void PutPartyWithEnter(CMapArea* pMap, int x, int y, int nFacing)
+    {
+        if (m_pFrame->m_pMap != pMap)
+            m_pFrame->SetActiveMap(pMap, true);
+        m_pFrame->SetActivePosition(x, y);
+        // Facing first: the put takes what stands ahead for the target panels.
+        m_pScreen->m_facing = nFacing;
+        PressKey(m_pFrame.get(), Qt::Key_Return);
+        m_pScreen->Invalidate();
     }
 
     // Lets the editor's timer run the game until the condition holds; false when the wait gives up.
@@ -117,7 +131,7 @@ protected:
     // holds stays. A null stand-in: nothing of the design names the thing.
     void LetDesignGo(int nKind, const char* pId, const char* pStandInId)
     {
-        const std::vector<CReference> holders = FindReferences(*m_pGame, nKind, pId);
+        const std::vector<CReference> holders = DesignHolders(nKind, pId);
         if (pStandInId && !holders.empty())
         {
             ASSERT_TRUE(ReferenceResolves(*m_pGame, nKind, pStandInId)) << "no stand-in " << pStandInId;
@@ -126,8 +140,18 @@ protected:
             EXPECT_TRUE(RenameReferences(*m_pGame, pWorld, nKind, pId, pStandInId, &refusal))
                 << pId << " is named " << refusal.m_holder << " of another world";
         }
-        for (const CReference& holder : FindReferences(*m_pGame, nKind, pId))
+        for (const CReference& holder : DesignHolders(nKind, pId))
             ADD_FAILURE() << "the design still names " << pId << ": " << DescribeReference(holder);
+    }
+
+    // The holders of the design: the test party is play's.
+    std::vector<CReference> DesignHolders(int nKind, const char* pId) const
+    {
+        std::vector<CReference> holders = FindReferences(*m_pGame, nKind, pId);
+        holders.erase(std::remove_if(holders.begin(), holders.end(),
+                                     [](const CReference& holder) { return holder.m_bPlay; }),
+                      holders.end());
+        return holders;
     }
 
     CGame* m_pGame = nullptr;

@@ -216,6 +216,8 @@ TEST_F(ScriptPane, AFailedCompileNamesTheLineFromOneAndPutsTheCaretThere)
         {manyLines + "}", "Error: line 301\ninvalid close block(s)", 300},
         {manyLines + "a = @;", "Error: line 301\ninvalid token", 300},
         {"a = 1;" + std::string(299, '\n') + "}", "Error: line 300\ninvalid close block(s)", 299},
+        // Blank lines before the script are trimmed away but still count.
+        {"\n \n\ta = 1;\n}", "Error: line 4\ninvalid close block(s)", 3},
     };
     for (const Case& c : cases)
     {

@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/common/ScriptSelector.h"
 #include "engine/game/Game.h"
 #include "engine/script/EditorScripts.h"
@@ -18,9 +19,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 namespace
 {
@@ -41,13 +44,21 @@ bool IsPending(const char* pState)
     return std::strcmp(pState, "invalid") == 0 || std::strcmp(pState, "modified") == 0;
 }
 
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 std::string Trimmed(const std::string& text)
 {
-    const char* const kBlanks = " \t\r\n\v\f";
     const size_t nFirst = text.find_first_not_of(kBlanks);
     if (nFirst == std::string::npos)
         return std::string();
     return text.substr(nFirst, text.find_last_not_of(kBlanks) - nFirst + 1);
+}
+
+// The lines that trimming takes off the front of the text.
+int LeadingLineCount(const std::string& text)
+{
+    const std::string_view lead = std::string_view(text).substr(0, text.find_first_not_of(kBlanks));
+    return static_cast<int>(std::count(lead.begin(), lead.end(), '\n'));
 }
 
 } // namespace
@@ -122,6 +133,7 @@ void CScriptPane::Create(CEditorDlg* pOwner)
 
 void CScriptPane::SetScript(const CScript* pScript)
 {
+    m_bOtherWorld = pScript && IsOtherWorldRecord(pScript->GetId());
     if (pScript)
         SetCode(pScript->GetCode(), pScript->GetCodeSize());
     else
@@ -168,6 +180,7 @@ void CScriptPane::ShowCode()
     m_pEdit->setEnabled(true);
     // Setting the text reports a change; what follows stands over it.
     m_pEdit->SetText(source.c_str());
+    m_pEdit->SetReadOnly(m_bOtherWorld);
     m_btnCompile->setEnabled(true);
     m_btnRevert->setEnabled(false);
     SetState(m_code.empty() ? "none" : "ok");
@@ -180,6 +193,11 @@ void CScriptPane::ShowCode()
 
 void CScriptPane::OnCompile()
 {
+    if (m_bOtherWorld)
+    {
+        ShowPlainMessage("You can't modify a script defined in another world.");
+        return;
+    }
     Compile();
 }
 
@@ -217,10 +235,11 @@ void CScriptPane::Compile()
 {
     std::string text;
     m_pEdit->GetText(text);
+    const int nTrimmedLines = LeadingLineCount(text);
     text = Trimmed(text);
     if (!text.empty())
     {
-        CompileText(text + "\n");
+        CompileText(text + "\n", nTrimmedLines);
         return;
     }
     m_code.clear();
@@ -230,13 +249,14 @@ void CScriptPane::Compile()
     m_btnRevert->setEnabled(false);
 }
 
-bool CScriptPane::CompileText(const std::string& text)
+bool CScriptPane::CompileText(const std::string& text, int nFirstLine)
 {
     CScriptEngine& engine = EditorScripts(m_pOwner->m_pGame).Engine();
     if (engine.Compile(text.c_str()) != kScriptErrorNone)
     {
-        m_pEdit->GoToLine(engine.GetErrorLine());
-        Refuse("Error: line " + std::to_string(engine.GetErrorLine() + 1) + "\n" + engine.GetErrorString());
+        const int nLine = nFirstLine + engine.GetErrorLine();
+        m_pEdit->GoToLine(nLine);
+        Refuse("Error: line " + std::to_string(nLine + 1) + "\n" + engine.GetErrorString());
         return false;
     }
     int nSize = 0;
@@ -337,6 +357,7 @@ void CScriptPaneEx::OnSelChange()
 
 void CScriptPaneEx::Clear()
 {
+    m_bOtherWorld = false;
     m_pEdit->SetText("");
     DisableEditing();
     SetState("none");

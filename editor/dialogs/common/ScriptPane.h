@@ -48,6 +48,7 @@ public:
 
     // From the owner's OnInitDialog: attaches the owner's controls and creates the edit window.
     void Create(CEditorDlg* pOwner);
+    // Another world's script shows read-only, and Compile refuses it.
     void SetScript(const CScript* pScript);
     void StoreScript(CScript* pScript) const;
     // Holds a copy of the code (none for size 0) and shows it.
@@ -66,8 +67,9 @@ public:
 
 protected:
     virtual void Compile();
-    // Compiles the text (ending with a line feed) and holds its code; false after a refusal was shown.
-    bool CompileText(const std::string& text);
+    // Compiles the text (ending with a line feed) and holds its code; false after a refusal was shown. The
+    // text starts on the edit window's line nFirstLine (0-based), where an error's line is counted from.
+    bool CompileText(const std::string& text, int nFirstLine = 0);
     // The text was not compiled: state "invalid" and the held code still there to revert to.
     void Refuse(const std::string& message);
     // The state text, drawn red-brown while something is pending, else green.
@@ -88,6 +90,7 @@ protected:
     QPointer<ColorEditWnd> m_pEdit;
     CScriptColorizer m_colorizer;
     bool m_bUpToDate = false;    // the held code matches the text
+    bool m_bOtherWorld = false;  // the shown script is another world's: its text is read-only
     std::vector<uint8_t> m_code; // the held byte code; empty when none
 };
 
