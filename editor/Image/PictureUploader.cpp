@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
@@ -192,24 +191,6 @@ bool CPictureUploader::StorePicture(uint8_t* pData, uint32_t nSize, int, int, ch
         prompt.m_caption = "New picture";
         prompt.m_label = "Picture ID";
         prompt.m_id = pDefaultName;
-        // The world's picture list names every picture: the id is tried there with a copy of the data.
-        std::string tried;
-        prompt.m_tryApply = [&](const std::string& typed)
-        {
-            tried.clear();
-            if (catalog.FindPicture(typed.c_str()))
-                return;
-            uint8_t* pCopy = static_cast<uint8_t*>(MemAlloc(nSize));
-            MemCopy(pCopy, pData, nSize);
-            // The catalogue takes the copy over, and frees it when its table is full.
-            if (catalog.AddPicture(pCopy, nSize, typed.c_str()))
-                tried = typed;
-        };
-        prompt.m_tryUndo = [&]
-        {
-            if (!tried.empty())
-                catalog.RemovePicture(tried.c_str());
-        };
         if (prompt.exec() != QDialog::Accepted)
         {
             std::free(pData);
