@@ -80,7 +80,11 @@ void CPdbWriter::LoseRecord(uint32_t nSize, uint32_t nLimit)
     m_bRecordLost = true;
     std::string what = m_recordsWhat;
     if (!m_elementId.empty())
-        what += (what.empty() ? "" : " ") + ("(" + m_elementId + ")");
+    {
+        if (!what.empty())
+            what.append(1, ' ');
+        what.append(1, '(').append(m_elementId).append(1, ')');
+    }
     m_lost.push_back({what, nSize, nLimit});
 }
 
