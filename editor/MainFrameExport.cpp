@@ -102,7 +102,7 @@ bool CMainFrame::ExportWorld(CExportPackage* pPackage, const QString& path)
     // Nothing is written for a failed export, and a failed write is no success either.
     if (!m_pWorld->Export(&writer, pPackage) || !writer.Write(QFile::encodeName(chosen).constData()))
     {
-        SayStop("Export failed.");
+        SayStop(writer.DescribeFailure("Export failed.").c_str());
         return false;
     }
     platform::MessageBox("Successfully exported.", "Velmoran Editor", platform::MessageKind::Information);

@@ -403,7 +403,7 @@ bool CMainFrame::SaveWorld()
                       EnginePath(m_strWorldPath).constData());
     }
     else
-        Say("Save failed.", platform::MessageKind::Stop);
+        Say(writer.DescribeFailure("Save failed.").c_str(), platform::MessageKind::Stop);
     RefreshPalettes();
     m_bTestPaused = bWasPaused;
     return bSaved;

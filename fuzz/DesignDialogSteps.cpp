@@ -10,6 +10,7 @@
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/game/Game.h"
@@ -87,6 +88,27 @@ int g_nStepGiveUpMs = 15000;
 constexpr const char* kTypedTexts[] = {"",   "0",   "1",         "42",     "-5",      "99999",
                                        "fz", "fz2", "Fuzz name", "a b",    "demo_x",  "%Global:x%",
                                        "{",  "}",   "if (x) {",  "x = 3;", "\"quote", "end"};
+
+// What reaches a text field's edges, in place of the empty text now and then: the empty text, the longest
+// text the field takes, and a text of many lines.
+QString EdgeText(const QWidget* pField, uint32_t nKind)
+{
+    constexpr int kUndeclaredLength = 1000;
+    constexpr int kLines = 300;
+    TextLimit limit;
+    switch (nKind)
+    {
+    case 0:
+        return QString();
+    case 1:
+        return QString(FindTextLimit(pField, limit) ? limit.nMaxLength : kUndeclaredLength, 'z');
+    default:
+        QString lines;
+        for (int i = 0; i < kLines; ++i)
+            lines += "line " + QString::number(i) + "\n";
+        return lines;
+    }
+}
 
 std::map<std::string, uint64_t>& StepCounts()
 {
@@ -373,7 +395,9 @@ private:
             return;
         QWidget* pWidget = controls[Draw(static_cast<uint32_t>(controls.size()))];
         const std::string name = pWidget->objectName().toStdString();
-        const QString typed = kTypedTexts[Draw(std::size(kTypedTexts))];
+        QString typed = kTypedTexts[Draw(std::size(kTypedTexts))];
+        if (typed.isEmpty())
+            typed = EdgeText(pWidget, Draw(3));
         if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
         {
             Note("presses " + pButton->text().remove('&').toStdString() + " " + name);

@@ -42,8 +42,9 @@ bool DeleteFile(std::string_view name);
 bool FileExists(std::string_view name);
 
 // Writes a whole file atomically: a temporary file in the same folder is written, flushed and
-// renamed over the old one. On failure the old file is left as it was and the result is false.
-bool WriteFileAtomic(std::string_view name, const void* data, size_t n);
+// renamed over the old one. On failure the old file is left as it was, the result is false and *why, when
+// given, says which step failed and what the system answered.
+bool WriteFileAtomic(std::string_view name, const void* data, size_t n, std::string* why = nullptr);
 
 // The names (without folder) of the regular files that match the pattern. The pattern is resolved like
 // a name; its last component may hold the wildcards '*' and '?', and its letters match either case.

@@ -4,6 +4,8 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/TextLimits.h"
+#include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/World.h"
@@ -16,6 +18,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -204,6 +210,8 @@ void CMapPropertiesDlg::accept()
         ShowPlainMessage("Another map with the same ID already exists.", m_edId);
         return;
     }
+    if (!CheckTexts(this) || !HeaderFits())
+        return;
     // Disabled boxes count as they were shown, so the surface-only bits of an underground map stay.
     m_nFlags &= kMapSurface;
     for (const FlagBox& box : kFlagBoxes)
@@ -216,4 +224,30 @@ void CMapPropertiesDlg::accept()
     if (!bSurface)
         m_nViewDistance = static_cast<int>(ComboGetSelData(m_cbViewDistance));
     QDialog::accept();
+}
+
+bool CMapPropertiesDlg::HeaderFits()
+{
+    if (!m_pActiveMap)
+        return true;
+    // Every map's header is in one record of the world: the typed name and id are tried on the map.
+    CMapArea& map = *m_pActiveMap;
+    char* pKeptTitle = map.m_pTitle;
+    const char* pKeptId = map.m_Id.GetName();
+    const std::optional<std::string> keptId = pKeptId ? std::optional<std::string>(pKeptId) : std::nullopt;
+    const QByteArray title = m_strName.toLatin1();
+    const QByteArray id = m_strId.toLatin1();
+    return CheckWorldFits(
+        this,
+        [&]
+        {
+            map.m_pTitle = StrDup(title.constData());
+            map.m_Id.SetName(id.constData());
+        },
+        [&]
+        {
+            std::free(map.m_pTitle);
+            map.m_pTitle = pKeptTitle;
+            map.m_Id.SetName(keptId ? keptId->c_str() : nullptr);
+        });
 }

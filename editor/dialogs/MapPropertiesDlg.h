@@ -52,6 +52,9 @@ private:
     void FillFixedCloud();
     void FillViewDistances();
     void SelectColour(uint16_t& nColour, CColorSwatch* pSwatch, QLabel* pText);
+    // Whether the world's map directory holds the active map's header with the typed name and id; says
+    // why not.
+    bool HeaderFits();
 
     CWorld* m_pWorld;
     CMapArea* m_pActiveMap;

@@ -4,6 +4,8 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/TextLimits.h"
+#include "engine/base/PdbFile.h"
 #include "engine/game/Game.h"
 #include "engine/world/World.h"
 #include "platform/MessageBox.h"
@@ -45,6 +47,9 @@ struct Connection
 };
 
 constexpr int kWorldIdLength = 4;
+// The file name is the database's name in its header.
+constexpr int kMaxFileNameLength = static_cast<int>(sizeof(CPdbHeader::m_szName)) - 1;
+constexpr int kFileNameId = 1008;
 
 constexpr Connection kCities[] = {
     {1, "Kelvoss (low level)"}, {2, "Peldrine (mid level)"}, {3, "Corlunde (hi level)"}};
@@ -64,7 +69,14 @@ CWorldPropertiesDlg::CWorldPropertiesDlg(QWidget* pParent, bool bIsNew, CGame* p
     {
         if (row.control.kind != Ctl::Check)
             pGrid->addWidget(MakeStatic(this, row.control.pLabel), nRow, 0);
-        pGrid->addWidget(MakeControl(this, row.control), nRow, 1);
+        QWidget* pControl = MakeControl(this, row.control);
+        if (row.control.kind == Ctl::Text)
+        {
+            const bool bFileName = row.control.nId == kFileNameId;
+            DeclareText(pControl, LabelOfRow(row.control.pLabel),
+                        bFileName ? kMaxFileNameLength : kMaxRecordText);
+        }
+        pGrid->addWidget(pControl, nRow, 1);
         pGrid->addWidget(MakeStatic(this, row.pHelp), nRow, 2);
         ++nRow;
     }
@@ -73,7 +85,7 @@ CWorldPropertiesDlg::CWorldPropertiesDlg(QWidget* pParent, bool bIsNew, CGame* p
 
     m_edName = GetDlgItem<CEditBox>(1007);
     m_edId = GetDlgItem<CEditBox>(1060);
-    m_edFileName = GetDlgItem<CEditBox>(1008);
+    m_edFileName = GetDlgItem<CEditBox>(kFileNameId);
     m_cbConnect = GetDlgItem<CAutoWidthComboBox>(1598);
     m_chkDemo = GetDlgItem<QCheckBox>(1600);
 }
@@ -168,5 +180,25 @@ void CWorldPropertiesDlg::accept()
     // The file name becomes a database name in the world's folder: no folders, no way out of it.
     if (m_strFileName.contains('/') || m_strFileName.contains('\\') || m_strFileName.contains(".."))
         return Say("The filename can't contain a folder.", platform::MessageKind::Stop);
+    if (!CheckTexts(this) || !HeaderFits())
+        return;
     QDialog::accept();
+}
+
+bool CWorldPropertiesDlg::HeaderFits()
+{
+    // The header record holds the three texts and the surface maps' base id.
+    CWorld header;
+    header.m_Name.Assign(m_strName.toLatin1().constData());
+    header.m_Id.Assign(m_strId.toLatin1().constData());
+    header.m_FileName.Assign(m_strFileName.toLatin1().constData());
+    if (m_pOpenWorld)
+        header.m_SurfaceBaseId.Assign(m_pOpenWorld->m_SurfaceBaseId);
+    const uint32_t nSize = header.MeasureHeaderRecord();
+    if (nSize <= kWorldRecordCapacity)
+        return true;
+    CPdbWriter writer;
+    writer.NameRecords("the world's header");
+    writer.LoseRecord(nSize, kWorldRecordCapacity);
+    return RefuseTooLarge(this, nSize - kWorldRecordCapacity, writer.GetFailure());
 }

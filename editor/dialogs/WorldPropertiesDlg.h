@@ -46,6 +46,8 @@ public:
 private:
     // The id of a loaded or a base world that the id equals in other capitals; empty when none does.
     QString IdInOtherCapitals(const QString& id) const;
+    // Whether the world's header record holds the typed texts; says why not.
+    bool HeaderFits();
 
     CGame* m_pGame;
     CWorld* m_pOpenWorld;

@@ -141,11 +141,11 @@ uint8_t* CFileSystem::ReadAll(const char* pName, uint32_t* pSize)
     return pBuffer;
 }
 
-int CFileSystem::WriteAll(const char* pName, uint32_t n, const void* pData)
+int CFileSystem::WriteAll(const char* pName, uint32_t n, const void* pData, std::string* pWhy)
 {
     if (!pName || (!pData && n > 0))
         return 0;
-    return platform::WriteFileAtomic(FullPath(pName), pData, n) ? 1 : 0;
+    return platform::WriteFileAtomic(FullPath(pName), pData, n, pWhy) ? 1 : 0;
 }
 
 bool CFileSystem::DeleteFile(const char* pName)

@@ -44,8 +44,9 @@ public:
 
     uint8_t* ReadPart(const char* pName, uint32_t nOffset, uint32_t n);
     uint8_t* ReadAll(const char* pName, uint32_t* pSize);
-    // Replaces the whole file atomically; 1 only when every byte was written.
-    int WriteAll(const char* pName, uint32_t n, const void* pData);
+    // Replaces the whole file atomically; 1 only when every byte was written. On failure *pWhy, when
+    // given, says what the system answered.
+    int WriteAll(const char* pName, uint32_t n, const void* pData, std::string* pWhy = nullptr);
     bool DeleteFile(const char* pName);
 
     int FindFirst(const char* pPattern, CGameString& name);

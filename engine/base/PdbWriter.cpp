@@ -58,19 +58,62 @@ void CPdbWriter::SetHeader(const char* pName, const char* pType, const char* pCr
     m_Header.m_nRecordCount = static_cast<uint16_t>(m_records.GetCount());
 }
 
+void CPdbWriter::MakeRecordsIn(CSerializer* pSerializer, uint32_t n)
+{
+    pSerializer->CreateForWrite(n);
+    m_nRecordCapacity = n;
+}
+
+void CPdbWriter::NameRecords(const char* pWhat)
+{
+    m_recordsWhat = pWhat ? pWhat : "";
+    m_elementId.clear();
+}
+
+void CPdbWriter::NameElement(const char* pId)
+{
+    m_elementId = pId ? pId : "";
+}
+
+void CPdbWriter::LoseRecord(uint32_t nSize, uint32_t nLimit)
+{
+    m_bRecordLost = true;
+    std::string what = m_recordsWhat;
+    if (!m_elementId.empty())
+    {
+        if (!what.empty())
+            what.append(1, ' ');
+        what.append(1, '(').append(m_elementId).append(1, ')');
+    }
+    m_lost.push_back({what, nSize, nLimit});
+}
+
+void CPdbWriter::Refuse(const char* pWhy)
+{
+    m_bRecordLost = true;
+    if (m_refusal.empty())
+        m_refusal = pWhy ? pWhy : "";
+}
+
 void CPdbWriter::AddRecord(uint32_t nId, CSerializer* pSerializer)
 {
     if (!pSerializer)
     {
         DebugHalt("CPdbWriter::AddRecord without a serializer");
-        m_bRecordLost = true;
+        LoseRecord();
         return;
     }
     // A record that did not fit its buffer is not written as a cut one: the whole database fails.
     if (pSerializer->HasFailed())
     {
         DebugHalt("CPdbWriter::AddRecord: the record could not be made");
-        m_bRecordLost = true;
+        LoseRecord();
+        return;
+    }
+    // A record past the capacity is the data's size, not a fault: the database says so and is not written.
+    if (m_nRecordCapacity && pSerializer->GetSize() > m_nRecordCapacity)
+    {
+        LoseRecord(pSerializer->GetSize(), m_nRecordCapacity);
         return;
     }
     AddRecordData(nId, pSerializer->GetData(), pSerializer->GetSize());
@@ -81,7 +124,7 @@ void CPdbWriter::AddRecordData(uint32_t nId, const void* pData, uint32_t n)
     if (!pData && n > 0)
     {
         DebugHalt("CPdbWriter::AddRecordData without data");
-        m_bRecordLost = true;
+        LoseRecord();
         return;
     }
     CPdbPendingRecord* pRecord = new CPdbPendingRecord;
@@ -94,7 +137,7 @@ void CPdbWriter::AddRecordData(uint32_t nId, const void* pData, uint32_t n)
     {
         DebugHalt("CPdbWriter::AddRecordData: the database is full");
         delete pRecord;
-        m_bRecordLost = true;
+        LoseRecord();
         return;
     }
     m_Header.m_nRecordCount = static_cast<uint16_t>(m_records.GetCount());
@@ -102,6 +145,7 @@ void CPdbWriter::AddRecordData(uint32_t nId, const void* pData, uint32_t n)
 
 int CPdbWriter::Write(const char* pName)
 {
+    m_writeFailure.clear();
     if (!pName || !m_pFileSystem || m_bRecordLost)
         return 0;
 
@@ -116,7 +160,10 @@ int CPdbWriter::Write(const char* pName)
         offsets[i] = static_cast<uint32_t>(nEnd);
         nEnd += uint64_t{m_records.GetAt(i)->m_nSize} + 2;
         if (nEnd > UINT32_MAX)
+        {
+            m_writeFailure = "the database would pass 4 GB";
             return 0;
+        }
     }
 
     std::vector<uint8_t> buffer(nEnd);
@@ -134,7 +181,25 @@ int CPdbWriter::Write(const char* pName)
     }
 
     CGameString fileName = DatabaseFileName(pName);
-    return m_pFileSystem->WriteAll(fileName.GetString(), static_cast<uint32_t>(buffer.size()), buffer.data());
+    return m_pFileSystem->WriteAll(fileName.GetString(), static_cast<uint32_t>(buffer.size()), buffer.data(),
+                                   &m_writeFailure);
+}
+
+std::string CPdbWriter::GetFailure() const
+{
+    if (!m_refusal.empty())
+        return m_refusal;
+    for (const CPdbLostRecord& lost : m_lost)
+    {
+        const std::string record = lost.what.empty() ? "A record" : "The record of " + lost.what;
+        if (lost.nSize == 0)
+            return record + " could not be made.";
+        return record + " is too large: " + std::to_string(lost.nSize) + " bytes, at most " +
+               std::to_string(lost.nLimit) + ".";
+    }
+    if (!m_writeFailure.empty())
+        return "The file could not be written (" + m_writeFailure + ").";
+    return std::string();
 }
 
 bool CPdbWriter::SameRecords(const CPdbWriter& other) const
@@ -163,4 +228,10 @@ bool CPdbWriter::DeleteDatabase(const char* pName)
 bool CPdbWriter::DeleteDatabase(const CGameString& name)
 {
     return DeleteDatabase(name.GetString());
+}
+
+std::string CPdbWriter::DescribeFailure(const char* pFirstWords) const
+{
+    const std::string why = GetFailure();
+    return std::string(pFirstWords) + (why.empty() ? "" : "\n" + why);
 }

@@ -155,7 +155,7 @@ int CScriptEngine::CheckArgumentCount(const char* pName, int nIndex, int& nId)
             }
             if (nArguments == pCommand->m_nArgCount)
                 return kScriptErrorNone;
-            SetError(kScriptErrorArgumentCount, pToken->m_nLine);
+            SetError(kScriptErrorArgumentCount, pToken->m_nSourceLine);
             m_ErrorText.Format("Invalid number of arguments.\n%s(%s)", pCommand->m_pName,
                                pCommand->m_pArgText != nullptr ? pCommand->m_pArgText : "");
             return m_nErrorCode;
@@ -187,7 +187,7 @@ int CScriptEngine::ResolveNames()
     for (int i = 0; i < nCount; ++i)
     {
         CScriptToken* pToken = m_Tokens.GetAt(i);
-        m_nCurrentLine = pToken->m_nLine;
+        m_nCurrentLine = pToken->m_nSourceLine;
         if (pToken->m_nClass == kClassIdentifier)
         {
             if (i + 1 >= nCount)
@@ -215,7 +215,7 @@ int CScriptEngine::ResolveNames()
                 return fail(kScriptErrorNotAnObject, m_nCurrentLine);
             CScriptToken* pObject = m_Tokens.GetAt(i - 1);
             if (pObject->m_nClass != kClassIdentifier && pObject->m_nClass != kClassObjectName)
-                return fail(kScriptErrorNotAnObject, pObject->m_nLine);
+                return fail(kScriptErrorNotAnObject, pObject->m_nSourceLine);
             if (pObject->m_nClass == kClassIdentifier)
             {
                 if (!isKnownObject(pObject->m_Text.GetString()))
@@ -225,7 +225,7 @@ int CScriptEngine::ResolveNames()
             }
             CScriptToken* pMethod = m_Tokens.GetAt(i + 1);
             if (pMethod->m_nClass != kClassIdentifier)
-                return fail(kScriptErrorNotAnObject, pMethod->m_nLine);
+                return fail(kScriptErrorNotAnObject, pMethod->m_nSourceLine);
 
             int nAfter = i + 2;
             while (nAfter < nCount && IsLayout(m_Tokens.GetAt(nAfter)))
@@ -272,9 +272,9 @@ int CScriptEngine::CheckBlocks()
         }
     }
     if (nBalance > 0)
-        SetError(kScriptErrorUnenclosedBlock, pFirstOpen->m_nLine);
+        SetError(kScriptErrorUnenclosedBlock, pFirstOpen->m_nSourceLine);
     else if (nBalance < 0)
-        SetError(kScriptErrorInvalidCloseBlock, pLastClose->m_nLine);
+        SetError(kScriptErrorInvalidCloseBlock, pLastClose->m_nSourceLine);
     else
         SetError(kScriptErrorNone, 0);
     return m_nErrorCode;
@@ -292,7 +292,7 @@ int CScriptEngine::CheckSyntax()
             pToken->m_nCode == kTokenNot && pPrevious != nullptr && pPrevious->m_nClass == kClassOperator;
         if (!bNotAfterOperator && (AllowedAfter(pPrevious) & Bit(pToken->m_nClass)) == 0)
         {
-            SetError(kScriptErrorInvalidToken, pToken->m_nLine);
+            SetError(kScriptErrorInvalidToken, pToken->m_nSourceLine);
             return m_nErrorCode;
         }
         pPrevious = pToken;

@@ -164,7 +164,7 @@ int CScriptEngine::LastSignificantLine() const
     {
         const CScriptToken* pToken = m_Tokens.GetAt(i);
         if (pToken->m_nCode != kTokenBlank && pToken->m_nCode != kTokenLayout)
-            return pToken->m_nLine;
+            return pToken->m_nSourceLine;
     }
     return m_nCurrentLine;
 }

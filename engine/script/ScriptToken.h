@@ -121,12 +121,17 @@ public:
     CScriptToken() = default;
     CScriptToken(uint8_t nCode, uint8_t nClass, int nLine, const char* pText = nullptr);
 
-    // A token's line wraps after 255.
-    void SetLine(int nLine) { m_nLine = static_cast<uint8_t>(nLine & 0xFF); }
+    // A token's line wraps after 255; the source line it was made at is kept whole beside it, for messages.
+    void SetLine(int nLine)
+    {
+        m_nLine = static_cast<uint8_t>(nLine & 0xFF);
+        m_nSourceLine = nLine;
+    }
 
     int32_t m_nValue = 0; // the number of a number constant; 0 otherwise
     uint8_t m_nCode = 0;
     uint8_t m_nClass = 0;
-    uint8_t m_nLine = 0; // 0-based
+    uint8_t m_nLine = 0;   // 0-based
+    int m_nSourceLine = 0; // 0-based, not wrapped; byte code does not hold it
     CGameString m_Text{CGameString::kDefaultGrowStep};
 };

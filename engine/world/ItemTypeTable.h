@@ -386,6 +386,10 @@ public:
     // Removes and retires the record; null is a consistency failure.
     void RemoveBaseItemType(CBaseItemType* pType);
     void RemoveFpsItem(CFpsItem* pItem);
+    // Takes the base type out of the list; it stays the caller's.
+    void TakeBaseItemType(CBaseItemType* pType) { m_baseTypes.Remove(pType); }
+    // Takes the set out of the list; it stays the caller's.
+    void TakeFpsItem(CFpsItem* pItem) { m_fpsItems.Remove(pItem); }
     // Takes the picture set with the id out of the table, removes its non-empty palettes and its picture
     // from the game's catalogue and retires it; nothing when no set has the id.
     void RemoveBaseItemPicture(const char* pId);

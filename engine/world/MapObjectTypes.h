@@ -87,6 +87,8 @@ public:
     // 1..43. With bCreateSlots the kind's empty picture slots are made.
     CMapObjectType* CreateType(int nKind, bool bCreateSlots);
     void AddType(CMapObjectType* pType) { m_types.Add(pType); }
+    // Takes the type out of the list; it stays the caller's.
+    void TakeType(CMapObjectType* pType) { m_types.Remove(pType); }
     // Takes the type out of the list, removes its pictures and palettes from the catalogue and retires it.
     void DeleteType(CMapObjectType* pType);
     CMapObjectType* FindFirstTexture() const;

@@ -429,6 +429,8 @@ public:
     // Null (a consistency failure) outside 0..count - 1.
     CBaseMonsterType* GetBaseMonsterTypeAt(int nIndex) const;
     void AddBaseMonsterType(CBaseMonsterType* pType);
+    // Takes the base type out of the list; it stays the caller's.
+    void TakeBaseMonsterType(CBaseMonsterType* pType) { m_baseTypes.Remove(pType); }
     // Removes and retires the base type (null is a consistency failure); its pictures and palettes stay.
     void RemoveBaseMonsterType(CBaseMonsterType* pType);
     int GetMonsterTypeCount() const { return m_monsterTypes.GetCount(); }

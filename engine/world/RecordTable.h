@@ -220,6 +220,7 @@ int SaveElementRecords(const CGameArray<T>& list, uint8_t nTableTag, const TWorl
         T* pElement = list.GetAt(i);
         if (!pElement || !RecordIdOf(*pElement).IsInWorld(pWorld))
             continue;
+        pWriter->NameElement(RecordIdOf(*pElement).GetName());
         pSerializer->Rewind();
         pElement->Serialize(pSerializer, nVersion, true);
         if (pSerializer->HasFailed())

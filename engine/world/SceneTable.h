@@ -127,6 +127,8 @@ public:
     int AddPicture(CScenePicture* pPicture);
     // Take the element out and retire it, also when it was not in the list; null is a consistency failure.
     void RemoveScene(CScene* pScene);
+    // Takes the scene out of the list; it stays the caller's.
+    void TakeScene(CScene* pScene) { m_scenes.Remove(pScene); }
     void RemovePicture(CScenePicture* pPicture);
     // Removes the first scene picture of that id; nothing when none has it.
     void RemovePictureById(const char* pId);

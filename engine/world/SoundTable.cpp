@@ -37,10 +37,10 @@ bool RawShort(CSerializer* pSerializer, uint8_t* pBytes)
     return true;
 }
 
-// Passes the counter over a record too big to store: the database write fails.
-int LoseRecord(CPdbWriter* pWriter, uint16_t& nRecord)
+// Passes the counter over a record too big to store (nSize bytes): the database write fails.
+int LoseRecord(CPdbWriter* pWriter, uint16_t& nRecord, size_t nSize)
 {
-    pWriter->LoseRecord();
+    pWriter->LoseRecord(static_cast<uint32_t>(nSize), kMaxSoundRecordSize);
     ++nRecord;
     return 0;
 }
@@ -51,7 +51,7 @@ int QueueRecord(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer
 {
     // An oversized record is the world's data, not a failure of the serializer.
     if (pSerializer->GetSize() > kMaxSoundRecordSize)
-        return LoseRecord(pWriter, nRecord);
+        return LoseRecord(pWriter, nRecord, pSerializer->GetSize());
     const int nResult = pSerializer->HasFailed() ? 0 : 1;
     pWriter->AddRecord(nRecord++, pSerializer);
     return nResult;
@@ -61,7 +61,7 @@ int QueueBytes(CPdbWriter* pWriter, uint16_t& nRecord, CSerializer* pSerializer,
                const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() > kMaxSoundRecordSize)
-        return LoseRecord(pWriter, nRecord);
+        return LoseRecord(pWriter, nRecord, bytes.size());
     pSerializer->Rewind();
     pSerializer->Bytes(const_cast<uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
     return QueueRecord(pWriter, nRecord, pSerializer);

@@ -398,22 +398,8 @@ bool CWorld::LoadMonsterTypeIndex(CPdbFile* pDb, uint16_t& nRecord, CSerializer*
         rewrite, [pGame](const char* pId) { return pGame->m_MonsterTypeTable.FindMonsterType(pId); });
 }
 
-int CWorld::Save(CPdbWriter* pWriter)
+void CWorld::SerializeHeaderRecord(CSerializer* pSer)
 {
-    if (!m_pGame || !pWriter)
-    {
-        DebugHalt("CWorld::Save: no game or writer");
-        return 0;
-    }
-    // The maps are written as designed, not as test play left them.
-    const CDesignedMaps designed(this);
-    std::vector<uint8_t> buffer(kWorldRecordCapacity);
-    CSerializer serializer(m_pGame);
-    CSerializer* pSer = &serializer;
-    pSer->AttachForWrite(buffer.data(), kWorldRecordCapacity);
-    const int nVersion = kWorldFormatVersion;
-    bool bOk = true;
-
     uint8_t nVersionByte = kWorldFormatVersion;
     pSer->Long(m_nHeaderWord);
     for (uint8_t nTag : kHeaderTags)
@@ -429,38 +415,85 @@ int CWorld::Save(CPdbWriter* pWriter)
     pSer->Short(m_nGridWidth);
     pSer->Short(m_nGridHeight);
     pSer->String(m_SurfaceBaseId);
+}
+
+uint32_t CWorld::MeasureHeaderRecord()
+{
+    CSerializer serializer(m_pGame);
+    serializer.CreateForWrite(kWorldRecordCapacity);
+    SerializeHeaderRecord(&serializer);
+    return serializer.GetSize();
+}
+
+int CWorld::Save(CPdbWriter* pWriter)
+{
+    if (!m_pGame || !pWriter)
+    {
+        DebugHalt("CWorld::Save: no game or writer");
+        return 0;
+    }
+    // The maps are written as designed, not as test play left them.
+    const CDesignedMaps designed(this);
+    // The writer refuses a record past a world record's capacity, saying which.
+    CSerializer serializer(m_pGame);
+    CSerializer* pSer = &serializer;
+    pWriter->MakeRecordsIn(pSer, kWorldRecordCapacity);
+    const int nVersion = kWorldFormatVersion;
+    bool bOk = true;
+
+    pWriter->NameRecords("the world's header");
+    SerializeHeaderRecord(pSer);
     bOk = !pSer->HasFailed() && bOk;
     pWriter->AddRecord(kWorldHeaderRecord, pSer);
 
     uint16_t nRecord = kWorldFirstTableRecord;
-    bOk = m_pGame->m_PictureCatalog.Save(this, pWriter, &nRecord, pSer) && bOk;
-    bOk = SaveWorldPicture(pWriter, nRecord, pSer, nVersion) && bOk;
+    // Each table's records are named for the message of one that cannot be written; a table that fails
+    // without such a record is named all the same.
+    const auto save = [pWriter, &bOk](const char* pWhat, const auto& saveTable)
+    {
+        pWriter->NameRecords(pWhat);
+        const size_t nLost = pWriter->GetLostRecords().size();
+        if (saveTable())
+            return;
+        bOk = false;
+        if (pWriter->GetLostRecords().size() == nLost)
+            pWriter->LoseRecord();
+    };
+    save("the pictures", [&] { return m_pGame->m_PictureCatalog.Save(this, pWriter, &nRecord, pSer); });
+    save("the world map's picture", [&] { return SaveWorldPicture(pWriter, nRecord, pSer, nVersion); });
     CGame* pGame = m_pGame;
-    bOk = pGame->m_abilities.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_recipes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_diseases.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_globals.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_ItemTypeTable.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_MapObjectTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = SaveTypeIndexes(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
-    bOk = pGame->m_MonsterTypeTable.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = SaveMonsterTypeIndex(pWriter, nRecord, pSer, nVersion, nullptr) && bOk;
-    bOk = pGame->m_dialogue.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_npcFaces.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_npcTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_quests.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_scenes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_skyTypes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_scripts.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_sounds.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_spellAnims.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_spells.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_interiorPictures.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_races.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_skills.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
-    bOk = pGame->m_attributes.Save(this, pWriter, nRecord, pSer, nVersion) && bOk;
+    save("the abilities", [&] { return pGame->m_abilities.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the alchemy recipes",
+         [&] { return pGame->m_recipes.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the diseases", [&] { return pGame->m_diseases.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the globals", [&] { return pGame->m_globals.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the items", [&] { return pGame->m_ItemTypeTable.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the map object types",
+         [&] { return pGame->m_MapObjectTypes.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the type indexes", [&] { return SaveTypeIndexes(pWriter, nRecord, pSer, nVersion, nullptr); });
+    save("the monster types",
+         [&] { return pGame->m_MonsterTypeTable.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the monster type index",
+         [&] { return SaveMonsterTypeIndex(pWriter, nRecord, pSer, nVersion, nullptr); });
+    save("the dialogues", [&] { return pGame->m_dialogue.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the NPC faces", [&] { return pGame->m_npcFaces.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the NPC types", [&] { return pGame->m_npcTypes.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the zareds", [&] { return pGame->m_quests.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the scenes", [&] { return pGame->m_scenes.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the sky types", [&] { return pGame->m_skyTypes.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the scripts", [&] { return pGame->m_scripts.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the sounds", [&] { return pGame->m_sounds.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the spell animations",
+         [&] { return pGame->m_spellAnims.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the spells", [&] { return pGame->m_spells.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the interior pictures",
+         [&] { return pGame->m_interiorPictures.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the races", [&] { return pGame->m_races.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the skills", [&] { return pGame->m_skills.Save(this, pWriter, nRecord, pSer, nVersion); });
+    save("the attributes", [&] { return pGame->m_attributes.Save(this, pWriter, nRecord, pSer, nVersion); });
 
     // The map directory.
+    pWriter->NameRecords("the map directory (the headers of every map)");
     pSer->Rewind();
     pSer->Tag(kTagMapDirectory);
     uint16_t nWaterType = m_pWaterType ? m_pWaterType->m_nIndexNumber : 0;
@@ -488,8 +521,12 @@ int CWorld::Save(CPdbWriter* pWriter)
 
     for (int i = 0; i < nMapCount; ++i)
     {
-        bOk = m_Maps.GetAt(i)->SaveContents(pWriter, nRecord, pSer, nVersion) && bOk;
+        CMapArea* pMap = m_Maps.GetAt(i);
+        const std::string what = std::string("the map ") + TextOrEmpty(pMap->GetId().GetName());
+        save(what.c_str(), [&] { return pMap->SaveContents(pWriter, nRecord, pSer, nVersion); });
     }
+    if (!bOk && pWriter->GetLostRecords().empty())
+        pWriter->LoseRecord();
     return bOk ? 1 : 0;
 }
 

@@ -52,6 +52,9 @@ public:
     int LoadHeader(CPdbFile* pDb);
     // Queues every record of the world in the writer; 0 when a record did not fit its buffer.
     int Save(CPdbWriter* pWriter);
+    // The bytes of the header record that Save writes: the fixed fields, the name, id, file name and surface
+    // base id.
+    uint32_t MeasureHeaderRecord();
 
     // Export database: record 3998, then the package's lists and the selected maps. 0 when a record did
     // not fit or a selected map is missing.
@@ -185,6 +188,8 @@ public:
     uint16_t m_nPaletteIndexCount = 0;
 
 private:
+    // The header record's fields, as Save writes them.
+    void SerializeHeaderRecord(CSerializer* pSer);
     // The deltas, each read by the reader; the party's surface position is taken only with bApply.
     using MapStateReader = std::function<bool(CMapArea&, CSerializer&)>;
     bool ReadState(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, uint16_t nRecord,

@@ -118,13 +118,16 @@ int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
     }
     // Nothing is written for a selection that needs more records than the layout has.
     if (!pPackage->FitsRecordRanges())
+    {
+        pWriter->Refuse("The export would need more records than a database can number.");
         return 0;
+    }
     // The maps are exported as designed, not as test play left them.
     const CDesignedMaps designed(this);
-    std::vector<uint8_t> buffer(kExportBufferSize);
+    // The writer refuses a record past an export record's capacity, saying which.
     CSerializer serializer(m_pGame);
     CSerializer* pSer = &serializer;
-    pSer->AttachForWrite(buffer.data(), kExportBufferSize);
+    pWriter->MakeRecordsIn(pSer, kExportBufferSize);
     const int nVersion = kWorldFormatVersion;
 
     for (uint8_t nTag : kExportHeaderTags)
@@ -143,6 +146,8 @@ int CWorld::Export(CPdbWriter* pWriter, CExportPackage* pPackage)
     nResult = pPackage->WriteReferencedObjects(pWriter, pSer, nVersion) && nResult;
     nResult = pPackage->WriteSelectedObjects(pWriter, pSer, nVersion) && nResult;
     nResult = pPackage->WriteMaps(pWriter, pSer, nVersion) && nResult;
+    if (!nResult && pWriter->GetLostRecords().empty())
+        pWriter->LoseRecord();
     return nResult ? 1 : 0;
 }
 

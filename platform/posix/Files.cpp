@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -48,6 +49,8 @@ bool WriteAll(int fd, const void* data, size_t n)
         ssize_t written = ::write(fd, bytes, n);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO;
         if (written <= 0)
             return false;
         bytes += written;
@@ -97,6 +100,14 @@ bool WildcardMatch(std::string_view pattern, std::string_view name)
 
 // Creates a new, empty file in the folder with a name no one else uses; -1 on failure.
 // Unlike mkstemp the file gets the usual mode under the umask, as a file created by OpenWrite would.
+// The step that failed and the system's answer to it (errno) in *why; false.
+bool SystemFailure(std::string* why, const std::string& step)
+{
+    if (why)
+        *why = step + ": " + std::strerror(errno);
+    return false;
+}
+
 int CreateTemporaryFile(const std::string& folder, std::string& path)
 {
     static std::atomic<unsigned> counter{0};
@@ -234,30 +245,39 @@ bool FileExists(std::string_view name)
     return Resolve(name, path) && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool WriteFileAtomic(std::string_view name, const void* data, size_t n)
+bool WriteFileAtomic(std::string_view name, const void* data, size_t n, std::string* why)
 {
     std::string path;
     if (!Resolve(name, path) || (n > 0 && !data))
+    {
+        if (why)
+            *why = "the name is no file name";
         return false;
+    }
     // A resolved path always holds a '/': the data folder ends in one, and any other name has one.
     std::string folder = path.substr(0, path.rfind('/') + 1);
 
     std::string temporary;
     int fd = CreateTemporaryFile(folder, temporary);
     if (fd < 0)
-        return false;
+        return SystemFailure(why, "cannot create a file in " + folder);
 
-    // The new file keeps the permissions of the one it replaces.
+    // The new file keeps the permissions of the one it replaces. The first call that fails gives the answer.
+    std::string failure;
     struct stat old;
-    bool ok = true;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, data, n) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        SystemFailure(&failure, "cannot set the permissions of " + temporary);
+    else if (!WriteAll(fd, data, n) || ::fsync(fd) != 0)
+        SystemFailure(&failure, "cannot write " + temporary);
+    if (::close(fd) != 0 && failure.empty())
+        SystemFailure(&failure, "cannot write " + temporary);
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        SystemFailure(&failure, "cannot replace " + path);
+    if (!failure.empty())
     {
         ::unlink(temporary.c_str());
+        if (why)
+            *why = failure;
         return false;
     }
 

@@ -112,13 +112,25 @@ TEST_F(AttributeDlg, IdMustNotNameAnotherAttribute)
     EXPECT_EQ(Edit(kAttributeDexterity, "mywd_quick", "Quick", "Qck"), Texts{});
 }
 
-TEST_F(AttributeDlg, EmptyNameAndShortNameAreTaken)
+// The game names an attribute by both texts: neither is taken empty, and the dialog stays open.
+TEST_F(AttributeDlg, EmptyNameOrShortNameIsRefused)
 {
     MoveAttributesIntoTheWorld();
-    EXPECT_EQ(Edit(kAttributePersonality, "mywd_personality", "", ""), Texts{});
-    EXPECT_EQ(dlg->result(), QDialog::Accepted);
-    for (const char* pText : {dlg->m_pWork->GetName(), dlg->m_pWork->GetAbbreviation()})
-        EXPECT_TRUE(pText == nullptr || *pText == 0) << pText;
+    struct Case
+    {
+        const char* pName;
+        const char* pShortName;
+        Texts want;
+    };
+    for (const Case& c :
+         {Case{"", "Per", {"Name cannot be empty."}}, Case{"  ", "Per", {"Name cannot be empty."}},
+          Case{"Charm", "", {"Short name cannot be empty."}}, Case{"Charm", "Cha", {}}})
+    {
+        EXPECT_EQ(Edit(kAttributePersonality, "mywd_personality", c.pName, c.pShortName), c.want) << c.pName;
+        EXPECT_EQ(dlg->result() == QDialog::Accepted, c.want.empty()) << c.pName;
+    }
+    EXPECT_STREQ(dlg->m_pWork->GetName(), "Charm");
+    EXPECT_STREQ(dlg->m_pWork->GetAbbreviation(), "Cha");
 }
 
 TEST_F(AttributeDlg, ManagerListsTheFiveForTranslationAndCopiesAnEditBack)

@@ -359,29 +359,77 @@ TEST_F(BaseMonsterTypeDlgTest, BottomCorrectionIsStoredAsTypedAndClampedToAByte)
         EXPECT_EQ(pRecord->m_nBottomCorrection, c.nStored) << c.pTyped;
     }
     dlg->reject();
-    EXPECT_EQ(pRecord->m_nBottomCorrection, 255);
+    EXPECT_EQ(pRecord->m_nBottomCorrection, 0) << "Cancel gives back the correction the record had";
+    Open(pRecord, false);
+    Type(kBottomEdit, "12");
+    PressOk();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(pRecord->m_nBottomCorrection, 12);
 }
 
-TEST_F(BaseMonsterTypeDlgTest, CancelIsOnlyForNewRecordsWithoutPictures)
+// Cancel closes every record's dialog: an existing record's, and a new record's, whose uploads go.
+TEST_F(BaseMonsterTypeDlgTest, CancelClosesAndTakesANewRecordsUploadsAway)
 {
     CBaseMonsterType* pExisting = TableRecord("mywd_ogre");
     Open(pExisting, false);
-    EXPECT_FALSE(Ctl<QPushButton>(dlg.get(), 2)->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(dlg.get(), 2)->isEnabled());
     EXPECT_TRUE(Ctl<QPushButton>(dlg.get(), 1)->isEnabled());
 
-    std::unique_ptr<CBaseMonsterType> pNew = Record({4});
+    std::unique_ptr<CBaseMonsterType> pNew = Record({});
     Open(pNew.get(), true);
-    QPushButton* pCancel = Ctl<QPushButton>(dlg.get(), 2);
-    EXPECT_TRUE(pCancel->isEnabled());
     dlg->show();
-    pCancel->click();
-    EXPECT_EQ(responder.Texts(), Texts{"First you must remove the pictures."});
-    EXPECT_TRUE(dlg->isVisible());
-    pNew->SetPictureSlot(4, nullptr);
-    pCancel->click();
+    SetFrame(4, "claw");
+    ASSERT_STREQ(pNew->GetPictureSlot(4), "mywd_claw");
+    ASSERT_NE(game()->m_PictureCatalog.FindPicture("mywd_claw"), nullptr);
+    Ctl<QPushButton>(dlg.get(), 2)->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
-    EXPECT_EQ(responder.Texts().size(), 1u);
+    EXPECT_TRUE(responder.Texts().empty()) << responder.Texts().front();
+    EXPECT_EQ(pNew->GetPictureSlot(4), nullptr);
+    EXPECT_EQ(game()->m_PictureCatalog.FindPicture("mywd_claw"), nullptr);
+}
+
+// Cancel after Unfinalize closes the dialog at once and gives the record its finalized frames back, as they
+// were when it opened; the world saves.
+TEST_F(BaseMonsterTypeDlgTest, CancelAfterUnfinalizeGivesBackTheFinalizedFramesAndTheWorldSaves)
+{
+    std::unique_ptr<CBaseMonsterType> pNew = Record({});
+    Open(pNew.get(), true);
+    SetFrame(0, "step");
+    SetFrame(1, "stand");
+    SetFrame(3, "attack");
+    Type(kIdEdit, "mywd_imp");
+    Type(kNameEdit, "Imp");
+    Type(kPluralEdit, "Imps");
+    worldfiles_testing::WhenModal<CFinalizePicturesDlg>([](CFinalizePicturesDlg* pDialog)
+                                                        { pDialog->GetDlgItem<QPushButton>(1)->click(); });
+    Ctl<QPushButton>(dlg.get(), kFinalizeButton)->click();
+    PressOk();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted)
+        << (responder.Texts().empty() ? "" : responder.Texts().back());
+    CBaseMonsterType* pImp = pNew.get();
+    game()->m_MonsterTypeTable.AddBaseMonsterType(pNew.release());
+    const auto bytesOf = [this](const char* pId)
+    {
+        const CPicture* pPicture = game()->m_PictureCatalog.FindPicture(pId);
+        return pPicture ? std::vector<uint8_t>(pPicture->m_pData, pPicture->m_pData + pPicture->m_nDataSize)
+                        : std::vector<uint8_t>();
+    };
+    const std::vector<uint8_t> finalized = bytesOf("mywd_step");
+    ASSERT_NE(PictureBlobTypeOf(finalized.data()), kPictureKindPal);
+
+    Open(pImp, false);
+    dlg->show();
+    Ctl<QPushButton>(dlg.get(), kFinalizeButton)->click();
+    ASSERT_FALSE(dlg->m_bFinalized);
+    EXPECT_EQ(PictureBlobTypeOf(bytesOf("mywd_step").data()), kPictureKindPal);
+    Ctl<QPushButton>(dlg.get(), 2)->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(bytesOf("mywd_step"), finalized);
+    EXPECT_STREQ(pImp->GetPictureSlot(0), "mywd_step");
+    EXPECT_TRUE(frame->SaveWorld());
+    EXPECT_EQ(responder.Texts().back(), "World saved.");
 }
 
 TEST_F(BaseMonsterTypeDlgTest, RecordOfAnotherWorldIsReadOnlyAndNeverWritten)

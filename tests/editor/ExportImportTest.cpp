@@ -701,7 +701,9 @@ TEST_F(ExportImport, FilesThatAreNoExportsAndFailedExportsReportNoSuccess)
     package.AddSelected(kExportMap, "demo_keep");
     const std::string path = DataPath("nofolder/Export.pdb");
     EXPECT_FALSE(m_pFrame->ExportWorld(&package, QString::fromStdString(path)));
-    EXPECT_EQ(m_responder.Texts().back(), "Export failed.");
+    EXPECT_EQ(m_responder.Texts().back(),
+              "Export failed.\nThe file could not be written (cannot create a file in " +
+                  DataPath("nofolder") + "/: No such file or directory).");
     EXPECT_EQ(m_responder.Messages().back().kind, platform::MessageKind::Stop);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

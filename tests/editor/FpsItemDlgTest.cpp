@@ -221,16 +221,19 @@ TEST_F(FpsItemDlgTest, OkChecksTheIdThenUniquenessThenFinalizing)
     }
 }
 
-TEST_F(FpsItemDlgTest, ExistingSetOffersNoCancelAndUnfinalizesItsFrames)
+// An existing set unfinalizes and loses a frame; Ok waits for the finalize, Cancel closes at once and gives
+// the set its frames and their pictures back.
+TEST_F(FpsItemDlgTest, ExistingSetUnfinalizesItsFramesAndCancelGivesThemBack)
 {
     CFpsItem* pSet = TableSet("mywd_axe", 1, {"chop", "lift"});
+    const CPicture* pChop = game()->m_PictureCatalog.FindPicture("mywd_chop");
+    ASSERT_NE(pChop, nullptr);
+    const std::vector<uint8_t> chop(pChop->m_pData, pChop->m_pData + pChop->m_nDataSize);
     Open(pSet, false);
     dlg->show();
     EXPECT_TRUE(dlg->m_bFinalized);
     EXPECT_EQ(Ctl<QPushButton>(dlg.get(), kFinalizeButton)->text(), "Unfinalize");
-    EXPECT_FALSE(Enabled(kCancelButton));
-    dlg->reject();
-    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(Enabled(kCancelButton));
 
     Press(kFinalizeButton);
     EXPECT_FALSE(dlg->m_bFinalized);
@@ -251,6 +254,13 @@ TEST_F(FpsItemDlgTest, ExistingSetOffersNoCancelAndUnfinalizesItsFrames)
     Press(1);
     EXPECT_EQ(responder.Texts().back(), "The pictures must be finalized.");
     EXPECT_TRUE(dlg->isVisible());
+    Press(kCancelButton);
+    EXPECT_FALSE(dlg->isVisible());
+    ASSERT_EQ(pSet->GetFrameCount(), 2);
+    EXPECT_STREQ(pSet->GetFrameName(0), "mywd_chop");
+    pChop = game()->m_PictureCatalog.FindPicture("mywd_chop");
+    ASSERT_NE(pChop, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(pChop->m_pData, pChop->m_pData + pChop->m_nDataSize), chop);
 }
 
 TEST_F(FpsItemDlgTest, FrameControlsFollowTheTypeAtOpeningNotTheTypeChosen)

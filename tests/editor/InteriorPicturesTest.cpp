@@ -282,23 +282,26 @@ TEST_F(InteriorPicturesTest, LoadedRecordOpensFinalizedAndUnfinalizesAndFinalize
 
 TEST_F(InteriorPicturesTest, CancelKeepsRecordAndCatalogueTogether)
 {
-    // A new record must first give up its pictures.
+    // A new record's Cancel closes at once and takes its uploads away.
     Open(nullptr, true);
     AddFrame("hall", 240, 240, true);
     ASSERT_EQ(dlg->m_pWork->GetPartCount(), 1);
     dlg->show();
     Press(kCancelButton);
-    EXPECT_EQ(responder.Texts(), Texts{"First you must remove the pictures."});
-    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(responder.Texts().empty());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(Catalog().FindPicture("mywd_hall"), nullptr);
+
+    // The frame's Delete asks first.
+    Open(nullptr, true);
+    AddFrame("hall", 240, 240, true);
     responder.QueueAnswer(platform::MessageButton::Yes);
     Press(kDeleteButton);
     EXPECT_EQ(responder.Texts().back(), "Are you sure you want to delete this frame?");
     EXPECT_EQ(responder.Messages().back().kind, platform::MessageKind::YesNo);
     EXPECT_EQ(dlg->m_pWork->GetPartCount(), 0);
     EXPECT_EQ(Catalog().FindPicture("mywd_hall"), nullptr);
-    Press(kCancelButton);
-    EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(dlg->result(), QDialog::Rejected);
 
     // An existing record can always be left: Cancel gives back its pictures as they were and takes away
     // what was uploaded for it.

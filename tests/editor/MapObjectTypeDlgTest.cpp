@@ -1,6 +1,7 @@
 #include "editor/Image/PictureCtrl.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "engine/base/GameString.h"
+#include "engine/base/Utilities.h"
 #include "tests/editor/MapObjectTypeFixture.h"
 
 #include <QCheckBox>
@@ -160,7 +161,7 @@ TEST_F(MapObjectTypeDlgTest, OkPassesWhereTheKindAsksForNoMore)
     EXPECT_TRUE(responder.Texts().empty());
 }
 
-TEST_F(MapObjectTypeDlgTest, NewTypeOffersCancelOnlyWithoutPictures)
+TEST_F(MapObjectTypeDlgTest, CancelClosesEveryTypeAndGivesBackItsPicturesAsOpened)
 {
     CMapObjectType* pType = NewType(kKindBlock);
     Open(pType, true);
@@ -176,15 +177,13 @@ TEST_F(MapObjectTypeDlgTest, NewTypeOffersCancelOnlyWithoutPictures)
     pType->SetPictureName(0, "mywd_tree");
     dlg->show();
     pCancel->click();
-    EXPECT_EQ(responder.Texts(), Texts{"First you must remove the pictures."});
-    EXPECT_TRUE(dlg->isVisible());
-    pType->ClearPictureName(0);
-    pCancel->click();
+    EXPECT_TRUE(responder.Texts().empty());
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_STREQ(TextOrEmpty(pType->GetPictureName(0)), "");
 
     Open(TableType(kKindBlock, "mywd_old", {0}), false);
-    EXPECT_FALSE(Ctl<QPushButton>(dlg.get(), 2)->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(dlg.get(), 2)->isEnabled());
     EXPECT_FALSE(Ctl<QPushButton>(dlg.get(), kSetButton)->isEnabled());
     EXPECT_EQ(Ctl<QPushButton>(dlg.get(), kFinalizeButton)->text(), "Unfinalize");
 }

@@ -201,14 +201,21 @@ TEST_F(ScriptPane, AFailedCompileNamesTheLineFromOneAndPutsTheCaretThere)
 {
     struct Case
     {
-        const char* typed;
+        std::string typed;
         const char* message;
         int caretLine;
     };
+    // Past line 255 the line is counted whole, also when one run of blank lines crosses it.
+    std::string manyLines;
+    for (int i = 0; i < 300; ++i)
+        manyLines += "a = 1;\n";
     const Case cases[] = {
         {"}", "Error: line 1\ninvalid close block(s)", 0},
         {"a = 1;\n\nb = \"abc;\n", "Error: line 3\nend of string", 2},
         {"a = 1;\n{\n\n}\n}", "Error: line 5\ninvalid close block(s)", 4},
+        {manyLines + "}", "Error: line 301\ninvalid close block(s)", 300},
+        {manyLines + "a = @;", "Error: line 301\ninvalid token", 300},
+        {"a = 1;" + std::string(299, '\n') + "}", "Error: line 300\ninvalid close block(s)", 299},
         // Blank lines before the script are trimmed away but still count.
         {"\n \n\ta = 1;\n}", "Error: line 4\ninvalid close block(s)", 3},
     };
@@ -219,10 +226,10 @@ TEST_F(ScriptPane, AFailedCompileNamesTheLineFromOneAndPutsTheCaretThere)
         const size_t nBefore = responder.Texts().size();
         Type(c.typed);
         Click(kScriptCompileId);
-        ASSERT_EQ(responder.Texts().size(), nBefore + 1) << c.typed;
+        ASSERT_EQ(responder.Texts().size(), nBefore + 1) << c.message;
         EXPECT_EQ(responder.Texts().back(), c.message);
         EXPECT_EQ(responder.Messages().back().kind, platform::MessageKind::Plain);
-        EXPECT_EQ(Edit()->GetCaretPosition(), QPoint(0, c.caretLine)) << c.typed;
+        EXPECT_EQ(Edit()->GetCaretPosition(), QPoint(0, c.caretLine)) << c.message;
         EXPECT_EQ(State(), "invalid");
         EXPECT_EQ(Size(), "?");
         EXPECT_TRUE(Enabled(m_pDlg.get(), kScriptRevertId));

@@ -103,6 +103,25 @@ TEST_F(SkillDlg, FieldsAreStoredAsTyped)
     EXPECT_EQ(work.m_nPrice, 13);
 }
 
+// The game names a skill by each of its three names: none is taken empty, and the dialog stays open.
+TEST_F(SkillDlg, EmptyNamesAreRefused)
+{
+    MoveSkillsIntoTheWorld();
+    struct Case
+    {
+        int nEmptied;
+        const char* pMessage;
+    };
+    for (const Case& c : {Case{1007, "Name cannot be empty."}, Case{1008, "Short name cannot be empty."},
+                          Case{1011, "Very short name cannot be empty."}})
+    {
+        Open(kSkillPersuade);
+        Ctl<QLineEdit>(dlg.get(), c.nEmptied)->setText(" ");
+        EXPECT_EQ(Accept("mywd_persuade"), Texts{c.pMessage});
+        EXPECT_NE(dlg->result(), QDialog::Accepted) << c.pMessage;
+    }
+}
+
 TEST_F(SkillDlg, ValuesWithoutAnEntryOpenOnTheFirstAndAreStoredSo)
 {
     MoveSkillsIntoTheWorld();

@@ -10,9 +10,11 @@
 #include "engine/world/SkyTypeTable.h"
 #include "tests/editor/ObjectPicturesFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -133,7 +135,7 @@ TEST_F(SkyTypeDlgTest, CombosOfferTheirEntriesAndUnknownValuesFallBackToTheFirst
     EXPECT_EQ(sky.m_nViewDistance, 55);
 }
 
-TEST_F(SkyTypeDlgTest, SettingsAreWrittenAsTheyChangeAndStayAfterCancel)
+TEST_F(SkyTypeDlgTest, SettingsAreWrittenAsTheyChangeAndCancelGivesThemBack)
 {
     CSkyType* pSky = TableSky("clouds");
     Open(pSky, false);
@@ -151,14 +153,18 @@ TEST_F(SkyTypeDlgTest, SettingsAreWrittenAsTheyChangeAndStayAfterCancel)
     EXPECT_EQ(pSky->m_nScroll, 1);
     dlg->reject();
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
-    EXPECT_EQ(pSky->m_nCloud, 42);
-    EXPECT_EQ(pSky->m_nScroll, 1);
+    EXPECT_EQ(pSky->m_nDayKind, kSkyDaylight);
+    EXPECT_EQ(pSky->m_nCloud, 0);
+    EXPECT_EQ(pSky->m_nViewDistance, 100);
+    EXPECT_EQ(pSky->m_nScroll, 0);
     EXPECT_STREQ(pSky->GetId().GetName(), "mywd_clouds");
 
     Open(pSky, false);
-    EXPECT_TRUE(Ctl<QCheckBox>(dlg.get(), kScrollCheck)->isChecked());
     Ctl<QCheckBox>(dlg.get(), kScrollCheck)->click();
-    EXPECT_EQ(pSky->m_nScroll, 0);
+    EXPECT_EQ(pSky->m_nScroll, 1);
+    Button(1)->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(pSky->m_nScroll, 1);
 }
 
 TEST_F(SkyTypeDlgTest, ChosenFogColourIsRoundedToRgb565)
@@ -202,7 +208,7 @@ TEST_F(SkyTypeDlgTest, ChosenFogColourIsRoundedToRgb565)
     EXPECT_EQ(Ctl<QLabel>(dlg.get(), kFogText)->text().toStdString(), "A0A4A0");
 }
 
-TEST_F(SkyTypeDlgTest, NewSkyTypeNeedsAFinalizedPictureAndGivesItUpBeforeCancel)
+TEST_F(SkyTypeDlgTest, NewSkyTypeNeedsAFinalizedPictureAndCancelTakesItsUploadAway)
 {
     CSkyType sky;
     Open(&sky, true);
@@ -229,32 +235,38 @@ TEST_F(SkyTypeDlgTest, NewSkyTypeNeedsAFinalizedPictureAndGivesItUpBeforeCancel)
     EXPECT_TRUE(pDelete->isEnabled());
     EXPECT_EQ(pFinalize->text(), "Finalize");
 
+    // Ok waits for the finalize; Cancel closes at once and the upload goes.
     const size_t nBefore = responder.Texts().size();
     Button(1)->click();
-    Button(2)->click();
-    EXPECT_EQ(responder.Texts().size(), nBefore + 2);
-    EXPECT_EQ(responder.Texts()[nBefore], "The picture must be finalized.");
-    EXPECT_EQ(responder.Texts()[nBefore + 1], "First you must remove the picture.");
+    EXPECT_EQ(responder.Texts().size(), nBefore + 1);
+    EXPECT_EQ(responder.Texts().back(), "The picture must be finalized.");
     EXPECT_TRUE(dlg->isVisible());
+    Button(2)->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(responder.Texts().size(), nBefore + 1);
+    EXPECT_TRUE(sky.GetId().IsEmpty());
+    EXPECT_EQ(game()->m_PictureCatalog.FindPicture("mywd_storm"), nullptr);
 
+    Open(&sky, true);
+    dlg->show();
+    UploadThrough(Button(kSetButton), "storm", kPictureWidth, kPictureHeight, true);
     Finalize();
     EXPECT_TRUE(dlg->m_bFinalized);
-    EXPECT_EQ(pFinalize->text(), "Unfinalize");
-    EXPECT_FALSE(pDelete->isEnabled());
+    EXPECT_EQ(Button(kFinalizeButton)->text(), "Unfinalize");
+    EXPECT_FALSE(Button(kDeleteButton)->isEnabled());
     EXPECT_NE(PictureBlobTypeOf(game()->m_PictureCatalog.FindPicture("mywd_storm")->m_pData),
               kPictureKindPal);
     Button(1)->click();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_STREQ(sky.GetId().GetName(), "mywd_storm");
 
-    // Opened as new again, it gives up its picture before Cancel: back to the upload, then deleted.
-    Open(&sky, true);
+    // Opened again, the picture goes back to its upload and is deleted; Cancel gives it back finalized.
+    Open(&sky, false);
     dlg->show();
     pDelete = Button(kDeleteButton);
     pFinalize = Button(kFinalizeButton);
     EXPECT_TRUE(dlg->m_bFinalized);
-    Button(2)->click();
-    EXPECT_EQ(responder.Texts().back(), "First you must remove the picture.");
     pFinalize->click();
     EXPECT_FALSE(dlg->m_bFinalized);
     EXPECT_EQ(PictureBlobTypeOf(game()->m_PictureCatalog.FindPicture("mywd_storm")->m_pData),
@@ -273,48 +285,56 @@ TEST_F(SkyTypeDlgTest, NewSkyTypeNeedsAFinalizedPictureAndGivesItUpBeforeCancel)
     Button(2)->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_STREQ(sky.GetId().GetName(), "mywd_storm");
+    ASSERT_NE(game()->m_PictureCatalog.FindPicture("mywd_storm"), nullptr);
+    EXPECT_NE(PictureBlobTypeOf(game()->m_PictureCatalog.FindPicture("mywd_storm")->m_pData),
+              kPictureKindPal);
 }
 
-// A sky type keeps what its dialog did after Cancel, so Cancel leaves it only with a finalized picture,
-// which a save can write; the manager's row shows the kept changes.
-TEST_F(SkyTypeDlgTest, EditCancelledAfterUnfinalizeWaitsForTheFinalizeAndTheWorldSaves)
+// Cancel and Escape after Unfinalize close the dialog at once and give the sky type back as it was when the
+// dialog opened: its finalized picture and its settings. The world saves.
+TEST_F(SkyTypeDlgTest, CancelAfterUnfinalizeGivesBackTheFinalizedPictureAndTheWorldSaves)
 {
-    auto* pSky = new CSkyType;
-    Open(pSky, true);
-    UploadThrough(Button(kSetButton), "storm", kPictureWidth, kPictureHeight, true);
-    Finalize();
-    Button(1)->click();
-    ASSERT_EQ(dlg->result(), QDialog::Accepted);
-    game()->m_skyTypes.Add(pSky);
-    dlg.reset();
-
+    CSkyType* pSky = TableSky("storm");
+    const CPicture* pPicture = game()->m_PictureCatalog.FindPicture("mywd_storm");
+    ASSERT_NE(pPicture, nullptr);
+    const std::vector<uint8_t> finalized(pPicture->m_pData, pPicture->m_pData + pPicture->m_nDataSize);
     manager = std::make_unique<CManageSkyTypesDlg>(frame.get());
     manager->OnInitDialog();
     CXListCtrl* pList = Ctl<CXListCtrl>(manager.get(), kList);
     ASSERT_EQ(pList->GetItemCount(), 1);
-    pList->SetCurSel(0);
-    bool bOpenAfterCancel = false;
-    worldfiles_testing::WhenModal<CSkyTypeDlg>(
-        [&bOpenAfterCancel](CSkyTypeDlg* pDialog)
-        {
-            QPushButton* pFinalize = pDialog->GetDlgItem<QPushButton>(kFinalizeButton);
-            pFinalize->click();
-            EXPECT_FALSE(pDialog->m_bFinalized);
-            QComboBox* pCloud = pDialog->GetDlgItem<QComboBox>(kCloudCombo);
-            pCloud->setCurrentIndex(pCloud->findData(QVariant::fromValue<quintptr>(70)));
-            pDialog->reject();
-            bOpenAfterCancel = pDialog->isVisible();
-            worldfiles_testing::WhenModal<CFinalizePicturesDlg>(
-                [](CFinalizePicturesDlg* pFinalizeDlg) { pFinalizeDlg->GetDlgItem<QPushButton>(1)->click(); });
-            pFinalize->click();
-            pDialog->reject();
-        });
-    Ctl<QPushButton>(manager.get(), kEditButton)->click();
-    EXPECT_TRUE(bOpenAfterCancel);
-    EXPECT_EQ(responder.Texts().back(), "The picture must be finalized.");
-    EXPECT_EQ(pList->GetItemText(0, 2), "70");
-    EXPECT_NE(PictureBlobTypeOf(game()->m_PictureCatalog.FindPicture("mywd_storm")->m_pData), kPictureKindPal);
+    for (const bool bEscape : {false, true})
+    {
+        pList->SetCurSel(0);
+        bool bUnfinalized = false;
+        worldfiles_testing::WhenModal<CSkyTypeDlg>(
+            [&](CSkyTypeDlg* pDialog)
+            {
+                pDialog->GetDlgItem<QPushButton>(kFinalizeButton)->click();
+                bUnfinalized = !pDialog->m_bFinalized;
+                QComboBox* pCloud = pDialog->GetDlgItem<QComboBox>(kCloudCombo);
+                pCloud->setCurrentIndex(pCloud->findData(QVariant::fromValue<quintptr>(70)));
+                if (bEscape)
+                {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(pDialog, &escape);
+                }
+                else
+                    pDialog->GetDlgItem<QPushButton>(2)->click();
+            });
+        Ctl<QPushButton>(manager.get(), kEditButton)->click();
+        EXPECT_TRUE(bUnfinalized) << bEscape;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << bEscape;
+        EXPECT_TRUE(responder.Texts().empty()) << responder.Texts().front();
+        EXPECT_EQ(pSky->m_nCloud, 0) << bEscape;
+        EXPECT_EQ(pList->GetItemText(0, 2), "0");
+        pPicture = game()->m_PictureCatalog.FindPicture("mywd_storm");
+        ASSERT_NE(pPicture, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(pPicture->m_pData, pPicture->m_pData + pPicture->m_nDataSize),
+                  finalized);
+    }
     EXPECT_TRUE(frame->SaveWorld());
+    EXPECT_EQ(responder.Texts(), Texts{"World saved."});
 }
 
 // Only a picture the catalogue holds encoded counts as finalized when the dialog opens.

@@ -40,6 +40,13 @@ class WorldFiles : public EditorFixture
 
 constexpr const char* kBsndMessage = "The base sound resource world (VelmoranSound) cannot be loaded.";
 
+// The message of a save into the data folder's sub-folder that the system refused, with its answer.
+std::string FailedSaveInto(const char* pFolder, const char* pAnswer)
+{
+    return "Save failed.\nThe file could not be written (cannot create a file in " + DataPath(pFolder) +
+           "/: " + pAnswer + ").";
+}
+
 // A world database holding only the header record of the demo world: its id reads, its tables do not.
 void WriteHeaderOnlyWorld(CGame* pGame, const char* pName)
 {
@@ -305,7 +312,7 @@ TEST_F(WorldFiles, FailedSaveKeepsTheWorldModifiedAndTheOldFile)
     frame->SetModified(true);
     frame->m_strWorldPath = QString::fromStdString(DataPath("no-such-folder/VelmoranDemo.pdb"));
     EXPECT_FALSE(frame->SaveWorld());
-    EXPECT_EQ(responder.Texts(), Texts{"Save failed."});
+    EXPECT_EQ(responder.Texts(), Texts{FailedSaveInto("no-such-folder", "No such file or directory")});
     EXPECT_EQ(responder.Messages()[0].kind, platform::MessageKind::Stop);
     EXPECT_TRUE(frame->m_bModified);
     EXPECT_TRUE(frame->windowTitle().endsWith(" (modified)"));
@@ -325,7 +332,7 @@ TEST_F(WorldFiles, AFailedSaveAsKeepsTheWorldsFileAndTheLastFolderAndNewStillWor
     WhenModal<QFileDialog>([&](QFileDialog* pFiles)
                            { testing_support::ChooseFiles(pFiles, QString::fromStdString(unwritable)); });
     frame->OnFileSaveAs();
-    EXPECT_EQ(responder.Texts(), Texts{"Save failed."});
+    EXPECT_EQ(responder.Texts(), Texts{FailedSaveInto("Worlds", "Not a directory")});
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     EXPECT_EQ(frame->m_strWorldPath.toStdString(), DataPath("VelmoranDemo.pdb"));
     EXPECT_EQ(frame->m_strLastFolder.toStdString(), folder);
@@ -393,7 +400,7 @@ TEST_F(WorldFiles, CloseConfirmationFollowsTheAnswers)
          {MessageButton::Yes},
          true,
          false,
-         {kSave, "Save failed."}},
+         {kSave, FailedSaveInto("no-such-folder", "No such file or directory")}},
     };
     for (const Case& c : cases)
     {

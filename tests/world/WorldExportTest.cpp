@@ -369,9 +369,13 @@ TEST_F(WorldExport, SelectionPastItsRecordRangeIsRefusedBeforeAnythingIsWritten)
         writer.Init(&game);
         writer.SetHeader("Export", "VrLE", "VrLm", false, false);
         EXPECT_EQ(pWorld->Export(&writer, &package), c.nResult) << c.nCount << c.bSelected;
-        ASSERT_EQ(writer.Write("Export"), 1);
-        EXPECT_EQ(RecordIds(ReadFileBytes(DataPath("Export.pdb"))).empty(), c.nResult == 0)
-            << c.nCount << c.bSelected;
+        // A refused export queues no record, and its write fails saying why.
+        EXPECT_EQ(writer.GetHeader().m_nRecordCount == 0, c.nResult == 0) << c.nCount << c.bSelected;
+        ASSERT_EQ(writer.Write("Export"), c.nResult);
+        if (c.nResult == 0)
+            EXPECT_EQ(writer.GetFailure(), "The export would need more records than a database can number.");
+        else
+            EXPECT_FALSE(RecordIds(ReadFileBytes(DataPath("Export.pdb"))).empty()) << c.nCount << c.bSelected;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/TextLimits.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -56,6 +57,8 @@ void AddControlRows(QWidget* pParent, QFormLayout* pForm, std::initializer_list<
     for (const CtlRow& row : rows)
     {
         QWidget* pControl = MakeControl(pParent, row);
+        if (row.kind == Ctl::Text && *row.pLabel)
+            DeclareText(pControl, LabelOfRow(row.pLabel));
         if (row.kind == Ctl::Check || row.kind == Ctl::Button || !*row.pLabel)
             pForm->addRow(pControl);
         else

@@ -40,7 +40,8 @@ QLabel* MakeStatic(QWidget* pParent, const char* pText, int nId = 0);
 // The widget of one table row, a child of pParent.
 QWidget* MakeControl(QWidget* pParent, const CtlRow& row);
 
-// One form row per table row: label and control, or the control alone for check boxes and buttons.
+// One form row per table row: label and control, or the control alone for check boxes and buttons. A text
+// row's box declares its text limit with the row's label (TextLimits.h).
 void AddControlRows(QWidget* pParent, QFormLayout* pForm, std::initializer_list<CtlRow> rows);
 
 // "Ok" (id 1) and, unless bCancel is false, "Cancel" (id 2) in a row at the end of the layout, wired

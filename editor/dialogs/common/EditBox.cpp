@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -95,6 +96,11 @@ int32_t ParseFixed2(const char* pText, int32_t nMin, int32_t nMax)
             nHundredths += (*p - '0') * nPlace;
     }
     return Clamp(bNegative ? -nHundredths : nHundredths, nMin, nMax);
+}
+
+CEditBox::CEditBox(QWidget* pParent) : QLineEdit(pParent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void CEditBox::SetText(const char* pText)

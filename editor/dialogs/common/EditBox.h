@@ -23,13 +23,14 @@ int32_t ParseLong(const char* pText, int32_t nMin, int32_t nMax);
 int32_t ParseFixed2(const char* pText, int32_t nMin, int32_t nMax);
 
 // An edit field with text, whole-number and two-decimal accessors. Texts cross the widget boundary
-// as Latin-1; numbers typed past the field's range are clamped to it.
+// as Latin-1; numbers typed past the field's range are clamped to it. The field takes a text of any length
+// whole: what the record can keep is OK's check (TextLimits.h).
 class CEditBox : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    using QLineEdit::QLineEdit;
+    explicit CEditBox(QWidget* pParent = nullptr);
 
     void SetText(const char* pText);
     void SetLong(int32_t nValue);

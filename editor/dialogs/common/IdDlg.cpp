@@ -3,6 +3,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/common/TextLimits.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -40,6 +41,7 @@ bool CIdDlg::OnInitDialog()
 {
     setWindowTitle(EditorCaption(m_caption));
     m_pLabel->setText(QString::fromLatin1(m_label + ":"));
+    DeclareText(m_pId, LabelOfRow(m_label.c_str()));
     if (m_applyPrefix)
         ApplyWorldPrefix(m_id);
     m_pId->SetText(m_id.c_str());
@@ -54,6 +56,11 @@ void CIdDlg::accept()
         ShowPlainMessage(InvalidRecordIdMessage(), m_pId);
         return;
     }
+    if (!CheckTexts(this))
+        return;
+    if (m_tryApply && !CheckWorldFits(
+                          this, [this] { m_tryApply(m_id); }, m_tryUndo))
+        return;
     QDialog::accept();
 }
 
@@ -72,6 +79,8 @@ bool CNameIdDlg::OnInitDialog()
     setWindowTitle(EditorCaption(m_caption));
     m_pNameLabel->setText(QString::fromLatin1(m_nameLabel));
     m_pIdLabel->setText(QString::fromLatin1(m_idLabel));
+    DeclareText(m_pName, LabelOfRow(m_nameLabel.c_str()));
+    DeclareText(m_pId, LabelOfRow(m_idLabel.c_str()));
     m_pName->SetText(m_name.c_str());
     std::string id = m_id;
     ApplyWorldPrefix(id);
@@ -93,5 +102,7 @@ void CNameIdDlg::accept()
         ShowPlainMessage(InvalidRecordIdMessage(), m_pId);
         return;
     }
+    if (!CheckTexts(this))
+        return;
     QDialog::accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/dialogs/common/EditorDlg.h"
 
+#include <functional>
 #include <string>
 
 class CEditBox;
@@ -22,6 +23,10 @@ public:
     std::string m_label;   // a colon follows it
     bool m_applyPrefix = true;
     std::string m_id; // in: the proposed id; out: the typed id
+    // Where the caller puts the id in the world, OK tries it there first (CheckWorldFits): m_tryApply puts
+    // it, m_tryUndo takes it back. Unset, nothing is tried.
+    std::function<void(const std::string&)> m_tryApply;
+    std::function<void()> m_tryUndo;
 
 private:
     QLabel* m_pLabel;

@@ -1,13 +1,13 @@
 #include "editor/dialogs/common/MultiLineEdit.h"
 
 #include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/TextLimits.h"
 
 #include <QFormLayout>
 
 namespace
 {
 
-constexpr int kMaxCleanLength = 9999;
 // The signs of a carriage return and a line feed that break no line.
 constexpr QChar kLoneReturn(0x240D);
 constexpr QChar kLoneLineFeed(0x240A);
@@ -59,7 +59,7 @@ std::string CMultiLineEdit::GetWindowText() const
 
 std::string CMultiLineEdit::GetCleanText() const
 {
-    return CleanEditText(GetWindowText().substr(0, kMaxCleanLength));
+    return CleanEditText(GetWindowText());
 }
 
 CMultiLineEdit* AddMultiLineRow(QWidget* pParent, QFormLayout* pForm, int nId, const char* pLabel)
@@ -67,6 +67,7 @@ CMultiLineEdit* AddMultiLineRow(QWidget* pParent, QFormLayout* pForm, int nId, c
     CMultiLineEdit* pBox = new CMultiLineEdit(pParent);
     pBox->setObjectName(QString::number(nId));
     pBox->setTabChangesFocus(true);
+    DeclareText(pBox, LabelOfRow(pLabel));
     pForm->addRow(pLabel, pBox);
     return pBox;
 }

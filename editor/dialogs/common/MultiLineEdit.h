@@ -26,11 +26,12 @@ public:
     void SetText(const char* pText);
     // The text as typed, its lines joined by "\r\n".
     std::string GetWindowText() const;
-    // The text cut to its first 9,999 characters, then cleaned as CleanEditText does.
+    // The whole text cleaned as CleanEditText does.
     std::string GetCleanText() const;
 };
 
-// A form row with the label and a CMultiLineEdit with the id as objectName.
+// A form row with the label and a CMultiLineEdit with the id as objectName; the box's text limit is
+// declared with the row's label.
 CMultiLineEdit* AddMultiLineRow(QWidget* pParent, QFormLayout* pForm, int nId, const char* pLabel);
 
 // How a text box's text goes into the record.

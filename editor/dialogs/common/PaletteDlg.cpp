@@ -5,6 +5,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/IdDlg.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
@@ -193,6 +194,7 @@ void CPaletteDlg::BuildControls()
     QGridLayout* pName = new QGridLayout;
     m_edName = new CEditBox(this);
     m_edName->setObjectName(QString::number(kNameEdit));
+    DeclareText(m_edName, "Palette name");
     m_stId = MakeStatic(this, "", kIdLabel);
     pName->addWidget(MakeStatic(this, "Palette name:"), 0, 0);
     pName->addWidget(m_edName, 0, 1);
@@ -373,6 +375,43 @@ void CPaletteDlg::OnNameChanged()
     m_stId->setText(QString::fromLatin1(m_proposedId.c_str()) + m_edName->text());
 }
 
+bool CPaletteDlg::PaletteFitsWorld(const char* pId, const std::string& name)
+{
+    if (!m_pGame)
+        return true;
+    // The world's palette list names every palette: a palette of the catalogue takes the texts for the try;
+    // a new one is tried as a copy there.
+    CPictureCatalog& catalog = m_pGame->m_PictureCatalog;
+    if (catalog.GetPaletteSlot(m_pPalette) == kNoPaletteSlot)
+    {
+        return CheckWorldFits(
+            this,
+            [&]
+            {
+                CPalette* pTried = new CPalette;
+                pTried->CopyFrom(m_workPalette);
+                pTried->m_pName = StrDup(name.c_str());
+                catalog.AppendNamedPalette(pTried, pId);
+            },
+            [&] { catalog.RemovePalette(pId); });
+    }
+    const std::string keptId = TextOrEmpty(m_pPalette->GetName());
+    char* pKeptName = m_pPalette->m_pName;
+    return CheckWorldFits(
+        this,
+        [&]
+        {
+            m_pPalette->SetNameText(pId);
+            m_pPalette->m_pName = StrDup(name.c_str());
+        },
+        [&]
+        {
+            m_pPalette->SetNameText(keptId.c_str());
+            std::free(m_pPalette->m_pName);
+            m_pPalette->m_pName = pKeptName;
+        });
+}
+
 void CPaletteDlg::accept()
 {
     const std::string name = m_edName->GetWindowText();
@@ -388,6 +427,8 @@ void CPaletteDlg::accept()
         ShowPlainMessage("A palette already exists in the system with the same ID.", m_edName);
         return;
     }
+    if (!CheckTexts(this) || !PaletteFitsWorld(id.constData(), name))
+        return;
     m_pPalette->SetNameText(id.constData());
     std::free(m_pPalette->m_pName);
     m_pPalette->m_pName = StrDup(name.c_str());

@@ -63,6 +63,8 @@ public:
     CPaletteModifier m_modifiers[kPaletteFrameCount];
 
 private:
+    // Whether the world's palette list holds the palette with the id and name; says why not.
+    bool PaletteFitsWorld(const char* pId, const std::string& name);
     struct Frame
     {
         bool bSet = false;

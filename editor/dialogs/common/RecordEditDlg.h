@@ -2,9 +2,12 @@
 #include "editor/dialogs/common/ControlBindings.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditorDlg.h"
+#include "editor/dialogs/common/KeptPictures.h"
 #include "editor/dialogs/common/RecordKinds.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/base/GameArray.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -25,10 +28,12 @@ struct EditRules
 };
 
 // An edit dialog on a working copy of one record. OK runs, in this order: a record of another world
-// ends as Cancel; the empty-id, world-prefix, uniqueness and empty-name checks; the kind's CheckFields;
-// a changed id is carried to every holder of the old one (refused when another world's holder names it);
-// then the id and every bound control are stored into the working copy and the dialog closes. A failed
-// check shows its message, puts the focus on its control and leaves the dialog open.
+// ends as Cancel; the empty-id, world-prefix, uniqueness and empty-name checks; the text boxes' limits
+// (CheckTexts); the kind's CheckFields; the id and every bound control are stored into the working copy; a
+// changed id is carried to every holder of the old one (refused when another world's holder names it); the
+// working copy is tried on the world (FitsWorld: when the world refuses it, the holders get the old id back
+// and a record edited in place what it held before) and the dialog closes. A failed check shows its message,
+// puts the focus on its control and leaves the dialog open.
 class CRecordEditDlg : public CEditorDlg
 {
     Q_OBJECT
@@ -52,6 +57,17 @@ protected:
     virtual bool CheckFields() { return true; }
     // Fields that depend on others; called after filling. A foreign record stays read-only regardless.
     virtual void UpdateEnabled() {}
+    // Whether the world still saves with the working copy, which holds what was typed, where the opener
+    // puts it (CheckWorldFits); the default tries nothing.
+    virtual bool FitsWorld() { return true; }
+    // A record edited in place: what it holds now, and back to that (after an OK that the world refused).
+    virtual void KeepRecord(CKeptRecord&) {}
+    virtual void GiveBackRecord(const CKeptRecord&) {}
+    // For a record edited in place: its dialog notes, when it opens, what a save could not write then...
+    void NoteOpenedWorld();
+    // ...and its FitsWorld tries a record that its table holds already against the world the dialog opened
+    // on, and a new one added to its table (and taken out again after).
+    bool FitsWorldInPlace(bool bInTable, const std::function<void()>& add, const std::function<void()>& take);
 
     // Form rows for the table, each control tied to its field.
     void AddRows(QFormLayout* pForm, std::initializer_list<CtlRow> rows);
@@ -62,16 +78,51 @@ protected:
     QVBoxLayout* m_pLayout;
 
 private:
+    // The id and every bound control into the working copy.
+    void StoreControls(const std::string& id);
+
     std::vector<CtlBinding> m_bindings;
     std::string m_openedId; // the record's id when the dialog opened, which its holders name
+    std::unique_ptr<CWorldFitBaseline> m_pOpenedWorld;
 };
+
+// A new copy of the record: its Clone, or a new record that copies it.
+template <class TRecord> TRecord* CopyOfRecord(const TRecord& record)
+{
+    if constexpr (requires { record.Clone(); })
+        return record.Clone();
+    else
+    {
+        TRecord* pCopy = new TRecord;
+        pCopy->CopyFrom(record);
+        return pCopy;
+    }
+}
+
+// Tries a working copy where its opener puts it (CheckWorldFits): copied into the opener's record, which
+// gets its own back after, or, for a new record, as a copy added to the table and taken out again.
+template <class TTable, class TRecord>
+bool WorkingCopyFitsWorld(QWidget* pDlg, TTable& table, const TRecord* pOriginal, const TRecord& work)
+{
+    // The opener's record, which it copies the working copy into after OK.
+    TRecord* pRecord = const_cast<TRecord*>(pOriginal);
+    if (pRecord)
+    {
+        const std::unique_ptr<TRecord> pKept(CopyOfRecord(*pRecord));
+        return CheckWorldFits(
+            pDlg, [&] { pRecord->CopyFrom(work); }, [&] { pRecord->CopyFrom(*pKept); });
+    }
+    TRecord* pTried = CopyOfRecord(work);
+    return CheckWorldFits(
+        pDlg, [&] { table.Add(pTried); }, [&] { table.Remove(pTried); });
+}
 
 // The edit dialog over a record table: the working copy starts as a copy of the record (empty for a
 // new one); the opener copies it into the table after OK.
 template <class TTable, class TRecord> class CRecordEditDlgOf : public CRecordEditDlg
 {
 public:
-    CRecordEditDlgOf(QWidget* pParent, const TTable& table, const TRecord* pOriginal, bool bNew,
+    CRecordEditDlgOf(QWidget* pParent, TTable& table, const TRecord* pOriginal, bool bNew,
                      const EditRules& rules)
         : CRecordEditDlg(pParent, bNew, rules), m_pWork(std::make_unique<TRecord>()), m_pOriginal(pOriginal),
           m_table(table)
@@ -96,7 +147,9 @@ protected:
         return pFound && pFound != m_pOriginal;
     }
 
-    const TTable& m_table;
+    bool FitsWorld() override { return WorkingCopyFitsWorld(this, m_table, m_pOriginal, *m_pWork); }
+
+    TTable& m_table;
 };
 
 // Runs the edit dialog on the record (null for a new one); after OK a copy of its working copy.

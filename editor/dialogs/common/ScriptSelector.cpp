@@ -45,6 +45,14 @@ CScript* PromptNewScript(QWidget* pOwner, CGame* pGame, uint8_t nScriptType, con
     prompt.m_caption = pSource ? "Clone script" : "New script";
     prompt.m_label = "Script ID";
     prompt.m_id = pSource && pSource->GetId().GetName() ? pSource->GetId().GetName() : "";
+    CScript* pTried = nullptr;
+    prompt.m_tryApply = [&](const std::string& id)
+    {
+        pTried = pSource ? pSource->Clone() : new CScript;
+        pTried->GetId().SetName(id.c_str());
+        pGame->m_scripts.Add(pTried);
+    };
+    prompt.m_tryUndo = [&] { pGame->m_scripts.Remove(pTried); };
     for (;;)
     {
         if (prompt.exec() != QDialog::Accepted)

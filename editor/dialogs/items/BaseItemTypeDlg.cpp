@@ -10,6 +10,7 @@
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/common/RecordKinds.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "editor/dialogs/items/BaseItemPicturesDlg.h"
 #include "editor/dialogs/items/ItemClassCombos.h"
 #include "editor/dialogs/items/ItemClasses.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -158,8 +160,22 @@ void CBaseItemTypeDlg::EnableField(QWidget* pControl, bool bEnabled)
     pControl->setEnabled(bEnabled && !m_bForeign);
 }
 
+std::set<std::string> CBaseItemTypeDlg::PictureSetIds() const
+{
+    std::set<std::string> ids;
+    for (int i = 0; i < Items().GetBaseItemPictureCount(); ++i)
+        ids.insert(TextOrEmpty(Items().GetBaseItemPictureAt(i)->GetId().GetName()));
+    return ids;
+}
+
 bool CBaseItemTypeDlg::OnInitDialog()
 {
+    m_nOpenedCategory = m_pRecord->m_nCategory;
+    m_nOpenedSubtype = m_pRecord->m_nSubtype;
+    m_openedInventory = TextOrEmpty(m_pRecord->GetInventoryPicture());
+    m_openedDropped = TextOrEmpty(m_pRecord->GetDroppedPicture());
+    m_openedFpsItem = TextOrEmpty(m_pRecord->GetFpsItem());
+    m_openedSets = PictureSetIds();
     const CNamedRef& id = m_pRecord->GetId();
     m_bForeign = IsOtherWorldRecord(id);
     m_bHasAnimation = HasFpsAnimation(m_pRecord->m_nCategory, m_pRecord->m_nSubtype);
@@ -352,8 +368,21 @@ void CBaseItemTypeDlg::accept()
         m_pId->setFocus();
         return;
     }
-    if (!CarryRename(*m_pGame, kRecordReferenceKind<CBaseItemType>, m_pRecord->GetId().GetName(), id.c_str()))
+    if (!CheckTexts(this))
+        return;
+    const std::string openedId = TextOrEmpty(m_pRecord->GetId().GetName());
+    constexpr int nKind = kRecordReferenceKind<CBaseItemType>;
+    std::optional<CWorldFitBaseline> beforeRename;
+    if (openedId != id)
+        beforeRename.emplace();
+    if (!CarryRename(*m_pGame, nKind, openedId.c_str(), id.c_str()))
         return m_pId->setFocus();
+    // The holders' records take the new id for the try too, and give it back when the world refuses it.
+    if (!RecordFitsWorld(id) || (beforeRename && !beforeRename->Check(this)))
+    {
+        CarryRename(*m_pGame, nKind, id.c_str(), openedId.c_str());
+        return;
+    }
     CBaseItemType& record = *m_pRecord;
     record.GetId().SetName(id.c_str());
     record.m_nValue = static_cast<uint32_t>(m_pValue->GetLong(0, std::numeric_limits<int32_t>::max()));
@@ -367,6 +396,44 @@ void CBaseItemTypeDlg::accept()
     if (HasQuality(nClass) && m_pQuality->count() > 0)
         record.m_nMaxCondition = static_cast<uint16_t>(ComboGetSelData(m_pQuality));
     QDialog::accept();
+}
+
+bool CBaseItemTypeDlg::RecordFitsWorld(const std::string& id)
+{
+    // A new record joins the table after OK: it is tried there under the id.
+    CNamedRef& recordId = m_pRecord->GetId();
+    const std::string keptId = TextOrEmpty(recordId.GetName());
+    const bool bInTable = Items().FindBaseItemType(keptId.c_str()) == m_pRecord;
+    return CheckWorldFits(
+        this,
+        [&]
+        {
+            recordId.SetName(id.c_str());
+            if (!bInTable)
+                Items().AddBaseItemType(m_pRecord);
+        },
+        [&]
+        {
+            if (!bInTable)
+                Items().TakeBaseItemType(m_pRecord);
+            recordId.SetName(keptId.empty() ? nullptr : keptId.c_str());
+        });
+}
+
+void CBaseItemTypeDlg::reject()
+{
+    if (!m_bForeign)
+    {
+        m_pRecord->m_nCategory = m_nOpenedCategory;
+        m_pRecord->m_nSubtype = m_nOpenedSubtype;
+        m_pRecord->SetInventoryPicture(m_openedInventory.c_str());
+        m_pRecord->SetDroppedPicture(m_openedDropped.c_str());
+        m_pRecord->SetFpsItem(m_openedFpsItem.c_str());
+        for (const std::string& set : PictureSetIds())
+            if (!m_openedSets.count(set))
+                Items().RemoveBaseItemPicture(set.c_str());
+    }
+    QDialog::reject();
 }
 
 namespace

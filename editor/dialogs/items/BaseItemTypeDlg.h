@@ -2,6 +2,10 @@
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 
+#include <cstdint>
+#include <set>
+#include <string>
+
 class CAutoWidthComboBox;
 class CBaseItemType;
 class CEditBox;
@@ -32,7 +36,7 @@ constexpr int kItemTypesId = 1083;
 } // namespace base_item_type_dlg
 
 // Edits a base item type in place: class, type, pictures and animation reach the record as soon as they
-// are chosen (and stay after Cancel); id, value, weight, enchant, damage, ac and quality are stored by OK.
+// are chosen (Cancel gives them back); id, value, weight, enchant, damage, ac and quality are stored by OK.
 // A record of another world is shown read-only and never written to.
 class CBaseItemTypeDlg : public CEditorDlg
 {
@@ -45,6 +49,9 @@ public:
     bool OnInitDialog() override;
     // OnOK: the id checks, then the fields by class; a foreign record ends as Cancel.
     void accept() override;
+    // Gives the record its class, type, pictures and animation back as they were when the dialog opened;
+    // picture sets uploaded since leave the table.
+    void reject() override;
 
     void OnClassChanged();
     void OnTypeChanged();
@@ -71,7 +78,17 @@ private:
     // The field shows the number, or "-" and is disabled when the class does not use it.
     void ShowStat(CEditBox* pEdit, bool bUsed, uint16_t nValue);
     CItemTypeTable& Items() const;
+    // Whether the world still saves with the record under the id; says why not.
+    bool RecordFitsWorld(const std::string& id);
+    std::set<std::string> PictureSetIds() const;
 
+    // What Cancel gives back.
+    uint8_t m_nOpenedCategory = 0;
+    uint8_t m_nOpenedSubtype = 0;
+    std::string m_openedInventory;
+    std::string m_openedDropped;
+    std::string m_openedFpsItem;
+    std::set<std::string> m_openedSets;
     CEditBox* m_pId;
     CAutoWidthComboBox* m_pClass;
     CAutoWidthComboBox* m_pType;

@@ -4,6 +4,7 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
+#include "editor/dialogs/common/KeptPictures.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/PaletteDlg.h"
 #include "editor/dialogs/common/PaletteRecolor.h"
@@ -242,6 +243,13 @@ bool CFpsItemDlg::IsIdTaken(const char* pId) const
     return pFound && pFound != m_pItem;
 }
 
+CFpsItemDlg::~CFpsItemDlg() = default;
+
+std::vector<std::string> CFpsItemDlg::FrameIds() const
+{
+    return TextsOf(m_pItem->GetFrameCount(), [this](int i) { return m_pItem->GetFrameName(i); });
+}
+
 bool CFpsItemDlg::OnInitDialog()
 {
     m_bClosing = false;
@@ -259,10 +267,11 @@ bool CFpsItemDlg::OnInitDialog()
     ListAutoSizeColumns(m_pFrameList);
     m_pPreview->UpdateRects();
 
+    NoteOpenedWorld();
     CRecordEditDlg::OnInitDialog();
     FillFrameList(nullptr);
-    if (QPushButton* pCancel = GetDlgItem<QPushButton>(kCancelButton))
-        pCancel->setEnabled(m_bCancelAllowed);
+    KeepRecord(m_opened);
+    m_pKept = std::make_unique<CKeptPictures>(m_pGame->m_PictureCatalog, FrameIds(), NamesOf(*m_pItem));
     GetDlgItem(kIdEdit)->setFocus();
     return true;
 }
@@ -556,9 +565,11 @@ void CFpsItemDlg::accept()
 
 void CFpsItemDlg::reject()
 {
-    // Escape and the close box too: an existing set can only be closed with OK.
-    if (!m_bCancelAllowed)
-        return;
+    if (!m_bForeign && m_pKept)
+    {
+        m_pKept->GiveBack(FrameIds(), NamesOf(*m_pItem));
+        GiveBackRecord(m_opened);
+    }
     m_bClosing = true;
     QDialog::reject();
 }
@@ -619,4 +630,23 @@ void CManageFpsItemsDlg::OnEdit()
     CFpsItemDlg dlg(this, pItem, false);
     if (dlg.exec() == QDialog::Accepted)
         FillList(pItem);
+}
+
+void CFpsItemDlg::KeepRecord(CKeptRecord& kept)
+{
+    kept.Keep(m_pGame, *m_pItem);
+}
+
+void CFpsItemDlg::GiveBackRecord(const CKeptRecord& kept)
+{
+    SetNames(*m_pItem, {});
+    for (int n = m_pItem->GetFrameCount(); n > 0; --n)
+        m_pItem->RemoveFrame(std::string(TextOrEmpty(m_pItem->GetFrameName(0))).c_str());
+    kept.GiveBack(m_pGame, *m_pItem);
+}
+
+bool CFpsItemDlg::FitsWorld()
+{
+    return FitsWorldInPlace(
+        !m_bNew, [this] { Items().AddFpsItem(m_pItem); }, [this] { Items().TakeFpsItem(m_pItem); });
 }

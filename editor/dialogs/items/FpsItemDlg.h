@@ -2,8 +2,14 @@
 #include "editor/dialogs/common/RecordEditDlg.h"
 #include "editor/dialogs/common/RecordManagerDlg.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 class CAutoWidthComboBox;
 class CFpsItem;
+class CKeptPictures;
 class CItemTypeTable;
 class CPictureCtrl;
 class CStrArray;
@@ -41,14 +47,16 @@ constexpr int kMaxFrameSize = 1024;
 int GetFpsBaseKind(int nKind);
 
 // One first-person animation set, edited in place: the type, frames, pictures and the action sound's
-// clean-up change the set at once; the other fields wait for OK. Cancel is offered only for a new set; a
-// set of another world is shown read-only and never written.
+// clean-up change the set at once; the other fields wait for OK. Cancel gives the set back as it was when
+// the dialog opened (the dropped sound id apart), and the catalogue its pictures and palettes (those made
+// since leave it); a set of another world is shown read-only and never written.
 class CFpsItemDlg : public CRecordEditDlg
 {
     Q_OBJECT
 
 public:
     CFpsItemDlg(QWidget* pParent, CFpsItem* pItem, bool bCancelAllowed);
+    ~CFpsItemDlg() override;
 
     bool OnInitDialog() override;
     void accept() override;
@@ -80,6 +88,9 @@ protected:
     int GetReferenceKind() const override { return kRecordReferenceKind<CFpsItem>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
+    bool FitsWorld() override;
+    void KeepRecord(CKeptRecord& kept) override;
+    void GiveBackRecord(const CKeptRecord& kept) override;
 
 private:
     CItemTypeTable& Items() const;
@@ -90,7 +101,11 @@ private:
     void GetFrameIds(CStrArray& ids) const;
     void EnsureBasePalette();
     void BindFields();
+    std::vector<std::string> FrameIds() const;
 
+    // What Cancel gives back: the set and its pictures as the dialog opened them.
+    CKeptRecord m_opened;
+    std::unique_ptr<CKeptPictures> m_pKept;
     CXListCtrl* m_pFrameList;
     QPushButton* m_pAdd;
     QPushButton* m_pDelete;

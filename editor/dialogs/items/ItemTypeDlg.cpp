@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/common/EffectEntryList.h"
 #include "editor/dialogs/items/ItemClasses.h"
+#include "editor/dialogs/items/ManageItemTypesDlg.h"
 #include "engine/game/Game.h"
 #include "engine/world/EffectList.h"
 #include "engine/world/ItemTypeTable.h"
@@ -127,6 +128,7 @@ CItemTypeDlg::CItemTypeDlg(QWidget* pParent, const CBaseItemType* pBaseItemType,
     QGroupBox* pDescription = new QGroupBox("Item description", this);
     QFormLayout* pDescriptionForm = new QFormLayout(pDescription);
     AddRows(pDescriptionForm, {{1008, Ctl::Text, ""}});
+    DeclareText(GetDlgItem(1008), "Item description");
     pLeft->addWidget(pDescription);
     QFormLayout* pChecks = new QFormLayout;
     AddRows(pChecks, {{1054, Ctl::Check, "Essential item (cannot be sold)"},
@@ -367,4 +369,10 @@ void CItemTypeDlg::SetClosing()
     m_bClosing = true;
     m_inventoryPanel.m_bBusy = true;
     m_fpsPanel.m_bBusy = true;
+}
+
+bool CItemTypeDlg::FitsWorld()
+{
+    CItemTypeRecords records(m_pGame->m_ItemTypeTable);
+    return WorkingCopyFitsWorld(this, records, m_pOriginal, *m_pWork);
 }

@@ -62,6 +62,7 @@ protected:
     int GetReferenceKind() const override { return kRecordReferenceKind<CItemType>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
+    bool FitsWorld() override;
     void UpdateEnabled() override;
 
 private:

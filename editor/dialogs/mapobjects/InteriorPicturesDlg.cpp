@@ -402,13 +402,11 @@ bool CInteriorPictureDlg::CheckFields()
 
 void CInteriorPictureDlg::reject()
 {
-    if (m_bNew && m_pWork->GetPartCount() > 0)
-    {
-        ShowPlainMessage("First you must remove the pictures.");
-        return;
-    }
-    // Cancel, Escape and the close box always leave an existing record.
-    if (!m_bNew && m_bPicturesChanged)
+    // Cancel, Escape and the close box always close: a new record's uploads go, an existing record gets its
+    // pictures back.
+    if (m_bNew)
+        m_pWork->RemoveAllParts(m_pGame);
+    else if (m_bPicturesChanged)
         GiveBackPictures();
     ++m_nBusy;
     QDialog::reject();

@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/script/EditorScripts.h"
@@ -220,6 +221,7 @@ void CMapObjectPropertiesDlg::BuildTemplate()
 bool CMapObjectPropertiesDlg::OnInitDialog()
 {
     CEditorDlg::OnInitDialog();
+    m_pOpenedWorld = std::make_unique<CWorldFitBaseline>();
     // Set up once, also when a test has initialised the dialog before it runs.
     if (!m_nSetupFlags)
         SetupControls();
@@ -393,8 +395,10 @@ void CMapObjectPropertiesDlg::RefreshCell()
 
 bool CMapObjectPropertiesDlg::CheckOk()
 {
+    if (!CheckTexts(this))
+        return false;
     if (!m_pObject)
-        return CheckGroups();
+        return CheckGroups() && SavesAsOpened();
     if ((m_nSetupFlags & kGroupScript) && !IsUpToDate())
     {
         ShowPlainMessage("You need to compile/revert the script.");
@@ -430,7 +434,12 @@ bool CMapObjectPropertiesDlg::CheckOk()
         m_pObject->SetName(id.c_str());
     if (m_nSetupFlags & kGroupScript)
         m_pObject->SetScript(GetSelectedScriptId());
-    return true;
+    return SavesAsOpened();
+}
+
+bool CMapObjectPropertiesDlg::SavesAsOpened()
+{
+    return !m_pOpenedWorld || m_pOpenedWorld->Check(this);
 }
 
 bool CMapObjectPropertiesDlg::CheckGroups()

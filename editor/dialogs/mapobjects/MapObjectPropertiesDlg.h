@@ -10,6 +10,7 @@
 #include <vector>
 
 class CAutoWidthComboBox;
+class CWorldFitBaseline;
 class CEditBox;
 class CGameHostWnd;
 class CItemPile;
@@ -190,8 +191,11 @@ private:
     void FillSettingGroups(std::initializer_list<uint32_t> bits);
     void EnableIdentity(bool bHasObject);
     void EnableState(bool bEnable);
-    // OK and Esc: the checks; true when the dialog may close, with the ID and script stored.
+    // OK and Esc: the checks; true when the dialog may close, with the ID and script stored and the world
+    // saving no worse than when the dialog opened.
     bool CheckOk();
+    // The world saves no worse than when the dialog opened; says why not.
+    bool SavesAsOpened();
     bool CheckGroups();
     void CloseDialog();
     // The id text of the script combo's selection; null for none.
@@ -206,6 +210,7 @@ private:
         std::unique_ptr<CPropertyGroup> pGroup;
     };
     std::vector<Group> m_groups;
+    std::unique_ptr<CWorldFitBaseline> m_pOpenedWorld; // what a save could not write when the dialog opened
     bool m_bClosed = false;
     bool m_bFilling = false; // combos are being filled; their change handlers wait
 

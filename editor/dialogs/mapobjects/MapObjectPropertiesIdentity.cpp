@@ -4,6 +4,7 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/ScriptSelector.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "editor/dialogs/mapobjects/MapObjectPropertiesDlg.h"
 #include "engine/game/Game.h"
 #include "engine/script/EditorScripts.h"
@@ -139,6 +140,7 @@ void CMapObjectPropertiesDlg::SetupIdentity()
     QGridLayout* pGrid = new QGridLayout;
     pGrid->addWidget(MakeStatic(this, "Object ID:"), 0, 0);
     QWidget* pId = MakeControl(this, {kIdEdit, Ctl::Text, ""});
+    DeclareText(pId, "Object ID");
     pId->setMinimumWidth(pId->fontMetrics().averageCharWidth() * kIdFieldChars);
     pGrid->addWidget(pId, 0, 1);
     pGrid->addWidget(MakeStatic(this, "nID:"), 0, 2);

@@ -4,6 +4,7 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/MainFrame.h"
+#include "editor/dialogs/common/KeptPictures.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
@@ -88,7 +89,9 @@ QLayout* CMapObjectTypeDlg::BuildIdRows()
                      bShort ? "display name" : "will be dispalyed in the object type selection list"}})
     {
         QHBoxLayout* pRow = new QHBoxLayout;
-        pRow->addWidget(MakeControl(this, {nId, Ctl::Text, ""}), 1);
+        QWidget* pBox = MakeControl(this, {nId, Ctl::Text, ""});
+        DeclareText(pBox, LabelOfRow(pLabel));
+        pRow->addWidget(pBox, 1);
         pRow->addWidget(MakeStatic(this, pHint));
         pForm->addRow(pLabel, pRow);
     }
@@ -179,6 +182,8 @@ bool CMapObjectTypeDlg::IsIdTaken(const char* pId) const
     return pFound && pFound != m_pType;
 }
 
+CMapObjectTypeDlg::~CMapObjectTypeDlg() = default;
+
 bool CMapObjectTypeDlg::OnInitDialog()
 {
     const uint8_t nKind = m_pType->m_nKind;
@@ -212,6 +217,7 @@ bool CMapObjectTypeDlg::OnInitDialog()
              m_pPaletteButtons[3], m_pType, kMapObjectType);
 
     // Works out whether the type is of another world, shows the id and the name.
+    NoteOpenedWorld();
     CRecordEditDlg::OnInitDialog();
     FillFrameList();
     if (!IsMaskKind() && m_pPaletteList)
@@ -226,9 +232,9 @@ bool CMapObjectTypeDlg::OnInitDialog()
     FillSidePositionCombos();
     ShowCorrection();
     ShowTeleportBottom();
+    KeepRecord(m_opened);
+    m_pKept = std::make_unique<CKeptPictures>(m_pGame->m_PictureCatalog, SlotIds(), NamesOf(*m_pType));
 
-    if (QPushButton* pCancel = GetDlgItem<QPushButton>(kCancelButton))
-        pCancel->setEnabled(m_bNew);
     if (m_bForeign)
         SetReadOnly();
     GetDlgItem(kIdEdit)->setFocus();
@@ -296,16 +302,36 @@ void CMapObjectTypeDlg::accept()
 
 void CMapObjectTypeDlg::reject()
 {
-    if (m_bNew && m_pType->CountPictures() > 0)
+    if (!m_bForeign && m_pKept)
     {
-        ShowPlainMessage("First you must remove the pictures.");
-        return;
-    }
-    // An existing type keeps its pictures after Cancel, and only finalized ones can be saved.
-    if (!m_bNew && !m_bForeign && !IsMaskKind() && HasPictures() && !m_bFinalized)
-    {
-        ShowPlainMessage("The picture(s) must be finalized.");
-        return;
+        m_pKept->GiveBack(SlotIds(), NamesOf(*m_pType));
+        GiveBackRecord(m_opened);
+        if (m_pGame)
+            m_pGame->RebuildPictureIndexes();
     }
     QDialog::reject();
+}
+
+std::vector<std::string> CMapObjectTypeDlg::SlotIds() const
+{
+    return TextsOf(m_pType->GetPictureSlotCount(), [this](int i) { return m_pType->GetPictureName(i); });
+}
+
+void CMapObjectTypeDlg::KeepRecord(CKeptRecord& kept)
+{
+    kept.Keep(m_pGame, *m_pType);
+}
+
+void CMapObjectTypeDlg::GiveBackRecord(const CKeptRecord& kept)
+{
+    SetNames(*m_pType, {});
+    m_pType->DeleteAllPictureSlots();
+    // The type's kind, written first, is its table's to read.
+    kept.GiveBack(m_pGame, *m_pType, 1);
+}
+
+bool CMapObjectTypeDlg::FitsWorld()
+{
+    return FitsWorldInPlace(
+        !m_bNew, [this] { m_pTypes->AddType(m_pType); }, [this] { m_pTypes->TakeType(m_pType); });
 }

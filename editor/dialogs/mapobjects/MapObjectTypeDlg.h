@@ -3,8 +3,12 @@
 #include "editor/dialogs/common/RecordEditDlg.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CAutoWidthComboBox;
+class CKeptPictures;
 class CMapObjectType;
 class CMapObjectTypes;
 class CPictureCtrl;
@@ -70,8 +74,9 @@ constexpr int kNightSoundCheck = 1595;
 
 // One map object type of any kind, edited in place: pictures, palettes, the linked types, the correction
 // and dropped sound ids change at once; the other fields wait for OK. The kind chooses the layout, the
-// frame slots and the kind's own fields. Cancel is offered only for a new type, which must first give up
-// its pictures; a type of another world is shown read-only.
+// frame slots and the kind's own fields. Cancel gives the type back as it was when the dialog opened (the
+// dropped sound ids apart), and the catalogue its pictures and palettes (those made since leave it); a type
+// of another world is shown read-only.
 class CMapObjectTypeDlg : public CRecordEditDlg, public CPalettePanel
 {
     Q_OBJECT
@@ -81,6 +86,7 @@ public:
     static constexpr int kMaxSounds = 3;
 
     CMapObjectTypeDlg(QWidget* pParent, CMapObjectType* pType, bool bNew);
+    ~CMapObjectTypeDlg() override;
 
     using CEditorDlg::m_pGame;
 
@@ -144,8 +150,18 @@ protected:
     int GetReferenceKind() const override { return kRecordReferenceKind<CMapObjectType>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
+    bool FitsWorld() override;
+    void KeepRecord(CKeptRecord& kept) override;
+    void GiveBackRecord(const CKeptRecord& kept) override;
 
 private:
+    // The picture ids of the slots, "" for an empty slot.
+    std::vector<std::string> SlotIds() const;
+
+    // What Cancel gives back: the type and its pictures as the dialog opened them.
+    CKeptRecord m_opened;
+    std::unique_ptr<CKeptPictures> m_pKept;
+
     bool IsMaskKind() const;
     bool HasPictures() const;
     bool IsAnimationKind() const;

@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/MultiLineEdit.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "editor/dialogs/items/ItemTypeDlg.h"
 #include "editor/dialogs/npc/NpcTypeDlg.h"
 #include "engine/base/GameString.h"
@@ -248,6 +249,7 @@ QWidget* CTextGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
 {
     QWidget* pWidget = Begin(pDlg, context);
     m_pText = new QPlainTextEdit(pWidget);
+    DeclareText(m_pText, "Text");
     m_pText->setObjectName(QString::number(kTextCtl));
     m_pForm->addRow("Text:", m_pText);
     QObject::connect(m_pText, &QPlainTextEdit::textChanged, pWidget, [this] { OnTextChange(); });

@@ -4,6 +4,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/EditorDlg.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
@@ -76,6 +77,7 @@ QWidget* CTargetGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
     QWidget* pWidget = Begin(pDlg, context);
     m_pTargetLabel = AddLabel("Target:", kTargetLabelCtl);
     m_pTarget = static_cast<CEditBox*>(MakeControl(pWidget, {kTargetCtl, Ctl::Text, ""}));
+    DeclareText(m_pTarget, "Target");
     m_pCheck = MakeButton(pWidget, "Check", kCheckCtl);
     auto* pTargetRow = new QHBoxLayout;
     pTargetRow->addWidget(m_pTarget, 1);
@@ -83,6 +85,7 @@ QWidget* CTargetGroup::Create(CEditorDlg* pDlg, PropertyContext& context)
     m_pForm->addRow(m_pTargetLabel, pTargetRow);
     m_pQuestionLabel = AddLabel("Question:", kQuestionLabelCtl);
     m_pQuestion = static_cast<CEditBox*>(MakeControl(pWidget, {kQuestionCtl, Ctl::Text, ""}));
+    DeclareText(m_pQuestion, "Question");
     m_pForm->addRow(m_pQuestionLabel, m_pQuestion);
     m_pAnim = AddCombo(kAnimCtl, "Anim:", kAnimLabelCtl);
     m_pAnimLabel = pDlg->GetDlgItem<QLabel>(kAnimLabelCtl);

@@ -5,9 +5,11 @@
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
 #include "editor/MainFrame.h"
+#include "editor/dialogs/common/KeptPictures.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/MultiLineEdit.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "editor/dialogs/media/MediaHelpers.h"
 #include "editor/dialogs/story/DialogueText.h"
 #include "engine/game/Game.h"
@@ -59,10 +61,11 @@ std::string CleanBoxText(const QPlainTextEdit* pBox)
     return CleanEditText(ToEngineText(FromBoxLines(pBox->toPlainText())));
 }
 
-QPlainTextEdit* MakeTextBox(QWidget* pParent, int nId, int nHeight)
+QPlainTextEdit* MakeTextBox(QWidget* pParent, int nId, int nHeight, const char* pLabel)
 {
     QPlainTextEdit* pBox = new QPlainTextEdit(pParent);
     pBox->setObjectName(QString::number(nId));
+    DeclareText(pBox, pLabel);
     pBox->setFixedHeight(nHeight);
     return pBox;
 }
@@ -142,12 +145,12 @@ CSceneDlg::CSceneDlg(QWidget* pParent, CScene* pScene)
     : CRecordEditDlg(pParent, false, kSceneRules), m_pScene(pScene),
       m_cbMusic(new CAutoWidthComboBox(false, this)), m_pViewList(new CXListCtrl(this, false)),
       m_pPreview(new CPictureCtrl(this)), m_edPictureId(MakeReadOnlyBox(this, kPictureIdEdit)),
-      m_edInfo(MakeReadOnlyBox(this, kInfoEdit)), m_edMessage(MakeTextBox(this, kMessageEdit, 60))
+      m_edInfo(MakeReadOnlyBox(this, kInfoEdit)), m_edMessage(MakeTextBox(this, kMessageEdit, 60, "Message"))
 {
     setWindowTitle(" Velmoran Editor - Scene");
     QFormLayout* pTop = new QFormLayout;
     AddRows(pTop, {{kIdEdit, Ctl::Text, "ID:"}});
-    pTop->addRow("Title:", MakeTextBox(this, kTitleEdit, 48));
+    pTop->addRow("Title:", MakeTextBox(this, kTitleEdit, 48, "Title"));
     m_cbMusic->setObjectName(QString::number(kMusicCombo));
     QHBoxLayout* pMusic = new QHBoxLayout;
     pMusic->addWidget(m_cbMusic, 1);
@@ -227,11 +230,52 @@ CNamedRef& CSceneDlg::GetWorkId()
     return m_pScene->GetId();
 }
 
+void CSceneDlg::reject()
+{
+    if (!m_bForeign && m_pKept)
+    {
+        m_pKept->GiveBack(PictureIds());
+        GiveBackRecord(m_opened);
+    }
+    CRecordEditDlg::reject();
+}
+
+void CSceneDlg::KeepRecord(CKeptRecord& kept)
+{
+    kept.Keep(m_pGame, *m_pScene);
+}
+
+void CSceneDlg::GiveBackRecord(const CKeptRecord& kept)
+{
+    CGameArray<CSceneView>& views = m_pScene->GetViews();
+    while (views.GetCount() > 0)
+        delete views.Pop();
+    m_pShownView = nullptr;
+    kept.GiveBack(m_pGame, *m_pScene);
+}
+
+bool CSceneDlg::FitsWorld()
+{
+    // The manager adds a new scene after OK.
+    CSceneTable& scenes = m_pGame->m_scenes;
+    return FitsWorldInPlace(
+        scenes.GetScenes().IndexOf(m_pScene) >= 0, [&] { scenes.AddScene(m_pScene); },
+        [&] { scenes.TakeScene(m_pScene); });
+}
+
+CSceneDlg::~CSceneDlg() = default;
+
+std::vector<std::string> CSceneDlg::PictureIds() const
+{
+    return TextsOf(m_pScene->GetViewCount(), [this](int i) { return m_pScene->GetView(i)->GetPictureId(); });
+}
+
 bool CSceneDlg::OnInitDialog()
 {
     ++m_nFilling;
     AddColumns(m_pViewList, {{"no", 40}, {"pic", 80}, {"message", 80}, {"script", 80}});
     m_pPreview->UpdateRects();
+    NoteOpenedWorld();
     CRecordEditDlg::OnInitDialog();
     const bool bEditable = !m_bForeign;
     for (QWidget* pControl :
@@ -259,6 +303,8 @@ bool CSceneDlg::OnInitDialog()
     --m_nFilling;
     FillViews();
     GetDlgItem(kIdEdit)->setFocus();
+    KeepRecord(m_opened);
+    m_pKept = std::make_unique<CKeptPictures>(m_pGame->m_PictureCatalog, PictureIds());
     return true;
 }
 

@@ -3,9 +3,12 @@
 #include "editor/dialogs/common/RecordManagerDlg.h"
 #include "editor/dialogs/common/ScriptSelector.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class CAutoWidthComboBox;
+class CKeptPictures;
 class CPictureCtrl;
 class CScene;
 class CSceneView;
@@ -48,17 +51,20 @@ constexpr int kMaxPictureHeight = 480;
 } // namespace scene_dlg
 
 // One scene, edited in place: every change of a view (add, delete, move, picture, message, script) and
-// the music normalisation take effect at once and stay after Cancel; the id, the title and the music
-// wait for OK. A view whose picture was uploaded or unfinalized cannot be left until the picture is
-// finalized or deleted.
+// the music normalisation take effect at once; the id, the title and the music wait for OK. Cancel gives
+// the scene its views back as they were when the dialog opened, and the catalogue their pictures (those
+// uploaded since leave it). A view whose picture was uploaded or unfinalized cannot be left until the
+// picture is finalized or deleted.
 class CSceneDlg : public CRecordEditDlg, public CScriptSelector
 {
     Q_OBJECT
 
 public:
     CSceneDlg(QWidget* pParent, CScene* pScene);
+    ~CSceneDlg() override;
 
     bool OnInitDialog() override;
+    void reject() override;
 
     void FillMusic();
     void FillViews();
@@ -89,6 +95,9 @@ public:
     bool m_bFinalized = false;          // the shown view's picture counts as finalized
 
 protected:
+    bool FitsWorld() override;
+    void KeepRecord(CKeptRecord& kept) override;
+    void GiveBackRecord(const CKeptRecord& kept) override;
     CNamedRef& GetWorkId() override;
     int GetReferenceKind() const override { return kRecordReferenceKind<CScene>; }
     bool IsIdTaken(const char*) const override { return false; }
@@ -104,7 +113,12 @@ private:
     void TakeScriptChoice();
     void UpdateScriptButtons();
     void SetRowTexts(int nRow, const CSceneView* pView);
+    // The pictures of the views.
+    std::vector<std::string> PictureIds() const;
 
+    // What Cancel gives back: the scene and its pictures as the dialog opened them.
+    CKeptRecord m_opened;
+    std::unique_ptr<CKeptPictures> m_pKept;
     int m_nFilling = 0; // notifications of the lists and boxes are ignored while set
     CAutoWidthComboBox* m_cbMusic;
     CXListCtrl* m_pViewList;

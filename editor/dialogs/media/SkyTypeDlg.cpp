@@ -6,6 +6,7 @@
 #include "editor/MainFrame.h"
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
+#include "editor/dialogs/common/KeptPictures.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/media/MediaHelpers.h"
@@ -146,6 +147,8 @@ CSkyTypeDlg::CSkyTypeDlg(QWidget* pParent, CSkyType* pSkyType, bool bNew)
     connect(m_pFinalize, &QPushButton::clicked, this, &CSkyTypeDlg::OnFinalize);
 }
 
+CSkyTypeDlg::~CSkyTypeDlg() = default;
+
 bool CSkyTypeDlg::OnInitDialog()
 {
     m_bReadOnly = IsOtherWorldRecord(m_pSkyType->GetId());
@@ -173,6 +176,9 @@ bool CSkyTypeDlg::OnInitDialog()
     m_pPreview->UpdateRects();
     ShowPicture();
     UpdatePictureButtons();
+    // The kind and cloud the combos chose for values they do not offer stay, as they were written at once.
+    m_pOpened.reset(m_pSkyType->Clone());
+    m_pKept = std::make_unique<CKeptPictures>(m_pGame->m_PictureCatalog, PictureIds());
     return true;
 }
 
@@ -364,12 +370,18 @@ void CSkyTypeDlg::accept()
 
 void CSkyTypeDlg::reject()
 {
-    if (m_bNew && !m_pSkyType->GetId().IsEmpty())
-        return ShowPlainMessage("First you must remove the picture.");
-    // The sky type keeps its picture after Cancel, and only a finalized one can be saved.
-    if (!m_bReadOnly && !m_pSkyType->GetId().IsEmpty() && !m_bFinalized)
-        return ShowPlainMessage("The picture must be finalized.");
+    if (!m_bReadOnly && m_pOpened)
+    {
+        m_pKept->GiveBack(PictureIds());
+        m_pSkyType->CopyFrom(*m_pOpened);
+    }
     QDialog::reject();
+}
+
+std::vector<std::string> CSkyTypeDlg::PictureIds() const
+{
+    const CNamedRef& id = m_pSkyType->GetId();
+    return id.IsEmpty() ? std::vector<std::string>() : std::vector<std::string>{id.GetName()};
 }
 
 CManageSkyTypesDlg::CManageSkyTypesDlg(QWidget* pParent)

@@ -5,9 +5,13 @@
 #include "engine/world/SkyTypeTable.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CAutoWidthComboBox;
 class CEditBox;
+class CKeptPictures;
 class CPictureCtrl;
 class QCheckBox;
 class QLabel;
@@ -38,14 +42,15 @@ constexpr int kPictureHeight = 110;
 } // namespace sky_type_dlg
 
 // One sky type, edited in place: every setting and the picture are written into the sky type as they
-// change and stay after Cancel. OK needs a finalized picture; a new sky type cannot be cancelled while it
-// has a picture.
+// change. OK needs a finalized picture; Cancel gives the sky type and its picture back as they were when
+// the dialog opened (a picture uploaded since leaves the catalogue) and closes.
 class CSkyTypeDlg : public CEditorDlg
 {
     Q_OBJECT
 
 public:
     CSkyTypeDlg(QWidget* pParent, CSkyType* pSkyType, bool bNew);
+    ~CSkyTypeDlg() override;
 
     bool OnInitDialog() override;
     void accept() override;
@@ -73,6 +78,11 @@ public:
     bool m_bFinalized = false; // the picture counts as finalized
 
 private:
+    // The id of its picture, when it has one.
+    std::vector<std::string> PictureIds() const;
+
+    std::unique_ptr<CSkyType> m_pOpened;    // the sky type when the dialog opened
+    std::unique_ptr<CKeptPictures> m_pKept; // and its picture
     bool m_bFilling = false; // combo notifications are ignored while set
     CAutoWidthComboBox* m_cbKind;
     CAutoWidthComboBox* m_cbCloud;

@@ -218,6 +218,14 @@ template <class T> bool ConfirmRemove(T* pRecord, void (CSoundTable::*remove)(T*
     return true;
 }
 
+// One list of the sound table as the working copy's try reaches a record table.
+template <class T, int (CSoundTable::*AddTo)(T*), void (CSoundTable::*RemoveFrom)(T*)> struct CSoundRecords
+{
+    CSoundTable& sounds;
+    void Add(T* pSound) { (sounds.*AddTo)(pSound); }
+    void Remove(T* pSound) { (sounds.*RemoveFrom)(pSound); }
+};
+
 } // namespace
 
 CSoundDlg::CSoundDlg(QWidget* pParent, int nKind, bool bNew)
@@ -818,4 +826,21 @@ void CManageSoundsDlg::OnPlayMod()
 void CManageSoundsDlg::OnStopMod()
 {
     StopAll();
+}
+
+bool CSoundDlg::FitsWorld()
+{
+    CSoundTable& sounds = m_pGame->m_sounds;
+    if (m_nKind == kSoundWav)
+    {
+        CSoundRecords<CWavSound, &CSoundTable::AddWavSound, &CSoundTable::RemoveWavSound> wavs{sounds};
+        return WorkingCopyFitsWorld(this, wavs, m_pWav, *m_pWavWork);
+    }
+    if (m_nKind == kSoundModBase)
+    {
+        CSoundRecords<CModBase, &CSoundTable::AddModBase, &CSoundTable::RemoveModBase> bases{sounds};
+        return WorkingCopyFitsWorld(this, bases, m_pModBase, *m_pModBaseWork);
+    }
+    CSoundRecords<CModMusic, &CSoundTable::AddModMusic, &CSoundTable::RemoveModMusic> musics{sounds};
+    return WorkingCopyFitsWorld(this, musics, m_pModMusic, *m_pModMusicWork);
 }

@@ -60,6 +60,7 @@ protected:
     int GetReferenceKind() const override;
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
+    bool FitsWorld() override;
 
 private:
     CSoundDlg(QWidget* pParent, int nKind, bool bNew);

@@ -4,6 +4,7 @@
 #include "editor/Controls/XListCtrl.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
+#include "editor/dialogs/common/KeptPictures.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/PaletteDlg.h"
 #include "editor/dialogs/common/PaletteRecolor.h"
@@ -300,6 +301,13 @@ bool CBaseMonsterTypeDlg::IsIdTaken(const char* pId) const
     return pFound && pFound != m_pBaseType;
 }
 
+CBaseMonsterTypeDlg::~CBaseMonsterTypeDlg() = default;
+
+std::vector<std::string> CBaseMonsterTypeDlg::SlotIds() const
+{
+    return TextsOf(m_pBaseType->GetSlotCount(), [this](int i) { return m_pBaseType->GetPictureSlot(i); });
+}
+
 bool CBaseMonsterTypeDlg::OnInitDialog()
 {
     m_bFinalized = !m_bNew;
@@ -315,10 +323,11 @@ bool CBaseMonsterTypeDlg::OnInitDialog()
     m_bFilling = false;
     m_pPreview->UpdateRects();
 
+    NoteOpenedWorld();
     CRecordEditDlg::OnInitDialog();
     FillFrameList();
-    if (QPushButton* pCancel = GetDlgItem<QPushButton>(kCancelButton))
-        pCancel->setEnabled(m_bNew);
+    KeepRecord(m_opened);
+    m_pKept = std::make_unique<CKeptPictures>(m_pGame->m_PictureCatalog, SlotIds(), NamesOf(*m_pBaseType));
     GetDlgItem(kIdEdit)->setFocus();
     return true;
 }
@@ -578,16 +587,29 @@ void CBaseMonsterTypeDlg::accept()
 
 void CBaseMonsterTypeDlg::reject()
 {
-    if (m_bNew && m_pBaseType->CountFrames() > 0)
+    if (!m_bForeign && m_pKept)
     {
-        ShowPlainMessage("First you must remove the pictures.");
-        return;
-    }
-    // An existing type keeps its frames after Cancel, and only finalized ones can be saved.
-    if (!m_bNew && !m_bForeign && m_pBaseType->CountFrames() > 0 && !m_bFinalized)
-    {
-        ShowPlainMessage("The pictures must be finalized.");
-        return;
+        m_pKept->GiveBack(SlotIds(), NamesOf(*m_pBaseType));
+        GiveBackRecord(m_opened);
     }
     QDialog::reject();
+}
+
+void CBaseMonsterTypeDlg::KeepRecord(CKeptRecord& kept)
+{
+    kept.Keep(m_pGame, *m_pBaseType);
+}
+
+void CBaseMonsterTypeDlg::GiveBackRecord(const CKeptRecord& kept)
+{
+    SetNames(*m_pBaseType, {});
+    kept.GiveBack(m_pGame, *m_pBaseType);
+}
+
+bool CBaseMonsterTypeDlg::FitsWorld()
+{
+    CMonsterTypeTable& table = m_pGame->m_MonsterTypeTable;
+    return FitsWorldInPlace(
+        !m_bNew, [&] { table.AddBaseMonsterType(m_pBaseType); },
+        [&] { table.TakeBaseMonsterType(m_pBaseType); });
 }

@@ -1,8 +1,14 @@
 #pragma once
 #include "editor/dialogs/common/RecordEditDlg.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 class CAutoWidthComboBox;
 class CBaseMonsterType;
+class CKeptPictures;
 class CPictureCtrl;
 class CStrArray;
 class CXListCtrl;
@@ -36,8 +42,8 @@ constexpr int kMaxAltitude = 31;
 // A base monster type, edited in place: frame pictures are uploaded, removed, finalized and unfinalized
 // on the record and in the picture catalogue at once, the bottom correction and dropped sound ids too;
 // texts, numbers and choices wait for OK. A city NPC's base type (kind 4) has ten frames and no stats,
-// combat hints or paralysed palette. Cancel is offered only for a new record, which must first give up
-// its pictures.
+// combat hints or paralysed palette. Cancel gives the record back as it was when the dialog opened (the
+// dropped sound ids apart), and the catalogue its pictures and palettes (those made since leave it).
 class CBaseMonsterTypeDlg : public CRecordEditDlg
 {
     Q_OBJECT
@@ -46,6 +52,7 @@ public:
     static constexpr int kSoundCount = 4;
 
     CBaseMonsterTypeDlg(QWidget* pParent, CBaseMonsterType* pRecord, bool bNew);
+    ~CBaseMonsterTypeDlg() override;
 
     bool OnInitDialog() override;
     void accept() override;
@@ -71,6 +78,9 @@ protected:
     int GetReferenceKind() const override { return kRecordReferenceKind<CBaseMonsterType>; }
     bool IsIdTaken(const char* pId) const override;
     bool CheckFields() override;
+    bool FitsWorld() override;
+    void KeepRecord(CKeptRecord& kept) override;
+    void GiveBackRecord(const CKeptRecord& kept) override;
 
 private:
     bool IsCityNpc() const;
@@ -88,6 +98,12 @@ private:
     // Each monster type of this base takes its attack mode.
     void PassAttackModeOn();
 
+    // The slots' picture ids, "" for an empty slot.
+    std::vector<std::string> SlotIds() const;
+
+    // What Cancel gives back: the record and its pictures as the dialog opened them.
+    CKeptRecord m_opened;
+    std::unique_ptr<CKeptPictures> m_pKept;
     bool m_bFilling = false; // frame list notifications are ignored while set
     CXListCtrl* m_pFrameList;
     QPushButton* m_pSet;

@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/EffectEntryList.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/monsters/ManageMonsterTypesDlg.h"
 #include "editor/dialogs/npc/NpcTypeDlg.h"
 #include "engine/base/GameString.h"
 #include "engine/base/NamedRef.h"
@@ -585,4 +586,10 @@ void CMonsterTypeDlg::ShowPicture()
         pPicture = m_pBaseType->GetFirstPicture();
     const char* pPaletteId = GetSelected();
     m_pPreview->SetPictureByName(pPicture, pPaletteId && *pPaletteId ? pPaletteId : nullptr);
+}
+
+bool CMonsterTypeDlg::FitsWorld()
+{
+    CMonsterTypeRecords records;
+    return WorkingCopyFitsWorld(this, records, m_pOriginal, *m_pWork);
 }

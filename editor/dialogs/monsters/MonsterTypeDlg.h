@@ -59,6 +59,7 @@ public:
 
 protected:
     CNamedRef& GetWorkId() override;
+    bool FitsWorld() override;
     int GetReferenceKind() const override { return kRecordReferenceKind<CMonsterType>; }
     bool IsIdTaken(const char* pId) const override;
 

@@ -71,7 +71,7 @@ const char* const kSkillNames[] = {
 const int kPriceLevels[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 25, 30, 40, 50, 100};
 const char* const kQualities[] = {"none", "cheap", "normal", "better", "best", "superior"};
 
-const CNpcTypeTable& EditorNpcTypes()
+CNpcTypeTable& EditorNpcTypes()
 {
     return g_pMainFrame->m_pGame->m_npcTypes;
 }

@@ -60,6 +60,9 @@ CAttributeDlg::CAttributeDlg(QWidget* pParent, const CAttribute* pAttribute)
     AddRows(pForm, {{1060, Ctl::Text, "attribute id:"},
                     {1007, Ctl::Text, "name:"},
                     {kShortNameId, Ctl::Text, "short name:"}});
+    // The game names attributes by both texts.
+    RequireText(GetDlgItem(1007));
+    RequireText(GetDlgItem(kShortNameId));
     m_pLayout->addLayout(pForm);
     AddOkCancel(this, m_pLayout);
     Bind(BindAttributeText(1007, *m_pWork, &CAttribute::GetName, &CAttribute::SetName));

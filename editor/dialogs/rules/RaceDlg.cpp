@@ -86,6 +86,8 @@ CRaceDlg::CRaceDlg(QWidget* pParent, const CRace* pRace)
     AddRows(pForm, {{kIdId, Ctl::Text, "id of the race:"},
                     {kNameId, Ctl::Text, "name:"},
                     {kAbilityId, Ctl::Combo, "initial ability:"}});
+    // The game names the player's race by it.
+    RequireText(GetDlgItem(kNameId));
     AddMultiLineRow(this, pForm, kDescriptionId, "description:");
     AddMultiLineRow(this, pForm, kIntroTextId, "intro text:");
     m_pLayout->addLayout(pForm);

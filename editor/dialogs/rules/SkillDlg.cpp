@@ -70,6 +70,9 @@ CSkillDlg::CSkillDlg(QWidget* pParent, const CSkill* pSkill)
                     {kNameId, Ctl::Text, "name:"},
                     {kShortNameId, Ctl::Text, "short name\n(<13 chars):"},
                     {kVeryShortNameId, Ctl::Text, "very short name (<10 chars):"}});
+    // The game names skills by each of the three.
+    for (int nId : {kNameId, kShortNameId, kVeryShortNameId})
+        RequireText(GetDlgItem(nId));
     AddMultiLineRow(this, pForm, kDescriptionId, "description:");
     AddRows(pForm, {{kAttributeId, Ctl::Combo, "governing\rattribute:"},
                     {kPriceId, Ctl::Combo, "learning relative price:"}});

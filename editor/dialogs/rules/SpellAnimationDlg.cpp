@@ -46,7 +46,7 @@ const ManagerLayout kSpellAnimsLayout = {
     .nIdWidth = 120,
 };
 
-const CSpellAnimTable& EditorSpellAnims()
+CSpellAnimTable& EditorSpellAnims()
 {
     return g_pMainFrame->m_pGame->m_spellAnims;
 }

@@ -7,6 +7,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/world/Dialogue.h"
 
 #include <QGridLayout>
@@ -79,8 +80,8 @@ QPlainTextEdit* MakeTextBox(QWidget* pOwner, int nId)
 } // namespace
 
 CNpcDialogsDlg::CNpcDialogsDlg(QWidget* pParent, const CDialogue* pBlock, bool bSharedMode, bool bReadOnly)
-    : CEditorDlg(pParent), m_pWork(std::make_unique<CDialogue>()), m_bSharedMode(bSharedMode),
-      m_bReadOnly(bReadOnly)
+    : CEditorDlg(pParent), m_pWork(std::make_unique<CDialogue>()), m_pBlock(pBlock),
+      m_bSharedMode(bSharedMode), m_bReadOnly(bReadOnly)
 {
     // Copying takes the block's kind: an NPC block's copy shares the shared lists, a shared block's copy
     // owns clones of all of them.
@@ -131,6 +132,7 @@ void CNpcDialogsDlg::BuildLayout()
     AddConditionRow(pTop, 1, 1, m_initial);
     pTop->addWidget(MakeStatic(this, "Displayed question:"), 2, 0);
     m_pQuestion = static_cast<CEditBox*>(MakeControl(this, {kQuestionId, Ctl::Text, ""}));
+    DeclareText(m_pQuestion, "Displayed question");
     pTop->addWidget(m_pQuestion, 2, 1, 1, 4);
     pRight->addLayout(pTop);
 
@@ -161,6 +163,7 @@ void CNpcDialogsDlg::BuildLayout()
     QGroupBox* pResult = new QGroupBox("Result text", this);
     QVBoxLayout* pResultLayout = new QVBoxLayout(pResult);
     m_pResultText = MakeTextBox(this, kResultTextId);
+    DeclareText(m_pResultText, "Result text");
     pResultLayout->addWidget(m_pResultText);
     pMiddle->addWidget(pResult, 1);
     pRight->addLayout(pMiddle);
@@ -175,6 +178,7 @@ void CNpcDialogsDlg::BuildLayout()
         m_answers[i] = MakeConditionControls(this, kAnswerIds[i]);
         AddConditionRow(pAnswerGrid, i, 1, m_answers[i]);
         m_pAnswerTexts[i] = MakeTextBox(this, kAnswerIds[i][4]);
+        DeclareText(m_pAnswerTexts[i], "Answer " + label);
         m_pAnswerTexts[i]->setMaximumHeight(3 * m_pAnswerTexts[i]->fontMetrics().height());
         pAnswerGrid->addWidget(m_pAnswerTexts[i], i, 5);
     }
@@ -308,16 +312,21 @@ void CNpcDialogsDlg::SetUpLists()
 
 void CNpcDialogsDlg::accept()
 {
-    if (m_pEdit && !IsUpToDate())
+    if ((m_pEdit && !IsUpToDate()) || !CheckTexts(this) || !BlockFitsWorld())
         return;
     CEditorDlg::accept();
 }
 
-void CNpcDialogsDlg::reject()
+bool CNpcDialogsDlg::BlockFitsWorld()
 {
-    if (m_pEdit && !IsUpToDate())
-        return;
-    CEditorDlg::reject();
+    // The caller's block, which takes the working copy after OK.
+    CDialogue* pBlock = const_cast<CDialogue*>(m_pBlock);
+    if (!pBlock || m_bReadOnly)
+        return true;
+    CDialogue kept;
+    kept.CopyFrom(*pBlock);
+    return CheckWorldFits(
+        this, [&] { pBlock->CopyFrom(*m_pWork); }, [&] { pBlock->CopyFrom(kept); });
 }
 
 std::vector<QWidget*> CNpcDialogsDlg::RightHandControls() const

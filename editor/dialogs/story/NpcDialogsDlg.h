@@ -50,9 +50,9 @@ public:
     ~CNpcDialogsDlg() override;
 
     bool OnInitDialog() override;
-    // Both do nothing while the result script has a change that is neither compiled nor reverted.
+    // Does nothing while the result script has a change that is neither compiled nor reverted; refuses
+    // what the caller's block could not keep in the world. Cancel always closes.
     void accept() override;
-    void reject() override;
 
     std::unique_ptr<CDialogue> m_pWork; // the working copy
 
@@ -118,6 +118,8 @@ public:
     bool IsLocked() const { return !m_savedStates.empty(); }
 
 private:
+    // Whether the world still saves with the working copy in the caller's block; says why not.
+    bool BlockFitsWorld();
     // The controls of the topic lists or of the greeting lists.
     struct CListSide
     {
@@ -210,6 +212,7 @@ private:
     CTopicCondition* GetResponseCondition(int nRow) const;
     CTopicCondition* GetAnswerCondition(int nRow) const;
 
+    const CDialogue* m_pBlock; // the caller's block, which takes the working copy after OK
     bool m_bSharedMode;
     bool m_bEditable = false;
     bool m_bReadOnly;

@@ -7,8 +7,10 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/game/Game.h"
 #include "engine/game/Player.h"
+#include "engine/ui/KeyboardForm.h"
 #include "engine/world/AttributeTable.h"
 #include "engine/world/NpcTypeTable.h"
 #include "platform/MessageBox.h"
@@ -167,6 +169,8 @@ QGroupBox* CTestPlayerDlg::BuildBaseInfo()
                     {kFameId, Ctl::Number, "Fame:"},
                     {kCrimeId, Ctl::Number, "Crime:"}});
     m_pName = GetDlgItem<CEditBox>(kNameId);
+    // The name the game's own name entry takes.
+    DeclareText(m_pName, "Name", kKeyboardMaxLength);
     m_pLevel = GetDlgItem<CEditBox>(kLevelId);
     m_pXp = GetDlgItem<QLabel>(kXpId);
     m_pRace = GetDlgItem<CAutoWidthComboBox>(kRaceId);
@@ -514,7 +518,8 @@ void CTestPlayerDlg::Refresh(ETestPlayerField field)
 
 void CTestPlayerDlg::OnNameChange()
 {
-    if (!m_bFilling)
+    // A name past its limit stays in the box, for Ok to refuse.
+    if (!m_bFilling && TypedLength(m_pName) <= kKeyboardMaxLength)
         Player()->m_name.Assign(m_pName->GetWindowText().c_str());
 }
 
@@ -620,6 +625,12 @@ void CTestPlayerDlg::OnSkillChange()
 
 void CTestPlayerDlg::OnOK()
 {
+    if (CheckTexts(this))
+        Close();
+}
+
+void CTestPlayerDlg::Close()
+{
     // Back through every stacked screen; a stack that does not shrink ends the loop.
     if (m_pGame && m_pGame->m_pScreenStack)
     {
@@ -643,7 +654,8 @@ void CTestPlayerDlg::accept()
 
 void CTestPlayerDlg::reject()
 {
-    OnOK();
+    // A name past its limit never reached play: Escape closes all the same.
+    Close();
 }
 
 void CTestPlayerDlg::RefuseNested(bool bItemList)

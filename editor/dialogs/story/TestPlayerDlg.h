@@ -98,9 +98,10 @@ public:
     ~CTestPlayerDlg() override;
 
     bool OnInitDialog() override;
-    // Pops every stacked game screen, then ends the dialog with Accepted. Escape, the close box and the
-    // lower Ok end it the same way.
+    // Refuses a name past its limit; else pops every stacked game screen and ends the dialog with Accepted.
+    // The lower Ok does the same; Escape and the close box end it without the check (Close).
     void OnOK();
+    void Close();
     void accept() override;
     void reject() override;
     // One game tick of the main window's game (game mode).

@@ -7,16 +7,20 @@
 #include "editor/dialogs/common/EditBox.h"
 #include "editor/dialogs/common/ListHelpers.h"
 #include "editor/dialogs/common/RecordIds.h"
+#include "editor/dialogs/common/TextLimits.h"
 #include "engine/base/GameString.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
+#include "engine/world/MapArea.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/World.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace
 {
@@ -49,10 +53,11 @@ QString EntryText(const char* pId, const char* pDescription)
                                   QString::fromLatin1(TextOf(pDescription)));
 }
 
-// How many maps of the grid the world does not have yet.
-int MissingMapCount(const CWorld& world, const std::string& baseId, int nWidth, int nHeight)
+// The ids of the grid's maps that the world does not have yet.
+std::vector<std::string> MissingMapIds(const CWorld& world, const std::string& baseId, int nWidth,
+                                       int nHeight)
 {
-    int nMissing = 0;
+    std::vector<std::string> missing;
     for (int c = 1; c <= nWidth; ++c)
     {
         for (int r = 1; r <= nHeight; ++r)
@@ -60,10 +65,15 @@ int MissingMapCount(const CWorld& world, const std::string& baseId, int nWidth, 
             CGameString id;
             id.Format("%s%02u%02u", baseId.c_str(), static_cast<unsigned>(c), static_cast<unsigned>(r));
             if (!world.FindMap(id.GetString()))
-                ++nMissing;
+                missing.emplace_back(id.GetString());
         }
     }
-    return nMissing;
+    return missing;
+}
+
+int MissingMapCount(const CWorld& world, const std::string& baseId, int nWidth, int nHeight)
+{
+    return static_cast<int>(MissingMapIds(world, baseId, nWidth, nHeight).size());
 }
 
 } // namespace
@@ -198,11 +208,45 @@ void CSurfaceMapsDlg::accept()
         const std::string baseId = m_edBaseId->GetWindowText();
         if (!CheckNewBaseId(baseId))
             return;
-        if (!CheckMapCount(baseId))
+        if (!CheckMapCount(baseId) || !CheckTexts(this) || !GridFits(baseId))
             return;
         m_strBaseId = baseId;
     }
-    else if (!CheckMapCount(m_strBaseId))
+    else if (!CheckMapCount(m_strBaseId) || !GridFits(m_strBaseId))
         return;
     QDialog::accept();
+}
+
+bool CSurfaceMapsDlg::GridFits(const std::string& baseId)
+{
+    CWorld* pWorld = g_pMainFrame ? g_pMainFrame->m_pWorld : nullptr;
+    if (!pWorld)
+        return true;
+    // The new maps' headers join the map directory, the base id the world's header.
+    std::vector<CMapArea*> tried;
+    const CGameString keptBaseId(pWorld->m_SurfaceBaseId);
+    return CheckWorldFits(
+        this,
+        [&]
+        {
+            pWorld->m_SurfaceBaseId.Assign(baseId.c_str());
+            for (const std::string& id : MissingMapIds(*pWorld, baseId, m_nWidth, m_nHeight))
+            {
+                CMapArea* pMap = new CMapArea;
+                pMap->SetGame(m_pGame);
+                pMap->Create(id.c_str(), id.c_str(), true);
+                pMap->m_pWorld = pWorld;
+                pWorld->m_Maps.Add(pMap);
+                tried.push_back(pMap);
+            }
+        },
+        [&]
+        {
+            for (CMapArea* pMap : tried)
+            {
+                pWorld->m_Maps.Remove(pMap);
+                delete pMap;
+            }
+            pWorld->m_SurfaceBaseId.Assign(keptBaseId);
+        });
 }

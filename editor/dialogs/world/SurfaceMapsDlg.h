@@ -23,6 +23,8 @@ public:
 
     // Combo 1331 gets the palettes of the type chosen in combo 1330.
     void FillBgPalettes();
+    // Whether the world still saves with the grid's new maps and base id; says why not.
+    bool GridFits(const std::string& baseId);
 
     std::string m_strBaseId; // empty for a world without surface maps: the dialog asks for one
     int m_nWidth = 2;        // in maps
