@@ -48,6 +48,18 @@ void CGameHostWnd::AttachGame(CGame* pGame, bool bFullDisplay)
     pSurface->SetDisplayTarget(this, bFullDisplay);
 }
 
+bool CGameHostWnd::ShowsGame() const
+{
+    const CSurface* pSurface = m_bAttached && m_pGame ? m_pGame->m_pSurface : nullptr;
+    return pSurface && pSurface->GetDisplayTarget() == this;
+}
+
+void CGameHostWnd::TakeDisplayBack()
+{
+    if (m_bAttached)
+        AttachGame(m_pGame, m_bFullDisplay);
+}
+
 void CGameHostWnd::ShowFrame(const uint16_t* pixels, int width, int height)
 {
     if (!pixels || width <= 0 || height <= 0)
@@ -94,8 +106,9 @@ void CGameHostWnd::SendPenToGame(const QMouseEvent* event, int bDown, int bMove)
     const int y = static_cast<int>(std::floor(pos.y()));
     CGame* pGame = m_pGame;
     const int nId = pGame->m_pCurrentScreen->OnPen(x, y, bDown, bMove);
-    // The press may have paused play (a talk it started) and let go of this window meanwhile: the game
-    // goes on only when this window still shows it.
+    // The press may have paused play for a talk it asked for, which let go of this window: the game goes on
+    // only when this window still shows it. The talk switches the screens itself and brings play back, so
+    // a switch asked for meanwhile is not taken.
     if (!m_bAttached || m_pGame != pGame)
         return;
     if (nId)

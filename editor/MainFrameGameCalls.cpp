@@ -69,6 +69,7 @@ void CMainFrame::UpdateDayTime()
 
 void CMainFrame::PauseTestPlay()
 {
+    ++m_nTestPauses;
     m_bTestPaused = true;
     if (m_gameView)
         m_gameView->AttachGame(nullptr, false);
@@ -76,6 +77,8 @@ void CMainFrame::PauseTestPlay()
 
 void CMainFrame::ResumeTestPlay()
 {
+    if (m_nTestPauses > 0 && --m_nTestPauses > 0)
+        return;
     m_bTestPaused = false;
     // The test view shows the game again, also when a dialog's host window showed it meanwhile.
     if (m_gameView)

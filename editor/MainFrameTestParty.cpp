@@ -192,13 +192,16 @@ bool CMainFrame::OnKeyDown(int nKey, Qt::KeyboardModifiers modifiers)
 
 void CMainFrame::SendTestKey(uint16_t nLogicalKey)
 {
-    // The game plays only while a world and a map are open.
+    // The game plays only while a world and a map are open, and takes no key while play waits (for a talk
+    // about to open, for a dialog of play), as the test view takes no press then.
     CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
-    if (!pScreen || !m_pWorld || !m_pMap)
+    if (!pScreen || !m_pWorld || !m_pMap || m_bTestPaused)
         return;
     KeepMapDesigns();
     const int nScreenId = pScreen->OnKey(nLogicalKey);
-    if (nScreenId)
+    // The key may have paused play for a talk it asked for, which switches the screens itself and brings
+    // play back: a switch asked for meanwhile is not taken.
+    if (nScreenId && !m_bTestPaused)
         m_pGame->SwitchScreen(static_cast<uint32_t>(nScreenId));
 }
 
