@@ -19,8 +19,6 @@ constexpr uint16_t kTrapHoldState = 4096;
 constexpr uint16_t kTypeFlagLeadsAway = 0x4000;
 constexpr uint16_t kTypeFlagCrossing = 0x8000;
 constexpr uint16_t kKeyMainMenu = 3007; // the cancel key
-// A press this far down the view, in percent of its height, or further is a press on the floor.
-constexpr int kFloorPressPercent = 70;
 
 int KindOf(const CMapObjectType* pType)
 {

@@ -3,6 +3,7 @@
 #include "engine/base/PdbWriter.h"
 #include "engine/game/Game.h"
 #include "engine/world/World.h"
+#include "fuzz/PlayInputs.h"
 #include "tests/support/EventLoopWaits.h"
 #include "tests/support/KitData.h"
 #include "tests/support/MessageBoxResponder.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -22,12 +22,7 @@
 namespace testing_support
 {
 
-// Sends a key press to the widget as the keyboard would.
-inline void PressKey(QWidget* pWidget, int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent event(QEvent::KeyPress, nKey, modifiers);
-    QApplication::sendEvent(pWidget, &event);
-}
+using play_inputs::PressKey;
 
 // The editor with the starter kit in its data folder and the demo world loaded.
 class DemoEditorFixture : public testing::Test
