@@ -99,22 +99,12 @@ void CGameHostWnd::paintEvent(QPaintEvent*)
 
 void CGameHostWnd::SendPenToGame(const QMouseEvent* event, int bDown, int bMove)
 {
-    if (!m_bAttached || !m_pGame || !m_pGame->m_pCurrentScreen)
+    if (!m_bAttached || !m_pGame)
         return;
     const QPointF pos = event->position();
-    const int x = static_cast<int>(std::floor(pos.x()));
-    const int y = static_cast<int>(std::floor(pos.y()));
-    CGame* pGame = m_pGame;
-    const int nId = pGame->m_pCurrentScreen->OnPen(x, y, bDown, bMove);
-    // The press may have paused play for a talk it asked for, which let go of this window: the game goes on
-    // only when this window still shows it. The talk switches the screens itself and brings play back, so
-    // a switch asked for meanwhile is not taken.
-    if (!m_bAttached || m_pGame != pGame)
-        return;
-    if (nId)
-        pGame->SwitchScreen(static_cast<uint32_t>(nId));
-    if (pGame->m_pSurface)
-        pGame->m_pSurface->Present();
+    // The game reads nothing of this window after the press: a talk that the press asks for lets go of it.
+    m_pGame->OnPen(static_cast<int>(std::floor(pos.x())), static_cast<int>(std::floor(pos.y())), bDown,
+                   bMove);
 }
 
 void CGameHostWnd::mousePressEvent(QMouseEvent* event)

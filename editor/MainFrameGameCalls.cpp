@@ -71,6 +71,9 @@ void CMainFrame::PauseTestPlay()
 {
     ++m_nTestPauses;
     m_bTestPaused = true;
+    // An input or a tick of play under way goes no further: what it held may be gone once play is back.
+    if (m_pGame)
+        m_pGame->HandPlayToHost();
     if (m_gameView)
         m_gameView->AttachGame(nullptr, false);
 }

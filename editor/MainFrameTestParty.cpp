@@ -198,10 +198,11 @@ void CMainFrame::SendTestKey(uint16_t nLogicalKey)
     if (!pScreen || !m_pWorld || !m_pMap || m_bTestPaused)
         return;
     KeepMapDesigns();
+    const uint32_t nHandOvers = m_pGame->HandOverCount();
     const int nScreenId = pScreen->OnKey(nLogicalKey);
-    // The key may have paused play for a talk it asked for, which switches the screens itself and brings
-    // play back: a switch asked for meanwhile is not taken.
-    if (nScreenId && !m_bTestPaused)
+    // The key may have handed play to a talk or a dialog of play, which switches the screens itself: a
+    // switch asked for meanwhile is not taken.
+    if (nScreenId && m_pGame->HandOverCount() == nHandOvers)
         m_pGame->SwitchScreen(static_cast<uint32_t>(nScreenId));
 }
 

@@ -16,17 +16,18 @@
 #include "engine/world/MapCell.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
+#include "fuzz/PlayInputs.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/ModalWaits.h"
-#include "tests/support/MouseClicks.h"
 
 #include <QApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -63,7 +64,7 @@ constexpr int kStairY = 12;
 class PlayDemoClicks : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
-    PlayDemoClicks() : ScreenTaps(m_pGame) {}
+    PlayDemoClicks() : ScreenTaps(m_pGame, ClickOnGameWindow()) {}
 
     // The party on the person's cell by Enter on the active cell, turned to him by the turn key; the person
     // it faces, null when the party does not face the person.
@@ -87,13 +88,18 @@ protected:
         return bFaces ? pAhead : nullptr;
     }
 
-    // Where a person one cell ahead is drawn: the middle of the play view, above the floor that a press
-    // would look at.
-    QPoint PersonInView() const
+    // A click where the view draws the thing in the cell ahead of the party, in the window that shows the
+    // game, once a frame shows it (a preview draws at its own timer's tick); false when none does.
+    bool ClickAhead(play_inputs::Ahead thing)
     {
-        const CViewDescriptor& view = m_pScreen->m_view;
-        return QPoint(view.m_nViewX + view.m_nViewWidth / 2 - view.m_nViewWidth / 10,
-                      view.m_nViewY + view.m_nViewHeight / 2);
+        std::optional<QPoint> point;
+        testing_support::RunEventsUntil(
+            [&]
+            {
+                point = play_inputs::WhereDrawnAhead(*m_pScreen, thing);
+                return point.has_value();
+            });
+        return point && play_inputs::Click(*m_pFrame, *point);
     }
 
     // The talk in the test player dialog: whether it shows the conversation or the person's services; the
@@ -139,7 +145,7 @@ TEST_F(PlayDemoClicks, AClickOnAPersonInTheTestViewTalksAndPlayGoesOnAfterTheDia
         ASSERT_NE(FaceThePerson(person), nullptr) << "the party does not face the person";
         bool bTalk = false;
         ModalScript script({TalkThenOk(bTalk)});
-        testing_support::ClickAt(m_pFrame->m_gameView, PersonInView());
+        ASSERT_TRUE(ClickAhead(play_inputs::Ahead::Creature)) << "the view does not show the person";
         EXPECT_TRUE(RunUntilDone(script)) << "no talk";
         EXPECT_TRUE(bTalk) << "the dialog does not show the talk";
         ASSERT_NO_FATAL_FAILURE(ExpectPlayGoesOn());
@@ -154,7 +160,7 @@ TEST_F(PlayDemoClicks, AKeyPressedBeforeTheTalkOpensDoesNotMoveTheParty)
     const int y = m_pScreen->m_playerY;
     bool bTalk = false;
     ModalScript script({TalkThenOk(bTalk)});
-    testing_support::ClickAt(m_pFrame->m_gameView, PersonInView());
+    ASSERT_TRUE(ClickAhead(play_inputs::Ahead::Creature));
     PressKey(m_pFrame.get(), Qt::Key_S);
     EXPECT_FALSE(m_pScreen->m_moving);
     EXPECT_TRUE(RunUntilDone(script));
@@ -183,9 +189,10 @@ TEST_F(PlayDemoClicks, ATalkClickedInAPropertiesPreviewGivesTheGameBackToThePrev
                          [&](QDialog* pDlg)
                          {
                              pProperties = static_cast<CMapObjectPropertiesDlg*>(pDlg);
-                             auto* pPreview = pDlg->findChild<CGameHostWnd*>(QString::number(kPreviewId));
-                             ASSERT_NE(pPreview, nullptr);
-                             testing_support::ClickAt(pPreview, PersonInView());
+                             ASSERT_EQ(play_inputs::GameWindow(*m_pFrame),
+                                       pDlg->findChild<CGameHostWnd*>(QString::number(kPreviewId)))
+                                 << "the preview does not show the game";
+                             ASSERT_TRUE(ClickAhead(play_inputs::Ahead::Creature));
                          }},
                         {"CTestPlayerDlg", [&](QDialog* pDlg)
                          {
@@ -233,8 +240,10 @@ TEST_F(PlayDemoClicks, StairsClickedInAPropertiesPreviewLeaveTheDesignerOnTheEdi
     bool bDown = false;
     ModalScript script({{"CMapObjectPropertiesDlg", [&](QDialog* pDlg)
                          {
-                             testing_support::ClickAt(
-                                 pDlg->findChild<CGameHostWnd*>(QString::number(kPreviewId)), PersonInView());
+                             ASSERT_EQ(play_inputs::GameWindow(*m_pFrame),
+                                       pDlg->findChild<CGameHostWnd*>(QString::number(kPreviewId)))
+                                 << "the preview does not show the game";
+                             ASSERT_TRUE(ClickAhead(play_inputs::Ahead::MapObject));
                              // The preview's own timer plays meanwhile.
                              bDown =
                                  testing_support::RunEventsUntil([&] { return m_pFrame->m_pMap != m_pKeep; });

@@ -8,14 +8,15 @@
 #include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
 #include "engine/game/SaveManager.h"
+#include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/screens/player/ShopScreen.h"
 #include "engine/ui/LabelWidgets.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
-#include "engine/screens/player/ConversationScreen.h"
-#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
@@ -24,6 +25,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
+#include "fuzz/PlayInputs.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
 #include "tests/support/ModalScript.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,9 +128,9 @@ protected:
 
     int Loaves() const { return m_pGame->GetPlayer()->CountItems(kLoaf); }
 
-    // The party uses what is ahead until the script's dialog has come and gone. A key that comes while the
-    // play screen is busy is dropped: pressed again. A key that play takes keeps it busy until the dialog
-    // has run.
+    // The party uses what is ahead, by a click where the view draws it in the test view, until the
+    // script's dialog has come and gone. A press that comes while the play screen is busy is dropped:
+    // clicked again. A press that play takes keeps it busy until the dialog has run.
     void UseUntilTheDialogHasRun(const ModalScript& script)
     {
         for (int i = 0; i < 5 && !script.Done(); ++i)
@@ -135,11 +138,26 @@ protected:
             RunUntil([&] { return !m_pScreen->IsBusy(); });
             if (script.Done())
                 break;
-            m_pFrame->SendTestKey(kKeyUse);
-            RunUntil([&] { return script.Done() || !m_pScreen->IsBusy(); });
+            ASSERT_TRUE(play_inputs::Click(*m_pFrame, WhereToUseAhead()))
+                << "the test view does not show play";
+            // Play waits meanwhile for the talk that the press asked for.
+            RunUntil([&] { return script.Done() || (!m_pScreen->IsBusy() && !m_pFrame->m_bTestPaused); });
         }
         ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "no dialog opened";
         ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    }
+
+    // Where the view draws the person or the thing ahead; else the middle of the view above the floor line,
+    // where a press uses what is ahead as well.
+    QPoint WhereToUseAhead() const
+    {
+        for (const play_inputs::Ahead thing : {play_inputs::Ahead::Creature, play_inputs::Ahead::MapObject})
+        {
+            if (const std::optional<QPoint> point = play_inputs::WhereDrawnAhead(*m_pScreen, thing))
+                return *point;
+        }
+        const CViewDescriptor& view = m_pScreen->m_view;
+        return QPoint(view.m_nViewX + view.m_nViewWidth / 2 - 1, view.m_nViewY + view.m_nViewHeight / 3);
     }
 
     // A way to end the talk that the test player dialog shows.
@@ -177,9 +195,7 @@ protected:
     {
         if (!end)
             end = Goodbye();
-        m_pFrame->SetActivePosition(x, y);
-        m_pFrame->MoveTestPartyHere();
-        m_pScreen->m_facing = nFacing;
+        PutPartyWithEnter(m_pKeep, x, y, nFacing);
         NextTicks();
         ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
                              { nMark = DoorMarkThenEnd(static_cast<CTestPlayerDlg*>(pDlg), end); }}});
@@ -242,10 +258,7 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     ASSERT_NE(pPlayer, nullptr);
     pPlayer->m_nGold = 20;
     ASSERT_EQ(Loaves(), 0);
-    m_pFrame->SetActiveMap(m_pKeep, true);
-    m_pFrame->SetActivePosition(kTalkX, kTalkY);
-    m_pFrame->MoveTestPartyHere();
-    m_pScreen->m_facing = kWest;
+    PutPartyWithEnter(m_pKeep, kTalkX, kTalkY, kWest);
     NextTicks();
 
     // Talking to the keeper opens the conversation in the test player dialog.
