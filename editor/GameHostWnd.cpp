@@ -48,6 +48,18 @@ void CGameHostWnd::AttachGame(CGame* pGame, bool bFullDisplay)
     pSurface->SetDisplayTarget(this, bFullDisplay);
 }
 
+bool CGameHostWnd::ShowsGame() const
+{
+    const CSurface* pSurface = m_bAttached && m_pGame ? m_pGame->m_pSurface : nullptr;
+    return pSurface && pSurface->GetDisplayTarget() == this;
+}
+
+void CGameHostWnd::TakeDisplayBack()
+{
+    if (m_bAttached)
+        AttachGame(m_pGame, m_bFullDisplay);
+}
+
 void CGameHostWnd::ShowFrame(const uint16_t* pixels, int width, int height)
 {
     if (!pixels || width <= 0 || height <= 0)
@@ -87,21 +99,12 @@ void CGameHostWnd::paintEvent(QPaintEvent*)
 
 void CGameHostWnd::SendPenToGame(const QMouseEvent* event, int bDown, int bMove)
 {
-    if (!m_bAttached || !m_pGame || !m_pGame->m_pCurrentScreen)
+    if (!m_bAttached || !m_pGame)
         return;
     const QPointF pos = event->position();
-    const int x = static_cast<int>(std::floor(pos.x()));
-    const int y = static_cast<int>(std::floor(pos.y()));
-    CGame* pGame = m_pGame;
-    const int nId = pGame->m_pCurrentScreen->OnPen(x, y, bDown, bMove);
-    // The press may have paused play (a talk it started) and let go of this window meanwhile: the game
-    // goes on only when this window still shows it.
-    if (!m_bAttached || m_pGame != pGame)
-        return;
-    if (nId)
-        pGame->SwitchScreen(static_cast<uint32_t>(nId));
-    if (pGame->m_pSurface)
-        pGame->m_pSurface->Present();
+    // The game reads nothing of this window after the press: a talk that the press asks for lets go of it.
+    m_pGame->OnPen(static_cast<int>(std::floor(pos.x())), static_cast<int>(std::floor(pos.y())), bDown,
+                   bMove);
 }
 
 void CGameHostWnd::mousePressEvent(QMouseEvent* event)

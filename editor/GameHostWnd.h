@@ -26,6 +26,11 @@ public:
     // display, else its 380 x 320 view. Mouse input reaches the game only after this.
     void AttachGame(CGame* pGame, bool bFullDisplay);
     bool IsAttached() const { return m_bAttached; }
+    // The game's display presents into this window now: it is attached and no other window has taken the
+    // display meanwhile (a dialog of play over it).
+    bool ShowsGame() const;
+    // An attached window that a dialog of play took the display from becomes the display target again.
+    void TakeDisplayBack();
 
     void ShowFrame(const uint16_t* pixels, int width, int height) override;
     QSize sizeHint() const override;

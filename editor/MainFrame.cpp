@@ -162,6 +162,9 @@ void CMainFrame::OnTimer(int nTimerId)
     TakeDesignEdits();
     if (nTimerId == 0)
         m_pGame->OnTimer();
+    // The tick may have paused play for a talk it asked for: the rest waits until play goes on.
+    if (m_bTestPaused)
+        return;
     UpdateMonsterRow();
     if (CSceneHostDlg::IsScenePlaying(m_pGame.get()))
     {

@@ -414,6 +414,9 @@ public:
     int m_nActiveWallSide = -1; // 0..3 north, east, south, west; -1 the whole position
 
     bool m_bTestPaused = false;
+    // Pauses nest (a talk asked for in a properties dialog's preview, which holds play paused itself): play
+    // goes on with the last resume.
+    int m_nTestPauses = 0;
     bool m_bMoveSeen = false;
     bool m_bTurnSeen = false;
 

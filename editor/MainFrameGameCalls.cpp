@@ -69,13 +69,19 @@ void CMainFrame::UpdateDayTime()
 
 void CMainFrame::PauseTestPlay()
 {
+    ++m_nTestPauses;
     m_bTestPaused = true;
+    // An input or a tick of play under way goes no further: what it held may be gone once play is back.
+    if (m_pGame)
+        m_pGame->HandPlayToHost();
     if (m_gameView)
         m_gameView->AttachGame(nullptr, false);
 }
 
 void CMainFrame::ResumeTestPlay()
 {
+    if (m_nTestPauses > 0 && --m_nTestPauses > 0)
+        return;
     m_bTestPaused = false;
     // The test view shows the game again, also when a dialog's host window showed it meanwhile.
     if (m_gameView)

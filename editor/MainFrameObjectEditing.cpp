@@ -34,6 +34,9 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
     frame.PushUndo(nSide);
 
     CMapArea* pMap = frame.m_pMap;
+    const int nActiveX = frame.m_nActiveX;
+    const int nActiveY = frame.m_nActiveY;
+    const int nActiveSide = frame.m_nActiveWallSide;
     auto pDlg = std::make_unique<CMapObjectPropertiesDlg>(
         pType, pMonster, pMap, frame.m_nActiveLevel, frame.m_nActiveX, frame.m_nActiveY, nSide,
         pMap->GetCell(frame.m_nActiveX, frame.m_nActiveY),
@@ -45,13 +48,21 @@ void RunPropertiesDialog(CMainFrame& frame, CMapObjectType* pType, CMonsterInsta
         pDlg.reset();
     }
 
+    // Play in the preview may have taken the party to another map (stairs used there): the designer comes
+    // back to the map and the position that the dialog edited.
+    if (frame.m_pMap != pMap)
+    {
+        frame.SetActiveMap(pMap, true);
+        frame.m_nActiveWallSide = nActiveSide;
+    }
     frame.PutTestParty(nPlayerX, nPlayerY, nFacing);
     frame.UpdateTypeUseCounts();
     frame.UpdateMapInfo();
     frame.RedrawTestView();
-    frame.SetActivePosition(frame.m_nActiveX, frame.m_nActiveY);
+    frame.SetActivePosition(nActiveX, nActiveY);
     frame.SetModified(true);
-    pScreen->Invalidate();
+    if (CMainGameScreen* pPlay = frame.m_pGame->GetMainGameScreen())
+        pPlay->Invalidate();
     frame.ResumeTestPlay();
 }
 

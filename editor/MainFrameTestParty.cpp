@@ -192,13 +192,17 @@ bool CMainFrame::OnKeyDown(int nKey, Qt::KeyboardModifiers modifiers)
 
 void CMainFrame::SendTestKey(uint16_t nLogicalKey)
 {
-    // The game plays only while a world and a map are open.
+    // The game plays only while a world and a map are open, and takes no key while play waits (for a talk
+    // about to open, for a dialog of play), as the test view takes no press then.
     CMainGameScreen* pScreen = m_pGame ? m_pGame->GetMainGameScreen() : nullptr;
-    if (!pScreen || !m_pWorld || !m_pMap)
+    if (!pScreen || !m_pWorld || !m_pMap || m_bTestPaused)
         return;
     KeepMapDesigns();
+    const uint32_t nHandOvers = m_pGame->HandOverCount();
     const int nScreenId = pScreen->OnKey(nLogicalKey);
-    if (nScreenId)
+    // The key may have handed play to a talk or a dialog of play, which switches the screens itself: a
+    // switch asked for meanwhile is not taken.
+    if (nScreenId && m_pGame->HandOverCount() == nHandOvers)
         m_pGame->SwitchScreen(static_cast<uint32_t>(nScreenId));
 }
 

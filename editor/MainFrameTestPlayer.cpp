@@ -3,20 +3,66 @@
 #include "editor/SceneHostDlg.h"
 #include "editor/WorldChangeWatch.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
+#include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Surface.h"
-#include "engine/base/Utilities.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 #include <string>
 
 CTestPlayerDlg* g_pTestPlayerDlg = nullptr;
+
+namespace
+{
+
+// Test play waits while a dialog of play (a talk, an item list, a scene) runs in a window of its own. When
+// the dialog ends, the window that showed the game before it gets the display back: a properties dialog's
+// preview, which holds play paused itself, at once; the test view once nothing holds play paused any more.
+class CPlayDialogPause
+{
+public:
+    explicit CPlayDialogPause(CMainFrame& frame) : m_frame(frame)
+    {
+        m_frame.PauseTestPlay();
+        CSurface* pSurface = frame.m_pGame ? frame.m_pGame->m_pSurface : nullptr;
+        m_pShowedGame = pSurface ? dynamic_cast<CGameHostWnd*>(pSurface->GetDisplayTarget()) : nullptr;
+    }
+    ~CPlayDialogPause() { m_frame.ResumeTestPlay(); }
+    CPlayDialogPause(const CPlayDialogPause&) = delete;
+    CPlayDialogPause& operator=(const CPlayDialogPause&) = delete;
+
+    // The dialog's host window lets go of the display.
+    void GiveDisplayBack(platform::DisplayTarget* pDialogHost)
+    {
+        m_frame.DetachGameWnd(pDialogHost);
+        if (m_pShowedGame)
+            m_pShowedGame->TakeDisplayBack();
+    }
+
+private:
+    CMainFrame& m_frame;
+    QPointer<CGameHostWnd> m_pShowedGame;
+};
+
+// A talk asked for at a city door is over, or never opened: the next talk is no door talk.
+void ForgetCityDoor(CGame& game)
+{
+    if (game.m_pConversationScreen)
+        game.m_pConversationScreen->m_bCityDoor = 0;
+    if (game.m_pNpcServicesScreen)
+        game.m_pNpcServicesScreen->m_bCityDoor = 0;
+}
+
+} // namespace
 
 void CMainFrame::OnTestPlayer()
 {
@@ -44,31 +90,27 @@ void CMainFrame::RunTestPlayerDlg(CMapArea* pMap, CNpcType* pNpcType, CItemPile*
         g_pTestPlayerDlg->RefuseNested(pItemPile != nullptr);
         return;
     }
-    PauseTestPlay();
+    CPlayDialogPause pause(*this);
     const CWorldChangeWatch watch(*this);
     std::unique_ptr<CTestPlayerDlg> pDlg =
         pItemPile ? std::make_unique<CTestPlayerDlg>(this, pMap, pItemPile, pMapObject)
                   : std::make_unique<CTestPlayerDlg>(this, pMap, pNpcType, pMapObject);
     g_pTestPlayerDlg = pDlg.get();
     pDlg->exec();
-    DetachGameWnd(pDlg->m_pHostWnd);
+    pause.GiveDisplayBack(pDlg->m_pHostWnd);
     // The dialog's screens may have narrowed the view.
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())
         pScreen->m_view.m_nViewWidth = kSurfaceViewWidth;
     m_pGame->SwitchScreen(kScreenMainGame);
-    ResumeTestPlay();
     pDlg.reset(); // clears g_pTestPlayerDlg
 }
 
 void CMainFrame::RunScene()
 {
-    PauseTestPlay();
-    {
-        CSceneHostDlg dlg(this, m_pGame.get());
-        dlg.exec();
-        DetachGameWnd(dlg.GetHostWnd());
-    }
-    ResumeTestPlay();
+    CPlayDialogPause pause(*this);
+    CSceneHostDlg dlg(this, m_pGame.get());
+    dlg.exec();
+    pause.GiveDisplayBack(dlg.GetHostWnd());
 }
 
 void CMainFrame::ShowItemList(CMapArea* pMap, CItemPile* pPile, CMapObject* pObject)
@@ -94,13 +136,15 @@ void CMainFrame::RunTalk(CMapArea* pMap, CNpcType* pNpcType, CMapObject* pObject
                            const CWorld* pWorld = m_pGame ? m_pGame->m_pCurrentWorld : nullptr;
                            CMapArea* pMap = pWorld && !mapId.empty() ? pWorld->FindMap(mapId.c_str()) : nullptr;
                            CNpcType* pNpc = m_pGame ? m_pGame->m_npcTypes.FindById(npcId.c_str()) : nullptr;
-                           if (!pNpc || (!mapId.empty() && !pMap))
-                           {
-                               ResumeTestPlay();
-                               return;
-                           }
-                           RunTestPlayerDlg(pMap, pNpc, nullptr,
-                                            pMap && nObject ? pMap->FindMapObject(nObject) : nullptr);
+                           if (pNpc && (mapId.empty() || pMap))
+                               RunTestPlayerDlg(pMap, pNpc, nullptr,
+                                                pMap && nObject ? pMap->FindMapObject(nObject) : nullptr);
+                           // However the talk ended, or when it did not open, play goes on from the pause
+                           // that the talk asked for; a talk refused inside an open dialog leaves that
+                           // dialog's talk as it is.
+                           if (m_pGame && !g_pTestPlayerDlg)
+                               ForgetCityDoor(*m_pGame);
+                           ResumeTestPlay();
                        });
 }
 

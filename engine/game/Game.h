@@ -130,10 +130,16 @@ public:
     const CPlayer* GetPlayer() const { return m_pPlayer ? m_pPlayer : &m_Player; }
 
     // Screens and tick. Each entry point switches to the screen id that the current screen returns and
-    // presents the surface; without a surface they leave the screens alone.
+    // presents the surface; without a surface they leave the screens alone. When the screen handed play to
+    // the host meanwhile (see HandPlayToHost), the host has the screens and the display: the id is not
+    // taken and nothing is presented.
     int OnTimer();
     void OnKey(uint16_t nKey);
     void OnPen(int x, int y, int bDown, int bMove);
+    // The host holds play (a talk about to open, a dialog of play over it): an input or tick under way goes
+    // no further. Counted, so that one that started before sees it also after play came back.
+    void HandPlayToHost() { ++m_nHandOvers; }
+    uint32_t HandOverCount() const { return m_nHandOvers; }
     // Makes the screen with the id current (kScreenBack: the one on top of the stack); an id that names no
     // screen, or kScreenBack on an empty stack, changes nothing.
     void SwitchScreen(uint32_t nId);
@@ -207,6 +213,7 @@ public:
     CGameScreen* m_apScreens[kScreenSlotCount] = {};
     int32_t m_nDeviceKind = 0;
     uint32_t m_nTick = 0; // advanced by every OnTimer
+    uint32_t m_nHandOvers = 0; // times play was handed to the host
     // Cell steps and bits of the eight directions (0 north, clockwise), and of the four diagonal corners
     // the bits of their two orthogonal neighbours and their own bit.
     int32_t m_aDirX[8] = {};
@@ -292,6 +299,9 @@ private:
     void CloseScreensOverPlay();
     // The next screen for SwitchScreen; null when the id names none.
     CGameScreen* ScreenForSwitch(uint32_t nId) const;
+    // The end of an input or a tick: the switch to the screen id that the screen returned (0: none), then the
+    // surface presented.
+    void TakeInputAnswer(int nId);
     // Loads the interface pictures and sounds into the empty places; notes the first record missing.
     void LoadInterfacePictures();
     void LoadInterfaceSounds();

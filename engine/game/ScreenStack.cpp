@@ -93,10 +93,11 @@ int CGame::OnTimer()
     ++m_nTick;
     if (!m_pSurface || !m_pCurrentScreen)
         return 0;
+    const uint32_t nHandOvers = m_nHandOvers;
     const int nId = m_pCurrentScreen->OnTimer(m_nTick);
-    if (nId)
-        SwitchScreen(static_cast<uint32_t>(nId));
-    m_pSurface->Present();
+    if (m_nHandOvers != nHandOvers)
+        return 0;
+    TakeInputAnswer(nId);
     return nId;
 }
 
@@ -104,20 +105,28 @@ void CGame::OnKey(uint16_t nKey)
 {
     if (!m_pSurface || !m_pCurrentScreen)
         return;
+    const uint32_t nHandOvers = m_nHandOvers;
     const int nId = m_pCurrentScreen->OnKey(nKey);
-    if (nId)
-        SwitchScreen(static_cast<uint32_t>(nId));
-    m_pSurface->Present();
+    if (m_nHandOvers == nHandOvers)
+        TakeInputAnswer(nId);
 }
 
 void CGame::OnPen(int x, int y, int bDown, int bMove)
 {
     if (!m_pSurface || !m_pCurrentScreen)
         return;
+    const uint32_t nHandOvers = m_nHandOvers;
     const int nId = m_pCurrentScreen->OnPen(x, y, bDown, bMove);
+    if (m_nHandOvers == nHandOvers)
+        TakeInputAnswer(nId);
+}
+
+void CGame::TakeInputAnswer(int nId)
+{
     if (nId)
         SwitchScreen(static_cast<uint32_t>(nId));
-    m_pSurface->Present();
+    if (m_pSurface)
+        m_pSurface->Present();
 }
 
 void CGame::ClearScreenStack()

@@ -290,7 +290,9 @@ int CMonsterType::OnUse(CMapArea* pMap, CMonsterInstance* pMonster, CMapObject* 
         }
         pHost->TurnToFace(pMonster);
     }
-    return pHost->TalkToMonster(pMap, pObject, pMonster);
+    // The talk opens its own screen: the use asks for no screen after it, which would end the talk at once.
+    pHost->TalkToMonster(pMap, pObject, pMonster);
+    return 0;
 }
 
 int CMonsterType::OnDeath(CMapObject* pObject, int* pChanged, CMonsterRulesHost* pHost)

@@ -77,6 +77,14 @@ protected:
         m_pScreen->Invalidate();
     }
 
+    // A tap of the game's forms as the player gives it: a click on the window that shows the game at the
+    // point of the surface. It fails the test when no window shows the point.
+    std::function<void(int, int)> ClickOnGameWindow()
+    {
+        return [this](int x, int y)
+        { EXPECT_TRUE(play_inputs::Click(*m_pFrame, QPoint(x, y))) << "no window shows " << x << ", " << y; };
+    }
+
     // Lets the editor's timer run the game until the condition holds; false when the wait gives up.
     bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = kModalWaitMilliseconds)
     {

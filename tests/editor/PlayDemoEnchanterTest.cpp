@@ -33,7 +33,7 @@ constexpr int kWaitTicks = 100;
 class PlayDemoEnchanter : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
-    PlayDemoEnchanter() : ScreenTaps(m_pGame) {}
+    PlayDemoEnchanter() : ScreenTaps(m_pGame, ClickOnGameWindow()) {}
 
     CNpcType* Enchanter() const { return m_pGame->m_npcTypes.FindById(kEnchanter); }
     CConversationScreen* Talk() const

@@ -62,7 +62,7 @@ constexpr uint32_t kGoodbyeCommand = 0x5600;
 class PlayDemoHands : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
-    PlayDemoHands() : ScreenTaps(m_pGame) {}
+    PlayDemoHands() : ScreenTaps(m_pGame, ClickOnGameWindow()) {}
 
     // The attack key once the play screen takes it (a press while it is busy, in the creatures' turn after a
     // blow, is dropped); the blow has started.

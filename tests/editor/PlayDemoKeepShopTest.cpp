@@ -8,14 +8,15 @@
 #include "engine/game/GameScreens.h"
 #include "engine/game/Player.h"
 #include "engine/game/SaveManager.h"
+#include "engine/render/ViewDescriptor.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/InventoryScreen.h"
+#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/screens/player/ShopScreen.h"
 #include "engine/ui/LabelWidgets.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/ItemTypeTable.h"
-#include "engine/screens/player/ConversationScreen.h"
-#include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapCell.h"
 #include "engine/world/MapObject.h"
@@ -24,6 +25,7 @@
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/NpcTypeTable.h"
 #include "engine/world/World.h"
+#include "fuzz/PlayInputs.h"
 #include "tests/editor/DemoPlayFixture.h"
 #include "tests/editor/ScreenTaps.h"
 #include "tests/support/ModalScript.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,10 @@ constexpr int kWest = 90;
 // The keeper stands at (11, 11) in room A; the party talks to him from the cell east of him.
 constexpr int kTalkX = 12;
 constexpr int kTalkY = 11;
+// A city door placed in the keep's north wall, which the party uses from the cell south of it.
+constexpr int kNorth = 0;
+constexpr int kDoorX = 13;
+constexpr int kDoorY = 9;
 constexpr const char* kLoaf = "demo_loaf";
 
 // Layout keys and commands of the player screens.
@@ -121,9 +128,9 @@ protected:
 
     int Loaves() const { return m_pGame->GetPlayer()->CountItems(kLoaf); }
 
-    // The party uses what is ahead until the script's dialog has come and gone. A key that comes while the
-    // play screen is busy is dropped: pressed again. A key that play takes keeps it busy until the dialog
-    // has run.
+    // The party uses what is ahead, by a click where the view draws it in the test view, until the
+    // script's dialog has come and gone. A press that comes while the play screen is busy is dropped:
+    // clicked again. A press that play takes keeps it busy until the dialog has run.
     void UseUntilTheDialogHasRun(const ModalScript& script)
     {
         for (int i = 0; i < 5 && !script.Done(); ++i)
@@ -131,39 +138,89 @@ protected:
             RunUntil([&] { return !m_pScreen->IsBusy(); });
             if (script.Done())
                 break;
-            m_pFrame->SendTestKey(kKeyUse);
-            RunUntil([&] { return script.Done() || !m_pScreen->IsBusy(); });
+            ASSERT_TRUE(play_inputs::Click(*m_pFrame, WhereToUseAhead()))
+                << "the test view does not show play";
+            // Play waits meanwhile for the talk that the press asked for.
+            RunUntil([&] { return script.Done() || (!m_pScreen->IsBusy() && !m_pFrame->m_bTestPaused); });
         }
         ASSERT_TRUE(RunUntil([&] { return script.Done(); })) << "no dialog opened";
         ASSERT_TRUE(RunUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
     }
 
-    // In the test player dialog of a talk: the conversation's city door mark, then Goodbye.
-    int DoorMarkThenGoodbye(CTestPlayerDlg* pDlg)
+    // Where the view draws the person or the thing ahead; else the middle of the view above the floor line,
+    // where a press uses what is ahead as well.
+    QPoint WhereToUseAhead() const
+    {
+        for (const play_inputs::Ahead thing : {play_inputs::Ahead::Creature, play_inputs::Ahead::MapObject})
+        {
+            if (const std::optional<QPoint> point = play_inputs::WhereDrawnAhead(*m_pScreen, thing))
+                return *point;
+        }
+        const CViewDescriptor& view = m_pScreen->m_view;
+        return QPoint(view.m_nViewX + view.m_nViewWidth / 2 - 1, view.m_nViewY + view.m_nViewHeight / 3);
+    }
+
+    // A way to end the talk that the test player dialog shows.
+    using TalkEnd = std::function<void(CTestPlayerDlg*)>;
+    // Goodbye in the topic area; the dialog's own Ok when Goodbye does not end it.
+    TalkEnd Goodbye()
+    {
+        return [this](CTestPlayerDlg* pDlg)
+        {
+            if (!Tap(ByCommand(kGoodbyeCommand)) ||
+                !RunUntil([&] { return QApplication::activeModalWidget() != pDlg; }))
+                pDlg->OnOK();
+        };
+    }
+
+    // In the test player dialog of a talk: the conversation's city door mark, then the talk ends.
+    int DoorMarkThenEnd(CTestPlayerDlg* pDlg, const TalkEnd& end)
     {
         const bool bConversation = RunUntil([&] { return IsCurrent(kScreenConversation); }) &&
                                    RunUntil([&] { return ByCommand(kGoodbyeCommand) != nullptr; });
         const int nMark = m_pGame->m_pConversationScreen->m_bCityDoor;
         m_nServicesDoorMark = m_pGame->m_pNpcServicesScreen->m_bCityDoor;
         NextTicks();
-        if (!bConversation || !Tap(ByCommand(kGoodbyeCommand)) ||
-            !RunUntil([&] { return QApplication::activeModalWidget() != pDlg; }))
+        if (bConversation)
+            end(pDlg);
+        else
             pDlg->OnOK();
         return nMark;
     }
     int m_nServicesDoorMark = -1;
 
     // From the cell of the keep, facing the way given, the party uses what is ahead: the conversation's
-    // city door mark in the talk that opens, then Goodbye.
-    void UseAndGoodbye(int x, int y, int nFacing, int& nMark)
+    // city door mark in the talk that opens, then the talk ends (by Goodbye unless said otherwise).
+    void UseAndGoodbye(int x, int y, int nFacing, int& nMark, TalkEnd end = {})
     {
-        m_pFrame->SetActivePosition(x, y);
-        m_pFrame->MoveTestPartyHere();
-        m_pScreen->m_facing = nFacing;
+        if (!end)
+            end = Goodbye();
+        PutPartyWithEnter(m_pKeep, x, y, nFacing);
         NextTicks();
         ModalScript script({{"CTestPlayerDlg", [&](QDialog* pDlg)
-                             { nMark = DoorMarkThenGoodbye(static_cast<CTestPlayerDlg*>(pDlg)); }}});
+                             { nMark = DoorMarkThenEnd(static_cast<CTestPlayerDlg*>(pDlg), end); }}});
         UseUntilTheDialogHasRun(script);
+    }
+
+    // A city door in the keep's north wall, south of the cell given, that answers with the keeper, open day
+    // and night.
+    void PlaceCityDoorToTheKeeper(int x, int y)
+    {
+        constexpr int kSouthFace = 2;
+        CMapObjectType* pDoorType = m_pGame->m_MapObjectTypes.CreateType(kKindCityDoor, false);
+        ASSERT_NE(pDoorType, nullptr);
+        pDoorType->GetId().SetName("demo_citydoor");
+        // The events the kind takes, as a loaded type has them.
+        pDoorType->m_nEventMask =
+            static_cast<uint16_t>(m_pGame->m_MapObjectTypes.GetKindInfo(kKindCityDoor).m_nEventMask);
+        m_pGame->m_MapObjectTypes.AddType(pDoorType);
+        CMapObject* pDoor = m_pKeep->CreateMapObject(kObjectClassObject, x, y);
+        ASSERT_NE(pDoor, nullptr);
+        pDoor->SetTarget("demo_keeper");
+        CMapCell* pWall = m_pKeep->GetCell(x, y);
+        pWall->m_pWalls[kSouthFace] = pDoorType;
+        pWall->m_faceObjects[kSouthFace] = pDoor->m_nId;
+        m_pGame->m_npcTypes.FindById("demo_keeper")->m_nOpenHours = kNpcOpenByDay | kNpcOpenByNight;
     }
 
     // The backpack as the type ids of its stacks, sorted, with the gold.
@@ -201,10 +258,7 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
     ASSERT_NE(pPlayer, nullptr);
     pPlayer->m_nGold = 20;
     ASSERT_EQ(Loaves(), 0);
-    m_pFrame->SetActiveMap(m_pKeep, true);
-    m_pFrame->SetActivePosition(kTalkX, kTalkY);
-    m_pFrame->MoveTestPartyHere();
-    m_pScreen->m_facing = kWest;
+    PutPartyWithEnter(m_pKeep, kTalkX, kTalkY, kWest);
     NextTicks();
 
     // Talking to the keeper opens the conversation in the test player dialog.
@@ -255,25 +309,7 @@ TEST_F(PlayDemoKeepShop, BuyALoafFromTheKeeperDropItAndTakeItBackAcrossSavedGame
 // the keeper afterwards is no door talk.
 TEST_F(PlayDemoKeepShop, ATalkBehindACityDoorIsADoorTalkAndTheMarkEndsWithIt)
 {
-    constexpr int kNorth = 0;
-    constexpr int kSouthFace = 2;
-    constexpr int kDoorX = 13;
-    constexpr int kDoorY = 9;
-    CMapObjectType* pDoorType = m_pGame->m_MapObjectTypes.CreateType(kKindCityDoor, false);
-    ASSERT_NE(pDoorType, nullptr);
-    pDoorType->GetId().SetName("demo_citydoor");
-    // The events the kind takes, as a loaded type has them.
-    pDoorType->m_nEventMask =
-        static_cast<uint16_t>(m_pGame->m_MapObjectTypes.GetKindInfo(kKindCityDoor).m_nEventMask);
-    m_pGame->m_MapObjectTypes.AddType(pDoorType);
-    CMapObject* pDoor = m_pKeep->CreateMapObject(kObjectClassObject, kDoorX, kDoorY);
-    ASSERT_NE(pDoor, nullptr);
-    pDoor->SetTarget("demo_keeper");
-    CMapCell* pWall = m_pKeep->GetCell(kDoorX, kDoorY);
-    pWall->m_pWalls[kSouthFace] = pDoorType;
-    pWall->m_faceObjects[kSouthFace] = pDoor->m_nId;
-    m_pGame->m_npcTypes.FindById("demo_keeper")->m_nOpenHours = kNpcOpenByDay | kNpcOpenByNight;
-
+    ASSERT_NO_FATAL_FAILURE(PlaceCityDoorToTheKeeper(kDoorX, kDoorY));
     m_pFrame->SetActiveMap(m_pKeep, true);
     int nDoorTalkMark = -1;
     ASSERT_NO_FATAL_FAILURE(UseAndGoodbye(kDoorX, kDoorY + 1, kNorth, nDoorTalkMark)) << "using the city door";
@@ -285,6 +321,39 @@ TEST_F(PlayDemoKeepShop, ATalkBehindACityDoorIsADoorTalkAndTheMarkEndsWithIt)
     ASSERT_NO_FATAL_FAILURE(UseAndGoodbye(kTalkX, kTalkY, kWest, nPlainTalkMark)) << "talking to the keeper";
     EXPECT_EQ(nPlainTalkMark, 0) << "a plain talk is taken for a door talk";
     EXPECT_TRUE(IsCurrent(kScreenMainGame)) << "play goes on after the dialog";
+}
+
+// However the talk behind a city door ends (the dialog's own Ok, Escape, its close box), the door marks of
+// the conversation and the services end with it: a plain talk with the keeper afterwards is no door talk.
+TEST_F(PlayDemoKeepShop, EveryWayOutOfTheTestPlayerDialogEndsTheDoorMarks)
+{
+    ASSERT_NO_FATAL_FAILURE(PlaceCityDoorToTheKeeper(kDoorX, kDoorY));
+    m_pFrame->SetActiveMap(m_pKeep, true);
+    const struct
+    {
+        const char* what;
+        TalkEnd end;
+    } cases[] = {
+        {"the dialog's Ok",
+         [](CTestPlayerDlg* pDlg) { ModalScript::Press(pDlg, test_player_dlg::kUpperOkId); }},
+        {"Escape", [](CTestPlayerDlg* pDlg) { testing_support::PressKey(pDlg, Qt::Key_Escape); }},
+        {"the close box", [](CTestPlayerDlg* pDlg) { pDlg->close(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int nDoorTalkMark = -1;
+        ASSERT_NO_FATAL_FAILURE(UseAndGoodbye(kDoorX, kDoorY + 1, kNorth, nDoorTalkMark, c.end));
+        EXPECT_EQ(nDoorTalkMark, 1) << "the talk behind the door is no door talk";
+        EXPECT_EQ(m_pGame->m_pConversationScreen->m_bCityDoor, 0) << "the door mark outlives the talk";
+        EXPECT_EQ(m_pGame->m_pNpcServicesScreen->m_bCityDoor, 0)
+            << "the services' door mark outlives the talk";
+
+        int nPlainTalkMark = -1;
+        ASSERT_NO_FATAL_FAILURE(UseAndGoodbye(kTalkX, kTalkY, kWest, nPlainTalkMark));
+        EXPECT_EQ(nPlainTalkMark, 0) << "a plain talk is taken for a door talk";
+        EXPECT_EQ(m_nServicesDoorMark, 0);
+    }
 }
 
 } // namespace

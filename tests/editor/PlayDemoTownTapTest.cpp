@@ -28,7 +28,7 @@ constexpr uint8_t kFacingShift = 3; // a monster's facing quarter in its flags
 class PlayDemoTownTap : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
-    PlayDemoTownTap() : ScreenTaps(m_pGame) {}
+    PlayDemoTownTap() : ScreenTaps(m_pGame, ClickOnGameWindow()) {}
 
     // The person speaks for an NPC type that offers services.
     bool Serves(const CMonsterInstance& person) const

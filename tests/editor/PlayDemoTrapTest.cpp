@@ -37,7 +37,7 @@ constexpr int kShownMs = 500;
 class PlayDemoTrap : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
-    PlayDemoTrap() : ScreenTaps(m_pGame) {}
+    PlayDemoTrap() : ScreenTaps(m_pGame, ClickOnGameWindow()) {}
 
     // The button of the play screen's popup, or of the form it shows over itself, that gives one of the
     // bits; null when none does.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace testing_support
 {
@@ -20,7 +21,11 @@ namespace testing_support
 class ScreenTaps
 {
 public:
-    explicit ScreenTaps(CGame*& pGame) : m_pPlayedGame(pGame) {}
+    // A tap as the player gives it at a point of the game's surface: down and up of the pen.
+    using PenTap = std::function<void(int x, int y)>;
+
+    // Without a tap of its own, a tap goes to the game's pen input directly (the game without the editor).
+    explicit ScreenTaps(CGame*& pGame, PenTap tap = {}) : m_pPlayedGame(pGame), m_tap(std::move(tap)) {}
     virtual ~ScreenTaps() = default;
 
     CGameScreen* Current() const { return m_pPlayedGame->m_pCurrentScreen; }
@@ -85,6 +90,8 @@ public:
     // A tap of the pen: down and up at the point. A fixture may tap through a window that shows the game.
     virtual void TapAt(int x, int y) const
     {
+        if (m_tap)
+            return m_tap(x, y);
         m_pPlayedGame->OnPen(x, y, 1, 0);
         m_pPlayedGame->OnPen(x, y, 0, 0);
     }
@@ -136,6 +143,7 @@ public:
 
 private:
     CGame*& m_pPlayedGame; // the fixture's game, set in its SetUp
+    PenTap m_tap;
 };
 
 } // namespace testing_support

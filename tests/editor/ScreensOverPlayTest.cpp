@@ -46,7 +46,7 @@ class ScreensOverPlay : public testing_support::DemoPlayTickedFixture,
                         protected testing_support::ScreenTaps
 {
 public:
-    ScreensOverPlay() : ScreenTaps(m_pGame) {}
+    ScreensOverPlay() : ScreenTaps(m_pGame, ClickOnGameWindow()) {}
 
     // File > Load of the world from the history.
     void LoadFromHistory()

@@ -236,7 +236,8 @@ bool CMapObjectPropertiesDlg::OnInitDialog()
 
 void CMapObjectPropertiesDlg::OnTimer(int nTimerId)
 {
-    if (nTimerId == kPreviewTimerId && !m_bClosed && m_pGame)
+    // A dialog of play that the preview started (a talk, an item list) ticks the game while it has it.
+    if (nTimerId == kPreviewTimerId && !m_bClosed && m_pGame && m_pPreview && m_pPreview->ShowsGame())
         m_pGame->OnTimer();
 }
 

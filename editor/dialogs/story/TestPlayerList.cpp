@@ -163,14 +163,14 @@ void CTestPlayerDlg::OnListItemChanged()
 
 void CTestPlayerDlg::OnAdd()
 {
+    // The pickers run while play goes on: the player is read again once they have answered.
     const int nKind = GetListKind();
-    CPlayer* pPlayer = Player();
     if (nKind == kListItems)
     {
         CSelectItemTypeDlg dlg(this, static_cast<const CItem*>(nullptr));
         if (dlg.exec() == QDialog::Accepted && dlg.m_pItem->m_pType)
         {
-            pPlayer->GiveItems(dlg.m_pItem->m_pType, 1);
+            Player()->GiveItems(dlg.m_pItem->m_pType, 1);
             RefreshItemScreen();
         }
     }
@@ -180,6 +180,7 @@ void CTestPlayerDlg::OnAdd()
         if (dlg.exec() != QDialog::Accepted || !dlg.GetChosenId())
             return RefreshList();
         const char* pId = dlg.GetChosenId();
+        CPlayer* pPlayer = Player();
         if (nKind == kListQuests)
             pPlayer->AddZared(pId, 0);
         else if (nKind == kListSpells)

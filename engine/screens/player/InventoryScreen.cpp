@@ -345,10 +345,11 @@ int CInventoryScreen::OnCommand(uint16_t nCommand)
         break;
     case kCommandClose:
         PlaySound("bsnd_bagclose");
-        // Without a test player dialog to end, the screen goes back to the screen below it.
-        if (!g_pEditorHost || !g_pEditorHost->EndTestPlayer(1))
-            return static_cast<int>(kScreenBack);
-        break;
+        // The editor's test player dialog that hosts the screen ends, and has closed it: nothing more is
+        // done with it. Without one, the screen goes back to the screen below it.
+        if (g_pEditorHost && g_pEditorHost->EndTestPlayer(1))
+            return 0;
+        return static_cast<int>(kScreenBack);
     default:
         break;
     }
