@@ -5,6 +5,7 @@
 #include "engine/game/Game.h"
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <cstdint>
 
@@ -70,7 +71,22 @@ void CMainGameScreen::FormatDayTime(CGameString& text) const
 
 uint16_t CMainGameScreen::NextPileNumber()
 {
-    return m_pileNumber++;
+    if (m_pileNumber < kItemListCapacity)
+        return m_pileNumber++;
+    std::bitset<kItemListCapacity> used;
+    used.set(0);
+    VisitWindowPiles(
+        [&used](const CItemPile* pPile, const char*)
+        {
+            if (pPile && pPile->m_nViewSlot < kItemListCapacity)
+                used.set(pPile->m_nViewSlot);
+        });
+    for (uint16_t nNumber = 1; nNumber < kItemListCapacity; ++nNumber)
+    {
+        if (!used.test(nNumber))
+            return nNumber;
+    }
+    return 0;
 }
 
 int CMainGameScreen::ParseDirection(const char* pText)

@@ -454,6 +454,9 @@ public:
     CViewCellHigh* GetHighViewCell(int x, int y);
     // Hands out new creature and pile numbers to every creature and pile of the window.
     void NumberViewEntities();
+    // Visits the piles that the window shows, in window order: each cell's pile and the piles of the
+    // shelves on its walls; a null pile with the reason when an id names nothing.
+    void VisitWindowPiles(const std::function<void(CItemPile*, const char*)>& visit);
     uint16_t NextCreatureNumber();
     void ResetCreatureNumbers() { m_creatureNumber = 1; }
     // The door openers of "bres_doormain" and the five random-drop pictures.
@@ -490,7 +493,8 @@ public:
     int GetOverlayShape(int x, int y, const CMapCell* pCell);
     int GetHighOverlayShape(int x, int y, const CMapCellHigh* pHigh);
 
-    // The next item pile view number (16-bit, starting at 1).
+    // The next item pile view number (16-bit, starting at 1); once piles made and taken back have used
+    // the item lists up, the lowest number that no pile of the window shows (0 when they all do).
     uint16_t NextPileNumber();
     void ResetPileNumbers() { m_pileNumber = 1; }
 

@@ -107,13 +107,30 @@ void CMainGameScreen::NumberViewEntities()
                 else
                     DebugHalt("CMainGameScreen::NumberViewEntities: a creature of the window is missing");
             }
+        }
+    }
+    VisitWindowPiles(
+        [this](CItemPile* pPile, const char* pMissing)
+        {
+            if (pPile)
+                pPile->m_nViewSlot = m_pileNumber++;
+            else
+                DebugHalt(pMissing);
+        });
+}
+
+void CMainGameScreen::VisitWindowPiles(const std::function<void(CItemPile*, const char*)>& visit)
+{
+    for (int y = 0; y < kWindowSize; ++y)
+    {
+        for (int x = 0; x < kWindowSize; ++x)
+        {
+            const CMapCell* pCell = GetCell(x, y);
+            if (!pCell)
+                continue;
             if (pCell->m_nItemPile)
-            {
-                if (CItemPile* pPile = FindItemPileAt(x, y, pCell->m_nItemPile))
-                    pPile->m_nViewSlot = NextPileNumber();
-                else
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a pile of the window is missing");
-            }
+                visit(FindItemPileAt(x, y, pCell->m_nItemPile),
+                      "CMainGameScreen::NumberViewEntities: a pile of the window is missing");
             if (KindOf(pCell->m_pBlock) != kKindWall)
                 continue;
             for (int nSide = 0; nSide < 4; ++nSide)
@@ -122,16 +139,10 @@ void CMainGameScreen::NumberViewEntities()
                     continue;
                 const CMapObject* pShelf = FindMapObjectAt(x, y, pCell->m_faceObjects[nSide]);
                 if (!pShelf)
-                {
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a shelf object is missing");
-                    continue;
-                }
-                if (!pShelf->m_nItemPile)
-                    continue;
-                if (CItemPile* pPile = FindItemPileAt(x, y, pShelf->m_nItemPile))
-                    pPile->m_nViewSlot = NextPileNumber();
-                else
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a shelf pile is missing");
+                    visit(nullptr, "CMainGameScreen::NumberViewEntities: a shelf object is missing");
+                else if (pShelf->m_nItemPile)
+                    visit(FindItemPileAt(x, y, pShelf->m_nItemPile),
+                          "CMainGameScreen::NumberViewEntities: a shelf pile is missing");
             }
         }
     }
@@ -324,7 +335,7 @@ void CMainGameScreen::AddWallSide(int x, int y, int nDir, CViewWallSprites& wall
     if (KindOf(pFace) != kKindShelf || !pObject || !pObject->m_nItemPile)
         return;
     const CItemPile* pPile = FindItemPileAt(nx, ny, pObject->m_nItemPile);
-    if (!pPile || pPile->m_nViewSlot == 0)
+    if (!pPile || pPile->m_nViewSlot == 0 || pPile->m_nViewSlot >= kItemListCapacity)
     {
         DebugHalt("CMainGameScreen: a shelf pile is missing or unnumbered");
         return;
