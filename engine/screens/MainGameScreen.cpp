@@ -5,7 +5,6 @@
 #include "engine/game/Game.h"
 
 #include <algorithm>
-#include <bitset>
 #include <climits>
 #include <cstdint>
 
@@ -67,26 +66,6 @@ void CMainGameScreen::FormatDayTime(CGameString& text) const
 {
     const uint32_t nHour = GetHour() % 12;
     text.Format("Day %u, %u:%02u %s", GetDay(), nHour ? nHour : 12, GetMinute(), GetAmPm());
-}
-
-uint16_t CMainGameScreen::NextPileNumber()
-{
-    if (m_pileNumber < kItemListCapacity)
-        return m_pileNumber++;
-    std::bitset<kItemListCapacity> used;
-    used.set(0);
-    VisitWindowPiles(
-        [&used](const CItemPile* pPile, const char*)
-        {
-            if (pPile && pPile->m_nViewSlot < kItemListCapacity)
-                used.set(pPile->m_nViewSlot);
-        });
-    for (uint16_t nNumber = 1; nNumber < kItemListCapacity; ++nNumber)
-    {
-        if (!used.test(nNumber))
-            return nNumber;
-    }
-    return 0;
 }
 
 int CMainGameScreen::ParseDirection(const char* pText)

@@ -14,6 +14,7 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace
 {
@@ -82,15 +83,86 @@ CCreatureState* CMainGameScreen::GetCreatureState(const CMonsterInstance* pMonst
     return &m_creatureStates[pMonster->m_nViewSlot];
 }
 
+namespace
+{
+// The view numbers 1..capacity - 1 that the window's creatures or piles hold.
+class CTakenViewNumbers
+{
+public:
+    void Take(uint16_t nNumber)
+    {
+        if (nNumber < m_taken.size())
+            m_taken.set(nNumber);
+    }
+    // The lowest number not taken; 0 when every one is.
+    uint16_t LowestFree() const
+    {
+        for (uint16_t nNumber = 1; nNumber < m_taken.size(); ++nNumber)
+        {
+            if (!m_taken.test(nNumber))
+                return nNumber;
+        }
+        return 0;
+    }
+
+private:
+    std::bitset<CMainGameScreen::kItemListCapacity> m_taken;
+};
+static_assert(CMainGameScreen::kItemListCapacity == CMainGameScreen::kCreatureStateCapacity);
+} // namespace
+
 uint16_t CMainGameScreen::NextCreatureNumber()
 {
-    return m_creatureNumber++;
+    if (m_creatureNumber < kCreatureStateCapacity)
+        return m_creatureNumber++;
+    CTakenViewNumbers taken;
+    VisitWindowCreatures(
+        [&taken](const CMonsterInstance* pMonster, const char*)
+        {
+            if (pMonster)
+                taken.Take(pMonster->m_nViewSlot);
+        });
+    return taken.LowestFree();
+}
+
+uint16_t CMainGameScreen::NextPileNumber()
+{
+    if (m_pileNumber < kItemListCapacity)
+        return m_pileNumber++;
+    CTakenViewNumbers taken;
+    VisitWindowPiles(
+        [&taken](const CItemPile* pPile, const char*)
+        {
+            if (pPile)
+                taken.Take(pPile->m_nViewSlot);
+        });
+    return taken.LowestFree();
 }
 
 void CMainGameScreen::NumberViewEntities()
 {
     m_creatureNumber = 1;
     m_pileNumber = 1;
+    VisitWindowCreatures(
+        [this](CMonsterInstance* pMonster, const char* pMissing)
+        {
+            if (pMonster)
+                pMonster->m_nViewSlot = m_creatureNumber++;
+            else
+                DebugHalt(pMissing);
+        });
+    VisitWindowPiles(
+        [this](CItemPile* pPile, const char* pMissing)
+        {
+            if (pPile)
+                pPile->m_nViewSlot = m_pileNumber++;
+            else
+                DebugHalt(pMissing);
+        });
+}
+
+void CMainGameScreen::VisitWindowCreatures(const std::function<void(CMonsterInstance*, const char*)>& visit)
+{
     for (int y = 0; y < kWindowSize; ++y)
     {
         for (int x = 0; x < kWindowSize; ++x)
@@ -100,23 +172,12 @@ void CMainGameScreen::NumberViewEntities()
                 continue;
             for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
             {
-                if (!nId)
-                    continue;
-                if (CMonsterInstance* pMonster = FindMonsterAt(x, y, nId))
-                    pMonster->m_nViewSlot = NextCreatureNumber();
-                else
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a creature of the window is missing");
+                if (nId)
+                    visit(FindMonsterAt(x, y, nId),
+                          "CMainGameScreen::NumberViewEntities: a creature of the window is missing");
             }
         }
     }
-    VisitWindowPiles(
-        [this](CItemPile* pPile, const char* pMissing)
-        {
-            if (pPile)
-                pPile->m_nViewSlot = m_pileNumber++;
-            else
-                DebugHalt(pMissing);
-        });
 }
 
 void CMainGameScreen::VisitWindowPiles(const std::function<void(CItemPile*, const char*)>& visit)

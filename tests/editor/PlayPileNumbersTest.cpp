@@ -1,5 +1,5 @@
-// Piles that the editor places while the game runs get view numbers of the play screen: however many were
-// placed and taken back, what stands in the view is drawn and the view reads only its own records.
+// Piles and monsters that the editor places while the game runs get view numbers of the play screen: however
+// many were placed and taken back, what stands in the view is drawn and the view reads only its own records.
 #include "editor/MainFrame.h"
 #include "engine/game/Game.h"
 #include "engine/screens/MainGameScreen.h"
@@ -9,6 +9,7 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MapObjectType.h"
 #include "engine/world/MapObjectTypes.h"
+#include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
 #include "tests/editor/DemoPlayFixture.h"
 
@@ -62,6 +63,32 @@ TEST_F(PlayPileNumbers, AShelfPlacedAfterManyTakenBackIsDrawnFromItsOwnRecord)
     NextTicks();
     EXPECT_GT(pPile->m_nViewSlot, 0);
     EXPECT_LT(pPile->m_nViewSlot, CMainGameScreen::kItemListCapacity);
+}
+
+TEST_F(PlayPileNumbers, AMonsterPlacedAfterManyTakenBackGetsAViewState)
+{
+    CMonsterType* pType = m_pGame->m_MonsterTypeTable.GetMonsterTypeAt(0);
+    ASSERT_NE(pType, nullptr);
+    PutParty(m_pKeep, 12, 12, kNorth);
+    NextTicks();
+    const auto place = [&]
+    {
+        m_pFrame->SetActivePosition(12, 10);
+        m_pFrame->SelectMonsterType(pType);
+        m_pFrame->PlaceSelectedType();
+        const CMapCell* pCell = m_pKeep->GetCell(12, 10);
+        return pCell && pCell->m_nMonster1 ? m_pKeep->FindMonster(static_cast<uint8_t>(pCell->m_nMonster1))
+                                           : nullptr;
+    };
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_NE(place(), nullptr) << "placing " << i;
+        PressKey(m_pFrame.get(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    const CMonsterInstance* pMonster = place();
+    ASSERT_NE(pMonster, nullptr);
+    NextTicks();
+    EXPECT_NE(m_pScreen->GetCreatureState(pMonster), nullptr);
 }
 
 } // namespace
