@@ -68,11 +68,6 @@ void CMainGameScreen::FormatDayTime(CGameString& text) const
     text.Format("Day %u, %u:%02u %s", GetDay(), nHour ? nHour : 12, GetMinute(), GetAmPm());
 }
 
-uint16_t CMainGameScreen::NextPileNumber()
-{
-    return m_pileNumber++;
-}
-
 int CMainGameScreen::ParseDirection(const char* pText)
 {
     switch (pText ? pText[0] : 0)

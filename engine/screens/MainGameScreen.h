@@ -454,6 +454,12 @@ public:
     CViewCellHigh* GetHighViewCell(int x, int y);
     // Hands out new creature and pile numbers to every creature and pile of the window.
     void NumberViewEntities();
+    // Visit the creatures and the piles that the window shows, in window order (a cell's pile, then the
+    // piles of the shelves on its walls); null with the reason when an id names nothing.
+    void VisitWindowCreatures(const std::function<void(CMonsterInstance*, const char*)>& visit);
+    void VisitWindowPiles(const std::function<void(CItemPile*, const char*)>& visit);
+    // The next creature view number (16-bit, starting at 1); once creatures placed and taken back have
+    // used the creature states up, the lowest number that no creature of the window has (0 when all do).
     uint16_t NextCreatureNumber();
     void ResetCreatureNumbers() { m_creatureNumber = 1; }
     // The door openers of "bres_doormain" and the five random-drop pictures.
@@ -490,7 +496,8 @@ public:
     int GetOverlayShape(int x, int y, const CMapCell* pCell);
     int GetHighOverlayShape(int x, int y, const CMapCellHigh* pHigh);
 
-    // The next item pile view number (16-bit, starting at 1).
+    // The next item pile view number (16-bit, starting at 1); once piles made and taken back have used
+    // the item lists up, the lowest number that no pile of the window shows (0 when they all do).
     uint16_t NextPileNumber();
     void ResetPileNumbers() { m_pileNumber = 1; }
 

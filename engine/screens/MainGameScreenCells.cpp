@@ -14,6 +14,7 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace
 {
@@ -82,15 +83,86 @@ CCreatureState* CMainGameScreen::GetCreatureState(const CMonsterInstance* pMonst
     return &m_creatureStates[pMonster->m_nViewSlot];
 }
 
+namespace
+{
+// The view numbers 1..capacity - 1 that the window's creatures or piles hold.
+class CTakenViewNumbers
+{
+public:
+    void Take(uint16_t nNumber)
+    {
+        if (nNumber < m_taken.size())
+            m_taken.set(nNumber);
+    }
+    // The lowest number not taken; 0 when every one is.
+    uint16_t LowestFree() const
+    {
+        for (uint16_t nNumber = 1; nNumber < m_taken.size(); ++nNumber)
+        {
+            if (!m_taken.test(nNumber))
+                return nNumber;
+        }
+        return 0;
+    }
+
+private:
+    std::bitset<CMainGameScreen::kItemListCapacity> m_taken;
+};
+static_assert(CMainGameScreen::kItemListCapacity == CMainGameScreen::kCreatureStateCapacity);
+} // namespace
+
 uint16_t CMainGameScreen::NextCreatureNumber()
 {
-    return m_creatureNumber++;
+    if (m_creatureNumber < kCreatureStateCapacity)
+        return m_creatureNumber++;
+    CTakenViewNumbers taken;
+    VisitWindowCreatures(
+        [&taken](const CMonsterInstance* pMonster, const char*)
+        {
+            if (pMonster)
+                taken.Take(pMonster->m_nViewSlot);
+        });
+    return taken.LowestFree();
+}
+
+uint16_t CMainGameScreen::NextPileNumber()
+{
+    if (m_pileNumber < kItemListCapacity)
+        return m_pileNumber++;
+    CTakenViewNumbers taken;
+    VisitWindowPiles(
+        [&taken](const CItemPile* pPile, const char*)
+        {
+            if (pPile)
+                taken.Take(pPile->m_nViewSlot);
+        });
+    return taken.LowestFree();
 }
 
 void CMainGameScreen::NumberViewEntities()
 {
     m_creatureNumber = 1;
     m_pileNumber = 1;
+    VisitWindowCreatures(
+        [this](CMonsterInstance* pMonster, const char* pMissing)
+        {
+            if (pMonster)
+                pMonster->m_nViewSlot = m_creatureNumber++;
+            else
+                DebugHalt(pMissing);
+        });
+    VisitWindowPiles(
+        [this](CItemPile* pPile, const char* pMissing)
+        {
+            if (pPile)
+                pPile->m_nViewSlot = m_pileNumber++;
+            else
+                DebugHalt(pMissing);
+        });
+}
+
+void CMainGameScreen::VisitWindowCreatures(const std::function<void(CMonsterInstance*, const char*)>& visit)
+{
     for (int y = 0; y < kWindowSize; ++y)
     {
         for (int x = 0; x < kWindowSize; ++x)
@@ -100,20 +172,26 @@ void CMainGameScreen::NumberViewEntities()
                 continue;
             for (uint16_t nId : {pCell->m_nMonster1, pCell->m_nMonster2})
             {
-                if (!nId)
-                    continue;
-                if (CMonsterInstance* pMonster = FindMonsterAt(x, y, nId))
-                    pMonster->m_nViewSlot = NextCreatureNumber();
-                else
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a creature of the window is missing");
+                if (nId)
+                    visit(FindMonsterAt(x, y, nId),
+                          "CMainGameScreen::NumberViewEntities: a creature of the window is missing");
             }
+        }
+    }
+}
+
+void CMainGameScreen::VisitWindowPiles(const std::function<void(CItemPile*, const char*)>& visit)
+{
+    for (int y = 0; y < kWindowSize; ++y)
+    {
+        for (int x = 0; x < kWindowSize; ++x)
+        {
+            const CMapCell* pCell = GetCell(x, y);
+            if (!pCell)
+                continue;
             if (pCell->m_nItemPile)
-            {
-                if (CItemPile* pPile = FindItemPileAt(x, y, pCell->m_nItemPile))
-                    pPile->m_nViewSlot = NextPileNumber();
-                else
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a pile of the window is missing");
-            }
+                visit(FindItemPileAt(x, y, pCell->m_nItemPile),
+                      "CMainGameScreen::NumberViewEntities: a pile of the window is missing");
             if (KindOf(pCell->m_pBlock) != kKindWall)
                 continue;
             for (int nSide = 0; nSide < 4; ++nSide)
@@ -122,16 +200,10 @@ void CMainGameScreen::NumberViewEntities()
                     continue;
                 const CMapObject* pShelf = FindMapObjectAt(x, y, pCell->m_faceObjects[nSide]);
                 if (!pShelf)
-                {
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a shelf object is missing");
-                    continue;
-                }
-                if (!pShelf->m_nItemPile)
-                    continue;
-                if (CItemPile* pPile = FindItemPileAt(x, y, pShelf->m_nItemPile))
-                    pPile->m_nViewSlot = NextPileNumber();
-                else
-                    DebugHalt("CMainGameScreen::NumberViewEntities: a shelf pile is missing");
+                    visit(nullptr, "CMainGameScreen::NumberViewEntities: a shelf object is missing");
+                else if (pShelf->m_nItemPile)
+                    visit(FindItemPileAt(x, y, pShelf->m_nItemPile),
+                          "CMainGameScreen::NumberViewEntities: a shelf pile is missing");
             }
         }
     }
@@ -324,7 +396,7 @@ void CMainGameScreen::AddWallSide(int x, int y, int nDir, CViewWallSprites& wall
     if (KindOf(pFace) != kKindShelf || !pObject || !pObject->m_nItemPile)
         return;
     const CItemPile* pPile = FindItemPileAt(nx, ny, pObject->m_nItemPile);
-    if (!pPile || pPile->m_nViewSlot == 0)
+    if (!pPile || pPile->m_nViewSlot == 0 || pPile->m_nViewSlot >= kItemListCapacity)
     {
         DebugHalt("CMainGameScreen: a shelf pile is missing or unnumbered");
         return;
