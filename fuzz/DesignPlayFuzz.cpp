@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,6 +59,8 @@ std::vector<fuzz::Bytes> DesignSeeds()
     constexpr int kRenameDeleteSteps = 30;
     for (uint32_t nSeed = 1; nSeed <= 6; ++nSeed)
         seeds.push_back(fuzz::MakeRenameDeleteInput(nSeed, kRenameDeleteSteps));
+    for (fuzz::Bytes& input : fuzz::MakePlayInputInputs())
+        seeds.push_back(std::move(input));
     return seeds;
 }
 

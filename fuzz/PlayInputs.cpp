@@ -8,8 +8,11 @@
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/GameForm.h"
 #include "engine/ui/GameWidget.h"
 #include "engine/ui/ItemGrid.h"
+#include "engine/ui/LabelWidgets.h"
 #include "engine/ui/ListBox.h"
 
 #include <QAbstractButton>
@@ -30,9 +33,9 @@ namespace
 
 // The sprite code of a wall block: its faces are the walls, not a thing placed in the cell.
 constexpr int kSpriteWall = 2;
-// World units around the cell ahead in which its pictures may stand: a decoration on its near face, a
-// creature stepping at its edge.
-constexpr int32_t kDepthMargin = 128;
+// World units around the cell ahead in which its pictures may stand: a decoration on its near face, a chest
+// that stands out from it into the party's cell, a creature stepping at its edge.
+constexpr int32_t kDepthMargin = 256;
 
 // The window's point of a surface point: the window shows the surface from its top-left corner, one
 // pixel a pixel, and takes a press at the pixel it falls in.
@@ -251,6 +254,49 @@ bool PressButton(const QWidget& window, int nControlId)
         }
     }
     return false;
+}
+
+std::vector<CGameForm*> ShownForms(const CGame& game)
+{
+    std::vector<CGameForm*> forms;
+    const auto addWithChildren = [&forms](CGameForm* pForm)
+    {
+        for (; pForm; pForm = pForm->m_pModal)
+            forms.push_back(pForm);
+    };
+    addWithChildren(game.m_pCurrentScreen);
+    if (const CMainGameScreen* pPlay = game.GetMainGameScreen();
+        pPlay && game.m_pCurrentScreen == pPlay && pPlay->m_popupForm)
+        addWithChildren(pPlay->m_popupForm);
+    return forms;
+}
+
+CGameForm* TopForm(const CGame& game)
+{
+    const std::vector<CGameForm*> forms = ShownForms(game);
+    return forms.empty() ? nullptr : forms.back();
+}
+
+uint32_t CommandOf(const CGameWidget& widget)
+{
+    if (const auto* pButton = dynamic_cast<const CGameButton*>(&widget))
+        return pButton->m_nCommand;
+    if (const auto* pText = dynamic_cast<const CGameTextButton*>(&widget))
+        return pText->m_nCommand;
+    if (const auto* pBullet = dynamic_cast<const CGameBulletItem*>(&widget))
+        return pBullet->m_nCommand;
+    return widget.m_nId;
+}
+
+CGameWidget* FindCommand(const CGameForm& form, uint32_t nCommand)
+{
+    for (int i = form.m_controls.GetCount() - 1; i >= 0; --i)
+    {
+        CGameWidget* pWidget = form.m_controls.GetAt(i);
+        if (pWidget && pWidget->IsVisible() && pWidget->IsEnabled() && CommandOf(*pWidget) == nCommand)
+            return pWidget;
+    }
+    return nullptr;
 }
 
 QPoint CentreOf(const CGameWidget& widget)
