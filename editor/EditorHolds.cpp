@@ -102,13 +102,18 @@ std::vector<int> NamingKinds(CGame& game, int nKind, const char* pId)
     return kinds;
 }
 
+// The design's references to the thing; the test party's are play's, which follow a rename and let go on
+// a delete.
 std::vector<CReference> FindNamingReferences(CGame& game, int nKind, const char* pId)
 {
     std::vector<CReference> found;
     for (int nNaming : NamingKinds(game, nKind, pId))
     {
-        std::vector<CReference> references = FindReferences(game, nNaming, pId);
-        found.insert(found.end(), references.begin(), references.end());
+        for (CReference& reference : FindReferences(game, nNaming, pId))
+        {
+            if (!reference.m_bPlay)
+                found.push_back(std::move(reference));
+        }
     }
     return found;
 }

@@ -189,6 +189,8 @@ void CMainFrame::DeleteMap()
     TakeDesignEdits();
     CMapArea* pMap = m_pMap;
     m_pMap = nullptr;
+    // Whatever play names the map by, such as a marked position of the party, lets go of it.
+    m_pGame->m_Holds.EndHolds(static_cast<const CMapArea*>(pMap));
     m_pWorld->DeleteMap(pMap);
     // The main game screen's window must let go of the deleted map.
     if (CMainGameScreen* pScreen = m_pGame->GetMainGameScreen())

@@ -22,7 +22,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +32,9 @@ namespace
 
 // The sprite code of a wall block: its faces are the walls, not a thing placed in the cell.
 constexpr int kSpriteWall = 2;
-// World units around the cell ahead in which its pictures may stand: a decoration on its near face, a chest
-// that stands out from it into the party's cell, a creature stepping at its edge.
-constexpr int32_t kDepthMargin = 256;
+// World units before and behind the cell ahead in which its pictures may stand: a chest on its near face
+// stands out into the party's cell, a creature steps over its edge.
+constexpr int32_t kDepthMargin = 512;
 
 // The window's point of a surface point: the window shows the surface from its top-left corner, one
 // pixel a pixel, and takes a press at the pixel it falls in.
@@ -55,21 +54,17 @@ bool SendMouse(CGameHostWnd* pWindow, QEvent::Type type, QPoint point, Qt::Mouse
     return true;
 }
 
-// The on-screen box of the pictures found, in pixels of the view; empty while none is found.
-struct ViewBox
+// The least and the most of the values added; empty while none is.
+struct Extent
 {
-    int x0 = INT_MAX;
-    int y0 = INT_MAX;
-    int x1 = INT_MIN;
-    int y1 = INT_MIN;
+    int32_t nLeast = INT32_MAX;
+    int32_t nMost = INT32_MIN;
 
-    bool IsEmpty() const { return x0 > x1; }
-    void Add(const CPolygonBox& box)
+    bool IsEmpty() const { return nLeast > nMost; }
+    void Add(int32_t nFrom, int32_t nTo)
     {
-        x0 = std::min(x0, box.x0);
-        y0 = std::min(y0, box.y0);
-        x1 = std::max(x1, box.x1);
-        y1 = std::max(y1, box.y1);
+        nLeast = std::min(nLeast, nFrom);
+        nMost = std::max(nMost, nTo);
     }
 };
 
@@ -140,14 +135,12 @@ std::vector<uint16_t> PicturesAhead(const CViewDescriptor& view, int nAhead, int
     return pictures;
 }
 
-// Where the cell at the offset from the camera's cell lies before the camera: its nearest and farthest
-// depth and the columns of the view (28.4) that its corners project to.
+// Where the cell at the offset from the camera's cell lies before the camera: its depths and the columns
+// of the view (28.4) that its corners project to.
 struct CellSpan
 {
-    int32_t nNear = INT32_MAX;
-    int32_t nFar = INT32_MIN;
-    int32_t nLeft = INT32_MAX;
-    int32_t nRight = INT32_MIN;
+    Extent depth;
+    Extent columns;
 };
 
 CellSpan SpanOfCell(const CRenderer& renderer, int dx, int dy)
@@ -162,14 +155,19 @@ CellSpan SpanOfCell(const CRenderer& renderer, int dx, int dy)
             CScreenVertex point;
             renderer.ProjectPoint(CCameraVertex{corner[0], 0, std::max(corner[1], renderer.m_nNearLimit)},
                                   &point);
-            span.nNear = std::min(span.nNear, corner[1]);
-            span.nFar = std::max(span.nFar, corner[1]);
-            span.nLeft = std::min(span.nLeft, point.x);
-            span.nRight = std::max(span.nRight, point.x);
+            span.depth.Add(corner[1], corner[1]);
+            span.columns.Add(point.x, point.x);
         }
     }
     return span;
 }
+
+// The on-screen box of what the pictures show, in pixels of the view, with exclusive ends.
+struct ViewBox
+{
+    Extent x;
+    Extent y;
+};
 
 // The box of the polygons of the last frame that show one of the pictures, were drawn, and lie in the
 // span.
@@ -180,8 +178,8 @@ ViewBox DrawnBox(const CRenderer& renderer, const std::vector<uint16_t>& picture
     for (int i = 0; i < nCount; ++i)
     {
         const CPolygonKey& key = renderer.m_keys[i];
-        if (key.polygon >= nCount || key.maxDepth < span.nNear - kDepthMargin ||
-            key.minDepth > span.nFar + kDepthMargin)
+        if (key.polygon >= nCount || key.maxDepth < span.depth.nLeast - kDepthMargin ||
+            key.minDepth > span.depth.nMost + kDepthMargin)
             continue;
         const CPolygonRecord& polygon = renderer.m_polygons[key.polygon];
         if (!(polygon.flags & kPolygonDrawn) ||
@@ -190,9 +188,10 @@ ViewBox DrawnBox(const CRenderer& renderer, const std::vector<uint16_t>& picture
         CPolygonBox box;
         renderer.GetPolygonBox(&box, polygon);
         const int32_t nMiddle16 = (box.x0 + box.x1) * 8;
-        if (nMiddle16 < span.nLeft || nMiddle16 > span.nRight)
+        if (nMiddle16 < span.columns.nLeast || nMiddle16 > span.columns.nMost)
             continue;
-        found.Add(box);
+        found.x.Add(box.x0, box.x1);
+        found.y.Add(box.y0, box.y1);
     }
     return found;
 }
@@ -345,14 +344,14 @@ std::optional<QPoint> WhereDrawnAhead(const CMainGameScreen& screen, Ahead thing
     const CellSpan span =
         SpanOfCell(*pRenderer, x - pRenderer->m_nCameraCellX, y - pRenderer->m_nCameraCellY);
     const ViewBox box = DrawnBox(*pRenderer, pictures, span);
-    if (box.IsEmpty())
+    if (box.x.IsEmpty())
         return std::nullopt;
     // The part of the box inside the view (its ends are exclusive), above the floor line where it reaches
     // over it.
-    const int nLeft = std::max(box.x0, 0);
-    const int nRight = std::min(box.x1, view.m_nViewWidth) - 1;
-    const int nTop = std::max(box.y0, 0);
-    const int nLowest = std::min(box.y1, view.m_nViewHeight) - 1;
+    const int nLeft = std::max(box.x.nLeast, 0);
+    const int nRight = std::min(box.x.nMost, view.m_nViewWidth) - 1;
+    const int nTop = std::max(box.y.nLeast, 0);
+    const int nLowest = std::min(box.y.nMost, view.m_nViewHeight) - 1;
     if (nLeft > nRight || nTop > nLowest)
         return std::nullopt;
     const int nBottom = std::min(nLowest, FloorLine(view) - view.m_nViewY - 1);

@@ -384,13 +384,13 @@ public:
                 return false;
             T* pElement = FindByName(pId);
             std::free(pId);
+            // An owner that the base worlds no longer have: its names are read and dropped.
             if (pElement)
             {
                 pElement->LoadNames(pSerializer, nVersion);
             }
             else
             {
-                DebugHalt("CGameArray::LoadPictureAdditions: unknown id");
                 CStrArray dropped(4);
                 dropped.Serialize(pSerializer, false);
             }

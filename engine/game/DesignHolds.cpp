@@ -65,90 +65,6 @@ void AddHold(std::vector<CHold>& holds, std::string holder)
     holds.push_back(CHold{HoldSide::Design, std::move(holder)});
 }
 
-// How records name the thing: the kind and the id; false for things that records do not name by id, and
-// for scripts, whose deleted ids the holders keep on purpose.
-struct CNamedThing
-{
-    int m_nType = 0;
-    const char* m_pId = nullptr;
-    bool m_bPointerHeld = false; // maps and worlds hold it by pointer: their holds are found apart
-};
-
-template <class T> bool NameOf(const T* pRecord, int nType, CNamedThing& named, bool bPointerHeld = false)
-{
-    named = CNamedThing{nType, pRecord ? pRecord->GetId().GetName() : nullptr, bPointerHeld};
-    return named.m_pId != nullptr;
-}
-
-bool NamedAs(const HeldThing& thing, CNamedThing& named)
-{
-    return std::visit(
-        [&named](const auto* pThing)
-        {
-            using T = std::remove_cv_t<std::remove_pointer_t<decltype(pThing)>>;
-            if constexpr (std::is_same_v<T, CMapObjectType>)
-                return NameOf(pThing, kExportMapObjectType, named, true);
-            else if constexpr (std::is_same_v<T, CMonsterType>)
-                return NameOf(pThing, kExportMonsterType, named, true);
-            else if constexpr (std::is_same_v<T, CPalette>)
-            {
-                named = CNamedThing{kRefPalette, pThing ? pThing->GetName() : nullptr, true};
-                return named.m_pId != nullptr;
-            }
-            else if constexpr (std::is_same_v<T, CItemType>)
-                return NameOf(pThing, kExportItemType, named);
-            else if constexpr (std::is_same_v<T, CBaseItemType>)
-                return NameOf(pThing, kExportBaseItemType, named);
-            else if constexpr (std::is_same_v<T, CBaseItemPicture>)
-                return NameOf(pThing, kRefBaseItemPicture, named);
-            else if constexpr (std::is_same_v<T, CFpsItem>)
-                return NameOf(pThing, kRefFpsItem, named);
-            else if constexpr (std::is_same_v<T, CBaseMonsterType>)
-                return NameOf(pThing, kExportBaseMonsterType, named);
-            else if constexpr (std::is_same_v<T, CNpcType>)
-                return NameOf(pThing, kExportNpcType, named);
-            else if constexpr (std::is_same_v<T, CNpcFace>)
-                return NameOf(pThing, kExportNpcFace, named);
-            else if constexpr (std::is_same_v<T, CSpell>)
-                return NameOf(pThing, kExportSpell, named);
-            else if constexpr (std::is_same_v<T, CSpellAnim>)
-                return NameOf(pThing, kExportSpellAnim, named);
-            else if constexpr (std::is_same_v<T, CAbility>)
-                return NameOf(pThing, kExportAbility, named);
-            else if constexpr (std::is_same_v<T, CDisease>)
-                return NameOf(pThing, kExportDisease, named);
-            else if constexpr (std::is_same_v<T, CWavSound>)
-                return NameOf(pThing, kRefWavSound, named);
-            else if constexpr (std::is_same_v<T, CModMusic>)
-                return NameOf(pThing, kRefModMusic, named);
-            else if constexpr (std::is_same_v<T, CScene>)
-                return NameOf(pThing, kRefScene, named);
-            else if constexpr (std::is_same_v<T, CSkyType>)
-                return NameOf(pThing, kRefSkyType, named);
-            else if constexpr (std::is_same_v<T, CGlobal>)
-                return NameOf(pThing, kExportGlobal, named);
-            else if constexpr (std::is_same_v<T, CZared>)
-                return NameOf(pThing, kExportZared, named);
-            else if constexpr (std::is_same_v<T, CRace>)
-                return NameOf(pThing, kRefRace, named);
-            else if constexpr (std::is_same_v<T, CCharClass>)
-                return NameOf(pThing, kRefCharClass, named);
-            else if constexpr (std::is_same_v<T, CSkill>)
-                return NameOf(pThing, kRefSkill, named);
-            else if constexpr (std::is_same_v<T, CAttribute>)
-                return NameOf(pThing, kRefAttribute, named);
-            else if constexpr (std::is_same_v<T, CAlchemyRecipe>)
-                return NameOf(pThing, kExportAlchemyRecipe, named);
-            else if constexpr (std::is_same_v<T, CInteriorPicture>)
-                return NameOf(pThing, kExportInteriorPicture, named);
-            else if constexpr (std::is_same_v<T, CMapArea>)
-                return NameOf(pThing, kExportMap, named);
-            else
-                return false; // scripts, pictures, responses and items
-        },
-        thing);
-}
-
 } // namespace
 
 CDesignHoldKeeper::CDesignHoldKeeper(CGame& game) : CScopedHoldKeeper(game.m_Holds), m_game(game) {}
@@ -172,11 +88,11 @@ void CDesignHoldKeeper::FindReferenceHolds(const HeldThing& thing, std::vector<C
     const std::vector<CReference> references = named.m_bPointerHeld
                                                    ? FindRecordReferences(m_game, named.m_nType, named.m_pId)
                                                    : FindReferences(m_game, named.m_nType, named.m_pId);
-    // A record that names itself does not hold itself.
+    // A record that names itself does not hold itself; the test party is play's, which lets go.
     const std::string self = std::string("by the ") + ReferenceKindNoun(named.m_nType) + " " + named.m_pId;
     for (const CReference& reference : references)
     {
-        if (reference.m_holder != self)
+        if (reference.m_holder != self && !reference.m_bPlay)
             AddHold(holds, reference.m_holder);
     }
 }

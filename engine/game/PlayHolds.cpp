@@ -3,6 +3,7 @@
 #include "engine/game/Game.h"
 
 #include "engine/game/Player.h"
+#include "engine/game/References.h"
 #include "engine/screens/MainGameScreen.h"
 #include "engine/world/ItemPile.h"
 #include "engine/world/MapArea.h"
@@ -144,6 +145,7 @@ CPlayRecordHoldKeeper::CPlayRecordHoldKeeper(CGame& game) : CScopedHoldKeeper(ga
 
 void CPlayRecordHoldKeeper::EndHolds(const HeldThing& thing)
 {
+    ReleasePartyReferences(m_game, thing);
     std::visit(
         [this](const auto* pRecord)
         {

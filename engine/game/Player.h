@@ -12,6 +12,7 @@ class CDisease;
 class CGame;
 class CItemType;
 class CMapArea;
+class CReferenceVisitor;
 class CSaveManager;
 class CScriptValue;
 class CSerializer;
@@ -272,6 +273,13 @@ public:
     int ManaDrainHit(int nAmount);
     void DiseaseHit(const char* pDiseaseId);
     void XpDrainHit();
+
+    // Every id the party names, each handed to the visitor: its quests, known spells, abilities and
+    // diseases, face, the item types of the books it read, the maps it marked and the diseases and spells
+    // its effects name. A rename or a release writes into the ids it holds as texts.
+    void VisitDependencies(CReferenceVisitor* pVisitor);
+    // After a visitor emptied ids: such quests, books and effects leave, such a mark is no longer set.
+    void DropEmptiedIds();
 
     // The player lets go of a record that is about to be deleted: every stack of the item type leaves
     // (taken off first), the spell leaves every school, the ability and the disease leave; the effects

@@ -3,6 +3,7 @@
 #include "engine/base/NamedRef.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/imaging/Picture.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/ExportPackage.h"
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
+#include <variant>
 
 namespace
 {
@@ -96,7 +99,8 @@ private:
             return;
         CReference reference{ReferenceKindOf(nType), pId,
                              TextOf(pOwnerId),       GetHolder().m_pWorld,
-                             GetHolder().m_holder,   GetHolder().m_pRecord};
+                             GetHolder().m_holder,   GetHolder().m_pRecord,
+                             GetHolder().m_bPlay};
         if (!m_filter || m_filter(reference))
             m_found.push_back(std::move(reference));
     }
@@ -205,6 +209,8 @@ void WalkSharedLists(CGame& game, CReferenceWalker& walker)
                             [&shared](int i) { return shared.GetGreetingList(i); });
 }
 
+constexpr const char* kPartyHolder = "by the test party";
+
 // The world's water type and palette, which it points at.
 void WalkWorldFields(CReferenceWalker& walker, CWorld& world)
 {
@@ -215,6 +221,12 @@ void WalkWorldFields(CReferenceWalker& walker, CWorld& world)
         VisitIdCopy(&walker, kExportMapObjectType, pType);
     if (world.m_pWaterPalette)
         VisitIdCopy(&walker, kExportMapObjectPalette, world.m_pWaterPalette->GetName(), pType);
+}
+
+template <class T> bool NameOf(const T* pRecord, int nType, CNamedThing& named, bool bPointerHeld = false)
+{
+    named = CNamedThing{nType, pRecord ? pRecord->GetId().GetName() : nullptr, bPointerHeld};
+    return named.m_pId != nullptr;
 }
 
 } // namespace
@@ -257,6 +269,8 @@ void WalkRecordReferences(CGame& game, CReferenceWalker& walker)
 void WalkReferences(CGame& game, CReferenceWalker& walker)
 {
     WalkRecordReferences(game, walker);
+    walker.BeginHolder(CReferenceHolder{nullptr, kPartyHolder, nullptr, true});
+    game.GetPlayer()->VisitDependencies(&walker);
     const CWorldList& worlds = game.m_WorldList;
     for (int w = 0; w < worlds.GetCount(); ++w)
     {
@@ -468,7 +482,7 @@ bool RenameReferences(CGame& game, const CWorld* pWorld, int nType, const char* 
         return true;
     for (const CReference& reference : FindReferences(game, nType, pOldId, pOwnerId))
     {
-        if (reference.m_pWorld != pWorld)
+        if (reference.m_pWorld != pWorld && !reference.m_bPlay)
         {
             if (pRefusal)
                 *pRefusal = reference;
@@ -498,4 +512,121 @@ std::string DescribeReference(const CReference& reference)
 {
     return std::string(ReferenceKindNoun(reference.m_nType)) + " " + reference.m_id + " " +
            reference.m_holder;
+}
+
+bool NamedAs(const HeldThing& thing, CNamedThing& named)
+{
+    return std::visit(
+        [&named](const auto* pThing)
+        {
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(pThing)>>;
+            if constexpr (std::is_same_v<T, CMapObjectType>)
+                return NameOf(pThing, kExportMapObjectType, named, true);
+            else if constexpr (std::is_same_v<T, CMonsterType>)
+                return NameOf(pThing, kExportMonsterType, named, true);
+            else if constexpr (std::is_same_v<T, CPalette>)
+            {
+                named = CNamedThing{kRefPalette, pThing ? pThing->GetName() : nullptr, true};
+                return named.m_pId != nullptr;
+            }
+            else if constexpr (std::is_same_v<T, CItemType>)
+                return NameOf(pThing, kExportItemType, named);
+            else if constexpr (std::is_same_v<T, CBaseItemType>)
+                return NameOf(pThing, kExportBaseItemType, named);
+            else if constexpr (std::is_same_v<T, CBaseItemPicture>)
+                return NameOf(pThing, kRefBaseItemPicture, named);
+            else if constexpr (std::is_same_v<T, CFpsItem>)
+                return NameOf(pThing, kRefFpsItem, named);
+            else if constexpr (std::is_same_v<T, CBaseMonsterType>)
+                return NameOf(pThing, kExportBaseMonsterType, named);
+            else if constexpr (std::is_same_v<T, CNpcType>)
+                return NameOf(pThing, kExportNpcType, named);
+            else if constexpr (std::is_same_v<T, CNpcFace>)
+                return NameOf(pThing, kExportNpcFace, named);
+            else if constexpr (std::is_same_v<T, CSpell>)
+                return NameOf(pThing, kExportSpell, named);
+            else if constexpr (std::is_same_v<T, CSpellAnim>)
+                return NameOf(pThing, kExportSpellAnim, named);
+            else if constexpr (std::is_same_v<T, CAbility>)
+                return NameOf(pThing, kExportAbility, named);
+            else if constexpr (std::is_same_v<T, CDisease>)
+                return NameOf(pThing, kExportDisease, named);
+            else if constexpr (std::is_same_v<T, CWavSound>)
+                return NameOf(pThing, kRefWavSound, named);
+            else if constexpr (std::is_same_v<T, CModMusic>)
+                return NameOf(pThing, kRefModMusic, named);
+            else if constexpr (std::is_same_v<T, CScene>)
+                return NameOf(pThing, kRefScene, named);
+            else if constexpr (std::is_same_v<T, CSkyType>)
+                return NameOf(pThing, kRefSkyType, named);
+            else if constexpr (std::is_same_v<T, CGlobal>)
+                return NameOf(pThing, kExportGlobal, named);
+            else if constexpr (std::is_same_v<T, CZared>)
+                return NameOf(pThing, kExportZared, named);
+            else if constexpr (std::is_same_v<T, CRace>)
+                return NameOf(pThing, kRefRace, named);
+            else if constexpr (std::is_same_v<T, CCharClass>)
+                return NameOf(pThing, kRefCharClass, named);
+            else if constexpr (std::is_same_v<T, CSkill>)
+                return NameOf(pThing, kRefSkill, named);
+            else if constexpr (std::is_same_v<T, CAttribute>)
+                return NameOf(pThing, kRefAttribute, named);
+            else if constexpr (std::is_same_v<T, CAlchemyRecipe>)
+                return NameOf(pThing, kExportAlchemyRecipe, named);
+            else if constexpr (std::is_same_v<T, CInteriorPicture>)
+                return NameOf(pThing, kExportInteriorPicture, named);
+            else if constexpr (std::is_same_v<T, CMapArea>)
+                return NameOf(pThing, kExportMap, named);
+            else
+                return false; // scripts, pictures, responses and items
+        },
+        thing);
+}
+
+namespace
+{
+
+// Empties every id that names the thing, leaving an empty text: a visitor through which a holder lets go
+// of it.
+class CReleaser : public CReferenceWalker
+{
+public:
+    CReleaser(CGame& game, const CNamedThing& named) : CReferenceWalker(game), m_named(named) {}
+
+    void VisitId(int nType, char*& pId) override
+    {
+        if (Matches(nType, pId))
+        {
+            std::free(pId);
+            pId = StrDup("");
+        }
+    }
+    void VisitId(int nType, char*& pId, char*&) override { VisitId(nType, pId); }
+    void VisitRef(int nType, CNamedRef& id) override
+    {
+        if (Matches(nType, id.GetName()))
+            id.SetName("");
+    }
+    void VisitRef(int nType, CNamedRef& id, CNamedRef&) override { VisitRef(nType, id); }
+
+private:
+    bool Matches(int nType, const char* pId) const
+    {
+        return KindNames(ReferenceKindOf(nType), m_named.m_nType) && pId && SameText(m_named.m_pId, pId);
+    }
+
+    CNamedThing m_named;
+};
+
+} // namespace
+
+void ReleasePartyReferences(CGame& game, const HeldThing& thing)
+{
+    CNamedThing named;
+    if (!NamedAs(thing, named))
+        return;
+    CPlayer* pPlayer = game.GetPlayer();
+    CReleaser releaser(game, named);
+    pPlayer->VisitDependencies(&releaser);
+    pPlayer->DropEmptiedIds();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/world/Holds.h"
 #include "engine/world/ReferenceVisitor.h"
 
 #include <functional>
@@ -18,7 +19,8 @@ struct CReference
     std::string
         m_holder; // worded to follow "is used ": "by the monster type demo_keeper", "on the map demo_keep"
     const void* m_pRecord =
-        nullptr; // the record of a table that names it; null for a world's fields and maps
+        nullptr;          // the record of a table that names it; null for a world's fields and maps
+    bool m_bPlay = false; // play's holder (the test party): it follows every rename and lets go on a delete
 };
 
 // The holder a walk is in when a record's VisitDependencies hands it an id.
@@ -27,6 +29,7 @@ struct CReferenceHolder
     const CWorld* m_pWorld = nullptr;
     std::string m_holder;
     const void* m_pRecord = nullptr; // the record walked; null for a world's fields and maps
+    bool m_bPlay = false;            // the test party
 };
 
 // A visitor that the walk tells which holder it is in before that holder's references.
@@ -47,7 +50,8 @@ private:
 };
 
 // Visits every reference of the game: each record of every table, the shared conversation block, each
-// world's own fields and every map of every world, each holder announced through BeginHolder first.
+// world's own fields, every map of every world and the test party, each holder announced through
+// BeginHolder first.
 void WalkReferences(CGame& game, CReferenceWalker& walker);
 
 // The records' part of the walk: every table and the shared conversation block, not the worlds' own fields
@@ -69,7 +73,8 @@ bool ReferenceResolves(const CGame& game, int nType, const char* pId, const char
 std::vector<CReference> FindDanglingReferences(CGame& game);
 
 // Carries a new id of the thing to every holder. Refused (false, the first holder outside the world
-// in *pRefusal) when a holder of another world than pWorld names it; nothing changes then.
+// in *pRefusal) when a holder of another world than pWorld names it; nothing changes then. The test party
+// follows whatever world renames.
 bool RenameReferences(CGame& game, const CWorld* pWorld, int nType, const char* pOldId, const char* pNewId,
                       CReference* pRefusal = nullptr, const char* pOwnerId = nullptr);
 
@@ -82,3 +87,17 @@ void RenameOtherReferences(CGame& game, int nType, const char* pOldId, const cha
 std::string DescribeReference(const CReference& reference);
 // The kind's noun in messages ("item type", "script").
 const char* ReferenceKindNoun(int nType);
+
+// How references name a thing: its kind and id. False for things that no reference names by id (scripts,
+// pictures, responses, items).
+struct CNamedThing
+{
+    int m_nType = 0;
+    const char* m_pId = nullptr;
+    bool m_bPointerHeld = false; // maps and worlds hold it by pointer: their holds are found apart
+};
+bool NamedAs(const HeldThing& thing, CNamedThing& named);
+
+// The test party lets go of every id it names of the thing that is about to go: such quests, books, marks
+// and effects leave it, and such a face empties.
+void ReleasePartyReferences(CGame& game, const HeldThing& thing);

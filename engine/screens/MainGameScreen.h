@@ -374,7 +374,10 @@ public:
     CMapCell* GetFacingCell(int nDir, int& x, int& y, int& nSide, CMapArea*& pMap);
     // Map position to window position; 0 when the position lies outside the window.
     int MapToWindow(const CMapArea* pMap, int mx, int my, int& wx, int& wy) const;
-    // A new pile of the current map at the window cell; null when the map has no room.
+    // The map under the window cell and the cell's position on it; false where no map lies.
+    bool WindowToMap(int x, int y, CMapArea*& pMap, int& mx, int& my) const;
+    // A new pile of the map under the window cell, placed on the cell; null where no map lies or the map has
+    // no room.
     CItemPile* CreateItemPileAt(int x, int y);
     // 0 when the window cell is missing or holds a pile already (the pile then lies nowhere, 255, 255).
     int PlaceItemPile(CMapArea* pMap, CItemPile* pPile, int mx, int my);
@@ -855,6 +858,7 @@ public:
     CTravelForm* m_travelForm = nullptr;
     std::unique_ptr<CItemPile> m_scratchPile; // the items a pile or container shows in the editor
     CItemPile* m_pMadeFloorPile = nullptr;    // made by OpenInventory for the inventory open now; not owned
+    CMapArea* m_pMadeFloorMap = nullptr;      // the map of that pile
 
     // Spell casting and spell effects (MainGameScreenSpells.cpp).
     void CastKnownSpell(const CSpell* pSpell);

@@ -333,7 +333,7 @@ int CMainGameScreen::ShowPileAtPlayer()
     CMapCell* pCell = GetCell(m_playerX, m_playerY);
     if (!pCell || !pCell->m_nItemPile)
         return 0;
-    ShowPile(GetCurrentMap(), FindItemPileAt(m_playerX, m_playerY, pCell->m_nItemPile), pCell);
+    ShowPile(GetMapAt(m_playerX, m_playerY), FindItemPileAt(m_playerX, m_playerY, pCell->m_nItemPile), pCell);
     // What was taken or dropped there is drawn.
     if (m_pGame)
     {
@@ -382,7 +382,10 @@ int CMainGameScreen::OpenInventory()
         if (pCell->m_nItemPile)
             pFloor = FindItemPileAt(m_playerX, m_playerY, pCell->m_nItemPile);
         else if (!pCell->m_pBlock || !(pCell->m_pBlock->m_nCatalogueFlags & kCatFillsPosition))
+        {
             pFloor = m_pMadeFloorPile = CreateItemPileAt(m_playerX, m_playerY);
+            m_pMadeFloorMap = GetMapAt(m_playerX, m_playerY);
+        }
     }
     if (m_pGame)
         m_pGame->m_ScriptHost.MarkChanged(GetCurrentMap(), m_playerX, m_playerY, -1, 1);
@@ -400,13 +403,14 @@ int CMainGameScreen::OpenInventory()
 void CMainGameScreen::DeleteEmptyFloorPile()
 {
     CItemPile* pPile = std::exchange(m_pMadeFloorPile, nullptr);
-    // The pile must still be the shown map's: a transition or a load may have taken it away.
-    if (!pPile || !m_pViewMap || m_pViewMap->m_ItemPiles.IndexOf(pPile) < 0 || pPile->GetItemCount() > 0 ||
+    CMapArea* pMap = std::exchange(m_pMadeFloorMap, nullptr);
+    // The pile must still be a shown map's: a transition or a load may have taken it away.
+    if (!pPile || !IsWindowMap(pMap) || pMap->m_ItemPiles.IndexOf(pPile) < 0 || pPile->GetItemCount() > 0 ||
         pPile->GetEntryCount() > 0)
         return;
     int wx = 0;
     int wy = 0;
-    CMapCell* pCell = MapToWindow(m_pViewMap, pPile->m_nX, pPile->m_nY, wx, wy) ? GetCell(wx, wy) : nullptr;
+    CMapCell* pCell = MapToWindow(pMap, pPile->m_nX, pPile->m_nY, wx, wy) ? GetCell(wx, wy) : nullptr;
     if (pCell && pCell->m_nItemPile == pPile->m_nId)
     {
         pCell->m_nItemPile = 0;
@@ -417,7 +421,7 @@ void CMainGameScreen::DeleteEmptyFloorPile()
     // The view number goes back too, so that openings do not use the numbers up.
     if (pPile->m_nViewSlot != 0 && pPile->m_nViewSlot + 1 == m_pileNumber)
         --m_pileNumber;
-    m_pViewMap->DeleteItemPile(pPile->m_nId);
+    pMap->DeleteItemPile(pPile->m_nId);
 }
 
 int CMainGameScreen::OpenWorldMap()

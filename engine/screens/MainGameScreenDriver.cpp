@@ -279,11 +279,21 @@ void CMainGameScreen::ShiftSurface(int dx, int dy)
     if (!pNeighbour)
         return;
     // The party enters the neighbour one cell inside its edge; the crossing that follows moves it there.
-    int& nCell = dx != 0 ? m_playerX : m_playerY;
+    const bool bHorizontal = dx != 0;
+    int& nCell = bHorizontal ? m_playerX : m_playerY;
+    // Along the edge the party keeps its cell, beyond the map's side too, from where the load would take it
+    // onto the map.
+    int& nAlong = bHorizontal ? m_playerY : m_playerX;
+    const int nAlongBefore = nAlong;
     const bool bBack = (dx + dy) < 0;
     const int nBeyond = bBack ? kSurfaceHigh + 1 : kSurfaceLow - 1;
     nCell = nBeyond;
     SetActiveMap(this, pNeighbour);
+    nAlong = nAlongBefore;
+    // The cell the step leaves moved with the window, a map's width back.
+    int& nPrev = bHorizontal ? m_prevX : m_prevY;
+    if (nPrev != -1)
+        nPrev -= (dx + dy) * kSurfaceMapSize;
     if (g_pEditorHost)
     {
         g_pEditorHost->ScrollToParty();

@@ -540,14 +540,16 @@ void CMainGameScreen::RaiseStepOn()
 {
     UpdateRoofFlag();
     UpdatePowerLevel();
-    CMapArea* pMap = GetCurrentMap();
-    DispatchEvent(kEventStepOn, kTargetBlock, pMap, GetCell(m_playerX, m_playerY), m_playerX, m_playerY, -1);
+    // On the surface the party may stand on a neighbour's cell, beside the current map.
+    DispatchEvent(kEventStepOn, kTargetBlock, GetMapAt(m_playerX, m_playerY), GetCell(m_playerX, m_playerY),
+                  m_playerX, m_playerY, -1);
 }
 
 void CMainGameScreen::RaiseStepOff()
 {
     if (m_prevX == -1 || m_prevY == -1)
         return;
-    DispatchEvent(kEventStepOff, kTargetBlock, GetCurrentMap(), GetCell(m_prevX, m_prevY), m_prevX, m_prevY,
-                  -1);
+    // A step across a surface map's edge leaves a cell of the map it came from.
+    DispatchEvent(kEventStepOff, kTargetBlock, GetMapAt(m_prevX, m_prevY), GetCell(m_prevX, m_prevY), m_prevX,
+                  m_prevY, -1);
 }

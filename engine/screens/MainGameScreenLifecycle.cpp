@@ -261,6 +261,7 @@ void CMainGameScreen::Open(int32_t nValue1, void* pValue2, void* pValue3, int32_
 {
     CGameScreen::Open(nValue1, pValue2, pValue3, nValue4);
     m_pMadeFloorPile = nullptr;
+    m_pMadeFloorMap = nullptr;
     m_dpad.SetIdle();
     m_viewRect[0] = 0;
     m_viewRect[1] = 0;

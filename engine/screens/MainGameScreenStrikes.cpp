@@ -31,6 +31,8 @@ constexpr int kShieldRiseLast = 9;
 constexpr int kShieldLowerFirst = 19;
 constexpr int kShieldLastFrame = 25;
 constexpr int kShieldDelayRuns = 4;
+constexpr int kShieldRiseSteps = kShieldRiseLast - kShieldRiseFirst + 1;
+constexpr int kShieldLowerSteps = kShieldLastFrame - kShieldLowerFirst + 1;
 constexpr int kFullOverlay = 100;
 // A paralysed lunge: five frames of 2000 along the facing, out and back.
 constexpr int kLungeFrames = 5;
@@ -44,6 +46,15 @@ constexpr int kStrikeSoundVolume = 10;
 // Weapon kinds that shoot or throw, and the start of their missile beside the party toward its right.
 constexpr int kThrownStart = 0x7FFF;
 constexpr int kArrowStart = 20384;
+
+// How far a shield that rose by steps of nStep comes down in its lowering frame f: the whole rise spread
+// over the lowering frames.
+int ShieldLowerStep(int nStep, int f)
+{
+    const int nRise = nStep * kShieldRiseSteps;
+    const int k = f - kShieldLowerFirst + 1;
+    return nRise * k / kShieldLowerSteps - nRise * (k - 1) / kShieldLowerSteps;
+}
 } // namespace
 
 void CMainGameScreen::PlayCombatSound(const char* pSoundId, int nVolume)
@@ -375,8 +386,9 @@ int CMainGameScreen::RunShield(CGameAction* pAction)
     }
     else if (f >= kShieldLowerFirst)
     {
-        m_view.m_nLeftWidth = static_cast<int16_t>(m_view.m_nLeftWidth - nWidthStep / 2);
-        m_view.m_nLeftHeight = static_cast<int16_t>(m_view.m_nLeftHeight - nHeightStep / 2);
+        // The shield comes down by what it rose, in even steps, to where it rests.
+        m_view.m_nLeftWidth = static_cast<int16_t>(m_view.m_nLeftWidth - ShieldLowerStep(nWidthStep, f));
+        m_view.m_nLeftHeight = static_cast<int16_t>(m_view.m_nLeftHeight - ShieldLowerStep(nHeightStep, f));
         m_view.UpdateOverlayScale();
     }
     ++pAction->m_mainFrame;

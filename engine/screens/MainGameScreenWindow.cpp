@@ -221,15 +221,18 @@ int CMainGameScreen::MapToWindow(const CMapArea* pMap, int mx, int my, int& wx, 
 
 CItemPile* CMainGameScreen::CreateItemPileAt(int x, int y)
 {
-    if (!m_pViewMap)
+    // Where no map lies under the window nothing can be put down.
+    CMapArea* pMap = nullptr;
+    int mx = 0;
+    int my = 0;
+    if (!WindowToMap(x, y, pMap, mx, my))
         return nullptr;
-    CItemPile* pPile = m_pViewMap->CreatePlayItemPile();
+    CItemPile* pPile = pMap->CreatePlayItemPile();
     if (!pPile)
         return nullptr;
     // Made in play, without an automatic list: it holds what play puts there.
     pPile->m_nFlags |= kPileFilled;
-    const int nOffset = m_isSurface ? kSurfaceOffset : 0;
-    PlaceItemPile(m_pViewMap, pPile, x - nOffset, y - nOffset);
+    PlaceItemPile(pMap, pPile, mx, my);
     return pPile;
 }
 
@@ -255,30 +258,39 @@ int CMainGameScreen::PlaceItemPile(CMapArea* pMap, CItemPile* pPile, int mx, int
     return 1;
 }
 
+bool CMainGameScreen::WindowToMap(int x, int y, CMapArea*& pMap, int& mx, int& my) const
+{
+    pMap = GetMapAt(x, y);
+    if (!pMap)
+        return false;
+    const int nOffset = m_isSurface ? kSurfaceOffset : 0;
+    mx = x - nOffset;
+    my = y - nOffset;
+    if (!m_isSurface || pMap == m_pViewMap)
+        return true;
+    // A neighbour's strip: find the row that copied this window cell.
+    for (int i = 0; i < kNeighbourCount; ++i)
+    {
+        const int32_t* row = m_neighbourCopy[i];
+        if (m_neighbourMaps[i] != pMap || i == kCurrentNeighbour || x < row[kCopyWindowX] ||
+            y < row[kCopyWindowY] || x >= row[kCopyWindowX] + row[kCopyWidth] ||
+            y >= row[kCopyWindowY] + row[kCopyHeight])
+            continue;
+        mx = x - row[kCopyWindowX] + row[kCopySourceX];
+        my = y - row[kCopyWindowY] + row[kCopySourceY];
+        break;
+    }
+    return true;
+}
+
 void CMainGameScreen::StoreCell(int x, int y)
 {
     const CMapCell* pCell = GetCell(x, y);
-    CMapArea* pMap = GetMapAt(x, y);
-    if (!pCell || !pMap)
+    CMapArea* pMap = nullptr;
+    int mx = 0;
+    int my = 0;
+    if (!pCell || !WindowToMap(x, y, pMap, mx, my))
         return;
-    const int nOffset = m_isSurface ? kSurfaceOffset : 0;
-    int mx = x - nOffset;
-    int my = y - nOffset;
-    if (m_isSurface && pMap != m_pViewMap)
-    {
-        // A neighbour's strip: find the row that copied this window cell.
-        for (int i = 0; i < kNeighbourCount; ++i)
-        {
-            const int32_t* row = m_neighbourCopy[i];
-            if (m_neighbourMaps[i] != pMap || i == kCurrentNeighbour || x < row[kCopyWindowX] ||
-                y < row[kCopyWindowY] || x >= row[kCopyWindowX] + row[kCopyWidth] ||
-                y >= row[kCopyWindowY] + row[kCopyHeight])
-                continue;
-            mx = x - row[kCopyWindowX] + row[kCopySourceX];
-            my = y - row[kCopyWindowY] + row[kCopySourceY];
-            break;
-        }
-    }
     if (CMapCell* pTarget = pMap->GetCell(mx, my))
         *pTarget = *pCell;
     // The editor's map view shows the cell as play left it.

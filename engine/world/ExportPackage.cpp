@@ -7,23 +7,35 @@
 #include "engine/base/Serializer.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/References.h"
 #include "engine/imaging/Picture.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/world/AbilityTable.h"
+#include "engine/world/AlchemyRecipeTable.h"
+#include "engine/world/Dialogue.h"
+#include "engine/world/DiseaseTable.h"
+#include "engine/world/GlobalTable.h"
 #include "engine/world/ItemTypeTable.h"
 #include "engine/world/MapArea.h"
 #include "engine/world/MapObjectTypes.h"
 #include "engine/world/MonsterTypeTable.h"
+#include "engine/world/NpcTypeTable.h"
 #include "engine/world/PictureList.h"
 #include "engine/world/RecordTable.h"
+#include "engine/world/ScriptTable.h"
 #include "engine/world/SpellAnimTable.h"
+#include "engine/world/SpellTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
+#include "engine/world/ZaredTable.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -68,32 +80,44 @@ EExportRole RoleOf(int nType)
     }
 }
 
+// A palette of the catalogue, whichever record's list owns it.
+bool IsPaletteKind(int nKind)
+{
+    return RoleOf(nKind) == EExportRole::kPalette || nKind == kRefPalette;
+}
+
 // Record numbers after the count record of the referenced and the selected entries stay below these.
 constexpr uint32_t kExportReferencedEnd = kExportSelectedRecord;
 constexpr uint32_t kExportSelectedEnd = kExportMapRecord;
 
-// The owner's name in the "Missing" lines of a palette type.
-const char* PaletteOwnerName(int nType)
+// The owner of a palette type: its kind and its name in the "Missing" lines.
+struct CPaletteOwner
+{
+    int nKind;
+    const char* pName;
+};
+CPaletteOwner PaletteOwnerOf(int nType)
 {
     switch (nType)
     {
     case kExportItemPalette:
-        return "item palette owner";
+        return {kExportBaseItemType, "item palette owner"};
     case kExportMonsterPalette:
-        return "monster palette owner";
+        return {kExportBaseMonsterType, "monster palette owner"};
     case kExportFpsPalette:
-        return "fps palette owner";
+        return {kRefFpsItem, "fps palette owner"};
     case kExportSpellAnimPalette:
-        return "spell effect palette owner";
+        return {kExportSpellAnim, "spell effect palette owner"};
     default:
-        return "map object palette owner";
+        return {kExportMapObjectType, "map object palette owner"};
     }
 }
 
-// The kind names of the "Missing" lines, by export type.
+// The kind names of the "Missing" lines: an export type's own, another kind's noun.
 const char* KindName(int nType)
 {
-    return nType > 0 && nType <= kExportInteriorPicture ? ReferenceKindWords(nType).pMissing : "";
+    const CReferenceKindWords& words = ReferenceKindWords(nType);
+    return words.pMissing[0] ? words.pMissing : words.pNoun;
 }
 
 // Writes the record of an object type (1 to 12) as the world database stores it; false when the game
@@ -166,6 +190,137 @@ void SortByRank(CGameArray<CExportDependency>& list)
                                      CExportPackage::RankOf(list.GetAt(j)->m_nType);
              --j)
             list.Swap(j - 1, j);
+    }
+}
+
+// A record of the kind read from the rest of the serializer's record, as the world database stores it;
+// null when the body is damaged.
+template <class T> std::unique_ptr<T> ReadObjectRecord(CGame* pGame, CSerializer* pSerializer, int nVersion)
+{
+    auto pRecord = std::make_unique<T>();
+    if constexpr (requires(T & record) { record.SetOwner(pGame); })
+        pRecord->SetOwner(pGame);
+    if constexpr (std::is_same_v<T, CTopicList>)
+        pRecord->Serialize(pSerializer, nVersion, false, true);
+    else
+        pRecord->Serialize(pSerializer, nVersion, false);
+    if (pSerializer->HasFailed())
+        return nullptr;
+    return pRecord;
+}
+
+// Reads the record of an object type and hands it to visit; false for a damaged body or another type.
+template <class TVisit>
+bool ReadObjectRecordOf(int nType, CGame* pGame, CSerializer* pSerializer, int nVersion, TVisit visit)
+{
+    const auto read = [&](auto pRecord)
+    {
+        if (pRecord)
+            visit(*pRecord);
+        return pRecord != nullptr;
+    };
+    switch (nType)
+    {
+    case kExportZared:
+        return read(ReadObjectRecord<CZared>(pGame, pSerializer, nVersion));
+    case kExportGlobal:
+        return read(ReadObjectRecord<CGlobal>(pGame, pSerializer, nVersion));
+    case kExportScript:
+        return read(ReadObjectRecord<CScript>(pGame, pSerializer, nVersion));
+    case kExportAlchemyRecipe:
+        return read(ReadObjectRecord<CAlchemyRecipe>(pGame, pSerializer, nVersion));
+    case kExportSpell:
+        return read(ReadObjectRecord<CSpell>(pGame, pSerializer, nVersion));
+    case kExportDisease:
+        return read(ReadObjectRecord<CDisease>(pGame, pSerializer, nVersion));
+    case kExportAbility:
+        return read(ReadObjectRecord<CAbility>(pGame, pSerializer, nVersion));
+    case kExportItemType:
+        return read(ReadObjectRecord<CItemType>(pGame, pSerializer, nVersion));
+    case kExportNpcType:
+        return read(ReadObjectRecord<CNpcType>(pGame, pSerializer, nVersion));
+    case kExportMonsterType:
+        return read(ReadObjectRecord<CMonsterType>(pGame, pSerializer, nVersion));
+    case kExportSharedTopic:
+    case kExportSharedGreeting:
+        return read(ReadObjectRecord<CTopicList>(pGame, pSerializer, nVersion));
+    default:
+        return false;
+    }
+}
+
+// Hands every reference of the records it visits to the check, as the record holds it.
+class CReferenceCheckVisitor : public CReferenceVisitor
+{
+public:
+    using Check = std::function<void(int nType, const char* pId)>;
+
+    CReferenceCheckVisitor(CGame* pGame, Check check) : m_pGame(pGame), m_check(std::move(check)) {}
+
+    CGame* GetGame() const override { return m_pGame; }
+    void VisitId(int nType, char*& pId) override { m_check(nType, pId); }
+    void VisitId(int nType, char*& pId, char*&) override { m_check(nType, pId); }
+    void VisitRef(int nType, CNamedRef& id) override { m_check(nType, id.GetName()); }
+    void VisitRef(int nType, CNamedRef& id, CNamedRef&) override { m_check(nType, id.GetName()); }
+
+private:
+    CGame* m_pGame;
+    Check m_check;
+};
+
+// Where the designer makes a thing of the kind; null for kinds without a manager of their own.
+const char* WhereMade(int nKind)
+{
+    switch (nKind)
+    {
+    case kExportZared:
+        return "World > Manage Quests";
+    case kExportGlobal:
+        return "World > Manage Globals";
+    case kExportScript:
+        return "World > Manage Scripts";
+    case kExportAlchemyRecipe:
+        return "World > Manage Alchemy Recipes";
+    case kExportSpell:
+        return "World > Manage Spells";
+    case kExportDisease:
+        return "World > Manage Diseases";
+    case kExportAbility:
+        return "World > Manage Abilities";
+    case kExportItemType:
+        return "World > Manage Item Types";
+    case kExportNpcType:
+        return "World > Manage NPC Types";
+    case kExportMonsterType:
+        return "World > Manage Monster Types";
+    case kExportSharedTopic:
+    case kExportSharedGreeting:
+        return "World > Advanced > Manage Shared Dialogs";
+    case kExportBaseMonsterType:
+        return "World > Advanced > Manage Base Monster Types";
+    case kExportBaseItemType:
+        return "World > Advanced > Manage Base Item Types";
+    case kExportMap:
+        return "Map > New Map";
+    case kExportNpcFace:
+    case kRefFaceOrBaseMonster:
+        return "World > Advanced > Manage NPC Faces";
+    case kExportSpellAnim:
+        return "World > Advanced > Manage Spell animations";
+    case kRefFpsItem:
+        return "World > Advanced > Manage Fps Pictures";
+    case kExportMapObjectType:
+        return "World > Advanced > Manage Map Object Types";
+    case kExportInteriorPicture:
+        return "World > Advanced > Manage Interior Pictures";
+    case kRefWavSound:
+    case kRefModMusic:
+    case kRefModBase:
+        return "World > Advanced > Manage Sounds";
+    case kRefScene:
+        return "World > Advanced > Manage Scenes";
+    default:
+        return nullptr;
     }
 }
 
@@ -396,16 +551,20 @@ bool CExportPackage::IsCarried(int nType)
     return nType > 0 && nType <= kExportInteriorPicture;
 }
 
+bool CExportPackage::IsRewritten(int nType)
+{
+    return ReferenceKindOf(nType) != kRefMapTarget;
+}
+
 void CExportPackage::VisitId(int nType, char*& pId)
 {
-    if (!IsCarried(nType))
-        return;
     if (m_nMode == kModeExport)
     {
-        Record(nType, pId, nullptr);
+        if (IsCarried(nType))
+            Record(nType, pId, nullptr);
         return;
     }
-    if (IsEmptyId(pId))
+    if (IsEmptyId(pId) || !IsRewritten(nType))
         return;
     CGameString id(pId);
     RewriteId(id);
@@ -414,24 +573,24 @@ void CExportPackage::VisitId(int nType, char*& pId)
 
 void CExportPackage::VisitId(int nType, char*& pId, char*& pOwnerId)
 {
-    if (!IsCarried(nType))
-        return;
     if (m_nMode == kModeExport)
-        Record(nType, pId, pOwnerId);
-    else
-        VisitId(nType, pId);
+    {
+        if (IsCarried(nType))
+            Record(nType, pId, pOwnerId);
+        return;
+    }
+    VisitId(nType, pId);
 }
 
 void CExportPackage::VisitRef(int nType, CNamedRef& id)
 {
-    if (!IsCarried(nType))
-        return;
     if (m_nMode == kModeExport)
     {
-        Record(nType, id.GetName(), nullptr);
+        if (IsCarried(nType))
+            Record(nType, id.GetName(), nullptr);
         return;
     }
-    if (id.IsEmpty())
+    if (id.IsEmpty() || !IsRewritten(nType))
         return;
     CGameString text(id.GetName());
     RewriteId(text);
@@ -440,12 +599,13 @@ void CExportPackage::VisitRef(int nType, CNamedRef& id)
 
 void CExportPackage::VisitRef(int nType, CNamedRef& id, CNamedRef& owner)
 {
-    if (!IsCarried(nType))
-        return;
     if (m_nMode == kModeExport)
-        Record(nType, id.GetName(), owner.GetName());
-    else
-        VisitRef(nType, id);
+    {
+        if (IsCarried(nType))
+            Record(nType, id.GetName(), owner.GetName());
+        return;
+    }
+    VisitRef(nType, id);
 }
 
 int CExportPackage::RankOf(int nType)
@@ -690,6 +850,8 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
         std::free(pOwner);
         if (!bRead)
             return 0;
+        const std::string exportedId = id.GetString();
+        const std::string exportedOwner = owner.GetString();
         RewriteId(id);
         RewriteId(owner);
         const char* pText = id.GetString();
@@ -723,8 +885,9 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
             CPictureList* pOwnerList = FindPaletteOwner(static_cast<int>(nType), owner.GetString());
             if (!pOwnerList)
             {
-                report.AppendFormat("Missing %s: %s\n", PaletteOwnerName(static_cast<int>(nType)),
-                                    owner.GetString());
+                const CPaletteOwner ownerKind = PaletteOwnerOf(static_cast<int>(nType));
+                ReportMissing(ownerKind.nKind, ownerKind.pName, owner.GetString(), exportedOwner.c_str(),
+                              report);
                 nResult = 0;
                 continue;
             }
@@ -745,11 +908,47 @@ int CExportPackage::CheckDependencies(CPdbFile* pDb, CSerializer* pSerializer, i
         }
         if (!bFound)
         {
-            report.AppendFormat("Missing %s: %s\n", KindName(static_cast<int>(nType)), pText);
+            ReportMissing(static_cast<int>(nType), KindName(static_cast<int>(nType)), pText,
+                          exportedId.c_str(), report);
             nResult = 0;
         }
     }
     return nResult;
+}
+
+void CExportPackage::ReportMissing(int nKind, const char* pWords, const char* pId, const char* pExportedId,
+                                   CGameString& report)
+{
+    for (const CMissing& missing : m_missing)
+    {
+        if (missing.words == pWords && missing.id == pId)
+            return;
+    }
+    report.AppendFormat("Missing %s: %s\n", pWords, pId);
+    m_missing.push_back(CMissing{nKind, pWords, pId, pExportedId});
+}
+
+void CExportPackage::AppendMissingAdvice(CGameString& report) const
+{
+    if (m_missing.empty())
+        return;
+    report.Append("\nBring these into this world first, under the IDs above:\n");
+    for (const CMissing& missing : m_missing)
+    {
+        std::string line = missing.id;
+        if (missing.exportedId != missing.id)
+            line += " (" + missing.exportedId + " where the export was made)";
+        const char* pWhere = WhereMade(missing.nKind);
+        if (RoleOf(missing.nKind) == EExportRole::kObject)
+            line += std::string(": tick it in the export too, or make it with ") + pWhere;
+        else if (IsPaletteKind(missing.nKind))
+            line += ": make it among its owner's palettes";
+        else if (pWhere)
+            line += std::string(": an export cannot carry it; make it with ") + pWhere;
+        else
+            line += ": an export cannot carry it; make it in this world";
+        report.Append((line + ".\n").c_str());
+    }
 }
 
 const char* CExportPackage::GetOverwriteKindName(int nType)
@@ -844,14 +1043,8 @@ bool CExportPackage::TakeObject(int nType, const char* pId, CSerializer* pSerial
     const auto take = [&](auto* pExisting, auto add, auto remove)
     {
         using T = std::remove_pointer_t<decltype(pExisting)>;
-        auto pRecord = std::make_unique<T>();
-        if constexpr (requires(T & record, CGame * pGame) { record.SetOwner(pGame); })
-            pRecord->SetOwner(m_pGame);
-        if constexpr (std::is_same_v<T, CTopicList>)
-            pRecord->Serialize(pSerializer, nVersion, false, true);
-        else
-            pRecord->Serialize(pSerializer, nVersion, false);
-        if (pSerializer->HasFailed())
+        std::unique_ptr<T> pRecord = ReadObjectRecord<T>(m_pGame, pSerializer, nVersion);
+        if (!pRecord)
             return false;
         VisitRef(nType, RecordIdOf(*pRecord));
         pRecord->VisitDependencies(this);
@@ -1070,6 +1263,15 @@ int CExportPackage::CheckOwnIds(CPdbFile* pDb, CSerializer* pSerializer, CGameSt
             refuse(nType, pId);
         return 1;
     };
+    if (!ScanEntries(pDb, pSerializer, referenced, selected))
+        return 0;
+    return nResult;
+}
+
+template <class TReferenced, class TSelected>
+bool CExportPackage::ScanEntries(CPdbFile* pDb, CSerializer* pSerializer, TReferenced referenced,
+                                 TSelected selected)
+{
     const auto scan = [&](uint16_t nCountRecord, bool bOwner, const auto& handle)
     {
         uint32_t nCount = 0;
@@ -1083,7 +1285,70 @@ int CExportPackage::CheckOwnIds(CPdbFile* pDb, CSerializer* pSerializer, CGameSt
         }
         return true;
     };
-    if (!scan(kExportReferencedRecord, true, referenced) || !scan(kExportSelectedRecord, false, selected))
+    return scan(kExportReferencedRecord, true, referenced) && scan(kExportSelectedRecord, false, selected);
+}
+
+int CExportPackage::CheckReferences(CPdbFile* pDb, CSerializer* pSerializer, int nVersion,
+                                    CGameString& report)
+{
+    // What the export carries, under the ids the import gives it.
+    struct CCarried
+    {
+        int nType;
+        std::string id;
+        std::string ownerId;
+    };
+    std::vector<CCarried> carried;
+    const auto collect = [&carried](int nType, const char* pId, const char* pOwnerId)
+    {
+        carried.push_back(CCarried{nType, pId, pOwnerId ? pOwnerId : ""});
+        return 1;
+    };
+    if (!ScanEntries(pDb, pSerializer, collect, collect))
+        return 0;
+    // A carried palette comes in only with its owner.
+    const auto carries = [&](int nKind, const char* pId)
+    {
+        return std::any_of(carried.begin(), carried.end(),
+                           [&](const CCarried& entry)
+                           {
+                               if (entry.id != pId)
+                                   return false;
+                               if (RoleOf(entry.nType) == EExportRole::kPalette)
+                                   return IsPaletteKind(nKind) &&
+                                          FindPaletteOwner(entry.nType, entry.ownerId.c_str()) != nullptr;
+                               return entry.nType == nKind && RoleOf(nKind) == EExportRole::kObject;
+                           });
+    };
+    int nResult = 1;
+    CReferenceCheckVisitor checker(
+        m_pGame,
+        [&](int nType, const char* pExportedId)
+        {
+            const int nKind = ReferenceKindOf(nType);
+            if (IsEmptyId(pExportedId) || !IsRewritten(nKind))
+                return;
+            CGameString id(pExportedId);
+            RewriteId(id);
+            if (ReferenceResolves(*m_pGame, nKind, id.GetString()) || carries(nKind, id.GetString()))
+                return;
+            ReportMissing(nKind, KindName(nKind), id.GetString(), pExportedId, report);
+            nResult = 0;
+        });
+    // The records the import would add or overwrite: a referenced record that the game holds stays as it is.
+    const auto check = [&](bool bReferenced)
+    {
+        return [&, bReferenced](int nType, const char* pId, const char*)
+        {
+            if (RoleOf(nType) != EExportRole::kObject || (bReferenced && HoldsObject(nType, pId)))
+                return 1;
+            return ReadObjectRecordOf(nType, m_pGame, pSerializer, nVersion,
+                                      [&checker](auto& record) { record.VisitDependencies(&checker); })
+                       ? 1
+                       : 0;
+        };
+    };
+    if (!ScanEntries(pDb, pSerializer, check(true), check(false)))
         return 0;
     return nResult;
 }

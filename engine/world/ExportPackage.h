@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CGame;
@@ -117,8 +118,8 @@ public:
     // Runs VisitDependencies of the game's record of that type and id; nothing when the game lacks it.
     void VisitObject(int nType, const char* pId);
 
-    // Export: records the reference. Import: rewrites the id (a malloc text or a record id) to the open
-    // world's prefix; an owner is left alone.
+    // Export: records the reference an export carries. Import: rewrites the id (a malloc text or a record
+    // id) to the open world's prefix, whether or not an export carries its kind; an owner is left alone.
     void VisitId(int nType, char*& pId) override;
     void VisitId(int nType, char*& pId, char*& pOwnerId) override;
     void VisitRef(int nType, CNamedRef& id) override;
@@ -154,6 +155,13 @@ public:
     // outside the open world's prefix (a base world's id), which a save of the world would not write; 0 when
     // a line was appended or a record is missing or damaged.
     int CheckOwnIds(CPdbFile* pDb, CSerializer* pSerializer, CGameString& report);
+    // Appends "Missing %s: %s\n" for every reference of a record that the import would add or overwrite
+    // and that names nothing the game holds or the export carries, whether or not an export carries its
+    // kind; 0 when a line was appended or a record is missing or damaged.
+    int CheckReferences(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
+    // After the checks: for each thing a "Missing" line named, its id in the exported world and what
+    // brings it here. Nothing when no line was appended.
+    void AppendMissingAdvice(CGameString& report) const;
     // Reads the referenced records from record 4000 on; a record the game already holds is passed over.
     int ImportReferencedObjects(CPdbFile* pDb, CSerializer* pSerializer, int nVersion, CGameString& report);
     // Reads the selected records from record 6000 on; a record the game already holds is overwritten only
@@ -163,8 +171,10 @@ public:
     // The kind name of the overwrite prompt; empty outside types 1 to 12.
     static const char* GetOverwriteKindName(int nType);
     static bool IsObjectType(int nType);
-    // An export type: the kinds of reference past them are neither recorded nor rewritten.
+    // An export type: the kinds of reference past them, and those marked not exported, are not recorded.
     static bool IsCarried(int nType);
+    // An import moves every id that a record holds to the open world, a map object's target text excepted.
+    static bool IsRewritten(int nType);
     // False when the referenced or the selected entries need records past 5999 or 7999.
     bool FitsRecordRanges() const;
 
@@ -194,6 +204,12 @@ private:
     // missing or damaged record.
     template <class THandler>
     int ReadEntry(CPdbFile* pDb, uint32_t& nRecord, CSerializer* pSerializer, bool bOwner, THandler handle);
+    // Reads every referenced entry, then every selected one, through the handlers; false when one failed.
+    template <class TReferenced, class TSelected>
+    bool ScanEntries(CPdbFile* pDb, CSerializer* pSerializer, TReferenced referenced, TSelected selected);
+    // Appends the "Missing" line once for each kind's words and id.
+    void ReportMissing(int nKind, const char* pWords, const char* pId, const char* pExportedId,
+                       CGameString& report);
     // Reads a record of an object type from the serializer and adds it, or copies it over the game's
     // record of that id; false when the body is damaged.
     bool TakeObject(int nType, const char* pId, CSerializer* pSerializer, int nVersion);
@@ -210,4 +226,13 @@ private:
     CGameArray<CExportDependency> m_selected{4};
     ExportOverwritePrompt m_prompt;
     std::vector<std::function<void()>> m_takeBack; // import: undoes each change, in order of the changes
+    // Import: what the "Missing" lines named.
+    struct CMissing
+    {
+        int nKind;
+        std::string words;
+        std::string id;
+        std::string exportedId; // as the exported world names it
+    };
+    std::vector<CMissing> m_missing;
 };

@@ -176,6 +176,21 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
     CExportPackage package(m_pGame, CExportPackage::kModeImport);
     package.SetOverwritePrompt(std::move(prompt));
     int nResult = package.CheckDependencies(pDb, pSer, nVersion, report);
+    // Item entries name their item types by the export's own numbering, the item type index of the maps'
+    // section; an export without one leaves them to the world's index.
+    std::vector<std::string> itemTypeIds;
+    bool bItemTypeIds = false;
+    const bool bItemTypeIdsRead = ReadItemTypeIds(
+        pDb, kExportItemTypeIndexRecord, pSer, [&package](CGameString& id) { package.RewriteId(id); },
+        itemTypeIds, bItemTypeIds);
+    // Item entries read through the current world, which the import fills.
+    CWorld* pReading = m_pGame->m_pCurrentWorld;
+    if (bItemTypeIds && pReading)
+        pReading->SetImportItemTypeIds(&itemTypeIds);
+    // Every reference of what comes in names something the world holds or the export carries; all that is
+    // missing is named at once.
+    nResult = bItemTypeIdsRead && package.CheckReferences(pDb, pSer, nVersion, report) && nResult ? 1 : 0;
+    package.AppendMissingAdvice(report);
     // Nothing is imported that a save of the world would drop.
     if (nResult)
         nResult = package.CheckOwnIds(pDb, pSer, report);
@@ -185,18 +200,6 @@ int CWorld::Import(CPdbFile* pDb, CGameString& report, ExportOverwritePrompt pro
         report.Append(kTooManyMapsMessage);
         nResult = 0;
     }
-    // Item entries name their item types by the export's own numbering, the item type index of the maps'
-    // section; an export without one leaves them to the world's index.
-    std::vector<std::string> itemTypeIds;
-    bool bItemTypeIds = false;
-    if (nResult && !ReadItemTypeIds(
-                       pDb, kExportItemTypeIndexRecord, pSer,
-                       [&package](CGameString& id) { package.RewriteId(id); }, itemTypeIds, bItemTypeIds))
-        nResult = 0;
-    // Item entries read through the current world, which the import fills.
-    CWorld* pReading = m_pGame->m_pCurrentWorld;
-    if (bItemTypeIds && pReading)
-        pReading->SetImportItemTypeIds(&itemTypeIds);
     if (nResult)
         nResult = package.ImportReferencedObjects(pDb, pSer, nVersion, report);
     if (nResult)

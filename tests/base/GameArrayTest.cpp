@@ -379,7 +379,7 @@ TEST_F(GameArray, PictureAdditionsTravelWithTheWorldThatMadeThem)
     CSerializer reader(nullptr);
     reader.AttachForRead(record.data(), static_cast<uint32_t>(record.size()));
     ASSERT_TRUE(loaded.LoadPictureAdditions(&reader, 124));
-    testing_support::ExpectDebugHalts(1);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
     EXPECT_EQ(reader.GetOffset(), record.size());
     ASSERT_EQ(pLoadedDoor->m_names.GetCount(), 1);
     EXPECT_STREQ(pLoadedDoor->m_names.GetAt(0), "mine_door2");

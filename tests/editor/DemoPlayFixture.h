@@ -63,6 +63,19 @@ protected:
         ASSERT_NE(m_pKeep, nullptr);
     }
 
+    // The party put on the map's cell as the designer puts it, with Enter on the active cell, facing the way
+    // given; the view is drawn afresh at the next tick.
+    void PutPartyWithEnter(CMapArea* pMap, int x, int y, int nFacing)
+    {
+        if (m_pFrame->m_pMap != pMap)
+            m_pFrame->SetActiveMap(pMap, true);
+        m_pFrame->SetActivePosition(x, y);
+        // Facing first: the put takes what stands ahead for the target panels.
+        m_pScreen->m_facing = nFacing;
+        PressKey(m_pFrame.get(), Qt::Key_Return);
+        m_pScreen->Invalidate();
+    }
+
     // Lets the editor's timer run the game until the condition holds; false when the wait gives up.
     bool RunUntil(const std::function<bool()>& condition, int nMilliseconds = kModalWaitMilliseconds)
     {

@@ -1,4 +1,5 @@
 #include "editor/Controls/XListCtrl.h"
+#include "editor/EditorHolds.h"
 #include "editor/MainFrame.h"
 #include "editor/dialogs/world/ExportDlg.h"
 #include "editor/dialogs/world/OverwriteDlg.h"
@@ -740,6 +741,116 @@ TEST_F(ExportImport, DialogOffersTheOpenWorldsRecordsAndCountsTheTicked)
     pDialog->findChild<QPushButton*>("1")->click();
     EXPECT_EQ(pDialog->result(), QDialog::Accepted);
     EXPECT_TRUE(m_responder.Texts().empty());
+}
+
+// What an export leaves out is looked for in the importing world: an NPC type whose interior or price global
+// a new world lacks is refused through File > Import before anything comes in, naming the thing under the ID
+// it would have and saying what brings it; a price global ticked in the export too comes with it.
+TEST_F(ExportImport, AnNpcTypeNamingWhatTheNewWorldLacksIsRefusedNamingItOrBringsIt)
+{
+    struct Case
+    {
+        const char* pName;
+        const char* pNpc;
+        bool bTickGlobal; // the price global is ticked in the export too
+        const char* pWorld;
+        std::string want; // the message of the import
+    };
+    const Case cases[] = {
+        {"interior", "demo_gambler", false, "newa",
+         "Missing interior picture: newa_tavern\n\nBring these into this world first, under the IDs above:\n"
+         "newa_tavern (demo_tavern where the export was made): an export cannot carry it; make it with World "
+         "> "
+         "Advanced > Manage Interior Pictures.\n"},
+        {"price global", "demo_smith", false, "newb",
+         "Missing global: newb_prices\n\nBring these into this world first, under the IDs above:\n"
+         "newb_prices (demo_prices where the export was made): tick it in the export too, or make it with "
+         "World > Manage Globals.\n"},
+        {"price global ticked too", "demo_smith", true, "newc", "Successfully imported."},
+    };
+    const QString demo = m_pFrame->m_strWorldPath;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+        ASSERT_TRUE(m_pFrame->LoadWorld(demo));
+        CGame& game = *m_pFrame->m_pGame;
+        auto* pPrices = new CGlobal;
+        pPrices->GetId().SetName("demo_prices");
+        game.m_globals.Add(pPrices);
+        AssignTextField(game.m_npcTypes.FindById("demo_smith")->m_pPriceGlobalId, "demo_prices");
+        const std::string path = DataPath(std::string(c.pWorld) + "Export.pdb");
+        {
+            auto pDialog = OpenDialog();
+            Tick(pDialog.get(), "npc types", c.pNpc);
+            if (c.bTickGlobal)
+                Tick(pDialog.get(), "globals", "demo_prices");
+            ExportTo(pDialog.get(), path);
+            ASSERT_EQ(m_responder.Texts().back(), "Successfully exported.");
+        }
+        ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+        // The answers are read when the dialog comes up: their texts live until then.
+        const std::string name = std::string(1, static_cast<char>(c.pWorld[0] - 'a' + 'A')) + (c.pWorld + 1);
+        const std::string file = "Velmoran" + name;
+        worldfiles_testing::AnswerWorldProperties(name.c_str(), c.pWorld, file.c_str(), 1, false);
+        m_pFrame->OnFileNew();
+        ASSERT_NE(m_pFrame->m_pWorld, nullptr);
+
+        worldfiles_testing::WhenModal<QFileDialog>(
+            [path](QFileDialog* pFiles)
+            { testing_support::ChooseFiles(pFiles, QString::fromStdString(path)); });
+        m_pFrame->OnFileImport();
+        EXPECT_EQ(m_responder.Texts().back(), c.want);
+        const std::string npc = std::string(c.pWorld) + (c.pNpc + 4);
+        const CNpcType* pImported = m_pFrame->m_pGame->m_npcTypes.FindById(npc.c_str());
+        if (!c.bTickGlobal)
+        {
+            EXPECT_EQ(m_responder.Messages().back().kind, platform::MessageKind::Stop);
+            EXPECT_EQ(pImported, nullptr) << "nothing comes in";
+            continue;
+        }
+        ASSERT_NE(pImported, nullptr);
+        const std::string prices = std::string(c.pWorld) + "_prices";
+        EXPECT_STREQ(pImported->m_pPriceGlobalId, prices.c_str());
+        EXPECT_NE(m_pFrame->m_pGame->m_globals.FindById(prices.c_str()), nullptr);
+    }
+}
+
+// An export cannot carry a base item type: importing a monster type whose carried item's base type was
+// renamed says which one to make first, as the exporting world names it and where it is made.
+TEST_F(ExportImport, AMissingBaseItemTypeIsNamedAsTheExportingWorldNamesIt)
+{
+    CGame& game = *m_pFrame->m_pGame;
+    CBaseItemType* pHammerBase = game.m_ItemTypeTable.FindBaseItemType("demo_hammerbase");
+    ASSERT_NE(pHammerBase, nullptr);
+    ASSERT_TRUE(CarryRename(game, kExportBaseItemType, "demo_hammerbase", "demo_hammerbase2"));
+    pHammerBase->GetId().SetName("demo_hammerbase2");
+    auto* pEntry = new CItemEntry;
+    pEntry->SetItemType("demo_hammer");
+    game.m_MonsterTypeTable.FindMonsterType("demo_keeper")->AddItemEntry(pEntry);
+    {
+        auto pDialog = OpenDialog();
+        Tick(pDialog.get(), "monster types", "demo_keeper");
+        ExportTo(pDialog.get(), DataPath("KeeperExport.pdb"));
+        ASSERT_EQ(m_responder.Texts().back(), "Successfully exported.");
+    }
+    ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+    worldfiles_testing::AnswerWorldProperties("Twld", "twld", "VelmoranTwld", 1, false);
+    m_pFrame->OnFileNew();
+    ASSERT_NE(m_pFrame->m_pWorld, nullptr);
+
+    worldfiles_testing::WhenModal<QFileDialog>(
+        [](QFileDialog* pFiles)
+        { testing_support::ChooseFiles(pFiles, QString::fromStdString(DataPath("KeeperExport.pdb"))); });
+    m_pFrame->OnFileImport();
+    const std::string message = m_responder.Texts().back();
+    EXPECT_EQ(message.rfind("Missing base item type: twld_hammerbase2\n", 0), 0u) << message;
+    EXPECT_NE(message.find("twld_hammerbase2 (demo_hammerbase2 where the export was made): an export cannot "
+                           "carry it; make it with World > Advanced > Manage Base Item Types.\n"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(m_pFrame->m_pGame->m_MonsterTypeTable.FindMonsterType("twld_keeper"), nullptr);
+    EXPECT_EQ(m_pFrame->m_pGame->m_ItemTypeTable.FindItemType("twld_hammer"), nullptr);
 }
 
 } // namespace

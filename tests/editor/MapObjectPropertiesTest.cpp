@@ -4,8 +4,12 @@
 #include "editor/dialogs/common/ScriptSelector.h"
 #include "editor/dialogs/story/ScriptDlg.h"
 #include "engine/script/EditorScripts.h"
+#include "engine/world/ScriptTable.h"
 #include "tests/editor/MapObjectPropertiesFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -713,6 +717,42 @@ TEST_F(MapObjectProperties, AWallLineWithoutAWallObjectKeepsItsOwnPalette)
     EXPECT_EQ(pCell->m_pWallPalettes[1], nullptr);
     Choose(pPalette, uintptr_t{0});
     EXPECT_EQ(pCell->m_pWallLinePalettes[1], nullptr);
+}
+
+// Compile writes into the chosen shared script, which another world's save would never write: such a script
+// shows read-only, and Compile is refused with a message and changes nothing.
+TEST_F(MapObjectProperties, AnotherWorldsScriptIsReadOnlyAndCompileIsRefused)
+{
+    CScriptTable& scripts = m_pFrame->m_pGame->m_scripts;
+    CScript* pBaseScript = scripts.FindById("demo_leverpull")->Clone();
+    pBaseScript->GetId().SetName("bres_leverpull");
+    scripts.Add(pBaseScript);
+    const std::vector<uint8_t> code(pBaseScript->GetCode(),
+                                    pBaseScript->GetCode() + pBaseScript->GetCodeSize());
+    CMapCell* pCell = m_pMap->GetCell(kLeverX, kLeverY);
+    Open(pCell->m_pWalls[kSouth], nullptr, kLeverX, kLeverY, kSouth);
+    QComboBox* pScripts = Combo(kScriptComboId);
+    pScripts->setCurrentIndex(pScripts->findText("bres_leverpull"));
+    ASSERT_EQ(Selected(kScriptComboId), "bres_leverpull");
+
+    auto* pEdit = Ctl<ColorEditWnd>(m_pDlg.get(), kScriptEditId);
+    std::string before;
+    pEdit->GetText(before);
+    // A comment typed before the first line, which would compile.
+    for (int i = 0; i < 2; ++i)
+    {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, "/");
+        QApplication::sendEvent(pEdit, &key);
+    }
+    std::string after;
+    pEdit->GetText(after);
+    EXPECT_EQ(after, before) << "the text takes no typing";
+    Click(kScriptCompileId);
+    EXPECT_EQ(m_responder.Texts(),
+              std::vector<std::string>{"You can't modify a script defined in another world."});
+    EXPECT_EQ(
+        std::vector<uint8_t>(pBaseScript->GetCode(), pBaseScript->GetCode() + pBaseScript->GetCodeSize()),
+        code);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -49,6 +50,7 @@ constexpr int kLoafX = 14;
 constexpr int kLoafY = 12;
 constexpr const char* kSword = "base_longsword";
 constexpr const char* kFistSet = "bres_fpsfist";
+constexpr uint8_t kShieldSubtype = 1; // armour worn in the left hand
 // The inventory's grid, its drop button and its close button.
 constexpr int kGridKey = 274;
 constexpr int kDropKey = 307;
@@ -427,6 +429,52 @@ TEST_F(PlayDemoHands, ASwordThatBreaksInABlowLeavesTheFistsAtRestAtOnce)
     NextTicks();
     EXPECT_TRUE(RightHandShows(pFists)) << "the broken sword is still drawn";
     EXPECT_EQ(Hands(m_pScreen->m_view), fistsAtRest);
+}
+
+// A shield in the left hand rises against each of the cyclops's blows and comes back down to where it rests,
+// however many blows it met.
+TEST_F(PlayDemoHands, ARaisedShieldComesBackDownToWhereItRests)
+{
+    auto* pShieldType = new CItemType;
+    pShieldType->SetOwner(m_pGame);
+    pShieldType->GetId().SetName("demo_testshield");
+    pShieldType->SetName("Shield");
+    pShieldType->SetBaseType("base_longswordbase");
+    pShieldType->m_nCategory = kItemCategoryHeavyArmor;
+    pShieldType->m_nSubtype = kShieldSubtype;
+    m_pGame->m_ItemTypeTable.AddItemType(pShieldType);
+    CPlayer* pPlayer = m_pGame->GetPlayer();
+    CItem* pShield = m_pGame->m_ItemTypeTable.CreateItemById("demo_testshield", 100);
+    ASSERT_NE(pShield, nullptr);
+    pPlayer->m_backpack.AddItem(pShield);
+    pPlayer->Equip(pShield, 0);
+    ASSERT_EQ(pPlayer->m_pEquipment[kSlotOffHand], pShield);
+    // The party outlives the blows.
+    m_afterTick = [pPlayer] { pPlayer->SetHp(pPlayer->GetMaxHp(), 0); };
+    PutParty(m_pKeep, kBeforeCyclopsX, kBeforeCyclopsY, kEast);
+    NextTicks();
+    ASSERT_NO_FATAL_FAILURE(Strike());
+    const CViewDescriptor& view = m_pScreen->m_view;
+    const auto atRest = std::make_pair(view.m_nLeftWidth, view.m_nLeftHeight);
+
+    constexpr int kBlows = 4;
+    int nRaised = 0;
+    bool bRaised = false;
+    for (int i = 0; i < 2000 && nRaised < kBlows && !HasFatalFailure(); ++i)
+    {
+        if (!m_pScreen->IsBusy())
+            m_pFrame->SendTestKey(kKeyAttack);
+        Tick();
+        const bool bShieldUp = m_pScreen->FindAction(-1) != nullptr;
+        if (bRaised && !bShieldUp)
+        {
+            ++nRaised;
+            EXPECT_EQ(std::make_pair(view.m_nLeftWidth, view.m_nLeftHeight), atRest)
+                << "width and height after blow " << nRaised;
+        }
+        bRaised = bShieldUp;
+    }
+    EXPECT_EQ(nRaised, kBlows) << "the cyclops's blows raised the shield too few times";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/base/GameString.h"
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/game/References.h"
 #include "engine/imaging/PictureCatalog.h"
 #include "engine/world/AbilityTable.h"
@@ -32,6 +33,7 @@
 #include "engine/world/SoundTable.h"
 #include "engine/world/TextField.h"
 #include "engine/world/World.h"
+#include "engine/world/ZaredTable.h"
 #include "tests/editor/DemoEditorFixture.h"
 #include "tests/support/DialogControls.h"
 #include "tests/support/ModalScript.h"
@@ -46,11 +48,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <tuple>
-#include <utility>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -595,6 +598,115 @@ TEST_F(ReferenceHolders, AScenePictureThatAnotherViewShowsIsNotDeleted)
     ASSERT_FALSE(m_responder.Texts().empty());
     EXPECT_EQ(m_responder.Texts().back(), "You can't delete a scene picture defined in another world.");
     EXPECT_NE(Game().m_PictureCatalog.FindPicture("bres_doorleaf"), nullptr);
+}
+
+const Manager kQuests{"CManageQuestsDlg", &CMainFrame::OnManageQuests, 1179, 1181, 1182, {}};
+const Manager kBaseItemPictures{
+    "CManageBaseItemPicturesDlg", &CMainFrame::OnManageBaseItemPictures, 1470, 0, 1472, {}};
+
+// The test party names its quests and the books it read by their ids: a rename in the record's manager
+// carries to the party, a delete takes the id off it, and nothing the party names names nothing afterwards.
+TEST_F(ReferenceHolders, TheTestPartyFollowsARenameAndLetsGoOfADelete)
+{
+    struct Case
+    {
+        const char* pName;
+        std::function<void()> act;
+        std::function<bool(const CPlayer&, const char*)> has;
+        const char* pId;
+        const char* pNewId; // null: deleted
+    };
+    const auto loaf = [this]() -> const CItemType&
+    { return *Game().m_ItemTypeTable.FindItemType("demo_loaf"); };
+    const auto hasQuest = [](const CPlayer& party, const char* pId) { return party.HasZared(pId); };
+    const Case cases[] = {
+        {"quest renamed", [this] { Rename(kQuests, "CZaredDlg", "demo_errand", "demo_task"); }, hasQuest,
+         "demo_errand", "demo_task"},
+        {"quest deleted", [this] { Delete(kQuests, "demo_errand"); }, hasQuest, "demo_errand", nullptr},
+        {"book's item type renamed",
+         [&] { Rename(ItemTypes(loaf()), "CItemTypeDlg", "demo_loaf", "demo_bread"); },
+         [](const CPlayer& party, const char* pId) { return party.HasReadBook(pId); }, "demo_loaf",
+         "demo_bread"},
+    };
+    const QString world = m_pFrame->m_strWorldPath;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        ASSERT_TRUE(m_pFrame->ConfirmClose(false));
+        ASSERT_TRUE(m_pFrame->LoadWorld(world));
+        auto* pErrand = new CZared;
+        pErrand->GetId().SetName("demo_errand");
+        Game().m_quests.Add(pErrand);
+        CPlayer& party = *Game().GetPlayer();
+        party.AddZared("demo_errand", 0);
+        party.SetZaredResult("demo_errand", 1, 0);
+        party.MarkBookRead("demo_loaf");
+        ASSERT_TRUE(c.has(party, c.pId));
+        const std::vector<std::string> danglingBefore = Dangling();
+
+        c.act();
+
+        EXPECT_FALSE(c.has(party, c.pId));
+        if (c.pNewId)
+        {
+            EXPECT_TRUE(c.has(party, c.pNewId));
+        }
+        if (c.pNewId && party.HasZared(c.pNewId))
+        {
+            EXPECT_TRUE(party.IsZaredSolved(c.pNewId)) << "the quest keeps its state";
+        }
+        EXPECT_EQ(Dangling(), danglingBefore);
+    }
+}
+
+// Deleting a set of base item pictures deletes its palettes: an item type that still names one, after its
+// base type took another set, keeps the set and the palette, and the refusal names it.
+TEST_F(ReferenceHolders, APictureSetWhosePaletteAnItemTypeNamesIsNotDeleted)
+{
+    auto* pColours = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t)));
+    pColours[0] = 0xF800;
+    ASSERT_NE(Game().m_PictureCatalog.CreatePaletteWithColours("demo_pickred", pColours, 1), nullptr);
+    CItemTypeTable& items = Game().m_ItemTypeTable;
+    items.FindBaseItemPicture("demo_lockpick")->AddName("demo_pickred");
+    items.FindItemType("demo_lockpick")->SetInventoryPalette("demo_pickred");
+    items.FindBaseItemType("demo_lockpickbase")->SetInventoryPicture("demo_hammer");
+    const std::vector<std::string> danglingBefore = Dangling();
+
+    Delete(kBaseItemPictures, "demo_lockpick");
+
+    EXPECT_EQ(m_responder.Texts().back(),
+              "This palette is used by the item type demo_lockpick. You can't delete this.");
+    EXPECT_NE(items.FindBaseItemPicture("demo_lockpick"), nullptr);
+    EXPECT_NE(Game().m_PictureCatalog.FindPalette("demo_pickred"), nullptr);
+    EXPECT_EQ(Dangling(), danglingBefore);
+}
+
+// A rename made in a dialog that another dialog opened reaches the outer dialog's working copy, whose Ok then
+// keeps the new id: the keeper's NPC type renamed from inside the keeper's monster type dialog.
+TEST_F(ReferenceHolders, ARenameInANestedDialogReachesTheOuterDialogsWorkingCopy)
+{
+    const std::vector<std::string> danglingBefore = Dangling();
+    RunCommand({{"CManageMonsterTypesDlg",
+                 [](QDialog* pDlg)
+                 {
+                     QComboBox* pBases = Ctl<QComboBox>(pDlg, 1062);
+                     pBases->setCurrentIndex(pBases->findText("bres_man"));
+                     SelectRow(pDlg, 1012, 0, "demo_keeper");
+                     ModalScript::Press(pDlg, 1014);
+                 }},
+                {"CMonsterTypeDlg", [](QDialog* pDlg) { ModalScript::Press(pDlg, 1408); }},
+                {"CNpcTypeDlg",
+                 [](QDialog* pDlg)
+                 {
+                     Ctl<CEditBox>(pDlg, kIdEditId)->SetText("demo_warden");
+                     ModalScript::Press(pDlg, kOkId);
+                 }},
+                {"CMonsterTypeDlg", [](QDialog* pDlg) { ModalScript::Press(pDlg, kOkId); }},
+                {"CManageMonsterTypesDlg", [](QDialog* pDlg) { ModalScript::Press(pDlg, kOkId); }}},
+               [this] { m_pFrame->OnManageMonsterTypes(); });
+    ASSERT_NE(Game().m_npcTypes.FindById("demo_warden"), nullptr);
+    EXPECT_STREQ(Game().m_MonsterTypeTable.FindMonsterType("demo_keeper")->GetNpcTypeId(), "demo_warden");
+    EXPECT_EQ(Dangling(), danglingBefore);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/game/Game.h"
 #include "engine/game/GameScreens.h"
+#include "engine/screens/MainGameScreen.h"
 #include "engine/ui/ButtonWidgets.h"
 #include "engine/ui/GameForm.h"
 #include "engine/ui/ItemGrid.h"
@@ -65,6 +66,19 @@ public:
                     return pBullet->m_nCommand == nCommand;
                 return false;
             });
+    }
+
+    // The play screen's inventory command, and the inventory it opens made the current screen; false when
+    // it opens none.
+    bool OpenPlayInventory() const
+    {
+        constexpr uint16_t kInventoryCommand = 36;
+        CMainGameScreen* pPlay = m_pPlayedGame->GetMainGameScreen();
+        const int nSwitch = pPlay ? pPlay->OnCommand(kInventoryCommand) : 0;
+        if (nSwitch != static_cast<int>(kScreenInventory))
+            return false;
+        m_pPlayedGame->SwitchScreen(kScreenInventory);
+        return IsCurrent(kScreenInventory);
     }
 
     // A tap of the pen: down and up at the point.

@@ -23,7 +23,6 @@ namespace
 {
 
 constexpr int kNorth = 0;
-constexpr int kInventoryCommand = 36; // the play screen's inventory command
 constexpr uint16_t kMainMenuKey = 3007;
 constexpr uint32_t kItemsTab = 325;
 constexpr int kGridKey = 274;
@@ -83,10 +82,7 @@ protected:
     void OpenInventory(int& x, int& y)
     {
         ASSERT_NE(m_pGame->GetPlayer()->ReceiveItems(kBread, 1, 0), nullptr);
-        const int nSwitch = m_pScreen->OnCommand(kInventoryCommand);
-        ASSERT_EQ(nSwitch, static_cast<int>(kScreenInventory));
-        m_pGame->SwitchScreen(static_cast<uint32_t>(nSwitch));
-        ASSERT_TRUE(IsCurrent(kScreenInventory));
+        ASSERT_TRUE(OpenPlayInventory());
         NextTicks();
         ASSERT_TRUE(Tap(ByCommand(kItemsTab)));
         NextTicks();

@@ -190,7 +190,8 @@ TEST_F(ScriptDlg, RevertThenOkKeepsTheEarlierCodeWithItsComments)
         (Texts{kNeedCompile, "Are you sure you want to revert this script to the last compiled content?"}));
 }
 
-TEST_F(ScriptDlg, AScriptOfAnotherWorldCanBeEditedButOkKeepsNothing)
+// The pane shows another world's script read-only and refuses Compile; OK keeps nothing.
+TEST_F(ScriptDlg, AScriptOfAnotherWorldIsReadOnlyAndOkKeepsNothing)
 {
     CScript* pBase = AddScript("base_bell", kScriptKindItem, kSource);
     CItemType* pUser = AddItemType("mywd_horn", "base_bell");
@@ -207,7 +208,7 @@ TEST_F(ScriptDlg, AScriptOfAnotherWorldCanBeEditedButOkKeepsNothing)
     EXPECT_EQ(CodeOf(*dlg->m_pWork), CompileCode(kSource));
     EXPECT_EQ(CodeOf(*pBase), CompileCode(kSource));
     EXPECT_STREQ(pUser->GetScript(), "base_bell");
-    EXPECT_TRUE(responder.Texts().empty());
+    EXPECT_EQ(responder.Texts(), std::vector<std::string>{"You can't modify a script defined in another world."});
 }
 
 // Whatever the script's kind, every record and map object that names the old id names the new one.

@@ -2,8 +2,10 @@
 // nothing is a fault, unless it named nothing before the step or it names a script that a step deleted.
 #include "fuzz/DesignPlayReferences.h"
 #include "engine/game/Game.h"
+#include "engine/game/Player.h"
 #include "engine/game/References.h"
 #include "engine/world/ExportPackage.h"
+#include "engine/world/ZaredTable.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,21 @@ TEST_F(DesignPlayReferences, AFaultIsReportedOnceAndAStepThatMendsItIsNone)
     EXPECT_EQ(m_check.Check(*m_pGame), "");
     pNpc->GetId().SetName(id.c_str());
     EXPECT_EQ(m_check.Check(*m_pGame), "");
+}
+
+// The test party is walked too: a quest it has that goes from the table without the party letting go is a
+// fault naming the party.
+TEST_F(DesignPlayReferences, AQuestOfThePartyThatGoesWithoutItsReleaseIsAFaultNamingTheParty)
+{
+    auto* pErrand = new CZared;
+    pErrand->GetId().SetName("demo_fzerrand");
+    m_pGame->m_quests.Add(pErrand);
+    m_pGame->GetPlayer()->AddZared("demo_fzerrand", 0);
+    EXPECT_EQ(m_check.Check(*m_pGame), "");
+    m_pGame->m_quests.Remove(pErrand);
+    const std::string fault = m_check.Check(*m_pGame);
+    EXPECT_NE(fault.find("quest demo_fzerrand by the test party"), std::string::npos) << fault;
+    m_pGame->GetPlayer()->RemoveZared("demo_fzerrand", 0);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The starter kit's demo world played through in the editor as a designer plays it: the keep, its cellar and
 // the town, the player's screens reached from there, and a save and a load through the front end. Keys go to
-// the main window, presses and ticks to the game's own entry points, talks and item piles run in the test
-// player dialog as play routes them. The engine reports nothing on the way, and every screen and form met
-// is compared with its reference picture.
+// the main window, mouse presses to the window that shows the game, at the places where what they reach is
+// drawn; a click on a person or on a pile opens the talk or the item list in the test player dialog, as play
+// routes it, and the dialog's own Ok ends it. The game runs on the test's ticks. The engine reports nothing
+// on the way, and every screen and form met is compared with its reference picture.
 #include "editor/MainFrame.h"
 #include "editor/dialogs/story/TestPlayerDlg.h"
 #include "engine/base/Utilities.h"
@@ -39,21 +40,24 @@
 #include "engine/world/MapObject.h"
 #include "engine/world/MonsterTypeTable.h"
 #include "engine/world/World.h"
+#include "fuzz/PlayInputs.h"
 #include "platform/Clock.h"
 #include "tests/editor/DemoPlayFixture.h"
-#include "tests/support/TextFitChecks.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/PartyKeys.h"
 #include "tests/support/ShownForms.h"
+#include "tests/support/TextFitChecks.h"
 #include "tools/kit/Kit.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPoint>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,9 @@ constexpr uint16_t kEnchantOk = 25;
 constexpr uint16_t kEnchantBack = 26;
 constexpr uint16_t kEnchantAdd = 281;
 constexpr uint16_t kMainMenuKey = 3007;
+// The main window's buttons that strike and open the spell book.
+constexpr int kHitButtonId = 1509;
+constexpr int kSpellButtonId = 1510;
 constexpr int kAttackMagicSkill = 10;
 constexpr uint16_t kMessageBits = kMessageOk | kMessageContinue;
 // A map object's lock level in its state word.
@@ -169,13 +176,7 @@ protected:
     {
         CMapArea* pMap = m_pFrame->m_pWorld->FindMap(pMapId);
         ASSERT_NE(pMap, nullptr) << pMapId;
-        if (m_pFrame->m_pMap != pMap)
-            m_pFrame->SetActiveMap(pMap, true);
-        m_pFrame->SetActivePosition(x, y);
-        // Facing first: the put takes what stands ahead for the target panels.
-        m_pScreen->m_facing = nFacing;
-        testing_support::PressKey(m_pFrame.get(), Qt::Key_Return);
-        m_pScreen->Invalidate();
+        PutPartyWithEnter(pMap, x, y, nFacing);
         Ticks(2);
     }
     // A key of the main window (W, S, Q, E, A, D), then the ticks until the party stands still.
@@ -184,6 +185,27 @@ protected:
         testing_support::PressKey(m_pFrame.get(), nKey);
         Ticks(1);
         TickUntil([&] { return IsStill(); }, "the party to stand still");
+    }
+    // The play key as the main window gives it: the walk keys, or the side panel's buttons that strike and
+    // open the spell book.
+    void PlayKey(uint16_t nLogicalKey)
+    {
+        const struct
+        {
+            uint16_t nLogicalKey;
+            int nKey;
+        } keys[] = {{kKeyForward, Qt::Key_W},   {kKeyBack, Qt::Key_S},       {kKeyTurnLeft, Qt::Key_Q},
+                    {kKeyTurnRight, Qt::Key_E}, {kKeyStrafeLeft, Qt::Key_A}, {kKeyStrafeRight, Qt::Key_D}};
+        for (const auto& key : keys)
+        {
+            if (key.nLogicalKey == nLogicalKey)
+            {
+                testing_support::PressKey(m_pFrame.get(), key.nKey);
+                return;
+            }
+        }
+        const int nButton = nLogicalKey == kKeyAttack ? kHitButtonId : kSpellButtonId;
+        EXPECT_TRUE(play_inputs::PressButton(*m_pFrame, nButton)) << "no button " << nButton << " to press";
     }
     void Walk(int nSteps)
     {
@@ -195,20 +217,28 @@ protected:
     int MapY() const { return m_pScreen->m_playerY - Offset(); }
     int Offset() const { return m_pFrame->m_pMap && m_pFrame->m_pMap->IsSurface() ? kSurfaceWindowOffset : 0; }
 
-    // A press and release at the surface point through the game's pen entry.
-    void Press(int x, int y)
+    // A click at the surface point in the window that shows the game.
+    void Press(QPoint point)
     {
-        m_pGame->OnPen(x, y, 1, 0);
-        m_pGame->OnPen(x, y, 0, 0);
+        EXPECT_TRUE(play_inputs::Click(*m_pFrame, point))
+            << "no window shows the game at " << point.x() << "," << point.y();
     }
-    // A press in the view, at a share of its width and height.
-    void PressView(double fx, double fy)
+    // A click on what the view draws of the thing ahead of the party: the person to talk to, the creature,
+    // the chest, door, lever or shelf to use.
+    void ClickAhead(play_inputs::Ahead thing)
     {
-        const CViewDescriptor& v = m_pScreen->m_view;
-        Press(v.m_nViewX + static_cast<int>(v.m_nViewWidth * fx), v.m_nViewY + static_cast<int>(v.m_nViewHeight * fy));
+        const std::optional<QPoint> point = play_inputs::WhereDrawnAhead(*m_pScreen, thing);
+        if (!point)
+        {
+            ADD_FAILURE() << "the view draws nothing of the kind " << static_cast<int>(thing) << " ahead";
+            return;
+        }
+        Press(*point);
     }
-    // Uses what is ahead of the party: a press in the middle of the view.
-    void UseAhead() { PressView(0.5, 0.4); }
+    void UseAhead() { ClickAhead(play_inputs::Ahead::MapObject); }
+    void TalkAhead() { ClickAhead(play_inputs::Ahead::Creature); }
+    // A click low in the view, on the floor: shows the pile under the party.
+    void ClickUnderParty() { Press(play_inputs::UnderParty(*m_pScreen)); }
 
     // ---- forms and their buttons ----
 
@@ -220,10 +250,7 @@ protected:
             pForm = m_pScreen->m_popupForm;
         return testing_support::TopFormOf(pForm);
     }
-    void Tap(const CGameWidget& widget)
-    {
-        Press(widget.m_nX + widget.m_nWidth / 2, widget.m_nY + widget.m_nHeight / 2);
-    }
+    void Tap(const CGameWidget& widget) { Press(play_inputs::CentreOf(widget)); }
     // Taps the button of the top form that sends the command, as the player would; false when there is none.
     bool PressCommand(uint32_t nCommand)
     {
@@ -236,6 +263,14 @@ protected:
         Tap(*pWidget);
         Ticks(2);
         return true;
+    }
+    // The screen's command as its button sends it, and the screen it asks for switched to; for the buttons
+    // of the play screen's panel beside the view, which the editor's test view does not show.
+    void SendScreenCommand(CGameScreen& screen, uint16_t nCommand)
+    {
+        if (const int nScreen = screen.OnCommand(nCommand))
+            m_pGame->SwitchScreen(static_cast<uint32_t>(nScreen));
+        Ticks(2);
     }
     // Taps the first button of the top form that sends one of the message bits.
     bool PressMessage(uint32_t nBits)
@@ -261,8 +296,10 @@ protected:
         {
             if (list.m_items.GetAt(i)->m_nValue != nValue)
                 continue;
-            const int y = list.m_nY + (i - list.m_nFirstShown) * list.m_nRowHeight + list.m_nRowHeight / 2;
-            Press(list.m_nX + list.m_nWidth / 2, y);
+            const std::optional<QPoint> point = play_inputs::RowCentre(list, i);
+            if (!point)
+                break;
+            Press(*point);
             Ticks(2);
             return true;
         }
@@ -299,13 +336,13 @@ protected:
                              m_pDialog = pDlg;
                              Ticks(2);
                              body();
-                             if (pDlg->isVisible())
+                             // The test player dialog ends with its Ok, another window with its close box.
+                             if (pDlg->isVisible() && g_pTestPlayerDlg == pDlg)
                              {
-                                 if (g_pTestPlayerDlg == pDlg)
-                                     g_pTestPlayerDlg->OnOK();
-                                 else
-                                     pDlg->reject();
+                                 EXPECT_TRUE(play_inputs::PressButton(*pDlg, test_player_dlg::kUpperOkId));
                              }
+                             if (pDlg->isVisible())
+                                 pDlg->reject();
                              m_pDialog = nullptr;
                          });
         timer.start();
@@ -347,16 +384,13 @@ protected:
             const CItemType* pType = grid.m_cells.GetAt(i)->m_pType;
             if (!pType || std::string(pType->GetId().GetName()) != pItemTypeId)
                 continue;
-            // The page that shows the cell, as the page buttons would turn to it.
-            while (i >= grid.m_nFirstShown + grid.CellsPerPage())
-                grid.PageDown();
-            while (i < grid.m_nFirstShown)
-                grid.PageUp();
-            const int nOnPage = i - grid.m_nFirstShown;
-            const int cx = grid.m_nCellOriginX + (nOnPage % grid.m_nColumns) * (grid.m_nCellWidth + grid.m_nFrameWidth);
-            const int cy =
-                grid.m_nCellOriginY + (nOnPage / grid.m_nColumns) * (grid.m_nCellHeight + grid.m_nFrameHeight);
-            Press(cx + grid.m_nCellWidth / 2, cy + grid.m_nCellHeight / 2);
+            const std::optional<QPoint> point = play_inputs::CellCentre(grid, i);
+            if (!point)
+            {
+                ADD_FAILURE() << "the page of the grid shown has no " << pItemTypeId;
+                return false;
+            }
+            Press(*point);
             Ticks(2);
             return true;
         }
@@ -475,7 +509,7 @@ protected:
 
         // The keeper talks, and sells a loaf.
         PutParty("demo_keep", 11, 12, kNorth);
-        InTestPlayerDlg([&] { UseAhead(); },
+        InTestPlayerDlg([&] { TalkAhead(); },
                         [&]
                         {
                             ASSERT_NE(dynamic_cast<CConversationScreen*>(m_pGame->m_pCurrentScreen), nullptr);
@@ -501,14 +535,14 @@ protected:
         // The sword behind the start and the loaf in front of the door lie on the floor: a press low in the
         // view shows the pile under the party.
         PutParty("demo_keep", 12, 13, kEast);
-        InTestPlayerDlg([&] { PressView(0.5, 0.9); },
+        InTestPlayerDlg([&] { ClickUnderParty(); },
                         [&]
                         {
                             Look("SwordPile");
                             TakeFromGrid("base_longsword");
                         });
         PutParty("demo_keep", 14, 12, kEast);
-        InTestPlayerDlg([&] { PressView(0.5, 0.9); },
+        InTestPlayerDlg([&] { ClickUnderParty(); },
                         [&]
                         {
                             Look("LoafPile");
@@ -524,7 +558,7 @@ protected:
         {
             DismissMessages();
             if (IsPlaying())
-                m_pFrame->SendTestKey(NextKeyTowards(*FindLiveMonster("base_cyclops")));
+                PlayKey(NextKeyTowards(*FindLiveMonster("base_cyclops")));
             Ticks(4);
             if (!bTrapSeen && MapX() == kSpikeTrapX)
             {
@@ -641,16 +675,15 @@ protected:
                 // Each view's text has risen to its place before it is looked at.
                 TickUntil([&] { return pScene->m_text.m_bEndReached != 0; }, "the scene's first text");
                 Look("TapestryScene1");
-                Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                Press(QPoint(kSurfaceWidth / 2, kSurfaceHeight / 2));
                 TickUntil([&] { return pScene->m_text.m_bEndReached != 0; }, "the scene's second text");
                 Look("TapestryScene2");
                 for (int i = 0; i < 5 && m_pGame->m_pCurrentScreen != m_pScreen; ++i)
                 {
-                    Press(kSurfaceWidth / 2, kSurfaceHeight / 2);
+                    Press(QPoint(kSurfaceWidth / 2, kSurfaceHeight / 2));
                     Ticks(4);
                 }
                 EXPECT_NE(m_pGame->m_pCurrentScreen, m_pGame->GetScreen(kScreenScene)) << "the scene ends";
-                m_pDialog->accept();
             });
         TickUntil([&] { return m_pGame->m_pCurrentScreen == m_pScreen; }, "the end of the scene");
         DismissMessages();
@@ -663,7 +696,7 @@ protected:
         CMonsterInstance* pNpc = FindLiveMonster(pNpcTypeId);
         ASSERT_NE(pNpc, nullptr) << pNpcTypeId;
         PutParty("demo_s0201", pNpc->m_nX, pNpc->m_nY + 1, kNorth);
-        InTestPlayerDlg([&] { UseAhead(); }, body);
+        InTestPlayerDlg([&] { TalkAhead(); }, body);
         DismissMessages();
     }
 
@@ -801,12 +834,12 @@ protected:
         DismissMessages();
 
         // The spell book from the side panel's spell button, then a rest.
-        m_pFrame->SendTestKey(kKeySpell);
+        PlayKey(kKeySpell);
         Ticks(4);
         Look("SpellBook");
         PressCommand(kSpellBookClose);
-        m_pScreen->OnCommand(kMainCommandRest);
-        Ticks(4);
+        SendScreenCommand(*m_pScreen, kMainCommandRest);
+        Ticks(2);
         Look("Rest");
         PressMessage(kMessageYes);
         if (dynamic_cast<CRestForm*>(TopForm()))
@@ -978,7 +1011,7 @@ TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
         SCOPED_TRACE(pile.pItem);
         PutParty("demo_keep", pile.x, pile.y, kEast);
         EXPECT_EQ(FloorPilePictures(pile.x, pile.y), std::vector<uint16_t>{pile.nPicture});
-        InTestPlayerDlg([&] { PressView(0.5, 0.9); }, [&] { TakeFromGrid(pile.pItem); });
+        InTestPlayerDlg([&] { ClickUnderParty(); }, [&] { TakeFromGrid(pile.pItem); });
         EXPECT_EQ(FloorPilePictures(pile.x, pile.y), none) << "drawn after it was taken";
     }
 
@@ -994,7 +1027,7 @@ TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
     // The loaf dropped back onto its pile, and the sword from the inventory onto the bare floor before it:
     // each is drawn where it lies.
     PutParty("demo_keep", 14, 12, kSouth);
-    InTestPlayerDlg([&] { PressView(0.5, 0.9); },
+    InTestPlayerDlg([&] { ClickUnderParty(); },
                     [&]
                     {
                         ShowBackpack();
@@ -1004,13 +1037,13 @@ TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
     EXPECT_EQ(FloorPilePictures(14, 12), std::vector<uint16_t>{nBread});
     PutParty("demo_keep", 14, 11, kSouth);
     EXPECT_EQ(FloorPilePictures(14, 11), none);
-    // The play screen's inventory command, its screen switched to as the game does with a button's.
-    if (const int nScreen = m_pScreen->OnCommand(kMainCommandInventory))
-        m_pGame->SwitchScreen(static_cast<uint32_t>(nScreen));
+    // No pile lies there to click: the play screen's inventory, opened and closed by the commands of its
+    // buttons, which the editor's test view does not show.
+    SendScreenCommand(*m_pScreen, kMainCommandInventory);
     ASSERT_NE(Inventory(), nullptr) << "the inventory";
     if (SelectInGrid("base_longsword"))
         PressCommand(kInventoryDrop);
-    PressCommand(kInventoryClose);
+    SendScreenCommand(*Inventory(), kInventoryClose);
     TickUntil([&] { return IsPlaying(); }, "play after the inventory");
     EXPECT_EQ(FloorPilePictures(14, 11), std::vector<uint16_t>{nSword});
     PutParty("demo_keep", 14, 10, kSouth);
@@ -1020,17 +1053,18 @@ TEST_F(DemoPlayThrough, ATakenItemLeavesTheFloorAndADroppedOneLiesThere)
 
 TEST_F(DemoPlayThrough, ASwordWieldedInTheInventoryIsDrawnAtRestAsSoonAsItCloses)
 {
+    // The sword taken from its pile and wielded in the backpack with two taps; the dialog's Ok closes the
+    // inventory.
     PutParty("demo_keep", 12, 13, kEast);
-    InTestPlayerDlg([&] { PressView(0.5, 0.9); }, [&] { TakeFromGrid("base_longsword"); });
-    PutParty("demo_keep", 12, 12, kEast);
-    if (const int nScreen = m_pScreen->OnCommand(kMainCommandInventory))
-        m_pGame->SwitchScreen(static_cast<uint32_t>(nScreen));
-    ASSERT_NE(Inventory(), nullptr) << "the inventory";
-    // Two taps on the sword wield it.
-    SelectInGrid("base_longsword");
-    SelectInGrid("base_longsword");
-    EXPECT_NE(Player().m_pEquipment[kSlotMainHand], nullptr) << "the sword is wielded";
-    PressCommand(kInventoryClose);
+    InTestPlayerDlg([&] { ClickUnderParty(); },
+                    [&]
+                    {
+                        TakeFromGrid("base_longsword");
+                        ShowBackpack();
+                        SelectInGrid("base_longsword");
+                        SelectInGrid("base_longsword");
+                        EXPECT_NE(Player().m_pEquipment[kSlotMainHand], nullptr) << "the sword is wielded";
+                    });
     TickUntil([&] { return IsPlaying(); }, "play after the inventory");
     Look("SwordAtRest");
     EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();

@@ -215,10 +215,10 @@ TEST_F(MainGameScreenStrikes, RaisedShieldWaitsRisesHoldsAndLowers)
     EXPECT_EQ(widths[12 + 6], 40);
     EXPECT_EQ(widths[12 + 9], 100);
     EXPECT_EQ(widths[12 + 18], 100) << "held";
-    EXPECT_EQ(widths[12 + 19], 90);
-    EXPECT_EQ(screen.m_view.m_nLeftWidth, 30);
-    EXPECT_EQ(screen.m_view.m_nLeftHeight, 100 - 7 * 7);
-    EXPECT_EQ(screen.m_view.m_nLeftShownWidth, 30);
+    EXPECT_EQ(widths[12 + 19], 100 - 80 / 7) << "it comes down by its rise spread over seven frames";
+    EXPECT_EQ(screen.m_view.m_nLeftWidth, 20) << "back where it rests";
+    EXPECT_EQ(screen.m_view.m_nLeftHeight, 40);
+    EXPECT_EQ(screen.m_view.m_nLeftShownWidth, 20);
 }
 
 TEST_F(MainGameScreenStrikes, ParalysedLungeShiftsTheCameraAndThenStartsTheTurns)

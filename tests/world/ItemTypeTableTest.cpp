@@ -554,14 +554,15 @@ TEST_F(ItemTypeTable, CutRecordsFailWithoutTakingTheFollowingRecords)
             }
         }
     }
-    testing_support::ExpectDebugHalts(183, testing::Message() << "additions for types a cut record lost");
+    // Additions for types that a cut record lost are read and dropped.
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
     OpenRecords({{kFirst, saved[0]}});
     CItemTypeTable loaded;
     uint16_t nNext = 0;
     EXPECT_EQ(LoadTable(loaded, 124, &nNext), 0) << "missing records";
     EXPECT_EQ(nNext, kFirst + 4);
     EXPECT_EQ(loaded.GetBaseItemPictureCount(), 1);
-    testing_support::ExpectDebugHalts(1, testing::Message() << "additions for a type of a missing record");
+    EXPECT_EQ(DebugHaltCount(), 0) << "additions for a type of a missing record: " << DebugHaltLastMessage();
 }
 
 TEST_F(ItemTypeTable, CopyAndCloneGiveAnIndependentType)
@@ -629,10 +630,10 @@ TEST_F(ItemTypeTable, ImportMovesTheIdsAnItemTypeHolds)
     orphan.SetOwner(&m_game);
     orphan.SetBaseType("abcd_none");
     orphan.SetFpsPalette("abcd_blue");
-    // A base type that names nothing leaves the palette without its owner: the import passes it over.
+    // A base type that names nothing leaves the palette without its owner; its id moves all the same.
     orphan.VisitDependencies(&package);
     EXPECT_EQ(DebugHaltCount(), 0);
-    EXPECT_STREQ(orphan.GetFpsPalette(), "abcd_blue");
+    EXPECT_STREQ(orphan.GetFpsPalette(), "wxyz_blue");
 
     CItemEntry entry;
     entry.SetItemType("abcd_sword");

@@ -367,7 +367,7 @@ TEST_F(MapObjectTypes, PaletteAdditionForAnUnknownTypeIsDropped)
     CMapObjectTypes loaded;
     EXPECT_EQ(LoadRecord(loaded, record), 1);
     EXPECT_EQ(loaded.GetCount(), 0);
-    testing_support::ExpectDebugHalts(1);
+    EXPECT_EQ(DebugHaltCount(), 0) << DebugHaltLastMessage();
 }
 
 TEST_F(MapObjectTypes, BadKindByteEndsTheRecordWithFailure)

@@ -490,7 +490,8 @@ TEST_F(MonsterTypeTable, ImportMovesEveryIdTheTypeHolds)
     EXPECT_STREQ(pGrunt->GetNpcTypeId(), "abcd_npc");
     EXPECT_STREQ(pGrunt->GetEffect(0)->GetArgument(), "abcd_zap");
     EXPECT_STREQ(pGrunt->GetItemEntry(0)->GetItemType(), "abcd_sword");
-    EXPECT_STREQ(pGrunt->GetMissilePaletteId(), "wrld_miss") << "not a dependency";
+    EXPECT_STREQ(pGrunt->GetMissilePaletteId(), "abcd_miss")
+        << "not carried by an export, moved all the same";
 }
 
 } // namespace

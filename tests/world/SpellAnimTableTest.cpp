@@ -143,7 +143,7 @@ TEST_F(SpellAnimTable, DamagedOrMissingRecordsFailCleanly)
         CSpellAnimTable loaded;
         EXPECT_EQ(LoadOneRecordTable(loaded), 0) << "cut at " << n;
     }
-    testing_support::ExpectDebugHalts(11, testing::Message() << "picture additions of a cut record");
+    EXPECT_EQ(DebugHaltCount(), 0) << "picture additions of a cut record: " << DebugHaltLastMessage();
     OpenRecords({{kFirst + 1, whole}});
     CSpellAnimTable loaded;
     EXPECT_EQ(LoadOneRecordTable(loaded), 0);

@@ -412,7 +412,8 @@ TEST_F(SpellTable, VisitDependenciesReportsAnimationsPalettesEffectsAndScript)
     EXPECT_STREQ(pSpell->m_pTargetAnim, "abcd_hit");
     EXPECT_STREQ(pSpell->GetEffect(0)->GetArgument(), "abcd_other");
     EXPECT_STREQ(pSpell->m_pScript, "abcd_s");
-    EXPECT_STREQ(pSpell->m_pMoveSound, "wrld_whoosh") << "sounds are not reported";
+    EXPECT_STREQ(pSpell->m_pMoveSound, "abcd_whoosh")
+        << "an export leaves sounds out; their ids move all the same";
 }
 
 } // namespace

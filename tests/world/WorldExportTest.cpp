@@ -199,7 +199,13 @@ TEST_F(WorldExport, MissingDependenciesStopTheImportWithTheirLines)
     CGameString report;
     EXPECT_EQ(ImportFile(report), 0);
     // Sorted by rank: the NPC face before the map object types; ids moved to the importing world.
-    EXPECT_STREQ(report.GetString(), "Missing npc face: mine_face\nMissing map object type: mine_nothing\n");
+    EXPECT_STREQ(report.GetString(),
+                 "Missing npc face: mine_face\nMissing map object type: mine_nothing\n\n"
+                 "Bring these into this world first, under the IDs above:\n"
+                 "mine_face: an export cannot carry it; make it with World > Advanced > "
+                 "Manage NPC Faces.\n"
+                 "mine_nothing (zzzz_nothing where the export was made): an export cannot "
+                 "carry it; make it with World > Advanced > Manage Map Object Types.\n");
     EXPECT_EQ(m_pWorld->FindMap("mine_cave"), pCave);
 }
 
@@ -227,7 +233,11 @@ TEST_F(WorldExport, PaletteDependenciesNeedTheirOwnerAndItsListEntry)
     CGameString report;
     EXPECT_EQ(ImportFile(report), 0);
     EXPECT_STREQ(report.GetString(),
-                 "Missing map object palette owner: mine_nofloor\nMissing palette: mine_blue\n");
+                 "Missing map object palette owner: mine_nofloor\nMissing palette: mine_blue\n\n"
+                 "Bring these into this world first, under the IDs above:\n"
+                 "mine_nofloor: an export cannot carry it; make it with World > Advanced > Manage Map Object "
+                 "Types.\n"
+                 "mine_blue: make it among its owner's palettes.\n");
 }
 
 TEST_F(WorldExport, NewerExportIsRefusedAndOlderOneIsRead)

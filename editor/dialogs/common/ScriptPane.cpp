@@ -6,6 +6,7 @@
 #include "editor/dialogs/common/DialogLayout.h"
 #include "editor/dialogs/common/EditorDlg.h"
 #include "editor/dialogs/common/ListHelpers.h"
+#include "editor/dialogs/common/RecordIds.h"
 #include "editor/dialogs/common/ScriptSelector.h"
 #include "engine/game/Game.h"
 #include "engine/script/EditorScripts.h"
@@ -122,6 +123,7 @@ void CScriptPane::Create(CEditorDlg* pOwner)
 
 void CScriptPane::SetScript(const CScript* pScript)
 {
+    m_bOtherWorld = pScript && IsOtherWorldRecord(pScript->GetId());
     if (pScript)
         SetCode(pScript->GetCode(), pScript->GetCodeSize());
     else
@@ -168,6 +170,7 @@ void CScriptPane::ShowCode()
     m_pEdit->setEnabled(true);
     // Setting the text reports a change; what follows stands over it.
     m_pEdit->SetText(source.c_str());
+    m_pEdit->SetReadOnly(m_bOtherWorld);
     m_btnCompile->setEnabled(true);
     m_btnRevert->setEnabled(false);
     SetState(m_code.empty() ? "none" : "ok");
@@ -180,6 +183,11 @@ void CScriptPane::ShowCode()
 
 void CScriptPane::OnCompile()
 {
+    if (m_bOtherWorld)
+    {
+        ShowPlainMessage("You can't modify a script defined in another world.");
+        return;
+    }
     Compile();
 }
 
@@ -337,6 +345,7 @@ void CScriptPaneEx::OnSelChange()
 
 void CScriptPaneEx::Clear()
 {
+    m_bOtherWorld = false;
     m_pEdit->SetText("");
     DisableEditing();
     SetState("none");

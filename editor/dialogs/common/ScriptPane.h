@@ -48,6 +48,7 @@ public:
 
     // From the owner's OnInitDialog: attaches the owner's controls and creates the edit window.
     void Create(CEditorDlg* pOwner);
+    // Another world's script shows read-only, and Compile refuses it.
     void SetScript(const CScript* pScript);
     void StoreScript(CScript* pScript) const;
     // Holds a copy of the code (none for size 0) and shows it.
@@ -88,6 +89,7 @@ protected:
     QPointer<ColorEditWnd> m_pEdit;
     CScriptColorizer m_colorizer;
     bool m_bUpToDate = false;    // the held code matches the text
+    bool m_bOtherWorld = false;  // the shown script is another world's: its text is read-only
     std::vector<uint8_t> m_code; // the held byte code; empty when none
 };
 

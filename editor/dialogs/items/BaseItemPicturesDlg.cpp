@@ -2,6 +2,7 @@
 
 #include "editor/Controls/PanelControls.h"
 #include "editor/Controls/XListCtrl.h"
+#include "editor/EditorHolds.h"
 #include "editor/Image/PictureCtrl.h"
 #include "editor/Image/PictureUploader.h"
 #include "editor/dialogs/common/DialogLayout.h"
@@ -11,6 +12,7 @@
 #include "engine/base/Utilities.h"
 #include "engine/game/Game.h"
 #include "engine/imaging/Picture.h"
+#include "engine/imaging/PictureCatalog.h"
 #include "engine/world/ItemTypeTable.h"
 #include "platform/MessageBox.h"
 
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -97,6 +100,19 @@ void MovePictureData(CPictureCatalog& catalog, const char* pScratchId, const cha
     MemCopy(pData, pNew->m_pData, nSize);
     catalog.RemovePicture(pScratchId);
     catalog.AddPicture(pData, nSize, pId);
+}
+
+// The palettes of the catalogue that the set's list names.
+std::vector<const CPalette*> SetPalettes(const CPictureCatalog& catalog, const CBaseItemPicture& set)
+{
+    std::vector<const CPalette*> palettes;
+    for (int i = 0; i < set.GetCount(); ++i)
+    {
+        const char* pName = set.GetName(i);
+        if (const CPalette* pPalette = pName && *pName ? catalog.FindPalette(pName) : nullptr)
+            palettes.push_back(pPalette);
+    }
+    return palettes;
 }
 
 } // namespace
@@ -246,11 +262,20 @@ void CManageBaseItemPicturesDlg::OnDelete()
     const char* pId = OwnSelectedId("You can't delete an item picture defined in another world.");
     if (!pId)
         return;
-    const HeldThing thing = AsSet(GetSelectedRecord());
+    const CBaseItemPicture* pSet = AsSet(GetSelectedRecord());
     CHold hold;
-    if (m_pGame->m_Holds.FindDesignHold(thing, hold))
+    if (m_pGame->m_Holds.FindDesignHold(pSet, hold))
         return SayStop("One or more base item types use these pictures.");
-    m_pGame->m_Holds.Release(thing);
+    // The set's palettes go with it; an item type may still name one after its base type took another set.
+    const std::vector<const CPalette*> palettes = SetPalettes(m_pGame->m_PictureCatalog, *pSet);
+    for (const CPalette* pPalette : palettes)
+    {
+        if (RefuseDesignHold(*m_pGame, pPalette, "palette"))
+            return;
+    }
+    m_pGame->m_Holds.Release(pSet);
+    for (const CPalette* pPalette : palettes)
+        m_pGame->m_Holds.Release(pPalette);
     RemoveRecord(GetSelectedRecord());
     FillList(nullptr);
 }
