@@ -13,6 +13,7 @@
 #include "engine/screens/player/BookForm.h"
 #include "engine/screens/player/ConversationScreen.h"
 #include "engine/screens/player/EnchantItemForm.h"
+#include "engine/screens/player/InventoryScreen.h"
 #include "engine/screens/player/LockPickForm.h"
 #include "engine/screens/player/NpcServicesScreen.h"
 #include "engine/screens/player/ShopScreen.h"
@@ -335,7 +336,9 @@ void PlayInputSteps::Player::CountShown()
     std::string shown;
     for (const CGameForm* pForm : play_inputs::ShownForms(*pGame))
     {
-        const std::string name = ClassName(typeid(*pForm));
+        std::string name = ClassName(typeid(*pForm));
+        if (const auto* pInventory = dynamic_cast<const CInventoryScreen*>(pForm))
+            name += " page " + std::to_string(pInventory->m_nPage);
         CountStep("play input shows " + name);
         shown += (shown.empty() ? "" : " > ") + name;
     }
@@ -905,17 +908,19 @@ constexpr uint8_t kWalkKey = 0;
 
 } // namespace
 
-std::vector<Steps> PlayInputRoutes()
+std::vector<PlayInputRoute> PlayInputRoutes()
 {
     using CS = CConversationScreen;
-    std::vector<Steps> routes;
+    std::vector<PlayInputRoute> routes;
     // The keeper's talk, a topic and his shop.
-    routes.push_back({GoTo("the keeper"), Press(CS::kCmdTopic), Press(CS::kCmdBuySell), TapRow(0),
-                      Press(kShopKeyBuy), Press(kShopKeyExit), Press(CS::kCmdGoodbye)});
+    routes.push_back({"the keeper's shop",
+                      {GoTo("the keeper"), Press(CS::kCmdTopic), Press(CS::kCmdBuySell), TapRow(0),
+                       Press(kShopKeyBuy), Press(kShopKeyExit), Press(CS::kCmdGoodbye)}});
     // The lever, the door it opens, the pile under the party and the chest behind the cyclops.
-    routes.push_back({GoTo("the lever"), Press(kMessageOk), GoTo("the loaf"), TapRow(0),
-                      Press(kInventoryTake), GoTo("the keep chest"), TapRow(0), Press(kInventoryTake),
-                      TapRow(0), Press(kInventoryTake)});
+    routes.push_back(
+        {"the keep chest",
+         {GoTo("the lever"), Press(kMessageOk), GoTo("the loaf"), TapRow(0), Press(kInventoryTake),
+          GoTo("the keep chest"), TapRow(0), Press(kInventoryTake), TapRow(0), Press(kInventoryTake)}});
     // The lockpicks, and the cellar's trapped door disarmed and picked.
     Steps cellar = {Type(kSkill, 100, kDisarmSkill - 1),
                     Type(kSkill, 100, kLockpickSkill - 1),
@@ -933,17 +938,18 @@ std::vector<Steps> PlayInputRoutes()
     for (int i = 0; i < 4; ++i)
         cellar.push_back(Press(kLockPickPick, kLongWait));
     cellar.push_back(Press(kMessageOk));
-    routes.push_back(cellar);
+    routes.push_back({"the cellar door", cellar});
     // The potions and the tapestry's scene.
-    routes.push_back({GoTo("the potion chest"),
-                      TapRow(0),
-                      Press(kInventoryTake),
-                      GoTo("the tapestry"),
-                      Wait(),
-                      Wait(),
-                      {kPoint, 128, 128, 0, kLongWait},
-                      Wait(),
-                      {kPoint, 128, 128, 0, kLongWait}});
+    routes.push_back({"the tapestry",
+                      {GoTo("the potion chest"),
+                       TapRow(0),
+                       Press(kInventoryTake),
+                       GoTo("the tapestry"),
+                       Wait(),
+                       Wait(),
+                       {kPoint, 128, 128, 0, kLongWait},
+                       Wait(),
+                       {kPoint, 128, 128, 0, kLongWait}}});
     // The card player: a bet and a round of cards.
     Steps cards = {Type(kGold, 10),
                    GoTo("the gambler"),
@@ -956,15 +962,17 @@ std::vector<Steps> PlayInputRoutes()
         cards.insert(cards.end(), {Press(nCard), Press(nCard), Wait(), Wait()});
     cards.insert(cards.end(), {Press(kCardKeyGiveUp), Press(kMessageYes), Wait(), Press(kMessageOk),
                                Press(kNpcCommandLeave)});
-    routes.push_back(cards);
+    routes.push_back({"the card game", cards});
     // The trainer, the smith and the enchanter.
-    routes.push_back({Type(kGold, 20), GoTo("the trainer"), Press(CS::kCmdTraining),
-                      Press(kTrainingCommandTrain), Press(kTrainingCommandClose), Press(CS::kCmdGoodbye),
-                      GoTo("the smith"), Press(CS::kCmdRepair), Press(kSmithCommandClose),
-                      Press(CS::kCmdGoodbye)});
-    routes.push_back({GoTo("the sword"), TapRow(0), Press(kInventoryTake), GoTo("the enchanter"),
-                      Press(CS::kCmdEnchant), Press(kEnchantOk), Press(kEnchantAdd), Press(kEnchantBack),
-                      Press(kEnchantBack), Press(kEnchantItemClosed), Press(CS::kCmdGoodbye)});
+    routes.push_back(
+        {"the trainer and the smith",
+         {Type(kGold, 20), GoTo("the trainer"), Press(CS::kCmdTraining), Press(kTrainingCommandTrain),
+          Press(kTrainingCommandClose), Press(CS::kCmdGoodbye), GoTo("the smith"), Press(CS::kCmdRepair),
+          Press(kSmithCommandClose), Press(CS::kCmdGoodbye)}});
+    routes.push_back({"the enchanter",
+                      {GoTo("the sword"), TapRow(0), Press(kInventoryTake), GoTo("the enchanter"),
+                       Press(CS::kCmdEnchant), Press(kEnchantOk), Press(kEnchantAdd), Press(kEnchantBack),
+                       Press(kEnchantBack), Press(kEnchantItemClosed), Press(CS::kCmdGoodbye)}});
     // The tool shelf's goods taken, the player's pages, and the forms its goods open, a few in each run.
     Steps tools = {GoTo("the tool shelf")};
     for (int i = 0; i < kToolShelfItems; ++i)
@@ -974,30 +982,31 @@ std::vector<Steps> PlayInputRoutes()
     for (const uint16_t nTab : kInventoryTabs)
         pages.push_back(Press(nTab));
     pages.insert(pages.end(), {Press(kInventoryDollOn), Press(kInventoryDescriptionOn)});
-    routes.push_back(pages);
+    routes.push_back({"the player's pages", pages});
     for (uint8_t nFirst = 0; nFirst < kToolShelfKinds; nFirst += kGoodsUsedInARun)
     {
         Steps used = tools;
         for (uint8_t nCell = nFirst; nCell < nFirst + kGoodsUsedInARun; ++nCell)
             used.insert(used.end(), {TapRow(nCell), Press(kInventoryAction), Press(kMessageOk),
                                      Press(kBookCommandClose), Press(kAlchemyBack)});
-        routes.push_back(used);
+        routes.push_back({"the tools " + std::to_string(nFirst / kGoodsUsedInARun + 1), used});
     }
     // The book shelf, a spell added in the test player dialog there and cast from the spell book that the
     // side panel's button opens, a walk down the stairs.
-    routes.push_back({GoTo("the book shelf"),
-                      TapRow(0),
-                      TapRow(1, true),
-                      Press(kBookCommandClose),
-                      {kDialog, 0, 3, kSpellList, kShortWait},
-                      {kDialog, 0, 0, 0, kShortWait},
-                      Key(kSpellButton),
-                      TapRow(0),
-                      Press(kSpellBookCast),
-                      Press(kSpellBookClose),
-                      GoTo("the stairs"),
-                      Key(kWalkKey),
-                      Wait()});
+    routes.push_back({"the spell book",
+                      {GoTo("the book shelf"),
+                       TapRow(0),
+                       TapRow(1, true),
+                       Press(kBookCommandClose),
+                       {kDialog, 0, 3, kSpellList, kShortWait},
+                       {kDialog, 0, 0, 0, kShortWait},
+                       Key(kSpellButton),
+                       TapRow(0),
+                       Press(kSpellBookCast),
+                       Press(kSpellBookClose),
+                       GoTo("the stairs"),
+                       Key(kWalkKey),
+                       Wait()}});
     return routes;
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CMainFrame;
@@ -45,7 +46,14 @@ private:
     std::unique_ptr<Player> m_pPlayer;
 };
 
-// Runs of these steps that reach, between them, every screen and form a player opens in the demo world.
-std::vector<std::vector<DialogStepBytes>> PlayInputRoutes();
+// A run of these steps, named by where it goes.
+struct PlayInputRoute
+{
+    std::string name;
+    std::vector<DialogStepBytes> steps;
+};
+
+// Runs that reach, between them, every screen and form a player opens in the demo world.
+std::vector<PlayInputRoute> PlayInputRoutes();
 
 } // namespace fuzz

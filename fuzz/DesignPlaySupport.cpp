@@ -1532,6 +1532,8 @@ namespace
 {
 
 Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights);
+// The steps of play by inputs.
+Bytes PlayInputInput(const std::vector<DialogStepBytes>& steps);
 
 // The weights of the operations named, 0 for the others.
 std::array<int, kOpCount> WeightsOf(std::initializer_list<std::pair<Op, int>> named)
@@ -1567,8 +1569,9 @@ Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
 Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps)
 {
     // The file steps among a few placements, walks, ticks and dialogs.
-    return MakeInput(nSeed, nSteps,
-                     WeightsOf({{kOpPlaceMonster, 1}, {kOpKeys, 2}, {kOpTicks, 1}, {kOpDialog, 1}, {kOpFiles, 5}}));
+    return MakeInput(
+        nSeed, nSteps,
+        WeightsOf({{kOpPlaceMonster, 1}, {kOpKeys, 2}, {kOpTicks, 1}, {kOpDialog, 1}, {kOpFiles, 5}}));
 }
 
 Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps)
@@ -1588,14 +1591,17 @@ Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps)
 std::vector<Bytes> MakePlayInputInputs()
 {
     std::vector<Bytes> inputs;
-    for (const std::vector<DialogStepBytes>& route : PlayInputRoutes())
-    {
-        Bytes bytes;
-        for (const DialogStepBytes& step : route)
-            bytes.insert(bytes.end(), {kOpPlayInput, step.a, step.b, step.c, step.d, step.e});
-        inputs.push_back(bytes);
-    }
+    for (const PlayInputRoute& route : PlayInputRoutes())
+        inputs.push_back(PlayInputInput(route.steps));
     return inputs;
+}
+
+Bytes MakePlayInputInput(const std::string& routeName)
+{
+    for (const PlayInputRoute& route : PlayInputRoutes())
+        if (route.name == routeName)
+            return PlayInputInput(route.steps);
+    return {};
 }
 
 Bytes MakeTestPlayerStepsInput()
@@ -1641,6 +1647,14 @@ Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& wei
                     static_cast<uint8_t>(bytes[nStart + 3 - kStepBytes] % kSurfaceMapSize + 1);
         }
     }
+    return bytes;
+}
+
+Bytes PlayInputInput(const std::vector<DialogStepBytes>& steps)
+{
+    Bytes bytes;
+    for (const DialogStepBytes& step : steps)
+        bytes.insert(bytes.end(), {kOpPlayInput, step.a, step.b, step.c, step.d, step.e});
     return bytes;
 }
 

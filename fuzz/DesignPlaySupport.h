@@ -72,6 +72,8 @@ Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps);
 // Play by the user's own inputs (fuzz/DesignPlayInputs.h), an input for each of the runs that together reach
 // every screen and form.
 std::vector<Bytes> MakePlayInputInputs();
+// The input of the run of that name; empty when no run has it.
+Bytes MakePlayInputInput(const std::string& routeName);
 
 // Test > Player's Add and Remove in each of its lists in turn, a few ticks of play after each.
 Bytes MakeTestPlayerStepsInput();
