@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -629,10 +630,10 @@ void PlayInputSteps::Player::Command(const DialogStepBytes& bytes)
     CGameWidget* pWidget = pForm ? play_inputs::FindCommand(*pForm, nCommand) : nullptr;
     if (!pWidget)
     {
-        std::string offered;
+        std::string offered = "no button sends " + std::to_string(nCommand) + ", only";
         for (const CGameWidget* pShown : ShownWidgets())
-            offered += " " + std::to_string(play_inputs::CommandOf(*pShown));
-        return Note("no button sends " + std::to_string(nCommand) + ", only" + offered);
+            offered.append(" ").append(std::to_string(play_inputs::CommandOf(*pShown)));
+        return Note(offered);
     }
     TapWidget(*pWidget, "command " + std::to_string(nCommand));
 }
@@ -906,6 +907,14 @@ constexpr uint8_t kToolShelfKinds = 8;
 constexpr uint8_t kGoodsUsedInARun = 3;
 constexpr uint8_t kWalkKey = 0;
 
+// Steps added at the end one by one: a range insert of a list here draws a false overflow warning from the
+// optimiser.
+void Append(Steps& steps, std::initializer_list<DialogStepBytes> more)
+{
+    for (const DialogStepBytes& step : more)
+        steps.push_back(step);
+}
+
 } // namespace
 
 std::vector<PlayInputRoute> PlayInputRoutes()
@@ -959,9 +968,9 @@ std::vector<PlayInputRoute> PlayInputRoutes()
                    Wait(),
                    Wait()};
     for (const uint16_t nCard : {kCardKeyPlayerHand[0], kCardKeyPlayerHand[1]})
-        cards.insert(cards.end(), {Press(nCard), Press(nCard), Wait(), Wait()});
-    cards.insert(cards.end(), {Press(kCardKeyGiveUp), Press(kMessageYes), Wait(), Press(kMessageOk),
-                               Press(kNpcCommandLeave)});
+        Append(cards, {Press(nCard), Press(nCard), Wait(), Wait()});
+    Append(cards,
+           {Press(kCardKeyGiveUp), Press(kMessageYes), Wait(), Press(kMessageOk), Press(kNpcCommandLeave)});
     routes.push_back({"the card game", cards});
     // The trainer, the smith and the enchanter.
     routes.push_back(
@@ -976,19 +985,19 @@ std::vector<PlayInputRoute> PlayInputRoutes()
     // The tool shelf's goods taken, the player's pages, and the forms its goods open, a few in each run.
     Steps tools = {GoTo("the tool shelf")};
     for (int i = 0; i < kToolShelfItems; ++i)
-        tools.insert(tools.end(), {TapRow(0), Press(kInventoryTake)});
+        Append(tools, {TapRow(0), Press(kInventoryTake)});
     tools.push_back(Press(kInventoryDrop));
     Steps pages = tools;
     for (const uint16_t nTab : kInventoryTabs)
         pages.push_back(Press(nTab));
-    pages.insert(pages.end(), {Press(kInventoryDollOn), Press(kInventoryDescriptionOn)});
+    Append(pages, {Press(kInventoryDollOn), Press(kInventoryDescriptionOn)});
     routes.push_back({"the player's pages", pages});
     for (uint8_t nFirst = 0; nFirst < kToolShelfKinds; nFirst += kGoodsUsedInARun)
     {
         Steps used = tools;
         for (uint8_t nCell = nFirst; nCell < nFirst + kGoodsUsedInARun; ++nCell)
-            used.insert(used.end(), {TapRow(nCell), Press(kInventoryAction), Press(kMessageOk),
-                                     Press(kBookCommandClose), Press(kAlchemyBack)});
+            Append(used, {TapRow(nCell), Press(kInventoryAction), Press(kMessageOk), Press(kBookCommandClose),
+                          Press(kAlchemyBack)});
         routes.push_back({"the tools " + std::to_string(nFirst / kGoodsUsedInARun + 1), used});
     }
     // The book shelf, a spell added in the test player dialog there and cast from the spell book that the
