@@ -1,7 +1,10 @@
 #include "engine/script/ScriptValue.h"
 
 #include "engine/base/Format.h"
+#include "engine/base/GameString.h"
 #include "engine/base/Serializer.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -15,6 +18,14 @@ int32_t Wrap(int64_t nValue)
 void TabsForEscapes(CGameString& text)
 {
     text.Replace("\\g", "\t");
+}
+
+// Joins as much of the text as a string holds; the rest is cut. Scripts have no loops, but a variable
+// keeps its value from run to run and may grow at every event.
+void AppendWhatFits(CGameString& text, const char* pText)
+{
+    const int nRoom = CGameString::kMaxLength - text.GetLength();
+    text.AppendN(pText, std::min(StrLen(pText), nRoom));
 }
 
 } // namespace
@@ -100,7 +111,7 @@ void CScriptValue::Add(const CScriptValue& other)
     if (m_bIsText)
     {
         CGameString joined(m_Text);
-        joined.AppendText(other.m_Text.GetString());
+        AppendWhatFits(joined, other.m_Text.GetString());
         SetString(joined.GetString());
     }
     else
@@ -201,7 +212,7 @@ void CScriptValue::AppendText(const char* pText)
         return;
     if (m_bIsText)
     {
-        m_Text.AppendText(pText);
+        AppendWhatFits(m_Text, pText);
         TabsForEscapes(m_Text);
     }
     else

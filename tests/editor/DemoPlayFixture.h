@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -130,7 +131,7 @@ protected:
     // holds stays. A null stand-in: nothing of the design names the thing.
     void LetDesignGo(int nKind, const char* pId, const char* pStandInId)
     {
-        const std::vector<CReference> holders = FindReferences(*m_pGame, nKind, pId);
+        const std::vector<CReference> holders = DesignHolders(nKind, pId);
         if (pStandInId && !holders.empty())
         {
             ASSERT_TRUE(ReferenceResolves(*m_pGame, nKind, pStandInId)) << "no stand-in " << pStandInId;
@@ -139,8 +140,18 @@ protected:
             EXPECT_TRUE(RenameReferences(*m_pGame, pWorld, nKind, pId, pStandInId, &refusal))
                 << pId << " is named " << refusal.m_holder << " of another world";
         }
-        for (const CReference& holder : FindReferences(*m_pGame, nKind, pId))
+        for (const CReference& holder : DesignHolders(nKind, pId))
             ADD_FAILURE() << "the design still names " << pId << ": " << DescribeReference(holder);
+    }
+
+    // The holders of the design: the test party is play's.
+    std::vector<CReference> DesignHolders(int nKind, const char* pId) const
+    {
+        std::vector<CReference> holders = FindReferences(*m_pGame, nKind, pId);
+        holders.erase(std::remove_if(holders.begin(), holders.end(),
+                                     [](const CReference& holder) { return holder.m_bPlay; }),
+                      holders.end());
+        return holders;
     }
 
     CGame* m_pGame = nullptr;

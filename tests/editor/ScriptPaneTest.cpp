@@ -209,6 +209,8 @@ TEST_F(ScriptPane, AFailedCompileNamesTheLineFromOneAndPutsTheCaretThere)
         {"}", "Error: line 1\ninvalid close block(s)", 0},
         {"a = 1;\n\nb = \"abc;\n", "Error: line 3\nend of string", 2},
         {"a = 1;\n{\n\n}\n}", "Error: line 5\ninvalid close block(s)", 4},
+        // Blank lines before the script are trimmed away but still count.
+        {"\n \n\ta = 1;\n}", "Error: line 4\ninvalid close block(s)", 3},
     };
     for (const Case& c : cases)
     {

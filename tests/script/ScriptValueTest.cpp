@@ -1,5 +1,6 @@
 #include "engine/script/ScriptValue.h"
 
+#include "engine/base/GameString.h"
 #include "engine/base/Serializer.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -228,6 +230,25 @@ TEST(ScriptValue, AppendTextLeavesTheOtherFormAsItWas)
     value = Number(kMax);
     value.AppendText("1");
     EXPECT_EQ(value.GetInt(), kMin);
+}
+
+// A script that keeps joining texts (a variable that grows at every event) stops at the longest text the
+// engine holds: the joined text is cut there, without an engine debug halt.
+TEST(ScriptValue, JoinedTextsStopAtTheLongestTextAStringHolds)
+{
+    const std::string nearlyFull(CGameString::kMaxLength - 2, 'x');
+    const std::function<void(CScriptValue&)> joins[] = {
+        [](CScriptValue& value) { value.Add(Text("abcd")); },
+        [](CScriptValue& value) { value.AppendText("abcd"); },
+    };
+    for (const auto& join : joins)
+    {
+        CScriptValue value = Text(nearlyFull.c_str());
+        join(value);
+        EXPECT_EQ(std::string(value.GetString()), nearlyFull + "ab");
+        join(value);
+        EXPECT_EQ(std::string(value.GetString()), nearlyFull + "ab");
+    }
 }
 
 TEST(ScriptValue, SerializesAFlagThenTheTextOrTheAlignedInteger)

@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 namespace
 {
@@ -42,13 +44,21 @@ bool IsPending(const char* pState)
     return std::strcmp(pState, "invalid") == 0 || std::strcmp(pState, "modified") == 0;
 }
 
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 std::string Trimmed(const std::string& text)
 {
-    const char* const kBlanks = " \t\r\n\v\f";
     const size_t nFirst = text.find_first_not_of(kBlanks);
     if (nFirst == std::string::npos)
         return std::string();
     return text.substr(nFirst, text.find_last_not_of(kBlanks) - nFirst + 1);
+}
+
+// The lines that trimming takes off the front of the text.
+int LeadingLineCount(const std::string& text)
+{
+    const std::string_view lead = std::string_view(text).substr(0, text.find_first_not_of(kBlanks));
+    return static_cast<int>(std::count(lead.begin(), lead.end(), '\n'));
 }
 
 } // namespace
@@ -225,10 +235,11 @@ void CScriptPane::Compile()
 {
     std::string text;
     m_pEdit->GetText(text);
+    const int nTrimmedLines = LeadingLineCount(text);
     text = Trimmed(text);
     if (!text.empty())
     {
-        CompileText(text + "\n");
+        CompileText(text + "\n", nTrimmedLines);
         return;
     }
     m_code.clear();
@@ -238,13 +249,14 @@ void CScriptPane::Compile()
     m_btnRevert->setEnabled(false);
 }
 
-bool CScriptPane::CompileText(const std::string& text)
+bool CScriptPane::CompileText(const std::string& text, int nFirstLine)
 {
     CScriptEngine& engine = EditorScripts(m_pOwner->m_pGame).Engine();
     if (engine.Compile(text.c_str()) != kScriptErrorNone)
     {
-        m_pEdit->GoToLine(engine.GetErrorLine());
-        Refuse("Error: line " + std::to_string(engine.GetErrorLine() + 1) + "\n" + engine.GetErrorString());
+        const int nLine = nFirstLine + engine.GetErrorLine();
+        m_pEdit->GoToLine(nLine);
+        Refuse("Error: line " + std::to_string(nLine + 1) + "\n" + engine.GetErrorString());
         return false;
     }
     int nSize = 0;

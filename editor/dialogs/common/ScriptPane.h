@@ -67,8 +67,9 @@ public:
 
 protected:
     virtual void Compile();
-    // Compiles the text (ending with a line feed) and holds its code; false after a refusal was shown.
-    bool CompileText(const std::string& text);
+    // Compiles the text (ending with a line feed) and holds its code; false after a refusal was shown. The
+    // text starts on the edit window's line nFirstLine (0-based), where an error's line is counted from.
+    bool CompileText(const std::string& text, int nFirstLine = 0);
     // The text was not compiled: state "invalid" and the held code still there to revert to.
     void Refuse(const std::string& message);
     // The state text, drawn red-brown while something is pending, else green.
