@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -62,6 +63,8 @@ std::vector<fuzz::Bytes> DesignSeeds()
     constexpr int kDeleteSteps = 13;
     for (uint32_t nSeed = 1; nSeed <= 3; ++nSeed)
         seeds.push_back(fuzz::MakeDeleteInput(nSeed, kDeleteSteps));
+    for (fuzz::Bytes& input : fuzz::MakePlayInputInputs())
+        seeds.push_back(std::move(input));
     return seeds;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fuzz/DesignDialogSteps.h"
 #include "fuzz/DesignPlayFiles.h"
+#include "fuzz/DesignPlayInputs.h"
 #include "fuzz/DesignPlayReferences.h"
 #include "fuzz/PlayInputs.h"
 
@@ -103,6 +104,8 @@ enum Op : uint8_t
     kOpPalettePanel,
     // The file pickers answered (fuzz/DesignPlayFiles.h): an import, or a record dialog's pictures or sound.
     kOpFiles,
+    // Play by the user's own inputs (fuzz/DesignPlayInputs.h).
+    kOpPlayInput,
     kOpCount
 };
 static_assert(kOpCount == kDesignPlayOpCount);
@@ -138,7 +141,8 @@ constexpr const char* kOpNames[kOpCount] = {"place monster",
                                             "map list",
                                             "test player",
                                             "palette panel",
-                                            "files"};
+                                            "files",
+                                            "play input"};
 
 bool IsPlay(uint8_t nOp)
 {
@@ -148,10 +152,10 @@ bool IsPlay(uint8_t nOp)
 }
 
 // How often a designer who edits while the party plays does each.
-// The palette panel and the file steps come in seeds of their own only, so that the mix of the others stays
-// as it was.
-constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12, 5, 6, 4,
-                                                  2, 3,  3, 2, 2, 4, 3, 2, 4, 6, 6, 6, 2,  3, 0, 0};
+// The palette panel, the file steps and play by inputs come in seeds of their own only, so that the mix of
+// the others stays as it was.
+constexpr std::array<int, kOpCount> kOpWeights = {8, 10, 6, 5, 5, 6, 8, 5, 3, 1, 1, 3, 12, 5, 6, 4, 2,
+                                                  3, 3,  2, 2, 4, 3, 2, 4, 6, 6, 6, 2, 3,  0, 0, 0};
 
 constexpr uint32_t kClockStart = 1000000;
 constexpr uint32_t kTickMs = 50; // the window's tick
@@ -166,6 +170,8 @@ constexpr int kMaxReadyTicks = 4;
 // Choices of PressKey.
 constexpr uint8_t kForwardKey = 0;
 constexpr uint8_t kAttackKey = 6;
+// The main window's test button that strikes.
+constexpr int kHitButtonId = 1509;
 constexpr int kFacingNorth = 0;
 constexpr int kFacingWest = 90;
 constexpr int kFacingSouth = 180;
@@ -361,7 +367,9 @@ public:
     DesignRun(CMainFrame& frame, bool bPlay, std::set<size_t>& undoResets, std::map<size_t, Mark>& stepPlaces,
               DesignPlayOutcome& outcome)
         : m_frame(frame), m_bPlay(bPlay), m_undoResets(undoResets), m_stepPlaces(stepPlaces),
-          m_outcome(outcome), m_modals([this](const std::string& text) { Note(text); }), m_checks(frame)
+          m_outcome(outcome), m_modals([this](const std::string& text) { Note(text); }), m_checks(frame),
+          m_playInputs(frame, {[this] { Tick(); }, [this](const std::string& text) { Note(text); },
+                               [this](const auto& take) { return RunNextPlayInput(take); }})
     {
     }
 
@@ -369,6 +377,9 @@ public:
     bool Run(const std::string& path, const std::vector<Step>& steps);
 
 private:
+    // The next step, when it is play by inputs that take() accepts: the steps that play in a dialog.
+    bool RunNextPlayInput(const std::function<bool(const DialogStepBytes&)>& take);
+
     CGame& Game() const { return *m_frame.m_pGame; }
     CMainGameScreen* Screen() const { return Game().GetMainGameScreen(); }
     CWorld* World() const { return m_frame.m_pWorld; }
@@ -444,6 +455,12 @@ private:
     DesignPlayOutcome& m_outcome;
     ModalAnswers m_modals;
     DesignStepChecks m_checks;
+    PlayInputSteps m_playInputs;
+    // Runs a step of the input; false when it left the editor without a world or a map.
+    std::function<bool(size_t)> m_runStep;
+    const std::vector<Step>* m_pSteps = nullptr;
+    size_t m_nNext = 0;      // the step that runs next
+    bool m_bStopped = false; // a step that play by inputs ran left the editor without a world or a map
     std::vector<Mark> m_marks;
     std::string m_lastMapId; // the map of the last edit
     size_t m_nStep = 0;      // the step that runs
@@ -850,7 +867,7 @@ void DesignRun::StepAndPlace(const Step& step)
         TickUntilReady(kMaxReadyTicks);
         const int x = Screen()->GetMapX() + step.c % 3 - 1;
         const int y = Screen()->GetMapY() + step.c / 3 % 3 - 1;
-        m_frame.OnKeyDown(kStepKeys[step.a % std::size(kStepKeys)], Qt::NoModifier);
+        play_inputs::PressKey(&m_frame, kStepKeys[step.a % std::size(kStepKeys)]);
         const int nTicks = step.b % kPlacementTicks;
         Note("key " + std::to_string(step.a % std::size(kStepKeys)) + ", " + std::to_string(nTicks) +
              " ticks");
@@ -1075,7 +1092,7 @@ void DesignRun::AnswerPopups()
     }
 }
 
-// The main window's walk keys W, S, Q, E, A and D, then the test buttons' strike and use.
+// The main window's walk keys W, S, Q, E, A and D, its hit button, and the game's use key.
 void DesignRun::PressKey(uint8_t nChoice, int nReadyTicks)
 {
     static constexpr int kMoveKeys[] = {Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_E, Qt::Key_A, Qt::Key_D};
@@ -1083,10 +1100,13 @@ void DesignRun::PressKey(uint8_t nChoice, int nReadyTicks)
     const int nKey = nChoice % std::size(kKeyNames);
     Note(kKeyNames[nKey]);
     TickUntilReady(nReadyTicks);
+    // The use key has no control of the main window of its own.
     if (nKey < static_cast<int>(std::size(kMoveKeys)))
-        m_frame.OnKeyDown(kMoveKeys[nKey], Qt::NoModifier);
+        play_inputs::PressKey(&m_frame, kMoveKeys[nKey]);
+    else if (nKey == kAttackKey)
+        play_inputs::PressButton(m_frame, kHitButtonId);
     else
-        m_frame.SendTestKey(nKey == kAttackKey ? kKeyAttack : kKeyUse);
+        m_frame.SendTestKey(kKeyUse);
     TickUntilStill();
 }
 
@@ -1314,6 +1334,9 @@ void DesignRun::ApplyPlay(const Step& step)
         RunTestPlayerStep(m_frame, {step.a, step.b, step.c, step.d, step.e},
                           [this](const std::string& text) { Note(text); });
         break;
+    case kOpPlayInput:
+        // The popups that it opens stay: the user answers them by his own taps.
+        return m_playInputs.Run({step.a, step.b, step.c, step.d, step.e});
     default:
         break;
     }
@@ -1345,7 +1368,8 @@ bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
             m_bMessageTick = false;
         };
     }
-    for (size_t i = 0; i < steps.size(); ++i)
+    // Every step runs here, also one that a step of play by inputs runs in a dialog it opened.
+    m_runStep = [this, &steps](size_t i)
     {
         const Step& step = steps[i];
         m_nStep = i;
@@ -1394,8 +1418,26 @@ bool DesignRun::Run(const std::string& path, const std::vector<Step>& steps)
                 Note(fault);
             }
         }
+        return true;
+    };
+    m_pSteps = &steps;
+    for (m_nNext = 0; m_nNext < steps.size();)
+    {
+        if (!m_runStep(m_nNext++) || m_bStopped)
+            return false;
     }
     return true;
+}
+
+bool DesignRun::RunNextPlayInput(const std::function<bool(const DialogStepBytes&)>& take)
+{
+    if (m_bStopped || !m_pSteps || m_nNext >= m_pSteps->size())
+        return false;
+    const Step& step = (*m_pSteps)[m_nNext];
+    if (step.nOp != kOpPlayInput || !take({step.a, step.b, step.c, step.d, step.e}))
+        return false;
+    m_bStopped = !m_runStep(m_nNext++);
+    return !m_bStopped;
 }
 
 } // namespace
@@ -1499,6 +1541,8 @@ namespace
 {
 
 Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& weights);
+// The steps of play by inputs.
+Bytes PlayInputInput(const std::vector<DialogStepBytes>& steps);
 
 // The weights of the operations named, 0 for the others.
 std::array<int, kOpCount> WeightsOf(std::initializer_list<std::pair<Op, int>> named)
@@ -1534,8 +1578,9 @@ Bytes MakeDialogStepsInput(uint32_t nSeed, int nSteps)
 Bytes MakeFileStepsInput(uint32_t nSeed, int nSteps)
 {
     // The file steps among a few placements, walks, ticks and dialogs.
-    return MakeInput(nSeed, nSteps,
-                     WeightsOf({{kOpPlaceMonster, 1}, {kOpKeys, 2}, {kOpTicks, 1}, {kOpDialog, 1}, {kOpFiles, 5}}));
+    return MakeInput(
+        nSeed, nSteps,
+        WeightsOf({{kOpPlaceMonster, 1}, {kOpKeys, 2}, {kOpTicks, 1}, {kOpDialog, 1}, {kOpFiles, 5}}));
 }
 
 Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps)
@@ -1565,6 +1610,22 @@ Bytes MakeDeleteInput(uint32_t nSeed, int nSteps)
         bytes.insert(bytes.end(), {kOpKeys, draw(), draw(), draw(), draw(), draw()});
     }
     return bytes;
+}
+
+std::vector<Bytes> MakePlayInputInputs()
+{
+    std::vector<Bytes> inputs;
+    for (const PlayInputRoute& route : PlayInputRoutes())
+        inputs.push_back(PlayInputInput(route.steps));
+    return inputs;
+}
+
+Bytes MakePlayInputInput(const std::string& routeName)
+{
+    for (const PlayInputRoute& route : PlayInputRoutes())
+        if (route.name == routeName)
+            return PlayInputInput(route.steps);
+    return {};
 }
 
 Bytes MakeTestPlayerStepsInput()
@@ -1610,6 +1671,14 @@ Bytes MakeInput(uint32_t nSeed, int nSteps, const std::array<int, kOpCount>& wei
                     static_cast<uint8_t>(bytes[nStart + 3 - kStepBytes] % kSurfaceMapSize + 1);
         }
     }
+    return bytes;
+}
+
+Bytes PlayInputInput(const std::vector<DialogStepBytes>& steps)
+{
+    Bytes bytes;
+    for (const DialogStepBytes& step : steps)
+        bytes.insert(bytes.end(), {kOpPlayInput, step.a, step.b, step.c, step.d, step.e});
     return bytes;
 }
 

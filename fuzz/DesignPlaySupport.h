@@ -20,7 +20,7 @@ namespace fuzz
 constexpr size_t kDesignPlayStepBytes = 6;
 // The operations that a step's first byte names, read modulo this count. A kept input writes each below it,
 // so that an operation added later leaves the kept input's steps as they were.
-constexpr uint8_t kDesignPlayOpCount = 32;
+constexpr uint8_t kDesignPlayOpCount = 33;
 
 // What the two runs of an input left.
 struct DesignPlayOutcome
@@ -72,6 +72,12 @@ Bytes MakeRenameDeleteInput(uint32_t nSeed, int nSteps);
 // Deletes in the record managers in turn (fuzz/DesignDialogSteps.h), each followed by Delete in the map view
 // on a position of the design that holds a pile, an object or a creature, and a key of play.
 Bytes MakeDeleteInput(uint32_t nSeed, int nSteps);
+
+// Play by the user's own inputs (fuzz/DesignPlayInputs.h), an input for each of the runs that together reach
+// every screen and form.
+std::vector<Bytes> MakePlayInputInputs();
+// The input of the run of that name; empty when no run has it.
+Bytes MakePlayInputInput(const std::string& routeName);
 
 // Test > Player's Add and Remove in each of its lists in turn, a few ticks of play after each.
 Bytes MakeTestPlayerStepsInput();

@@ -8,8 +8,11 @@
 #include "engine/render/ViewDescriptor.h"
 #include "engine/render/ViewRecords.h"
 #include "engine/screens/MainGameScreen.h"
+#include "engine/ui/ButtonWidgets.h"
+#include "engine/ui/GameForm.h"
 #include "engine/ui/GameWidget.h"
 #include "engine/ui/ItemGrid.h"
+#include "engine/ui/LabelWidgets.h"
 #include "engine/ui/ListBox.h"
 
 #include <QAbstractButton>
@@ -250,6 +253,49 @@ bool PressButton(const QWidget& window, int nControlId)
         }
     }
     return false;
+}
+
+std::vector<CGameForm*> ShownForms(const CGame& game)
+{
+    std::vector<CGameForm*> forms;
+    const auto addWithChildren = [&forms](CGameForm* pForm)
+    {
+        for (; pForm; pForm = pForm->m_pModal)
+            forms.push_back(pForm);
+    };
+    addWithChildren(game.m_pCurrentScreen);
+    if (const CMainGameScreen* pPlay = game.GetMainGameScreen();
+        pPlay && game.m_pCurrentScreen == pPlay && pPlay->m_popupForm)
+        addWithChildren(pPlay->m_popupForm);
+    return forms;
+}
+
+CGameForm* TopForm(const CGame& game)
+{
+    const std::vector<CGameForm*> forms = ShownForms(game);
+    return forms.empty() ? nullptr : forms.back();
+}
+
+uint32_t CommandOf(const CGameWidget& widget)
+{
+    if (const auto* pButton = dynamic_cast<const CGameButton*>(&widget))
+        return pButton->m_nCommand;
+    if (const auto* pText = dynamic_cast<const CGameTextButton*>(&widget))
+        return pText->m_nCommand;
+    if (const auto* pBullet = dynamic_cast<const CGameBulletItem*>(&widget))
+        return pBullet->m_nCommand;
+    return widget.m_nId;
+}
+
+CGameWidget* FindCommand(const CGameForm& form, uint32_t nCommand)
+{
+    for (int i = form.m_controls.GetCount() - 1; i >= 0; --i)
+    {
+        CGameWidget* pWidget = form.m_controls.GetAt(i);
+        if (pWidget && pWidget->IsVisible() && pWidget->IsEnabled() && CommandOf(*pWidget) == nCommand)
+            return pWidget;
+    }
+    return nullptr;
 }
 
 QPoint CentreOf(const CGameWidget& widget)

@@ -2,8 +2,12 @@
 #include <QPoint>
 #include <Qt>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
+class CGame;
+class CGameForm;
 class CGameHostWnd;
 class CGameItemGrid;
 class CGameListBox;
@@ -40,6 +44,16 @@ void PressKey(QWidget* pWidget, int nKey, Qt::KeyboardModifiers modifiers = Qt::
 // Clicks the window's button with the control id (its object name); false when the window has no such
 // button that is shown and enabled.
 bool PressButton(const QWidget& window, int nControlId);
+
+// The forms the game shows, bottom first: the current screen, the play screen's popup over it, and the
+// modal child forms of each; the last one takes the input.
+std::vector<CGameForm*> ShownForms(const CGame& game);
+CGameForm* TopForm(const CGame& game);
+
+// The command a tap on the widget sends: a button's or a bullet item's command, else its layout key.
+uint32_t CommandOf(const CGameWidget& widget);
+// The visible, enabled widget of the form that sends the command, the one on top first; null when none does.
+CGameWidget* FindCommand(const CGameForm& form, uint32_t nCommand);
 
 // Where forms draw what a tap reaches: a widget's centre, the centre of a list's row or of a grid's cell;
 // none for a row or a cell that is not on the page shown.
