@@ -126,7 +126,7 @@ TEST_F(BaseItemTypeDialog, ClassAndTypeChooseTheAnimationsOfTheirKind)
     EXPECT_STREQ(newType->GetFpsItem(), "mywd_shield");
 }
 
-TEST_F(BaseItemTypeDialog, ChoicesStayAfterCancelAndAnAnimationIsTakenAtOnce)
+TEST_F(BaseItemTypeDialog, CancelPutsBackTheChoicesAndAnAnimationIsTakenAtOnce)
 {
     AddAnimation("mywd_swing", 1);
     CBaseItemType* pSword = AddBaseType("mywd_sword", 1, 2);
@@ -137,8 +137,8 @@ TEST_F(BaseItemTypeDialog, ChoicesStayAfterCancelAndAnAnimationIsTakenAtOnce)
     Edit(kValueId)->setText("999");
     Ctl<QPushButton>(dlg.get(), 2)->click();
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
-    EXPECT_EQ(pSword->m_nCategory, 4);
-    EXPECT_EQ(pSword->m_nSubtype, 1);
+    EXPECT_EQ(pSword->m_nCategory, 1);
+    EXPECT_EQ(pSword->m_nSubtype, 2);
     EXPECT_EQ(pSword->m_nValue, 100u);
 }
 
@@ -436,7 +436,7 @@ TEST_F(BaseItemTypeManager, AddAppendsOnlyAfterOk)
     EXPECT_EQ(testing_support::ListCurrentText(list), "mywd_helm");
     EXPECT_TRUE(Button(1082)->isEnabled());
 
-    // Edit shows a class changed in a cancelled dialog, since the record took it.
+    // Cancel puts back a class changed in the dialog.
     worldfiles_testing::WhenModal<CBaseItemTypeDlg>(
         [](CBaseItemTypeDlg* pEdit)
         {
@@ -444,7 +444,7 @@ TEST_F(BaseItemTypeManager, AddAppendsOnlyAfterOk)
             pEdit->findChild<QPushButton*>("2")->click();
         });
     Button(1079)->click();
-    EXPECT_EQ(Cell(1), "Gem");
+    EXPECT_EQ(Cell(1), "Heavy armor");
 }
 
 TEST_F(BaseItemTypeManager, DeleteRefusesATypeThatItemTypesUse)

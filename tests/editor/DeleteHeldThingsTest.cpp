@@ -311,7 +311,9 @@ protected:
                      {
                          SelectRow(pDlg, kPaletteListId, 1, paletteId);
                          Ctl<QPushButton>(pDlg, kPaletteDeleteId)->click();
-                         QTimer::singleShot(0, pDlg, &QDialog::reject);
+                         // The dialog closes keeping the delete (Cancel would put the palette back); the
+                         // type made for the case has no name that Ok would take.
+                         QTimer::singleShot(0, pDlg, [pDlg] { pDlg->done(QDialog::Accepted); });
                      }}},
                    [this] { m_pFrame->OnEditSelectedType(); });
     }

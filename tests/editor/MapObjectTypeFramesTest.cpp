@@ -312,9 +312,9 @@ TEST_F(MapObjectTypeFramesTest, PalettesOfFinalizedFramesStayShownAfterUnfinaliz
     EXPECT_TRUE(Ctl<CPictureCtrl>(dlg.get(), kPreview)->HasPicture());
 }
 
-// A type finalized, given a palette and unfinalized keeps that palette, made for the shared codebook: the
-// side panel's preview leaves it out, as the dialog's own preview does. Cancel leaves no unfinalized type.
-TEST_F(MapObjectTypeFramesTest, SidePanelLeavesOutACodebookPaletteOfAnUnfinalizedType)
+// A type finalized, given a palette and unfinalized, then cancelled: Cancel closes and puts back the finalized
+// picture and its palette, which the side panel shows.
+TEST_F(MapObjectTypeFramesTest, CancelAfterUnfinalizePutsBackThePictureAndPaletteTheSidePanelShows)
 {
     CMapObjectType* pType = Types().CreateType(kKindTexture, true);
     m_created.push_back(pType);
@@ -332,16 +332,15 @@ TEST_F(MapObjectTypeFramesTest, SidePanelLeavesOutACodebookPaletteOfAnUnfinalize
     Frames()->SetCurSel(0);
     Button(kFinalizeButton)->click();
     ASSERT_FALSE(dlg->m_bFinalized);
-    // The type would keep a picture that a save cannot write: Cancel waits for the finalize.
     dlg->show();
+    const size_t nSaid = responder.Texts().size();
     dlg->reject();
-    ASSERT_FALSE(responder.Texts().empty());
-    EXPECT_EQ(responder.Texts().back(), "The picture(s) must be finalized.");
-    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(responder.Texts().size(), nSaid) << "Cancel asked for something";
+    EXPECT_FALSE(dlg->isVisible());
     dlg.reset();
     CPalette* pRed = Catalog().FindPalette("mywd_floorRed");
     ASSERT_NE(pRed, nullptr);
-    ASSERT_EQ(PictureBlobTypeOf(Catalog().FindPicture("mywd_floor")->m_pData), kPictureKindPal);
+    EXPECT_EQ(PictureBlobTypeOf(Catalog().FindPicture("mywd_floor")->m_pData), kPictureKindVq8) << "not the finalized picture";
 
     auto* pMap = new CMapArea;
     pMap->SetGame(game());

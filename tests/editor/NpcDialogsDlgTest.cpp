@@ -618,8 +618,6 @@ TEST_F(NpcDialogsScript, TypingLocksEveryOtherControlUntilACompileSucceedsOrARev
     EXPECT_TRUE(On(kScriptRevertId));
     EXPECT_FALSE(Ends(1));
     EXPECT_FALSE(Ends(2));
-    m_pDlg->reject();
-    EXPECT_EQ(m_pDlg->result(), -1);
 
     SetScript("a = 1;\n}\n");
     Click(kScriptCompileId);
@@ -634,6 +632,12 @@ TEST_F(NpcDialogsScript, TypingLocksEveryOtherControlUntilACompileSucceedsOrARev
     EXPECT_EQ(Enabled(), before);
     EXPECT_FALSE(On(kMoveDown));
     EXPECT_TRUE(Ends(1));
+
+    // Escape closes the dialog even while a script waits for its compile.
+    TypeKey('x');
+    ASSERT_TRUE(m_pDlg->IsLocked());
+    m_pDlg->reject();
+    EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
 }
 
 TEST_F(NpcDialogsScript, ACompileStoresTheCodeInTheResponseAndAnEmptyScriptRemovesIt)

@@ -246,7 +246,7 @@ TEST_F(SceneDlgTest, ViewRowsFollowTheViewsAndMoveWithThem)
     EXPECT_TRUE(responder.Texts().empty());
 }
 
-TEST_F(SceneDlgTest, ViewChangesTakeEffectAtOnceAndSurviveCancel)
+TEST_F(SceneDlgTest, ViewChangesTakeEffectAtOnceAndCancelPutsThemBack)
 {
     CScene* pScene = TableScene("mywd_intro", {{nullptr, "one", nullptr}, {nullptr, "two", nullptr}});
     Open(pScene);
@@ -276,8 +276,9 @@ TEST_F(SceneDlgTest, ViewChangesTakeEffectAtOnceAndSurviveCancel)
     EXPECT_EQ(Rows()[1], (Texts{"2.", "-", "", "-"}));
 
     dlg->reject();
-    EXPECT_EQ(pScene->GetViewCount(), 2);
-    EXPECT_STREQ(pScene->GetView(0)->GetMessage(), "A long message\rthat wraps");
+    ASSERT_EQ(pScene->GetViewCount(), 2);
+    EXPECT_STREQ(pScene->GetView(0)->GetMessage(), "one");
+    EXPECT_STREQ(pScene->GetView(1)->GetMessage(), "two");
     EXPECT_STREQ(pScene->GetId().GetName(), "mywd_intro");
 
     // Deleting the last view leaves no row selected and the view controls off.
@@ -596,7 +597,7 @@ TEST_F(SceneDlgTest, ManagerListsScenesAndTheirPictures)
         [](CSceneDlg* pDialog)
         {
             pDialog->GetDlgItem<QPushButton>(kRemoveButton)->click();
-            pDialog->reject();
+            pDialog->GetDlgItem<QPushButton>(1)->click();
         });
     Ctl<QPushButton>(manager.get(), kEditButton)->click();
     EXPECT_EQ(pScene->GetView(0)->GetPictureId(), nullptr);

@@ -94,9 +94,9 @@ TEST_F(ZaredDlg, DescriptionLinesShowAsLines)
     dlg->accept();
     EXPECT_STREQ(dlg->m_pWork->GetDescription(), "one\rtwo");
 
-    // A description is kept to its first 9,999 characters.
+    // A long description is kept whole.
     EXPECT_EQ(Edit(pZared, "mywd_q", "Q", std::string(12000, 'a').c_str()), Texts{});
-    EXPECT_EQ(std::string(dlg->m_pWork->GetDescription()), std::string(9999, 'a'));
+    EXPECT_EQ(std::string(dlg->m_pWork->GetDescription()), std::string(12000, 'a'));
 }
 
 TEST_F(ZaredDlg, QuestOfTheBaseWorldIsReadOnly)
