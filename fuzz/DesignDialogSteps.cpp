@@ -83,6 +83,7 @@ constexpr int kMaxDepth = 4;
 int g_nGiveUpMs = 3000;
 // A step's dialogs close by force after this long all together.
 int g_nStepGiveUpMs = 15000;
+uint64_t g_nLateCloses = 0;
 
 // What a user types into a field: numbers at the fields' edges, names, and script text.
 constexpr const char* kTypedTexts[] = {"",   "0",   "1",         "42",     "-5",      "99999",
@@ -295,6 +296,8 @@ private:
         const bool bLate = entry->shown.elapsed() > g_nGiveUpMs || m_started.elapsed() > g_nStepGiveUpMs;
         if (bLate || entry->nCloses > 2 || static_cast<int>(m_entries.size()) > kMaxDepth)
         {
+            if (bLate)
+                CountLateClose();
             if (bLate || entry->nCloses > 2)
                 Note(std::string(pDlg->metaObject()->className()) + " closed by force");
             pDlg->QDialog::done(QDialog::Rejected);
@@ -1079,6 +1082,16 @@ void SetDialogPatience(int nDialogMs, int nStepMs)
 {
     g_nGiveUpMs = nDialogMs;
     g_nStepGiveUpMs = nStepMs;
+}
+
+uint64_t LateCloseCount()
+{
+    return g_nLateCloses;
+}
+
+void CountLateClose()
+{
+    ++g_nLateCloses;
 }
 
 } // namespace fuzz

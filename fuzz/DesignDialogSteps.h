@@ -89,5 +89,9 @@ void CountSteps(bool bOn);
 // force. The fuzz target keeps them short; a test that compares two runs gives them room enough that a busy
 // machine does not close a dialog in one run only.
 void SetDialogPatience(int nDialogMs, int nStepMs);
+// The dialogs closed by force so far because they were up too long: the clock closed them, not a step, and a
+// busy machine closes them in one run and not in the other.
+uint64_t LateCloseCount();
+void CountLateClose();
 
 } // namespace fuzz

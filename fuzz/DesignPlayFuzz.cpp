@@ -99,6 +99,9 @@ VELMORAN_FUZZ_TARGET(design_play, DesignSeeds)
         Finding(outcome.check, outcome);
     if (!outcome.resaved.empty())
         Finding("the saved world loaded back saves other bytes: " + outcome.resaved, outcome);
+    // A dialog that the clock closed in one run only makes the runs differ by the machine's load.
+    if (!outcome.late.empty())
+        return;
     const std::string saved = fuzz::SavedFileDifference(outcome);
     if (!saved.empty())
         Finding("the world saved with play differs from the one saved without: " + saved, outcome);

@@ -289,6 +289,7 @@ private:
         else if (m_shown.elapsed() > kModalGiveUpMs)
         {
             m_note(className + " closed by force");
+            CountLateClose();
             pDlg->QDialog::done(QDialog::Rejected);
             m_pLast = nullptr;
             return;
@@ -1475,7 +1476,11 @@ DesignPlayOutcome RunDesignPlay(CMainFrame& frame, const std::string& dataFolder
         fs::copy_file(demo, path, fs::copy_options::overwrite_existing, error);
         DesignRun run(frame, bPlay, undoResets, stepPlaces, outcome);
         CountSteps(bPlay);
+        const uint64_t nLateCloses = LateCloseCount();
         const bool bDone = run.Run(path.string(), steps);
+        if (LateCloseCount() != nLateCloses)
+            outcome.late +=
+                std::string(outcome.late.empty() ? "" : ", ") + (bPlay ? "run with play" : "run alone");
         TickWhileShown() = nullptr;
         if (bDone && frame.SaveWorld())
         {

@@ -42,6 +42,9 @@ struct DesignPlayOutcome
     std::string check;
     // How a saved world, loaded back and saved again, differs from the first save; empty when the same.
     std::string resaved;
+    // The runs in which a dialog was closed by force for the time it was up; empty when none. The two runs
+    // did not take the same steps then, and what they saved is not compared.
+    std::string late;
 };
 
 // Runs the input's steps on a copy of the demo world of the data folder, first with play, then alone, in

@@ -469,6 +469,21 @@ TEST_F(ManageSounds, AddModChoosesItsBaseAndRaisesTheBaseMaximalPatterns)
     dlg->FillModBaseList(nullptr);
     const QString path =
         QString::fromStdString(Write("song.mod", testing_support::MakeProTrackerMod(4, 300).Whole()));
+    // Cancel on the base's choice adds nothing, and the try of the new music on Ok leaves the base as it was.
+    {
+        ModalScript cancelled({{"CSoundDlg",
+                                [path](QDialog* pDlg)
+                                {
+                                    static_cast<CSoundDlg*>(pDlg)->UploadFile(path);
+                                    ModalScript::Press(pDlg, 1);
+                                }},
+                               {"CSelectModBaseDlg", [](QDialog* pDlg) { ModalScript::Press(pDlg, 2); }}});
+        Click(1194);
+        EXPECT_TRUE(cancelled.Done());
+    }
+    EXPECT_EQ(table().FindModMusic("mywd_song"), nullptr);
+    EXPECT_EQ(pBase->m_nMaxPatterns, 1);
+
     ModalScript script({{"CSoundDlg",
                          [path](QDialog* pDlg)
                          {

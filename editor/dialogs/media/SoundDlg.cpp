@@ -226,6 +226,25 @@ template <class T, int (CSoundTable::*AddTo)(T*), void (CSoundTable::*RemoveFrom
     void Remove(T* pSound) { (sounds.*RemoveFrom)(pSound); }
 };
 
+// A new music gets its base only after its dialog: it is tried on the first base, where that choice
+// starts, and the base keeps its maximal patterns after the try.
+struct CNewModMusicTry
+{
+    CSoundTable& sounds;
+    CModBase& base;
+    uint16_t nKeptPatterns = base.m_nMaxPatterns;
+    void Add(CModMusic* pMusic)
+    {
+        pMusic->m_ModBaseId.Assign(base.GetId().GetName());
+        sounds.AddModMusic(pMusic);
+    }
+    void Remove(CModMusic* pMusic)
+    {
+        sounds.RemoveModMusic(pMusic);
+        base.m_nMaxPatterns = nKeptPatterns;
+    }
+};
+
 } // namespace
 
 CSoundDlg::CSoundDlg(QWidget* pParent, int nKind, bool bNew)
@@ -840,6 +859,12 @@ bool CSoundDlg::FitsWorld()
     {
         CSoundRecords<CModBase, &CSoundTable::AddModBase, &CSoundTable::RemoveModBase> bases{sounds};
         return WorkingCopyFitsWorld(this, bases, m_pModBase, *m_pModBaseWork);
+    }
+    CModBase* pFirstBase = sounds.GetModBases().GetCount() > 0 ? sounds.GetModBases().GetAt(0) : nullptr;
+    if (!m_pModMusic && pFirstBase)
+    {
+        CNewModMusicTry newMusic{sounds, *pFirstBase};
+        return WorkingCopyFitsWorld(this, newMusic, m_pModMusic, *m_pModMusicWork);
     }
     CSoundRecords<CModMusic, &CSoundTable::AddModMusic, &CSoundTable::RemoveModMusic> musics{sounds};
     return WorkingCopyFitsWorld(this, musics, m_pModMusic, *m_pModMusicWork);
