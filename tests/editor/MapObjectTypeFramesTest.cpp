@@ -219,9 +219,7 @@ TEST_F(MapObjectTypeFramesTest, MasksLoadAllAtOnceAndDeleteAllAtOnce)
     Open(pType, true);
     worldfiles_testing::WhenModal<QFileDialog>(
         [files](QFileDialog* pFiles)
-        {
-            testing_support::ChooseFiles(pFiles, QString::fromStdString(files));
-        });
+        { testing_support::ChooseFiles(pFiles, QString::fromStdString(files)); });
     Button(kSetButton)->click();
     EXPECT_EQ(responder.Texts().back(), "Do you want to load them all?");
     ASSERT_EQ(pType->CountPictures(), 47);
@@ -286,9 +284,7 @@ TEST_F(MapObjectTypeFramesTest, MasksStoredBeforeAFailedImportAreKeptInTheirSlot
     Open(pType, true);
     worldfiles_testing::WhenModal<QFileDialog>(
         [](QFileDialog* pFiles)
-        {
-            testing_support::ChooseFiles(pFiles, "\"a2.bmp\" \"a0.bmp\" \"a1.bmp\"");
-        });
+        { testing_support::ChooseFiles(pFiles, "\"a2.bmp\" \"a0.bmp\" \"a1.bmp\""); });
     Button(kSetButton)->click();
     EXPECT_STREQ(pType->GetPictureName(0), "mywd_a0");
     EXPECT_STREQ(pType->GetPictureName(1), "mywd_a1");
@@ -312,8 +308,8 @@ TEST_F(MapObjectTypeFramesTest, PalettesOfFinalizedFramesStayShownAfterUnfinaliz
     EXPECT_TRUE(Ctl<CPictureCtrl>(dlg.get(), kPreview)->HasPicture());
 }
 
-// A type finalized, given a palette and unfinalized, then cancelled: Cancel closes and puts back the finalized
-// picture and its palette, which the side panel shows.
+// A type finalized, given a palette and unfinalized, then cancelled: Cancel closes and puts back the
+// finalized picture and its palette, which the side panel shows.
 TEST_F(MapObjectTypeFramesTest, CancelAfterUnfinalizePutsBackThePictureAndPaletteTheSidePanelShows)
 {
     CMapObjectType* pType = Types().CreateType(kKindTexture, true);
@@ -340,7 +336,8 @@ TEST_F(MapObjectTypeFramesTest, CancelAfterUnfinalizePutsBackThePictureAndPalett
     dlg.reset();
     CPalette* pRed = Catalog().FindPalette("mywd_floorRed");
     ASSERT_NE(pRed, nullptr);
-    EXPECT_EQ(PictureBlobTypeOf(Catalog().FindPicture("mywd_floor")->m_pData), kPictureKindVq8) << "not the finalized picture";
+    EXPECT_EQ(PictureBlobTypeOf(Catalog().FindPicture("mywd_floor")->m_pData), kPictureKindVq8)
+        << "not the finalized picture";
 
     auto* pMap = new CMapArea;
     pMap->SetGame(game());
