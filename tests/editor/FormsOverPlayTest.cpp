@@ -71,10 +71,10 @@ constexpr uint16_t kMana = 100;
 class FormsOverPlay : public testing_support::DemoPlayTickedFixture, protected testing_support::ScreenTaps
 {
 protected:
-    FormsOverPlay() : ScreenTaps(m_pGame) {}
+    FormsOverPlay() : ScreenTaps(m_pGame, [this](int x, int y) { PressOnTestView(x, y); }) {}
 
     // The mouse on the main window's test view, pressed and let go at the point of the game's display.
-    void TapAt(int x, int y) const override
+    void PressOnTestView(int x, int y) const
     {
         CGameHostWnd* pView = m_pFrame->m_gameView;
         const QPointF at(x, y);

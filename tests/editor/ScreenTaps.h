@@ -26,7 +26,6 @@ public:
 
     // Without a tap of its own, a tap goes to the game's pen input directly (the game without the editor).
     explicit ScreenTaps(CGame*& pGame, PenTap tap = {}) : m_pPlayedGame(pGame), m_tap(std::move(tap)) {}
-    virtual ~ScreenTaps() = default;
 
     CGameScreen* Current() const { return m_pPlayedGame->m_pCurrentScreen; }
     bool IsCurrent(uint32_t nScreen) const
@@ -87,8 +86,8 @@ public:
         return IsCurrent(kScreenInventory);
     }
 
-    // A tap of the pen: down and up at the point. A fixture may tap through a window that shows the game.
-    virtual void TapAt(int x, int y) const
+    // A tap of the pen: down and up at the point, through the fixture's own tap when it gave one.
+    void TapAt(int x, int y) const
     {
         if (m_tap)
             return m_tap(x, y);
